@@ -1,0 +1,40 @@
+# Front door of the build. Every target installs missing Debian packages first,
+# so a fresh machine needs nothing but these commands.
+#   make run     build (optimised) and start the application
+#   make test    build with AddressSanitizer + UBSan and run every test,
+#                then run the threaded tests again under ThreadSanitizer
+#   make bench   build (optimised) and run the benchmarks
+JOBS ?= $(shell nproc)
+
+.PHONY: deps run build test test-asan test-tsan bench clean
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DIMVARO_TESTS=OFF
+	cmake --build build/release -j $(JOBS)
+
+run: build
+	./build/release/imvaro
+
+test: test-tsan test-asan
+
+test-asan: deps
+	cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DIMVARO_SANITIZE=address,undefined
+	cmake --build build/asan -j $(JOBS)
+	ctest --test-dir build/asan --output-on-failure -j $(JOBS)
+
+test-tsan: deps
+	cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DIMVARO_SANITIZE=thread
+	cmake --build build/tsan -j $(JOBS)
+	ctest --test-dir build/tsan --output-on-failure -j $(JOBS) -L threads
+
+bench: deps
+	@scripts/install-deps --bench
+	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DIMVARO_TESTS=OFF -DIMVARO_BENCH=ON
+	cmake --build build/bench -j $(JOBS)
+	for b in build/bench/bench/bench_*; do $$b; done
+
+clean:
+	rm -rf build

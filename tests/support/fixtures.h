@@ -1,0 +1,31 @@
+// Small helpers that tests share to make their own fixtures: temporary
+// folders and files, solid and patterned pictures.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+// A temporary folder removed with the object.
+class TempDir {
+public:
+    TempDir();
+    QString path() const { return mDir.path(); }
+    QString file(const QString& name) const { return mDir.filePath(name); }
+    // Writes bytes to a file in the folder and returns its path.
+    QString write(const QString& name, const QByteArray& bytes) const;
+
+private:
+    QTemporaryDir mDir;
+};
+
+// A picture whose every pixel is distinct enough to tell where it came from:
+// red grows with x, green with y, blue marks the quadrant.
+QImage patternImage(int width, int height);
+
+QByteArray readAll(const QString& path);
+
+} // namespace testsupport
