@@ -1,0 +1,24 @@
+// Size limits every reader and render checks before it allocates. A picture
+// beyond them is answered with a null QImage rather than a multi-gigabyte
+// allocation or an overflow.
+#pragma once
+
+#include <cstdint>
+
+namespace imvaro::picture {
+
+// Largest side a JPEG can hold.
+inline constexpr int kMaxSide = 65500;
+// 256 megapixels: 1 GiB at four bytes a pixel, well above any camera today.
+inline constexpr std::int64_t kMaxPixels = 256LL * 1024 * 1024;
+// Qt's reader refuses pictures above its allocation limit (in MiB); raised
+// to what kMaxPixels needs at four bytes a pixel.
+inline constexpr int kQtAllocationLimitMiB = int(kMaxPixels * 4 / (1024 * 1024));
+
+// True when a picture of this size may be made.
+inline constexpr bool sizeAllowed(std::int64_t width, std::int64_t height) {
+    return width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide &&
+           width * height <= kMaxPixels;
+}
+
+} // namespace imvaro::picture
