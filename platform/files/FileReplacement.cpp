@@ -1,0 +1,100 @@
+// Safe replacement of a file's contents with POSIX calls: O_EXCL temporary,
+// full write, fsync, checked close, rename(2). QSaveFile is not used because it
+// writes through a symbolic link instead of replacing it.
+#include "platform/files/FileReplacement.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace imvaro {
+
+namespace {
+
+// Random names collide only when something else made that very name; a few
+// tries are plenty.
+constexpr int kTemporaryNameAttempts = 16;
+// Any new file: what the umask leaves of read and write for everyone.
+constexpr mode_t kNewFileMode = 0666;
+
+struct Temporary {
+    int fd = -1;
+    QByteArray path;
+};
+
+Temporary createTemporary(const QString& folder) {
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        const QString name =
+            QStringLiteral("/.imvaro-%1.tmp")
+                .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+        Temporary t;
+        t.path = QFile::encodeName(folder + name);
+        do {
+            t.fd =
+                ::open(t.path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+        } while (t.fd < 0 && errno == EINTR);
+        if (t.fd >= 0 || errno != EEXIST) return t;
+    }
+    return {};
+}
+
+bool writeAll(int fd, const QByteArray& bytes) {
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false; // a full disk, a file size limit, an I/O error
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+bool syncToDisk(int fd) {
+    int rc;
+    do {
+        rc = ::fsync(fd);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
+
+// Makes the rename itself durable. The new contents are already safe, so a
+// failure here does not change the answer.
+void syncFolder(const QString& folder) {
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        syncToDisk(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+bool replaceFileContents(const FolderItem& target, const QByteArray& bytes) {
+    if (target.isNull()) return false;
+    const QByteArray targetPath = QFile::encodeName(target.path());
+    struct stat st = {};
+    if (::lstat(targetPath.constData(), &st) == 0 && S_ISDIR(st.st_mode)) return false;
+    const QString folder = QFileInfo(target.path()).absolutePath();
+
+    Temporary temporary = createTemporary(folder);
+    if (temporary.fd < 0) return false;
+    const bool written = writeAll(temporary.fd, bytes) && syncToDisk(temporary.fd);
+    // close() reports write-back errors that write() could not; on Linux the
+    // descriptor is released even when it fails, so it is never retried.
+    const bool closed = ::close(temporary.fd) == 0;
+    if (!written || !closed || ::rename(temporary.path.constData(), targetPath.constData()) != 0) {
+        ::unlink(temporary.path.constData());
+        return false;
+    }
+    syncFolder(folder);
+    return true;
+}
+
+} // namespace imvaro

@@ -1,0 +1,128 @@
+// Safe replacement of a file's contents: new and existing targets, a write
+// that fails part-way, a symbolic link at the target, targets that cannot be.
+#include "platform/files/FileReplacement.h"
+#include "tests/support/fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using imvaro::FolderItem;
+using imvaro::replaceFileContents;
+
+namespace {
+
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+// Lowers this process's file size limit, so writes beyond it fail with EFBIG
+// (SIGXFSZ ignored meanwhile). Permission bits would not stop root, which the
+// CI runs as; the limit stops everyone. Restored when the object goes.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &mSaved);
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignore, &mSavedAction);
+        rlimit lowered = mSaved;
+        lowered.rlim_cur = bytes;
+        mActive = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &mSaved);
+        ::sigaction(SIGXFSZ, &mSavedAction, nullptr);
+    }
+    bool active() const { return mActive; }
+
+private:
+    rlimit mSaved = {};
+    struct sigaction mSavedAction = {};
+    bool mActive = false;
+};
+
+constexpr rlim_t kLimitBytes = 4096;
+const QByteArray kLargerThanLimit(64 * 1024, 'J');
+
+} // namespace
+
+TEST(ReplaceFileContents, WritesNewAndReplacesExistingAsANewFile) {
+    testsupport::TempDir dir;
+    const FolderItem fresh(dir.file("fresh.jpg"));
+    EXPECT_TRUE(replaceFileContents(fresh, "first"));
+    EXPECT_EQ(testsupport::readAll(fresh.path()), "first");
+
+    const FolderItem existing(dir.write("existing.jpg", "a much longer old content"));
+    ASSERT_TRUE(QFile::setPermissions(existing.path(), QFile::ReadOwner | QFile::WriteOwner));
+    const mode_t savedMask = ::umask(027);
+    const bool replaced = replaceFileContents(existing, "new");
+    ::umask(savedMask);
+    EXPECT_TRUE(replaced);
+    EXPECT_EQ(testsupport::readAll(existing.path()), "new");
+    EXPECT_EQ(modeOf(existing.path()), mode_t(0640)); // 0666 less the umask, as any new file
+
+    EXPECT_TRUE(replaceFileContents(existing, QByteArray()));
+    EXPECT_EQ(QFileInfo(existing.path()).size(), 0);
+    EXPECT_EQ(entries(dir.path()), (QStringList{"existing.jpg", "fresh.jpg"}));
+}
+
+TEST(ReplaceFileContents, FailedWriteLeavesTheOldFileAndNoTemporary) {
+    testsupport::TempDir dir;
+    const FolderItem existing(dir.write("photo.jpg", "old"));
+    const FolderItem fresh(dir.file("new.jpg"));
+    bool replacedExisting = true, wroteFresh = true;
+    {
+        FileSizeLimit limit(kLimitBytes);
+        ASSERT_TRUE(limit.active());
+        replacedExisting = replaceFileContents(existing, kLargerThanLimit);
+        wroteFresh = replaceFileContents(fresh, kLargerThanLimit);
+    }
+    EXPECT_FALSE(replacedExisting);
+    EXPECT_FALSE(wroteFresh);
+    EXPECT_EQ(testsupport::readAll(existing.path()), "old");
+    EXPECT_EQ(entries(dir.path()), QStringList{"photo.jpg"});
+}
+
+TEST(ReplaceFileContents, ReplacesASymbolicLinkInsteadOfWritingThroughIt) {
+    testsupport::TempDir dir;
+    const QString original = dir.write("original.jpg", "source picture");
+    const FolderItem link(dir.file("link.jpg"));
+    ASSERT_TRUE(QFile::link(original, link.path()));
+
+    EXPECT_TRUE(replaceFileContents(link, "export"));
+    EXPECT_FALSE(QFileInfo(link.path()).isSymLink());
+    EXPECT_EQ(testsupport::readAll(link.path()), "export");
+    EXPECT_EQ(testsupport::readAll(original), "source picture");
+}
+
+TEST(ReplaceFileContents, TargetsThatCannotBeChangeNothing) {
+    testsupport::TempDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    const QString inside = dir.write("folder/kept.jpg", "kept");
+    const QString plainFile = dir.write("plain.txt", "plain");
+    const struct {
+        const char* what;
+        FolderItem target;
+    } cases[] = {
+        {"nil reference", FolderItem()},
+        {"a folder", FolderItem(dir.file("folder"))},
+        {"missing folder", FolderItem(dir.file("missing/photo.jpg"))},
+        {"a file as folder", FolderItem(plainFile + "/photo.jpg")},
+    };
+    for (const auto& c : cases)
+        EXPECT_FALSE(replaceFileContents(c.target, "bytes")) << c.what;
+    EXPECT_EQ(entries(dir.path()), (QStringList{"folder", "plain.txt"}));
+    EXPECT_EQ(entries(dir.file("folder")), QStringList{"kept.jpg"});
+    EXPECT_EQ(testsupport::readAll(inside), "kept");
+}

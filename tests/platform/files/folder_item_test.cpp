@@ -1,0 +1,117 @@
+// The file reference: visibility, listing, parent and child, size, deletion,
+// and the creation date with its Linux stand-in for setting it.
+#include "platform/files/FolderItem.h"
+#include "tests/support/fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using imvaro::FolderItem;
+
+namespace {
+
+QStringList names(const std::vector<FolderItem>& items) {
+    QStringList out;
+    for (const FolderItem& item : items)
+        out << item.name();
+    return out;
+}
+
+} // namespace
+
+TEST(FolderItem, HiddenMeansALeadingDot) {
+    const struct {
+        const char* path;
+        bool visible;
+    } cases[] = {
+        {"/pictures/photo.jpg", true},      {"/pictures/.hidden", false},
+        {"/pictures/..x", false},           {"/pictures/.config/a.jpg", true},
+        {"/pictures/archive.tar.gz", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FolderItem(c.path).Visible(), c.visible) << c.path;
+    EXPECT_FALSE(FolderItem().Visible());
+}
+
+TEST(FolderItem, ListsChildrenInNameOrderWithParentAndChild) {
+    testsupport::TempDir dir;
+    for (const char* n : {"b.jpg", "B.png", ".hidden", "a.jpg"})
+        ASSERT_FALSE(dir.write(n, "x").isEmpty());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    ASSERT_TRUE(QFile::link(dir.file("gone"), dir.file("dangling")));
+
+    const FolderItem folder(dir.path());
+    const std::vector<FolderItem> items = folder.children();
+    EXPECT_EQ(names(items), (QStringList{".hidden", "B.png", "a.jpg", "b.jpg", "dangling", "sub"}));
+    for (const FolderItem& item : items)
+        EXPECT_EQ(item.parent(), folder) << item.path().toStdString();
+
+    EXPECT_TRUE(folder.child("a.jpg").exists());
+    EXPECT_TRUE(folder.child("sub").isFolder());
+    for (const char* bad : {"", ".", "..", "sub/a.jpg"})
+        EXPECT_TRUE(folder.child(bad).isNull()) << bad;
+    EXPECT_TRUE(folder.child("a.jpg").children().empty());
+    EXPECT_TRUE(FolderItem("/").parent().isNull());
+    EXPECT_EQ(FolderItem("/pictures/../etc/x").parent(), FolderItem("/etc"));
+}
+
+TEST(FolderItem, SizeAndRemove) {
+    testsupport::TempDir dir;
+    const FolderItem file(dir.write("five.txt", "12345"));
+    const FolderItem folder(dir.file("sub"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    const FolderItem inside(dir.write("sub/inside.txt", "x"));
+    const FolderItem link(dir.file("link"));
+    ASSERT_TRUE(QFile::link(file.path(), link.path()));
+
+    EXPECT_EQ(file.size(), 5);
+    EXPECT_EQ(folder.size(), 0);
+    EXPECT_EQ(FolderItem(dir.file("missing")).size(), 0);
+    EXPECT_TRUE(file.isWritable());
+
+    EXPECT_TRUE(link.remove());
+    EXPECT_FALSE(QFileInfo(link.path()).isSymLink());
+    EXPECT_TRUE(file.exists());    // the link went, not what it pointed to
+    EXPECT_FALSE(folder.remove()); // not empty
+    EXPECT_TRUE(inside.remove());
+    EXPECT_TRUE(folder.remove());
+    EXPECT_FALSE(folder.exists());
+    EXPECT_FALSE(FolderItem(dir.file("missing")).remove());
+    EXPECT_FALSE(FolderItem().remove());
+}
+
+TEST(FolderItem, CreationDateAndItsLinuxSetter) {
+    testsupport::TempDir dir;
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
+    const FolderItem file(dir.write("photo.jpg", "x"));
+    const QDateTime after = QDateTime::currentDateTime().addSecs(2);
+
+    const QDateTime created = file.creationDate();
+    ASSERT_TRUE(created.isValid());
+    EXPECT_GE(created, before);
+    EXPECT_LE(created, after);
+
+    // Milliseconds kept; a date before 1970 checks the split into seconds.
+    const QDateTime dates[] = {
+        QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6, 789), QTimeZone::utc()),
+        QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59, 500), QTimeZone::utc()),
+    };
+    for (const QDateTime& date : dates) {
+        ASSERT_TRUE(file.set_creationDate(date)) << date.toString(Qt::ISODateWithMs).toStdString();
+        EXPECT_EQ(file.modificationDate(), date);
+        EXPECT_EQ(QFileInfo(file.path()).lastRead(), date);
+        // The birth time where the file system keeps one, else the date set.
+        const QDateTime now = file.creationDate();
+        EXPECT_TRUE(now == date || (now >= before && now <= after))
+            << now.toString(Qt::ISODateWithMs).toStdString();
+    }
+
+    const FolderItem missing(dir.file("missing.jpg"));
+    EXPECT_FALSE(missing.creationDate().isValid());
+    EXPECT_FALSE(missing.set_creationDate(dates[0]));
+    EXPECT_FALSE(file.set_creationDate(QDateTime()));
+}
