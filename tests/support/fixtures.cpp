@@ -32,4 +32,19 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+FileSizeLimit::FileSizeLimit(std::uint64_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &mSaved);
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &mSavedAction);
+    rlimit lowered = mSaved;
+    lowered.rlim_cur = bytes;
+    mActive = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &mSaved);
+    ::sigaction(SIGXFSZ, &mSavedAction, nullptr);
+}
+
 } // namespace testsupport

@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QString>
 #include <QTemporaryDir>
+#include <csignal>
+#include <cstdint>
+#include <sys/resource.h>
 
 namespace testsupport {
 
@@ -27,5 +30,22 @@ private:
 QImage patternImage(int width, int height);
 
 QByteArray readAll(const QString& path);
+
+// Lowers this process's file size limit, so writes beyond it fail with EFBIG
+// (SIGXFSZ ignored meanwhile). Permission bits would not stop root, which the
+// CI runs as; the limit stops everyone. Restored when the object goes.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::uint64_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool active() const { return mActive; }
+
+private:
+    rlimit mSaved = {};
+    struct sigaction mSavedAction = {};
+    bool mActive = false;
+};
 
 } // namespace testsupport

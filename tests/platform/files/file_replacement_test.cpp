@@ -6,9 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using imvaro::FolderItem;
@@ -26,33 +24,7 @@ mode_t modeOf(const QString& path) {
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
 
-// Lowers this process's file size limit, so writes beyond it fail with EFBIG
-// (SIGXFSZ ignored meanwhile). Permission bits would not stop root, which the
-// CI runs as; the limit stops everyone. Restored when the object goes.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &mSaved);
-        struct sigaction ignore = {};
-        ignore.sa_handler = SIG_IGN;
-        ::sigaction(SIGXFSZ, &ignore, &mSavedAction);
-        rlimit lowered = mSaved;
-        lowered.rlim_cur = bytes;
-        mActive = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &mSaved);
-        ::sigaction(SIGXFSZ, &mSavedAction, nullptr);
-    }
-    bool active() const { return mActive; }
-
-private:
-    rlimit mSaved = {};
-    struct sigaction mSavedAction = {};
-    bool mActive = false;
-};
-
-constexpr rlim_t kLimitBytes = 4096;
+constexpr std::uint64_t kLimitBytes = 4096;
 const QByteArray kLargerThanLimit(64 * 1024, 'J');
 
 } // namespace
@@ -83,7 +55,7 @@ TEST(ReplaceFileContents, FailedWriteLeavesTheOldFileAndNoTemporary) {
     const FolderItem fresh(dir.file("new.jpg"));
     bool replacedExisting = true, wroteFresh = true;
     {
-        FileSizeLimit limit(kLimitBytes);
+        testsupport::FileSizeLimit limit(kLimitBytes);
         ASSERT_TRUE(limit.active());
         replacedExisting = replaceFileContents(existing, kLargerThanLimit);
         wroteFresh = replaceFileContents(fresh, kLargerThanLimit);
