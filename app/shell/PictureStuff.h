@@ -10,8 +10,11 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QPoint>
+#include <QSize>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace PictureStuff {
@@ -25,11 +28,44 @@ QImage GetAsCorrectedPicture(const FolderItem& file);
 // An upright preview at most 120 pixels on its longer side, or null.
 QImage AsCGImageThumb(const FolderItem& file);
 
+// First decoder: TurboJPEG for JPEG content, Qt's reader for the rest, with
+// the file's orientation applied.
 QImage AsCGImage(const FolderItem& file);
+// Second decoder: Qt's reader, no orientation correction.
 QImage AsNSImage(const FolderItem& file);
+// Third decoder: GraphicsMagick with the extension's coder, no correction.
 QImage asGMImage(const FolderItem& file);
+// GraphicsMagick's orientation applied to the picture (decoded from the file
+// when null); the picture as it stood when that fails.
 QImage CheckAndRotate(const FolderItem& file, const QImage& picture);
+// The extension is one of "tif", "tiff", "xmb", "jpg", "jpeg", "gif" (any case).
 bool isCommonImageFormat(const FolderItem& file);
+
+// The decoders GetAsCorrectedPicture runs, in its order. Tests swap them with
+// ScopedDecoders to check the fall-through rules. The swap is not guarded:
+// make it only while no other thread reads pictures (a single-threaded test).
+struct Decoders {
+    std::function<QImage(const FolderItem&)> AsCGImage;
+    std::function<QImage(const FolderItem&)> AsNSImage;
+    std::function<QImage(const FolderItem&)> asGMImage;
+    std::function<QImage(const FolderItem&, const QImage&)> CheckAndRotate;
+};
+
+// The four real decoders above.
+Decoders standardDecoders();
+
+// Replaces the decoders for its lifetime; an empty member keeps the real one.
+class ScopedDecoders {
+public:
+    explicit ScopedDecoders(Decoders replacement);
+    ~ScopedDecoders();
+    ScopedDecoders(const ScopedDecoders&) = delete;
+    ScopedDecoders& operator=(const ScopedDecoders&) = delete;
+
+private:
+    Decoders mDecoders;
+    const Decoders* mPrevious = nullptr;
+};
 
 // ---- Rendering (PictureRendering.cpp) --------------------------------------
 
@@ -39,6 +75,13 @@ QImage renderScaledImage(const QImage& picture, double factor);
 QImage renderScaledImage(const QImage& picture, double factor, const WatermarkSettings& watermark);
 // Draws the watermark onto the picture at its alignment, in its blend mode.
 void watermarkit(QImage& picture, const WatermarkSettings& watermark);
+
+// The pure steps of the render, each decided before any pixel is touched.
+// The rendered size for a factor, or an empty size when the factor is not
+// finite or the size is beyond what a JPEG or our pixel cap can hold.
+QSize renderSize(QSize source, double factor);
+// Top-left corner of the watermark on a picture for the alignments.
+QPoint watermarkPosition(QSize picture, QSize watermark, std::int64_t halign, std::int64_t valign);
 
 // ---- Export (PictureExport.cpp) ---------------------------------------------
 

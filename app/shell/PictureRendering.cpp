@@ -1,0 +1,98 @@
+// The scaled render and the watermark of the picture pipeline: size and
+// filter plan, the scaled picture on opaque white, the watermark's place.
+// The blend-mode compositing itself is in platform/picture/blend.
+#include "app/shell/PictureStuff.h"
+#include "platform/core/numeric.h"
+#include "platform/picture/blend.h"
+#include "platform/picture/limits.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace PictureStuff {
+
+namespace {
+
+// Pixels between the watermark and the edge it is aligned to.
+constexpr std::int64_t kWatermarkMargin = 5;
+// The source resampled to the size. Qt's smooth scaling averages areas when
+// it reduces (every source pixel counts, so fine detail does not alias) and
+// interpolates bilinearly when it enlarges; it also spreads large pictures
+// over several threads. A box pre-shrink of our own in front of it measured
+// slower at the same quality, so there is none.
+QImage resampled(const QImage& picture, QSize size) {
+    QImage working = picture.convertToFormat(
+        picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (working.isNull() || working.size() == size) return working;
+    return working.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+std::int64_t alignedOffset(std::int64_t room, std::int64_t align) {
+    if (align == 0) return kWatermarkMargin;
+    if (align == 1) return room / 2; // C++ division truncates toward zero, as required
+    return room - kWatermarkMargin;
+}
+
+int clampToInt(std::int64_t value) {
+    return int(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                        std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+QSize renderSize(QSize source, double factor) {
+    if (source.isEmpty() || !std::isfinite(factor)) return {};
+    // Raised to 1 before truncating: any factor of 0 or below gives 1 × 1.
+    const std::int64_t width = imvaro::toInt64Saturating(std::max(1.0, source.width() * factor));
+    const std::int64_t height = imvaro::toInt64Saturating(std::max(1.0, source.height() * factor));
+    if (!imvaro::picture::sizeAllowed(width, height)) return {};
+    return QSize(int(width), int(height));
+}
+
+QPoint watermarkPosition(QSize picture, QSize watermark, std::int64_t halign, std::int64_t valign) {
+    const std::int64_t roomX = std::int64_t(picture.width()) - watermark.width();
+    const std::int64_t roomY = std::int64_t(picture.height()) - watermark.height();
+    return QPoint(clampToInt(alignedOffset(roomX, halign)),
+                  clampToInt(alignedOffset(roomY, valign)));
+}
+
+QImage renderScaledImage(const QImage& picture, double factor) {
+    return renderScaledImage(picture, factor, App::instance().watermarkSnapshot());
+}
+
+QImage renderScaledImage(const QImage& picture, double factor, const WatermarkSettings& watermark) {
+    if (picture.isNull()) return {};
+    const QSize size = renderSize(picture.size(), factor);
+    if (size.isEmpty()) return {};
+    QImage scaled = resampled(picture, size);
+    if (scaled.isNull()) return {};
+    QImage result;
+    if (scaled.hasAlphaChannel()) {
+        // Where the source is transparent the opaque white background shows.
+        result = QImage(size, QImage::Format_RGB32);
+        if (result.isNull()) return {};
+        result.fill(Qt::white);
+        QPainter painter(&result);
+        painter.drawImage(QPoint(0, 0), scaled);
+    } else {
+        // Moved, so the watermark draws into it without a copy.
+        result = std::move(scaled).convertToFormat(QImage::Format_RGB32);
+        if (result.isNull()) return {};
+    }
+    if (watermark.watermark && !watermark.watermarkimage.isNull()) watermarkit(result, watermark);
+    return result;
+}
+
+void watermarkit(QImage& picture, const WatermarkSettings& watermark) {
+    if (picture.isNull() || watermark.watermarkimage.isNull()) return;
+    const QPoint at = watermarkPosition(picture.size(), watermark.watermarkimage.size(),
+                                        watermark.watermarkhalign, watermark.watermarkvalign);
+    imvaro::picture::drawBlended(
+        picture, watermark.watermarkimage, at,
+        imvaro::picture::blendModeFromNumber(watermark.watermarkBlendMode));
+}
+
+} // namespace PictureStuff

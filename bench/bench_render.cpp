@@ -1,0 +1,115 @@
+// The scaled render (24 megapixels to the common export width, with and
+// without a watermark, and a large reduction through the box pre-shrink) and
+// the blend-mode compositor on a watermark-sized picture in a few modes.
+#include "app/shell/PictureStuff.h"
+#include "platform/picture/blend.h"
+
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kSourceWidth = 6000;
+constexpr int kSourceHeight = 4000;
+constexpr int kExportWidth = 1600;
+constexpr int kSmallWidth = 600;
+
+// Smooth gradients with some texture, like a photograph as far as the
+// filters are concerned.
+QImage photoLike(int width, int height, QImage::Format format) {
+    QImage image(width, height, format);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = qRgb((x * 255 / width + (x ^ y) % 17) & 0xFF, y * 255 / height,
+                           ((x + y) * 255 / (width + height)) ^ (x % 7));
+    }
+    return image;
+}
+
+const QImage& source() {
+    static const QImage picture = photoLike(kSourceWidth, kSourceHeight, QImage::Format_RGB32);
+    return picture;
+}
+
+QImage watermarkPicture() {
+    QImage mark(400, 300, QImage::Format_ARGB32_Premultiplied);
+    mark.fill(Qt::transparent);
+    for (int y = 40; y < 260; ++y)
+        for (int x = 40; x < 360; ++x)
+            mark.setPixel(x, y, qPremultiply(qRgba(x % 256, 200, y % 256, 180)));
+    return mark;
+}
+
+void BM_RenderScaled_24MP_To1600(benchmark::State& state) {
+    const double factor = double(kExportWidth) / kSourceWidth;
+    WatermarkSettings settings;
+    if (state.range(0) != 0) settings = {true, watermarkPicture(), 1, 1, 1};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PictureStuff::renderScaledImage(source(), factor, settings));
+}
+BENCHMARK(BM_RenderScaled_24MP_To1600)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("watermark")
+    ->Unit(benchmark::kMillisecond);
+
+// A tenfold reduction: box pre-shrink by 5, then the smooth filter.
+void BM_RenderScaled_24MP_To600(benchmark::State& state) {
+    const double factor = double(kSmallWidth) / kSourceWidth;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PictureStuff::renderScaledImage(source(), factor, {}));
+}
+BENCHMARK(BM_RenderScaled_24MP_To600)->Unit(benchmark::kMillisecond);
+
+// The same reduction by Qt's smooth filter alone, for comparison.
+void BM_QtSmoothOnly_24MP_To600(benchmark::State& state) {
+    const QSize size =
+        PictureStuff::renderSize(source().size(), double(kSmallWidth) / kSourceWidth);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            source().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+BENCHMARK(BM_QtSmoothOnly_24MP_To600)->Unit(benchmark::kMillisecond);
+
+// A source with alpha: drawn over white after scaling.
+void BM_RenderScaled_24MP_Alpha_To1600(benchmark::State& state) {
+    static const QImage alpha = source().convertToFormat(QImage::Format_ARGB32);
+    const double factor = double(kExportWidth) / kSourceWidth;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PictureStuff::renderScaledImage(alpha, factor, {}));
+}
+BENCHMARK(BM_RenderScaled_24MP_Alpha_To1600)->Unit(benchmark::kMillisecond);
+
+void BM_Blend_Watermark400x300(benchmark::State& state) {
+    using imvaro::picture::BlendMode;
+    const auto mode = BlendMode(state.range(0));
+    const QImage base = photoLike(kExportWidth, 1066, QImage::Format_RGB32);
+    const QImage mark = watermarkPicture();
+    QImage target = base;
+    for (auto _ : state) {
+        imvaro::picture::drawBlended(target, mark, QPoint(600, 380), mode);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Blend_Watermark400x300)
+    ->ArgName("mode")
+    ->Arg(int(imvaro::picture::BlendMode::Normal))
+    ->Arg(int(imvaro::picture::BlendMode::Multiply))
+    ->Arg(int(imvaro::picture::BlendMode::SoftLight))
+    ->Arg(int(imvaro::picture::BlendMode::Hue))
+    ->Arg(int(imvaro::picture::BlendMode::Luminosity))
+    ->Arg(int(imvaro::picture::BlendMode::Copy))
+    ->Arg(int(imvaro::picture::BlendMode::PlusDarker))
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
