@@ -1,0 +1,171 @@
+// The reading side of the picture pipeline: the reading order over the three
+// decoders, the decoders themselves and the thumbnail. The readers and the
+// pixel work are in platform/picture; rendering and export are elsewhere.
+//
+// What stands for "decodes but yields no property dictionary": the first
+// decoder's picture decoded, but its metadata could not be read at all
+// (libexif could not even make its data object). A file without Exif, or with
+// a damaged Exif block, has metadata without an orientation (0) and stays
+// with the first decoder.
+#include "app/shell/PictureStuff.h"
+#include "platform/core/errors.h"
+#include "platform/picture/jpeg_codec.h"
+#include "platform/picture/orientation.h"
+#include "platform/picture/readers.h"
+
+#include <atomic>
+
+namespace PictureStuff {
+
+namespace pic = imvaro::picture;
+
+namespace {
+
+constexpr int kThumbnailSide = 120;
+
+// The tests' replacement decoders, or null for the real ones.
+std::atomic<const Decoders*> gReplacement{nullptr};
+
+// The first decoder's read: TurboJPEG for JPEG content, Qt's reader for the
+// rest; maxSide 0 reads the whole picture.
+pic::DecodedPicture firstRead(const FolderItem& file, int maxSide) {
+    if (file.isNull()) return {};
+    const QByteArray bytes = pic::readFileBytes(file.path());
+    if (bytes.isEmpty()) return {};
+    return pic::looksLikeJpeg(bytes) ? pic::readJpeg(bytes, maxSide)
+                                     : pic::readWithQt(bytes, maxSide);
+}
+
+QImage uprightFirstRead(const FolderItem& file, int maxSide) {
+    const pic::DecodedPicture decoded = firstRead(file, maxSide);
+    if (decoded.picture.isNull() || !decoded.orientation) return {};
+    return pic::applyOrientation(decoded.picture, *decoded.orientation);
+}
+
+// A decoder that throws counts as one that read nothing: the reading order
+// goes on, and nothing escapes to the worker thread that called it.
+template <typename Function, typename... Args>
+QImage guarded(const Function& function, const Args&... args) {
+    try {
+        return function(args...);
+    } catch (...) {
+        return {};
+    }
+}
+
+const Decoders* replacement() {
+    return gReplacement.load(std::memory_order_acquire);
+}
+
+QImage runAsCGImage(const FolderItem& file) {
+    const Decoders* r = replacement();
+    return r && r->AsCGImage ? guarded(r->AsCGImage, file) : guarded(AsCGImage, file);
+}
+
+QImage runAsNSImage(const FolderItem& file) {
+    const Decoders* r = replacement();
+    return r && r->AsNSImage ? guarded(r->AsNSImage, file) : guarded(AsNSImage, file);
+}
+
+QImage runAsGMImage(const FolderItem& file) {
+    const Decoders* r = replacement();
+    return r && r->asGMImage ? guarded(r->asGMImage, file) : guarded(asGMImage, file);
+}
+
+QImage runCheckAndRotate(const FolderItem& file, const QImage& picture) {
+    const Decoders* r = replacement();
+    // CheckAndRotate answers the picture it was given when it fails.
+    try {
+        return r && r->CheckAndRotate ? r->CheckAndRotate(file, picture)
+                                      : CheckAndRotate(file, picture);
+    } catch (...) {
+        return picture;
+    }
+}
+
+} // namespace
+
+QImage GetAsCorrectedPicture(const FolderItem& file) {
+    if (file.isNull()) throw imvaro::NilObjectException("PictureStuff.GetAsCorrectedPicture");
+    if (QImage picture = runAsCGImage(file); !picture.isNull()) return picture;
+    if (QImage picture = runAsNSImage(file); !picture.isNull()) return picture;
+    if (isCommonImageFormat(file)) return runCheckAndRotate(file, runAsGMImage(file));
+    return {};
+}
+
+QImage AsCGImageThumb(const FolderItem& file) {
+    if (file.isNull()) throw imvaro::NilObjectException("PictureStuff.AsCGImageThumb");
+    try {
+        return uprightFirstRead(file, kThumbnailSide);
+    } catch (...) {
+        return {};
+    }
+}
+
+QImage AsCGImage(const FolderItem& file) {
+    try {
+        return uprightFirstRead(file, 0);
+    } catch (...) {
+        return {};
+    }
+}
+
+QImage AsNSImage(const FolderItem& file) {
+    try {
+        if (!file.exists()) return {};
+        return pic::readWithQt(pic::readFileBytes(file.path())).picture;
+    } catch (...) {
+        return {};
+    }
+}
+
+QImage asGMImage(const FolderItem& file) {
+    try {
+        if (file.isNull()) return {};
+        return pic::readWithMagick(pic::readFileBytes(file.path()), file.extension()).picture;
+    } catch (...) {
+        return {};
+    }
+}
+
+QImage CheckAndRotate(const FolderItem& file, const QImage& picture) {
+    QImage result = picture;
+    try {
+        if (file.isNull()) return result;
+        const QByteArray bytes = pic::readFileBytes(file.path());
+        std::optional<int> orientation;
+        if (result.isNull()) {
+            // Nothing to correct yet: this opening decodes the picture too.
+            const pic::DecodedPicture decoded = pic::readWithMagick(bytes, file.extension());
+            result = decoded.picture;
+            orientation = decoded.orientation;
+        } else {
+            orientation = pic::magickOrientation(bytes, file.extension());
+        }
+        if (result.isNull() || !orientation) return result;
+        return pic::applyOrientation(result, *orientation);
+    } catch (...) {
+        return result;
+    }
+}
+
+bool isCommonImageFormat(const FolderItem& file) {
+    const QString extension = file.extension().toLower();
+    for (const char* common : {"tif", "tiff", "xmb", "jpg", "jpeg", "gif"})
+        if (extension == QLatin1String(common)) return true;
+    return false;
+}
+
+Decoders standardDecoders() {
+    return {AsCGImage, AsNSImage, asGMImage, CheckAndRotate};
+}
+
+ScopedDecoders::ScopedDecoders(Decoders replacement)
+    : mDecoders(std::move(replacement))
+    , mPrevious(gReplacement.exchange(&mDecoders, std::memory_order_acq_rel)) {}
+
+ScopedDecoders::~ScopedDecoders() {
+    gReplacement.store(mPrevious, std::memory_order_release);
+}
+
+} // namespace PictureStuff

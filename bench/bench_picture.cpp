@@ -1,0 +1,184 @@
+// Reading-side benchmarks: the thumbnail and full read of a 24-megapixel
+// camera-sized JPEG, and our JPEG codec against raw TurboJPEG doing the same
+// work. The pictures are made here; JPEG paths given on the command line (or
+// in IMVARO_BENCH_JPEGS, separated by ':') are measured as well.
+//
+// Goals: thumbnail of the 24 MP JPEG under 15 ms; codec round trip within
+// 1.2 × of raw TurboJPEG.
+#include "app/shell/PictureStuff.h"
+#include "platform/picture/jpeg_codec.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdint>
+#include <string>
+#include <turbojpeg.h>
+#include <vector>
+
+namespace {
+
+using imvaro::FolderItem;
+
+constexpr int kCameraWidth = 6000;
+constexpr int kCameraHeight = 4000;
+constexpr int kCameraQuality = 90;
+constexpr int kWebWidth = 1600;
+constexpr int kWebHeight = 1067;
+constexpr int kWebQuality = 85;
+// Sensor-like noise: up to ±8 levels on each channel.
+constexpr std::uint32_t kNoiseLevels = 17;
+constexpr int kNoiseOffset = 8;
+
+// A smooth diagonal gradient with per-pixel noise, which compresses like a
+// photograph rather than like a flat test card.
+QImage photoLike(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int noise = int((seed >> 24) % kNoiseLevels) - kNoiseOffset;
+            const int r = x * 255 / width + noise;
+            const int g = y * 255 / height + noise;
+            const int b = (x + y) * 255 / (width + height) - noise;
+            line[x] = qRgb(qBound(0, r, 255), qBound(0, g, 255), qBound(0, b, 255));
+        }
+    }
+    return image;
+}
+
+// An Exif APP1 holding only IFD 0's Orientation, little-endian.
+QByteArray withOrientation(const QByteArray& jpeg, int orientation) {
+    QByteArray exif("Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0", 24);
+    exif.append(char(orientation)).append(QByteArray(7, '\0'));
+    const qsizetype length = exif.size() + 2;
+    QByteArray segment("\xFF\xE1", 2);
+    segment.append(char(length >> 8)).append(char(length & 0xFF)).append(exif);
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+struct Fixtures {
+    QTemporaryDir dir;
+    QString camera;        // 24 MP, no orientation tag
+    QString cameraTagged6; // the same, tagged 6
+    QImage web;
+    std::vector<QString> extra;
+};
+
+Fixtures& fixtures() {
+    static Fixtures f;
+    return f;
+}
+
+QString writeFile(const QString& name, const QByteArray& bytes) {
+    const QString path = fixtures().dir.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+    return path;
+}
+
+void BM_Thumbnail(benchmark::State& state, const QString& path) {
+    const FolderItem file(path);
+    for (auto _ : state) {
+        QImage thumb = PictureStuff::AsCGImageThumb(file);
+        benchmark::DoNotOptimize(thumb);
+        if (thumb.isNull()) state.SkipWithError("no thumbnail");
+    }
+}
+
+void BM_FullRead(benchmark::State& state, const QString& path) {
+    const FolderItem file(path);
+    for (auto _ : state) {
+        QImage picture = PictureStuff::GetAsCorrectedPicture(file);
+        benchmark::DoNotOptimize(picture);
+        if (picture.isNull()) state.SkipWithError("not read");
+    }
+}
+
+void BM_CodecRoundTrip(benchmark::State& state) {
+    const QImage& web = fixtures().web;
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        const QByteArray jpeg = imvaro::picture::encodeJpeg(web, kWebQuality);
+        QImage decoded = imvaro::picture::decodeJpeg(jpeg);
+        benchmark::DoNotOptimize(decoded);
+        bytes = jpeg.size();
+    }
+    state.counters["jpeg_bytes"] = double(bytes);
+}
+
+// The same encode and decode with TurboJPEG alone: handles kept across
+// iterations and buffers reused, the best the library can do.
+void BM_RawTurboJpegRoundTrip(benchmark::State& state) {
+    const QImage& web = fixtures().web;
+    tjhandle compressor = tjInitCompress();
+    tjhandle decompressor = tjInitDecompress();
+    std::vector<unsigned char> pixels(std::size_t(web.bytesPerLine()) * std::size_t(web.height()));
+    unsigned long bytes = 0;
+    for (auto _ : state) {
+        unsigned char* jpeg = nullptr;
+        unsigned long size = 0;
+        tjCompress2(compressor, web.constBits(), web.width(), int(web.bytesPerLine()), web.height(),
+                    TJPF_BGRX, &jpeg, &size, TJSAMP_420, kWebQuality, 0);
+        tjDecompress2(decompressor, jpeg, size, pixels.data(), web.width(), int(web.bytesPerLine()),
+                      web.height(), TJPF_BGRX, 0);
+        benchmark::DoNotOptimize(pixels.data());
+        tjFree(jpeg);
+        bytes = size;
+    }
+    tjDestroy(compressor);
+    tjDestroy(decompressor);
+    state.counters["jpeg_bytes"] = double(bytes);
+}
+
+void registerAll() {
+    Fixtures& f = fixtures();
+    const QByteArray camera =
+        imvaro::picture::encodeJpeg(photoLike(kCameraWidth, kCameraHeight), kCameraQuality);
+    f.camera = writeFile("camera.jpg", camera);
+    f.cameraTagged6 = writeFile("camera6.jpg", withOrientation(camera, 6));
+    f.web = photoLike(kWebWidth, kWebHeight);
+
+    const auto unit = benchmark::kMillisecond;
+    benchmark::RegisterBenchmark("Thumbnail/24MP", BM_Thumbnail, f.camera)->Unit(unit);
+    benchmark::RegisterBenchmark("Thumbnail/24MP_tag6", BM_Thumbnail, f.cameraTagged6)->Unit(unit);
+    benchmark::RegisterBenchmark("FullRead/24MP", BM_FullRead, f.camera)->Unit(unit);
+    benchmark::RegisterBenchmark("FullRead/24MP_tag6", BM_FullRead, f.cameraTagged6)->Unit(unit);
+    benchmark::RegisterBenchmark("Codec/encode+decode_1600x1067_q85", BM_CodecRoundTrip)
+        ->Unit(unit);
+    benchmark::RegisterBenchmark("RawTurboJPEG/encode+decode_1600x1067_q85",
+                                 BM_RawTurboJpegRoundTrip)
+        ->Unit(unit);
+    for (const QString& path : f.extra) {
+        const std::string name = QFileInfo(path).fileName().toStdString();
+        benchmark::RegisterBenchmark(("Thumbnail/" + name).c_str(), BM_Thumbnail, path)->Unit(unit);
+        benchmark::RegisterBenchmark(("FullRead/" + name).c_str(), BM_FullRead, path)->Unit(unit);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    // Arguments that are not benchmark flags are JPEG paths to measure too.
+    std::vector<char*> flags{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]).rfind("--", 0) == 0)
+            flags.push_back(argv[i]);
+        else
+            fixtures().extra.push_back(QString::fromLocal8Bit(argv[i]));
+    }
+    for (const QString& path :
+         qEnvironmentVariable("IMVARO_BENCH_JPEGS").split(':', Qt::SkipEmptyParts))
+        fixtures().extra.push_back(path);
+    registerAll();
+    int flagCount = int(flags.size());
+    benchmark::Initialize(&flagCount, flags.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,301 @@
+// The readers behind the pipeline's decoders, and the one-time set-up of the
+// libraries they use. Sizes are checked against limits.h before any pixel
+// buffer is made; every exception stops here.
+#include "platform/picture/readers.h"
+
+#include "platform/picture/exif.h"
+#include "platform/picture/jpeg_codec.h"
+#include "platform/picture/limits.h"
+
+#include <Magick++.h>
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSysInfo>
+#include <algorithm>
+#include <dlfcn.h>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+
+namespace imvaro::picture {
+
+namespace {
+
+// GraphicsMagick keeps Q16 pixels of four 16-bit channels in its cache.
+constexpr std::int64_t kMagickBytesPerPixel = 8;
+constexpr std::int64_t kMagickMemoryLimit = kMaxPixels * kMagickBytesPerPixel;
+
+// Qt's ARGB32 word 0xAARRGGBB as bytes in memory, in GraphicsMagick's map.
+const char* const kMagickArgb32Map =
+    QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "BGRA" : "ARGB";
+
+void startMagick() {
+    Magick::InitializeMagick(nullptr);
+    using namespace MagickLib;
+    SetMagickResourceLimit(PixelsResource, kMaxPixels);
+    SetMagickResourceLimit(WidthResource, kMaxSide);
+    SetMagickResourceLimit(HeightResource, kMaxSide);
+    SetMagickResourceLimit(MemoryResource, kMagickMemoryLimit);
+    SetMagickResourceLimit(MapResource, kMagickMemoryLimit);
+    // A picture that does not fit the memory limit fails instead of moving
+    // its pixel cache into temporary files.
+    SetMagickResourceLimit(DiskResource, 0);
+    // Calls come from the pipeline's own threads; an OpenMP team under each
+    // of them would only oversubscribe the cores.
+    SetMagickResourceLimit(ThreadsResource, 1);
+}
+
+// Guards libtiff's process-wide handlers: GraphicsMagick sessions hold it
+// alone, our Qt reads of TIFF data share it.
+std::shared_mutex gLibtiffLock;
+
+// libtiff's handler setters, looked up in the process (GraphicsMagick loads
+// libtiff with it) so the platform library needs no link of its own to it.
+struct LibtiffSetters {
+    using Handler = void (*)(const char*, const char*, va_list);
+    using Setter = Handler (*)(Handler);
+    Setter error = nullptr;
+    Setter warning = nullptr;
+};
+
+const LibtiffSetters& libtiffSetters() {
+    static const LibtiffSetters setters = [] {
+        LibtiffSetters s;
+        s.error =
+            reinterpret_cast<LibtiffSetters::Setter>(dlsym(RTLD_DEFAULT, "TIFFSetErrorHandler"));
+        s.warning =
+            reinterpret_cast<LibtiffSetters::Setter>(dlsym(RTLD_DEFAULT, "TIFFSetWarningHandler"));
+        return s;
+    }();
+    return setters;
+}
+
+// TIFF's byte-order marks with the classic and the big TIFF version.
+bool looksLikeTiff(const QByteArray& bytes) {
+    return bytes.startsWith(QByteArrayView("II*\0", 4)) ||
+           bytes.startsWith(QByteArrayView("MM\0*", 4)) ||
+           bytes.startsWith(QByteArrayView("II+\0", 4)) ||
+           bytes.startsWith(QByteArrayView("MM\0+", 4));
+}
+
+// The picture in the pipeline's formats: RGB32, or premultiplied ARGB32 when
+// it carries alpha; a shallow copy when it is in one already.
+QImage inPipelineFormat(QImage picture) {
+    if (picture.isNull()) return {};
+    const QImage::Format wanted =
+        picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (picture.format() != wanted) picture.convertTo(wanted);
+    return picture;
+}
+
+QSize fittedInto(QSize size, int maxSide) {
+    const QSize fitted = size.scaled(maxSide, maxSide, Qt::KeepAspectRatio);
+    return QSize(std::max(1, fitted.width()), std::max(1, fitted.height()));
+}
+
+bool fits(QSize size) {
+    return sizeAllowed(size.width(), size.height());
+}
+
+// A Magick image set up to decode with exactly the extension's coder.
+// magick() alone still lets GraphicsMagick pick a coder by the content; the
+// file name "CODER:" (our own text, no path) makes it use that one.
+bool prepareMagick(Magick::Image& image, const QString& extension) {
+    const QString coder = magickCoderForExtension(extension);
+    if (coder.isEmpty()) return false;
+    const std::string name = coder.toStdString();
+    image.quiet(true); // warnings (unknown tags, a short file) do not fail a read
+    image.magick(name);
+    image.fileName(name + ":");
+    image.subImage(0); // the first frame only
+    image.subRange(1);
+    return true;
+}
+
+QImage magickToImage(Magick::Image& image) {
+    const std::int64_t width = image.columns();
+    const std::int64_t height = image.rows();
+    if (!sizeAllowed(width, height)) return {};
+    QImage out(int(width), int(height), QImage::Format_ARGB32);
+    if (out.isNull()) return {};
+    image.write(0, 0, unsigned(width), unsigned(height), kMagickArgb32Map, Magick::CharPixel,
+                out.bits());
+    if (!image.matte()) out.reinterpretAsFormat(QImage::Format_RGB32);
+    return inPipelineFormat(out);
+}
+
+} // namespace
+
+MagickSession::MagickSession() {
+    gLibtiffLock.lock();
+    const LibtiffSetters& setters = libtiffSetters();
+    if (setters.error && setters.warning) {
+        // Setting reads the old value; put it straight back.
+        mError = setters.error(nullptr);
+        setters.error(mError);
+        mWarning = setters.warning(nullptr);
+        setters.warning(mWarning);
+    }
+}
+
+MagickSession::~MagickSession() {
+    const LibtiffSetters& setters = libtiffSetters();
+    if (setters.error && setters.warning) {
+        setters.error(mError);
+        setters.warning(mWarning);
+    }
+    gLibtiffLock.unlock();
+}
+
+void initPictureLibraries() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        QImageReader::setAllocationLimit(kQtAllocationLimitMiB);
+        startMagick();
+    });
+}
+
+QByteArray readFileBytes(const QString& path) {
+    try {
+        const QFileInfo info(path);
+        if (!info.isFile() || info.size() > kMaxFileBytes) return {};
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        // Read what the size said and no more: the file may grow meanwhile.
+        return file.read(info.size());
+    } catch (...) {
+        return {};
+    }
+}
+
+DecodedPicture readJpeg(const QByteArray& bytes, int maxSide) {
+    try {
+        const std::optional<JpegHeader> header = readJpegHeader(bytes);
+        if (!header) return {};
+        if (header->cmyk) return readWithQt(bytes, maxSide);
+        DecodedPicture out;
+        out.picture = maxSide > 0 ? decodeJpegScaled(bytes, maxSide) : decodeJpeg(bytes);
+        if (out.picture.isNull()) return {};
+        out.orientation = jpegExifOrientation(bytes);
+        return out;
+    } catch (...) {
+        return {};
+    }
+}
+
+int orientationFromQt(QImageIOHandler::Transformations transformation) {
+    using T = QImageIOHandler;
+    switch (int(transformation)) {
+    case T::TransformationNone:
+        return 1;
+    case T::TransformationMirror:
+        return 2;
+    case T::TransformationRotate180:
+        return 3;
+    case T::TransformationFlip:
+        return 4;
+    case T::TransformationFlipAndRotate90:
+        return 5;
+    case T::TransformationRotate90:
+        return 6;
+    case T::TransformationMirrorAndRotate90:
+        return 7;
+    case T::TransformationRotate270:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+DecodedPicture readWithQt(const QByteArray& bytes, int maxSide) {
+    initPictureLibraries();
+    try {
+        if (bytes.isEmpty()) return {};
+        std::shared_lock<std::shared_mutex> tiffGuard(gLibtiffLock, std::defer_lock);
+        if (looksLikeTiff(bytes)) tiffGuard.lock();
+        QBuffer buffer;
+        buffer.setData(bytes);
+        if (!buffer.open(QIODevice::ReadOnly)) return {};
+        QImageReader reader(&buffer);
+        reader.setAutoTransform(false);
+        // Some formats learn their size only while decoding; for those the
+        // allocation limit set at start-up is the guard.
+        const QSize stored = reader.size();
+        if (stored.isValid() && !fits(stored)) return {};
+        const bool shrink =
+            maxSide > 0 && stored.isValid() && std::max(stored.width(), stored.height()) > maxSide;
+        if (shrink && reader.supportsOption(QImageIOHandler::ScaledSize))
+            reader.setScaledSize(fittedInto(stored, maxSide));
+        QImage picture = reader.read();
+        if (picture.isNull() || !fits(picture.size())) return {};
+        if (maxSide > 0 && std::max(picture.width(), picture.height()) > maxSide)
+            picture = picture.scaled(fittedInto(picture.size(), maxSide), Qt::IgnoreAspectRatio,
+                                     Qt::SmoothTransformation);
+        DecodedPicture out;
+        out.picture = inPipelineFormat(picture);
+        out.orientation = orientationFromQt(reader.transformation());
+        if (out.picture.isNull()) return {};
+        return out;
+    } catch (...) {
+        return {};
+    }
+}
+
+QString magickCoderForExtension(const QString& extension) {
+    const QString lower = extension.toLower();
+    if (lower == QLatin1String("tif") || lower == QLatin1String("tiff"))
+        return QStringLiteral("TIFF");
+    if (lower == QLatin1String("jpg") || lower == QLatin1String("jpeg"))
+        return QStringLiteral("JPEG");
+    if (lower == QLatin1String("gif")) return QStringLiteral("GIF");
+    // "xmb" names no format GraphicsMagick knows; it is the X bitmap's "xbm"
+    // with two letters exchanged, and the X bitmap is what such files hold.
+    if (lower == QLatin1String("xmb")) return QStringLiteral("XBM");
+    return {};
+}
+
+int orientationFromMagick(int orientationType) {
+    // OrientationType counts the EXIF values in order: TopLeft = 1 … LeftBottom = 8.
+    return orientationType >= MagickLib::TopLeftOrientation &&
+                   orientationType <= MagickLib::LeftBottomOrientation
+               ? orientationType
+               : 0;
+}
+
+DecodedPicture readWithMagick(const QByteArray& bytes, const QString& extension) {
+    initPictureLibraries();
+    try {
+        if (bytes.isEmpty()) return {};
+        const MagickSession session;
+        Magick::Image image;
+        if (!prepareMagick(image, extension)) return {};
+        image.read(Magick::Blob(bytes.constData(), std::size_t(bytes.size())));
+        if (!image.isValid()) return {};
+        DecodedPicture out;
+        out.picture = magickToImage(image);
+        if (out.picture.isNull()) return {};
+        out.orientation = orientationFromMagick(int(image.orientation()));
+        return out;
+    } catch (...) {
+        return {};
+    }
+}
+
+std::optional<int> magickOrientation(const QByteArray& bytes, const QString& extension) {
+    initPictureLibraries();
+    try {
+        if (bytes.isEmpty()) return std::nullopt;
+        const MagickSession session;
+        Magick::Image image;
+        if (!prepareMagick(image, extension)) return std::nullopt;
+        image.ping(Magick::Blob(bytes.constData(), std::size_t(bytes.size())));
+        if (!image.isValid()) return std::nullopt;
+        return orientationFromMagick(int(image.orientation()));
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+} // namespace imvaro::picture

@@ -1,0 +1,97 @@
+// The picture readers under the pipeline's three decoders: file bytes, the
+// JPEG path (TurboJPEG with libexif's orientation), Qt's reader, and
+// GraphicsMagick as the last resort. Each answers the picture as stored with
+// the orientation value it found; making it upright is orientation.h's job,
+// and which reader runs when is decided in app/shell.
+//
+// Every reader catches everything (allocation failures included) and answers
+// a null picture, so a worker thread never dies of a bad file. All are safe
+// to call from several threads at once: each call makes its own decoder.
+#pragma once
+
+#include "platform/picture/limits.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QImageIOHandler>
+#include <QString>
+#include <cstdarg>
+#include <cstdint>
+#include <optional>
+
+namespace imvaro::picture {
+
+// Largest file the readers load: a picture at kMaxPixels stored as
+// uncompressed 16-bit RGBA, the largest a picture within the caps can need.
+inline constexpr std::int64_t kMaxFileBytes = kMaxPixels * 8;
+
+// Starts GraphicsMagick with its resource limits and raises Qt's allocation
+// limit, once per process. Every reader calls it; calling it again is free.
+void initPictureLibraries();
+
+// The bytes of a regular file, or empty when it cannot be read, is no
+// regular file (a folder, a device) or is larger than kMaxFileBytes.
+QByteArray readFileBytes(const QString& path);
+
+struct DecodedPicture {
+    // As stored (RGB32, or premultiplied ARGB32 with alpha), not yet upright.
+    QImage picture;
+    // EXIF/TIFF orientation value, 0 when the file gives none; nothing when
+    // the picture decoded but its metadata could not be read at all.
+    std::optional<int> orientation = 0;
+};
+
+// ---- JPEG through TurboJPEG, orientation through libexif ------------------
+
+// maxSide 0 decodes the whole picture; otherwise the scaled decode for
+// thumbnails, at most maxSide on the longer side. CMYK and YCCK files, which
+// TurboJPEG cannot turn into RGB, go to Qt's reader (it reads the same Exif
+// orientation).
+DecodedPicture readJpeg(const QByteArray& bytes, int maxSide = 0);
+
+// ---- Qt's reader, without automatic transformation -------------------------
+
+// The EXIF value of one of Qt's eight transformation combinations.
+int orientationFromQt(QImageIOHandler::Transformations transformation);
+
+// maxSide as for readJpeg: Qt's own scaled decode where the format has one,
+// else the whole picture filtered down.
+DecodedPicture readWithQt(const QByteArray& bytes, int maxSide = 0);
+
+// ---- GraphicsMagick --------------------------------------------------------
+
+// Held around every use of Magick++. libtiff keeps its error and warning
+// handlers in process-wide variables; GraphicsMagick's TIFF coder installs
+// its own on each read or write and leaves them there, and they report into
+// a per-thread pointer that is stale once that call has returned. A later
+// libtiff error in Qt's TIFF reader, on any thread, would then abort the
+// process. The session therefore runs GraphicsMagick work one at a time,
+// never beside one of our Qt TIFF reads, and puts the handlers back after.
+class MagickSession {
+public:
+    MagickSession();
+    ~MagickSession();
+    MagickSession(const MagickSession&) = delete;
+    MagickSession& operator=(const MagickSession&) = delete;
+
+private:
+    using Handler = void (*)(const char*, const char*, va_list);
+    Handler mError = nullptr;
+    Handler mWarning = nullptr;
+};
+
+// GraphicsMagick's coder for a name extension (any case), or empty when the
+// extension admits none.
+QString magickCoderForExtension(const QString& extension);
+
+// The EXIF value of a GraphicsMagick orientation (MagickLib::OrientationType):
+// 1 to 8, and 0 for undefined or anything unknown.
+int orientationFromMagick(int orientationType);
+
+// The first frame decoded by the extension's coder, with its orientation.
+DecodedPicture readWithMagick(const QByteArray& bytes, const QString& extension);
+// Only the orientation, from the header (no pixels are decoded); nothing when
+// the coder cannot read the bytes.
+std::optional<int> magickOrientation(const QByteArray& bytes, const QString& extension);
+
+} // namespace imvaro::picture

@@ -1,0 +1,237 @@
+// Reading picture files upright: the orientation table through the full read
+// and the thumbnail, the reading order and its fall-through with replaced
+// decoders, the extension test, the GraphicsMagick path, and bad files.
+#include "app/shell/PictureStuff.h"
+#include "platform/core/errors.h"
+#include "tests/platform/picture/picture_fixtures.h"
+#include "tests/support/fixtures.h"
+
+#include <gtest/gtest.h>
+#include <new>
+#include <string>
+
+namespace {
+
+using namespace PictureStuff;
+using namespace picturefixtures;
+using imvaro::FolderItem;
+
+class PictureReading : public ::testing::Test {
+protected:
+    FolderItem write(const QString& name, const QByteArray& bytes) {
+        return FolderItem(dir.write(name, bytes));
+    }
+    testsupport::TempDir dir;
+};
+
+TEST_F(PictureReading, JpegOrientationIsAppliedToPictureAndThumbnail) {
+    const QImage stored = quadrantPicture(240, 160);
+    for (int value = 0; value <= 9; ++value) {
+        SCOPED_TRACE(value);
+        const FolderItem file =
+            value == 0 ? write("plain.jpg", jpegOf(stored))
+                       : write(QString("tag%1.jpg").arg(value), jpegWithOrientation(stored, value));
+        const QImage full = GetAsCorrectedPicture(file);
+        EXPECT_EQ(full.size(), swapsSides(value) ? QSize(160, 240) : QSize(240, 160));
+        EXPECT_EQ(cornersOf(full), expectedCorners(value));
+        const QImage thumb = AsCGImageThumb(file);
+        EXPECT_EQ(thumb.size(), swapsSides(value) ? QSize(80, 120) : QSize(120, 80));
+        EXPECT_EQ(cornersOf(thumb), expectedCorners(value));
+    }
+}
+
+TEST_F(PictureReading, CameraPictureTaggedSixStandsUp) {
+    const FolderItem file =
+        write("camera.JPG", jpegWithOrientation(quadrantPicture(4000, 3000), 6));
+    const QImage full = GetAsCorrectedPicture(file);
+    ASSERT_EQ(full.size(), QSize(3000, 4000));
+    // The top is the stored left edge: stored top-left and bottom-left quadrants.
+    EXPECT_EQ(quadrantAt(full, TopLeft), BottomLeft);
+    EXPECT_EQ(quadrantAt(full, TopRight), TopLeft);
+    EXPECT_EQ(AsCGImageThumb(file).size(), QSize(90, 120));
+}
+
+// Formats other than JPEG go through Qt's reader, which reports the TIFF tag.
+TEST_F(PictureReading, TiffOrientationIsAppliedToPictureAndThumbnail) {
+    using T = QImageIOHandler;
+    const std::pair<T::Transformations, int> cases[] = {{T::TransformationMirror, 2},
+                                                        {T::TransformationFlip, 4},
+                                                        {T::TransformationRotate90, 6},
+                                                        {T::TransformationRotate270, 8}};
+    const QImage stored = quadrantPicture(300, 200);
+    for (const auto& [transformation, value] : cases) {
+        SCOPED_TRACE(value);
+        const FolderItem file =
+            write(QString("t%1.tif").arg(value), qtEncoded(stored, "tiff", transformation));
+        EXPECT_EQ(cornersOf(GetAsCorrectedPicture(file)), expectedCorners(value));
+        const QImage thumb = AsCGImageThumb(file);
+        EXPECT_EQ(thumb.size(), swapsSides(value) ? QSize(80, 120) : QSize(120, 80));
+        EXPECT_EQ(cornersOf(thumb), expectedCorners(value));
+    }
+}
+
+TEST_F(PictureReading, OtherFormatsReadAsStored) {
+    const QImage stored = quadrantPicture(48, 32);
+    const FolderItem files[] = {
+        write("a.png", qtEncoded(stored, "png")), write("a.gif", magickEncoded(stored, "GIF")),
+        write("a.xmb", qtEncoded(stored, "xbm")), write("png-named.jpg", qtEncoded(stored, "png"))};
+    for (const FolderItem& file : files) {
+        SCOPED_TRACE(file.name().toStdString());
+        const QImage picture = GetAsCorrectedPicture(file);
+        EXPECT_EQ(picture.size(), QSize(48, 32));
+        EXPECT_EQ(AsCGImageThumb(file).size(), QSize(48, 32)); // small: not enlarged
+        if (file.extension() != "xmb") {
+            EXPECT_EQ(cornersOf(picture), expectedCorners(1));
+        }
+    }
+}
+
+TEST_F(PictureReading, NilFileIsAnErrorMissingFileIsNull) {
+    EXPECT_THROW(GetAsCorrectedPicture(FolderItem()), imvaro::NilObjectException);
+    EXPECT_THROW(AsCGImageThumb(FolderItem()), imvaro::NilObjectException);
+    const FolderItem missing(dir.file("missing.jpg"));
+    EXPECT_TRUE(GetAsCorrectedPicture(missing).isNull());
+    EXPECT_TRUE(AsCGImageThumb(missing).isNull());
+    const FolderItem folder(dir.path());
+    EXPECT_TRUE(GetAsCorrectedPicture(folder).isNull());
+}
+
+TEST_F(PictureReading, DamagedAndOversizedFilesGiveNull) {
+    const QByteArray jpeg = jpegOf(quadrantPicture(64, 64));
+    QByteArray png = qtEncoded(quadrantPicture(64, 64), "png");
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"garbage.jpg", QByteArray(3000, '\x07')},
+        {"garbage.tif", QByteArray("II*\0", 4) + QByteArray(3000, '\x07')},
+        {"garbage.gif", QByteArray("GIF89a") + QByteArray(3000, '\x07')},
+        {"garbage.png", png.left(8) + QByteArray(3000, '\x07')},
+        {"garbage.xmb", QByteArray("#define x_width 9\n") + QByteArray(100, '{')},
+        {"empty.jpg", QByteArray()},
+        {"header-cut.jpg", jpeg.left(120)},
+        {"huge.jpg", withJpegFrameSize(jpeg, 20000, 20000)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const FolderItem file = write(name, bytes);
+        EXPECT_TRUE(GetAsCorrectedPicture(file).isNull());
+        EXPECT_TRUE(AsCGImageThumb(file).isNull());
+    }
+}
+
+TEST_F(PictureReading, ExtensionTest) {
+    const std::pair<const char*, bool> cases[] = {
+        {"a.tif", true}, {"a.tiff", true},     {"a.xmb", true},  {"a.jpg", true},  {"a.jpeg", true},
+        {"a.gif", true}, {"a.JPG", true},      {"a.TiFf", true}, {"a.png", false}, {"a.xbm", false},
+        {"jpg", false},  {"a.jpg.png", false}, {"a.", false},    {"a.jpgx", false}};
+    for (const auto& [name, common] : cases)
+        EXPECT_EQ(isCommonImageFormat(FolderItem(dir.file(name))), common) << name;
+    EXPECT_FALSE(isCommonImageFormat(FolderItem()));
+}
+
+// Replaced decoders that log their calls and answer from a script.
+struct Script {
+    QImage first, second, third;
+    bool secondThrows = false;
+    std::string calls;
+    QImage checkedPicture;
+
+    Decoders decoders() {
+        return {[this](const FolderItem&) {
+                    calls += "1";
+                    return first;
+                },
+                [this](const FolderItem&) -> QImage {
+                    calls += "2";
+                    if (secondThrows) throw std::bad_alloc();
+                    return second;
+                },
+                [this](const FolderItem&) {
+                    calls += "3";
+                    return third;
+                },
+                [this](const FolderItem&, const QImage& picture) {
+                    calls += "R";
+                    checkedPicture = picture;
+                    return picture.isNull() ? QImage() : picture.mirrored(true, false);
+                }};
+    }
+};
+
+TEST_F(PictureReading, ReadingOrderFallsThroughAsSpecified) {
+    const QImage a = quadrantPicture(4, 4), b = quadrantPicture(6, 4), c = quadrantPicture(8, 4);
+    struct Case {
+        const char* name;
+        QImage first, second, third;
+        bool secondThrows;
+        const char* calls;
+        QSize result; // empty: null
+    };
+    const Case cases[] = {
+        {"x.jpg", a, b, c, false, "1", {4, 4}},
+        {"x.jpg", {}, b, c, false, "12", {6, 4}},
+        {"x.jpg", {}, {}, c, false, "123R", {8, 4}},
+        {"x.GIF", {}, {}, {}, false, "123R", {}}, // CheckAndRotate even after nil
+        {"x.png", {}, {}, c, false, "12", {}},    // no third decoder for png
+        {"x", {}, {}, c, false, "12", {}},
+        {"x.tif", {}, b, c, true, "123R", {8, 4}}, // a throwing decoder reads nothing
+        {"x.png", a, b, c, true, "1", {4, 4}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.name << " " << k.calls);
+        Script script{k.first, k.second, k.third, k.secondThrows, {}, {}};
+        const ScopedDecoders replaced(script.decoders());
+        const QImage result = GetAsCorrectedPicture(FolderItem(dir.file(k.name)));
+        EXPECT_EQ(script.calls, k.calls);
+        EXPECT_EQ(result.isNull() ? QSize() : result.size(), k.result);
+        if (script.calls.back() == 'R') {
+            EXPECT_EQ(script.checkedPicture.size(), k.third.size());
+        }
+    }
+    // The replacement ends with its scope.
+    EXPECT_EQ(GetAsCorrectedPicture(write("real.jpg", jpegOf(a))).size(), QSize(4, 4));
+}
+
+// With the first two decoders refusing, GraphicsMagick reads the file and
+// CheckAndRotate applies its orientation.
+TEST_F(PictureReading, GraphicsMagickPathAppliesItsOrientation) {
+    const Decoders refuse{[](const FolderItem&) { return QImage(); },
+                          [](const FolderItem&) { return QImage(); },
+                          {},
+                          {}};
+    const ScopedDecoders replaced(refuse);
+    const QImage stored = quadrantPicture(40, 30);
+    for (int value : {1, 3, 5, 6, 8}) {
+        SCOPED_TRACE(value);
+        const FolderItem tiff =
+            write(QString("gm%1.tiff").arg(value), magickEncoded(stored, "TIFF", value));
+        const QImage upright = GetAsCorrectedPicture(tiff);
+        EXPECT_EQ(upright.size(), swapsSides(value) ? QSize(30, 40) : QSize(40, 30));
+        EXPECT_EQ(cornersOf(upright), expectedCorners(value));
+        EXPECT_EQ(cornersOf(asGMImage(tiff)), expectedCorners(1));
+        // Given no picture, CheckAndRotate decodes one itself.
+        EXPECT_EQ(cornersOf(CheckAndRotate(tiff, QImage())), expectedCorners(value));
+    }
+    const FolderItem gif = write("gm.gif", magickEncoded(stored, "GIF"));
+    EXPECT_EQ(cornersOf(GetAsCorrectedPicture(gif)), expectedCorners(1));
+    const FolderItem png = write("gm.png", qtEncoded(stored, "png"));
+    EXPECT_TRUE(GetAsCorrectedPicture(png).isNull());
+}
+
+TEST_F(PictureReading, CheckAndRotateKeepsThePictureWhenItCannotOpenTheFile) {
+    const QImage given = quadrantPicture(10, 6);
+    const FolderItem broken = write("broken.tif", QByteArray(500, 'z'));
+    EXPECT_EQ(CheckAndRotate(broken, given).cacheKey(), given.cacheKey());
+    EXPECT_TRUE(CheckAndRotate(broken, QImage()).isNull());
+    EXPECT_EQ(CheckAndRotate(FolderItem(dir.file("missing.tif")), given).cacheKey(),
+              given.cacheKey());
+}
+
+TEST_F(PictureReading, SecondDecoderAppliesNoCorrection) {
+    const FolderItem file = write("tagged.jpg", jpegWithOrientation(quadrantPicture(40, 30), 6));
+    EXPECT_EQ(AsNSImage(file).size(), QSize(40, 30));
+    EXPECT_EQ(cornersOf(AsNSImage(file)), expectedCorners(1));
+    EXPECT_EQ(AsCGImage(file).size(), QSize(30, 40));
+    EXPECT_TRUE(AsNSImage(FolderItem(dir.file("missing.png"))).isNull());
+    EXPECT_TRUE(AsNSImage(FolderItem()).isNull());
+}
+
+} // namespace

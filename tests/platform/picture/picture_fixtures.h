@@ -1,0 +1,193 @@
+// Picture fixtures the picture tests make for themselves: a quadrant picture
+// whose flat colours survive JPEG loss, JPEGs made with TurboJPEG carrying an
+// Exif orientation made with libexif, TIFF/GIF made with GraphicsMagick, and
+// the hand-derived table of where each stored corner lands per orientation.
+// Header-only so the platform and the app test binaries can both use it.
+#pragma once
+
+#include "platform/picture/readers.h"
+
+#include <Magick++.h>
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageWriter>
+#include <array>
+#include <cstdlib>
+#include <libexif/exif-data.h>
+#include <string>
+#include <turbojpeg.h>
+
+namespace picturefixtures {
+
+enum Corner { TopLeft, TopRight, BottomLeft, BottomRight };
+
+// Flat, far-apart colours, one per quadrant of the stored picture.
+inline QRgb quadrantColor(Corner c) {
+    static constexpr std::array<QRgb, 4> colors = {0xFFDC1E1E, 0xFF1EC81E, 0xFF1E1EDC, 0xFFE6E628};
+    return colors[c];
+}
+
+inline QImage quadrantPicture(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const bool right = x * 2 >= width;
+            const bool bottom = y * 2 >= height;
+            line[x] = quadrantColor(bottom ? (right ? BottomRight : BottomLeft)
+                                           : (right ? TopRight : TopLeft));
+        }
+    }
+    return image;
+}
+
+inline int colorDistance(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+           std::abs(qBlue(a) - qBlue(b));
+}
+
+// Which stored quadrant's colour lies at a corner region of the picture
+// (sampled a quarter of the way in, away from edges and JPEG chroma
+// bleeding), or -1 when no quadrant colour is close.
+inline int quadrantAt(const QImage& picture, Corner where) {
+    const bool right = where == TopRight || where == BottomRight;
+    const bool bottom = where == BottomLeft || where == BottomRight;
+    const int x = right ? picture.width() * 3 / 4 : picture.width() / 4;
+    const int y = bottom ? picture.height() * 3 / 4 : picture.height() / 4;
+    const QRgb seen = picture.pixel(x, y);
+    constexpr int kTolerance = 60;
+    for (int q = TopLeft; q <= BottomRight; ++q)
+        if (colorDistance(seen, quadrantColor(Corner(q))) < kTolerance) return q;
+    return -1;
+}
+
+// The stored quadrants seen at the upright picture's TL, TR, BL, BR for
+// each orientation value, worked out by hand from the EXIF definitions.
+inline std::array<int, 4> expectedCorners(int orientation) {
+    switch (orientation) {
+    case 2:
+        return {TopRight, TopLeft, BottomRight, BottomLeft};
+    case 3:
+        return {BottomRight, BottomLeft, TopRight, TopLeft};
+    case 4:
+        return {BottomLeft, BottomRight, TopLeft, TopRight};
+    case 5:
+        return {TopLeft, BottomLeft, TopRight, BottomRight};
+    case 6:
+        return {BottomLeft, TopLeft, BottomRight, TopRight};
+    case 7:
+        return {BottomRight, TopRight, BottomLeft, TopLeft};
+    case 8:
+        return {TopRight, BottomRight, TopLeft, BottomLeft};
+    default:
+        return {TopLeft, TopRight, BottomLeft, BottomRight};
+    }
+}
+
+inline std::array<int, 4> cornersOf(const QImage& picture) {
+    return {quadrantAt(picture, TopLeft), quadrantAt(picture, TopRight),
+            quadrantAt(picture, BottomLeft), quadrantAt(picture, BottomRight)};
+}
+
+inline bool swapsSides(int orientation) {
+    return orientation >= 5 && orientation <= 8;
+}
+
+// A baseline 4:2:0 JPEG made with TurboJPEG directly, not through our codec.
+inline QByteArray jpegOf(const QImage& picture, int quality = 90) {
+    const QImage source = picture.convertToFormat(QImage::Format_RGB32);
+    tjhandle handle = tjInitCompress();
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    const int status =
+        tjCompress2(handle, source.constBits(), source.width(), int(source.bytesPerLine()),
+                    source.height(), TJPF_BGRX, &buffer, &size, TJSAMP_420, quality, 0);
+    QByteArray out = status == 0
+                         ? QByteArray(reinterpret_cast<const char*>(buffer), qsizetype(size))
+                         : QByteArray();
+    tjFree(buffer);
+    tjDestroy(handle);
+    return out;
+}
+
+// Puts an APP1 segment with the payload right after the start-of-image marker.
+inline QByteArray withApp1(const QByteArray& jpeg, const QByteArray& payload) {
+    const qsizetype length = payload.size() + 2;
+    QByteArray segment;
+    segment.append(char(0xFF)).append(char(0xE1));
+    segment.append(char((length >> 8) & 0xFF)).append(char(length & 0xFF));
+    segment.append(payload);
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+// An Exif block (starting "Exif\0\0") with only IFD 0's Orientation, made
+// with libexif, in the given byte order.
+inline QByteArray exifPayload(int orientation, ExifByteOrder order = EXIF_BYTE_ORDER_INTEL) {
+    ExifData* data = exif_data_new();
+    exif_data_unset_option(data, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+    exif_data_set_byte_order(data, order);
+    ExifEntry* entry = exif_entry_new();
+    exif_content_add_entry(data->ifd[EXIF_IFD_0], entry);
+    exif_entry_initialize(entry, EXIF_TAG_ORIENTATION);
+    exif_set_short(entry->data, order, ExifShort(orientation));
+    exif_entry_unref(entry);
+    unsigned char* buffer = nullptr;
+    unsigned int size = 0;
+    exif_data_save_data(data, &buffer, &size);
+    QByteArray out(reinterpret_cast<const char*>(buffer), qsizetype(size));
+    std::free(buffer);
+    exif_data_unref(data);
+    return out;
+}
+
+inline QByteArray jpegWithOrientation(const QImage& picture, int orientation,
+                                      ExifByteOrder order = EXIF_BYTE_ORDER_INTEL) {
+    return withApp1(jpegOf(picture), exifPayload(orientation, order));
+}
+
+// Rewrites the frame size in the first SOF0 header of a JPEG.
+inline QByteArray withJpegFrameSize(QByteArray jpeg, int width, int height) {
+    for (qsizetype i = 2; i + 8 < jpeg.size(); ++i) {
+        if (uchar(jpeg[i]) == 0xFF && uchar(jpeg[i + 1]) == 0xC0) {
+            jpeg[i + 5] = char((height >> 8) & 0xFF);
+            jpeg[i + 6] = char(height & 0xFF);
+            jpeg[i + 7] = char((width >> 8) & 0xFF);
+            jpeg[i + 8] = char(width & 0xFF);
+            break;
+        }
+    }
+    return jpeg;
+}
+
+// The picture written by Qt in a format ("png", "tiff", "xbm"), optionally
+// with a transformation tag.
+inline QByteArray
+qtEncoded(const QImage& picture, const char* format,
+          QImageIOHandler::Transformations transformation = QImageIOHandler::TransformationNone) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setTransformation(transformation);
+    return writer.write(picture) ? bytes : QByteArray();
+}
+
+// The picture written by GraphicsMagick with a coder ("TIFF", "GIF") and an
+// orientation tag (0 for none).
+inline QByteArray magickEncoded(const QImage& picture, const std::string& coder,
+                                int orientation = 0) {
+    imvaro::picture::initPictureLibraries();
+    const imvaro::picture::MagickSession session;
+    const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
+    Magick::Image image(unsigned(source.width()), unsigned(source.height()), "BGRA",
+                        Magick::CharPixel, source.constBits());
+    image.matte(picture.hasAlphaChannel());
+    image.orientation(MagickLib::OrientationType(orientation));
+    image.magick(coder);
+    Magick::Blob blob;
+    image.write(&blob);
+    return QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length()));
+}
+
+} // namespace picturefixtures

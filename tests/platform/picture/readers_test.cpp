@@ -1,0 +1,223 @@
+// The readers: Qt's orientation mapping checked against Qt's own Exif and
+// TIFF handling, GraphicsMagick's coder choice, orientation and pixels, the
+// size caps, and file reading.
+#include "platform/picture/orientation.h"
+#include "platform/picture/readers.h"
+#include "tests/platform/picture/picture_fixtures.h"
+#include "tests/support/fixtures.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace imvaro::picture;
+using namespace picturefixtures;
+
+bool samePixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) return false;
+    return true;
+}
+
+QImage qtAutoTransformed(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+// Qt reads the Exif block of a JPEG itself and reports a transformation;
+// mapped back it must give the value that was written.
+TEST(QtReader, ReportsTheExifValueOfEveryTransformation) {
+    const QImage picture = quadrantPicture(40, 30);
+    for (int value = 1; value <= 8; ++value) {
+        SCOPED_TRACE(value);
+        const DecodedPicture decoded = readWithQt(jpegWithOrientation(picture, value));
+        ASSERT_FALSE(decoded.picture.isNull());
+        EXPECT_EQ(decoded.picture.size(), QSize(40, 30)); // as stored
+        EXPECT_EQ(decoded.orientation, value);
+    }
+}
+
+// TIFF carries the tag in its own header; our correction of what Qt reports
+// must match what Qt's own automatic transformation shows.
+TEST(QtReader, TiffOrientationMatchesQtsOwnCorrection) {
+    using T = QImageIOHandler;
+    const T::Transformations all[] = {T::TransformationNone,
+                                      T::TransformationMirror,
+                                      T::TransformationFlip,
+                                      T::TransformationRotate180,
+                                      T::TransformationRotate90,
+                                      T::TransformationMirrorAndRotate90,
+                                      T::TransformationFlipAndRotate90,
+                                      T::TransformationRotate270};
+    const QImage picture = quadrantPicture(40, 30);
+    for (T::Transformations t : all) {
+        SCOPED_TRACE(int(t));
+        const QByteArray tiff = qtEncoded(picture, "tiff", t);
+        ASSERT_FALSE(tiff.isEmpty());
+        const DecodedPicture decoded = readWithQt(tiff);
+        ASSERT_TRUE(decoded.orientation.has_value());
+        EXPECT_TRUE(samePixels(applyOrientation(decoded.picture, *decoded.orientation),
+                               qtAutoTransformed(tiff)));
+    }
+}
+
+TEST(QtReader, ScaledReadFitsTheLongerSide) {
+    const DecodedPicture png = readWithQt(qtEncoded(quadrantPicture(300, 200), "png"), 120);
+    EXPECT_EQ(png.picture.size(), QSize(120, 80));
+    EXPECT_EQ(cornersOf(png.picture), expectedCorners(1));
+    const DecodedPicture jpeg = readWithQt(jpegWithOrientation(quadrantPicture(300, 200), 6), 120);
+    EXPECT_EQ(jpeg.picture.size(), QSize(120, 80)); // stored orientation, scaled
+    EXPECT_EQ(jpeg.orientation, 6);
+    EXPECT_EQ(readWithQt(qtEncoded(quadrantPicture(60, 40), "png"), 120).picture.size(),
+              QSize(60, 40));
+}
+
+// PNG's chunk checksum (CRC-32, reflected polynomial 0xEDB88320).
+quint32 pngCrc(const char* data, qsizetype size) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (qsizetype i = 0; i < size; ++i) {
+        crc ^= uchar(data[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A PNG whose header claims 20000 × 20000, with a correct header checksum.
+QByteArray oversizedPng() {
+    QByteArray png = qtEncoded(quadrantPicture(8, 8), "png");
+    const qsizetype ihdr = png.indexOf("IHDR");
+    const auto put32 = [&](qsizetype at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            png[at + i] = char((v >> (24 - 8 * i)) & 0xFF);
+    };
+    put32(ihdr + 4, 20000);
+    put32(ihdr + 8, 20000);
+    put32(ihdr + 17, pngCrc(png.constData() + ihdr, 17));
+    return png;
+}
+
+TEST(QtReader, RefusesOversizedAndBadInput) {
+    EXPECT_TRUE(readWithQt(oversizedPng()).picture.isNull());
+    EXPECT_TRUE(readWithQt(oversizedPng(), 120).picture.isNull());
+    for (const QByteArray& bytes :
+         {QByteArray(), QByteArray(3000, 'q'), qtEncoded(quadrantPicture(64, 64), "png").left(80)})
+        EXPECT_TRUE(readWithQt(bytes).picture.isNull()) << bytes.size();
+}
+
+TEST(Magick, CoderComesFromTheExtensionOnly) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"tif", "TIFF"}, {"TIFF", "TIFF"}, {"jpg", "JPEG"}, {"JPEG", "JPEG"}, {"gif", "GIF"},
+        {"xmb", "XBM"},  {"png", ""},      {"", ""},        {"ps", ""},       {"tiff.gz", ""}};
+    for (const auto& [extension, coder] : cases)
+        EXPECT_EQ(magickCoderForExtension(extension), QString(coder)) << extension;
+}
+
+TEST(Magick, ReadsEachCoderWithItsOrientation) {
+    const QImage picture = quadrantPicture(40, 30);
+    for (int value = 0; value <= 8; ++value) {
+        SCOPED_TRACE(value);
+        const QByteArray tiff = magickEncoded(picture, "TIFF", value);
+        const DecodedPicture decoded = readWithMagick(tiff, "tif");
+        ASSERT_EQ(decoded.picture.size(), QSize(40, 30));
+        EXPECT_EQ(cornersOf(decoded.picture), expectedCorners(1));
+        EXPECT_EQ(decoded.orientation, value);
+        EXPECT_EQ(magickOrientation(tiff, "TIFF"), decoded.orientation);
+    }
+    EXPECT_EQ(cornersOf(readWithMagick(jpegOf(picture), "jpeg").picture), expectedCorners(1));
+    EXPECT_EQ(cornersOf(readWithMagick(magickEncoded(picture, "GIF"), "gif").picture),
+              expectedCorners(1));
+    const QImage bitmap = readWithMagick(qtEncoded(picture, "xbm"), "xmb").picture;
+    EXPECT_EQ(bitmap.size(), QSize(40, 30));
+}
+
+TEST(Magick, KeepsTransparency) {
+    QImage picture(4, 2, QImage::Format_ARGB32);
+    picture.fill(qRgba(0, 0, 0, 0));
+    picture.setPixel(1, 1, qRgb(255, 0, 0));
+    const QImage read = readWithMagick(magickEncoded(picture, "GIF"), "gif").picture;
+    ASSERT_EQ(read.size(), QSize(4, 2));
+    EXPECT_TRUE(read.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(read.pixel(0, 0)), 0);
+    EXPECT_EQ(read.pixel(1, 1), qRgb(255, 0, 0));
+}
+
+// The coder is never chosen by content: a PNG or a PostScript program named
+// .tif goes to the TIFF coder and is refused (so no delegate is started).
+TEST(Magick, RefusesContentOfAnotherFormat) {
+    const QByteArray png = qtEncoded(quadrantPicture(8, 8), "png");
+    const QByteArray postscript("%!PS-Adobe-3.0\n0 0 moveto showpage\n");
+    for (const char* extension : {"tif", "gif", "jpg", "xmb", "png"}) {
+        SCOPED_TRACE(extension);
+        EXPECT_TRUE(readWithMagick(png, extension).picture.isNull());
+        EXPECT_TRUE(readWithMagick(postscript, extension).picture.isNull());
+        EXPECT_FALSE(magickOrientation(png, extension).has_value());
+    }
+    EXPECT_TRUE(readWithMagick(QByteArray(5000, '\0'), "tif").picture.isNull());
+    EXPECT_TRUE(readWithMagick(QByteArray(), "tif").picture.isNull());
+}
+
+// An X bitmap with all its bits, so only the size can make it fail.
+QByteArray xbitmap(int width, int height) {
+    QByteArray text = "#define b_width " + QByteArray::number(width) + "\n#define b_height " +
+                      QByteArray::number(height) + "\nstatic char b_bits[] = {\n";
+    const qsizetype bytes = qsizetype((width + 7) / 8) * height;
+    for (qsizetype i = 0; i < bytes; ++i)
+        text += i + 1 < bytes ? "0x55," : "0x55};\n";
+    return text;
+}
+
+TEST(Magick, RefusesPicturesBeyondTheCaps) {
+    EXPECT_EQ(readWithMagick(xbitmap(kMaxSide, 2), "xmb").picture.size(), QSize(kMaxSide, 2));
+    EXPECT_TRUE(readWithMagick(xbitmap(kMaxSide + 1, 2), "xmb").picture.isNull());
+}
+
+TEST(JpegReader, CmykFilesGoToQtWithTheirOrientation) {
+    // A CMYK JPEG made with TurboJPEG (stored as YCCK).
+    const int w = 24, h = 16;
+    QByteArray cmyk(w * h * 4, char(0));
+    for (qsizetype i = 0; i < cmyk.size(); i += 4)
+        cmyk[i] = char(200);
+    tjhandle handle = tjInitCompress();
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    ASSERT_EQ(tjCompress2(handle, reinterpret_cast<const unsigned char*>(cmyk.constData()), w,
+                          w * 4, h, TJPF_CMYK, &buffer, &size, TJSAMP_444, 90, 0),
+              0);
+    const QByteArray jpeg(reinterpret_cast<const char*>(buffer), qsizetype(size));
+    tjFree(buffer);
+    tjDestroy(handle);
+    const DecodedPicture decoded = readJpeg(withApp1(jpeg, exifPayload(8)));
+    EXPECT_EQ(decoded.picture.size(), QSize(w, h));
+    EXPECT_EQ(decoded.orientation, 8);
+}
+
+TEST(JpegReader, OrientationComesWithThePicture) {
+    const DecodedPicture full = readJpeg(jpegWithOrientation(quadrantPicture(300, 200), 3));
+    EXPECT_EQ(full.picture.size(), QSize(300, 200));
+    EXPECT_EQ(full.orientation, 3);
+    const DecodedPicture thumb = readJpeg(jpegWithOrientation(quadrantPicture(300, 200), 3), 120);
+    EXPECT_EQ(thumb.picture.size(), QSize(120, 80));
+    EXPECT_EQ(thumb.orientation, 3);
+    EXPECT_TRUE(readJpeg(QByteArray(300, 'j')).picture.isNull());
+}
+
+TEST(FileBytes, OnlyRegularFilesAreRead) {
+    const testsupport::TempDir dir;
+    const QString file = dir.write("a.jpg", "12345");
+    EXPECT_EQ(readFileBytes(file), QByteArray("12345"));
+    EXPECT_TRUE(readFileBytes(dir.path()).isEmpty());
+    EXPECT_TRUE(readFileBytes(dir.file("missing.jpg")).isEmpty());
+    EXPECT_TRUE(readFileBytes(QString()).isEmpty());
+    EXPECT_TRUE(readFileBytes("/dev/zero").isEmpty());
+}
+
+} // namespace
