@@ -35,6 +35,7 @@ bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DIMVARO_TESTS=OFF -DIMVARO_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	for b in build/bench/bench/bench_*; do $$b; done
+	bench/compare.sh
 
 clean:
 	rm -rf build

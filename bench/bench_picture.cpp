@@ -4,7 +4,8 @@
 // in IMVARO_BENCH_JPEGS, separated by ':') are measured as well.
 //
 // Goals: thumbnail of the 24 MP JPEG under 15 ms; codec round trip within
-// 1.2 × of raw TurboJPEG.
+// 1.2 × of raw TurboJPEG. A camera file carries its own small preview, which
+// the thumbnail uses; one without has to be decoded (at 1/8 scale).
 #include "app/shell/PictureStuff.h"
 #include "platform/picture/jpeg_codec.h"
 
@@ -13,7 +14,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <QPainter>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <libexif/exif-data.h>
 #include <string>
 #include <turbojpeg.h>
 #include <vector>
@@ -61,10 +66,46 @@ QByteArray withOrientation(const QByteArray& jpeg, int orientation) {
     return jpeg.left(2) + segment + jpeg.mid(2);
 }
 
+// A camera's Exif block: the orientation and a 160 x 120 preview, the
+// picture letterboxed in black bars as 3:2 cameras store it.
+QByteArray withCameraExif(const QByteArray& jpeg, const QImage& picture, int orientation) {
+    QImage preview(160, 120, QImage::Format_RGB32);
+    preview.fill(Qt::black);
+    {
+        QPainter painter(&preview);
+        const QSize content = picture.size().scaled(preview.size(), Qt::KeepAspectRatio);
+        painter.drawImage(QRect(QPoint(0, (preview.height() - content.height()) / 2), content),
+                          picture.scaled(content, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    const QByteArray previewJpeg = imvaro::picture::encodeJpeg(preview, kCameraQuality);
+    ExifData* data = exif_data_new();
+    exif_data_unset_option(data, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+    exif_data_set_byte_order(data, EXIF_BYTE_ORDER_INTEL);
+    ExifEntry* entry = exif_entry_new();
+    exif_content_add_entry(data->ifd[EXIF_IFD_0], entry);
+    exif_entry_initialize(entry, EXIF_TAG_ORIENTATION);
+    exif_set_short(entry->data, EXIF_BYTE_ORDER_INTEL, ExifShort(orientation));
+    exif_entry_unref(entry);
+    data->data = static_cast<unsigned char*>(std::malloc(size_t(previewJpeg.size())));
+    std::memcpy(data->data, previewJpeg.constData(), size_t(previewJpeg.size()));
+    data->size = unsigned(previewJpeg.size());
+    unsigned char* buffer = nullptr;
+    unsigned int size = 0;
+    exif_data_save_data(data, &buffer, &size);
+    const QByteArray exif(reinterpret_cast<const char*>(buffer), qsizetype(size));
+    std::free(buffer);
+    exif_data_unref(data);
+    const qsizetype length = exif.size() + 2;
+    QByteArray segment("\xFF\xE1", 2);
+    segment.append(char(length >> 8)).append(char(length & 0xFF)).append(exif);
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
 struct Fixtures {
     QTemporaryDir dir;
     QString camera;        // 24 MP, no orientation tag
     QString cameraTagged6; // the same, tagged 6
+    QString cameraPreview; // the same with a camera's Exif preview, tagged 6
     QImage web;
     std::vector<QString> extra;
 };
@@ -137,15 +178,18 @@ void BM_RawTurboJpegRoundTrip(benchmark::State& state) {
 
 void registerAll() {
     Fixtures& f = fixtures();
-    const QByteArray camera =
-        imvaro::picture::encodeJpeg(photoLike(kCameraWidth, kCameraHeight), kCameraQuality);
+    const QImage photo = photoLike(kCameraWidth, kCameraHeight);
+    const QByteArray camera = imvaro::picture::encodeJpeg(photo, kCameraQuality);
     f.camera = writeFile("camera.jpg", camera);
     f.cameraTagged6 = writeFile("camera6.jpg", withOrientation(camera, 6));
+    f.cameraPreview = writeFile("camera_preview.jpg", withCameraExif(camera, photo, 6));
     f.web = photoLike(kWebWidth, kWebHeight);
 
     const auto unit = benchmark::kMillisecond;
     benchmark::RegisterBenchmark("Thumbnail/24MP", BM_Thumbnail, f.camera)->Unit(unit);
     benchmark::RegisterBenchmark("Thumbnail/24MP_tag6", BM_Thumbnail, f.cameraTagged6)->Unit(unit);
+    benchmark::RegisterBenchmark("Thumbnail/24MP_exif_preview", BM_Thumbnail, f.cameraPreview)
+        ->Unit(unit);
     benchmark::RegisterBenchmark("FullRead/24MP", BM_FullRead, f.camera)->Unit(unit);
     benchmark::RegisterBenchmark("FullRead/24MP_tag6", BM_FullRead, f.cameraTagged6)->Unit(unit);
     benchmark::RegisterBenchmark("Codec/encode+decode_1600x1067_q85", BM_CodecRoundTrip)

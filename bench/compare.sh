@@ -7,7 +7,7 @@
 # installs the other tools).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-ours="$top/build/bench/bench/imvaro_convert"
+ours="${IMVARO_CONVERT:-$top/build/bench/bench/imvaro_convert}"
 [[ -x "$ours" ]] || { echo "build $ours first: make bench" >&2; exit 1; }
 runs=${RUNS:-7}
 work=$(mktemp -d)

@@ -56,25 +56,38 @@ QByteArrayView exifSegment(QByteArrayView jpeg) {
 
 } // namespace
 
-std::optional<int> jpegExifOrientation(QByteArrayView jpeg) {
+JpegExif readJpegExif(QByteArrayView jpeg) {
+    JpegExif out;
     try {
         const QByteArrayView segment = exifSegment(jpeg);
-        if (segment.isEmpty()) return 0;
+        if (segment.isEmpty()) return out;
         const std::unique_ptr<ExifData, ExifDataUnref> data(exif_data_new());
-        if (!data) return std::nullopt;
+        if (!data) {
+            out.orientation = std::nullopt;
+            return out;
+        }
         // Read as stored: the default "follow the specification" option makes
         // libexif add and rewrite entries after loading.
         exif_data_unset_option(data.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
         exif_data_load_data(data.get(), reinterpret_cast<const unsigned char*>(segment.data()),
                             static_cast<unsigned int>(segment.size()));
+        if (data->data && data->size > 0)
+            out.thumbnail = QByteArray(reinterpret_cast<const char*>(data->data), data->size);
         ExifEntry* entry = exif_content_get_entry(data->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
         if (!entry || entry->format != EXIF_FORMAT_SHORT || entry->components < 1 || !entry->data ||
             entry->size < 2)
-            return 0;
-        return int(exif_get_short(entry->data, exif_data_get_byte_order(data.get())));
+            return out;
+        out.orientation = int(exif_get_short(entry->data, exif_data_get_byte_order(data.get())));
+        return out;
     } catch (...) {
-        return std::nullopt;
+        out.orientation = std::nullopt;
+        out.thumbnail.clear();
+        return out;
     }
+}
+
+std::optional<int> jpegExifOrientation(QByteArrayView jpeg) {
+    return readJpegExif(jpeg).orientation;
 }
 
 } // namespace imvaro::picture

@@ -1,8 +1,9 @@
-// The EXIF orientation of JPEG bytes, read with libexif from the file's
-// Exif APP1 segment. Nothing else of the metadata is used; orientation is
-// applied by orientation.h.
+// What the program takes from a JPEG's Exif APP1 segment, read with libexif:
+// the orientation and the embedded preview picture. Nothing else of the
+// metadata is used; orientation is applied by orientation.h.
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <optional>
 
@@ -13,5 +14,16 @@ namespace imvaro::picture {
 // Nothing at all when libexif cannot make its data object (out of memory):
 // the metadata could not be read, which is not the same as "no tag".
 std::optional<int> jpegExifOrientation(QByteArrayView jpeg);
+
+struct JpegExif {
+    // As jpegExifOrientation answers.
+    std::optional<int> orientation = 0;
+    // The embedded preview (a JPEG of its own, stored like the main picture,
+    // not upright), or empty when the file carries none.
+    QByteArray thumbnail;
+};
+
+// Both at once, from one parse.
+JpegExif readJpegExif(QByteArrayView jpeg);
 
 } // namespace imvaro::picture

@@ -14,6 +14,7 @@
 #include <QImageReader>
 #include <QSysInfo>
 #include <algorithm>
+#include <cmath>
 #include <dlfcn.h>
 #include <mutex>
 #include <shared_mutex>
@@ -170,15 +171,77 @@ QByteArray readFileBytes(const QString& path) {
     }
 }
 
+namespace {
+
+// Darkest mean a padding band may have: cameras pad with black, which JPEG
+// loss lifts a few levels.
+constexpr int kPaddingMaxLevel = 24;
+
+// True when every pixel outside the rectangle is near black.
+bool outsideIsDark(const QImage& picture, const QRect& inside) {
+    qint64 sum = 0;
+    qint64 count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if (inside.contains(x, y)) continue;
+            sum += qGray(line[x]);
+            ++count;
+        }
+    }
+    return count > 0 && sum <= count * kPaddingMaxLevel;
+}
+
+// The embedded preview, fitted to maxSide, when it can stand for the picture:
+// it decodes, and either has the picture's proportions to within a pixel or
+// is the picture padded with black bars to other proportions (as many
+// cameras store theirs), which are cut off. It must still reach maxSide on
+// its longer side after that. Null otherwise.
+QImage embeddedPreview(const QByteArray& thumbnail, QSize full, int maxSide) {
+    if (thumbnail.isEmpty() || full.isEmpty()) return {};
+    const std::optional<JpegHeader> header = readJpegHeader(thumbnail);
+    if (!header || header->cmyk || std::max(header->size.width(), header->size.height()) < maxSide)
+        return {};
+    QImage preview = decodeJpeg(thumbnail);
+    if (preview.isNull()) return {};
+    // The largest centred rectangle of the picture's proportions.
+    const QSize content = full.scaled(preview.size(), Qt::KeepAspectRatio);
+    if (std::abs(content.width() - preview.width()) > 1 ||
+        std::abs(content.height() - preview.height()) > 1) {
+        const QRect inside(QPoint((preview.width() - content.width()) / 2,
+                                  (preview.height() - content.height()) / 2),
+                           content);
+        if (!outsideIsDark(preview, inside)) return {};
+        preview = preview.copy(inside);
+    }
+    if (std::max(preview.width(), preview.height()) < maxSide) return {};
+    if (std::max(preview.width(), preview.height()) > maxSide)
+        preview = preview.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return preview;
+}
+
+} // namespace
+
 DecodedPicture readJpeg(const QByteArray& bytes, int maxSide) {
     try {
         const std::optional<JpegHeader> header = readJpegHeader(bytes);
         if (!header) return {};
         if (header->cmyk) return readWithQt(bytes, maxSide);
         DecodedPicture out;
-        out.picture = maxSide > 0 ? decodeJpegScaled(bytes, maxSide) : decodeJpeg(bytes);
+        if (maxSide <= 0) {
+            out.picture = decodeJpeg(bytes);
+            if (out.picture.isNull()) return {};
+            out.orientation = jpegExifOrientation(bytes);
+            return out;
+        }
+        // A preview first from the camera's own embedded one, as the
+        // platform's thumbnail service does: decoding even at 1/8 scale
+        // still has to read the whole compressed stream.
+        JpegExif exif = readJpegExif(bytes);
+        out.orientation = exif.orientation;
+        out.picture = embeddedPreview(exif.thumbnail, header->size, maxSide);
+        if (out.picture.isNull()) out.picture = decodeJpegScaled(bytes, maxSide);
         if (out.picture.isNull()) return {};
-        out.orientation = jpegExifOrientation(bytes);
         return out;
     } catch (...) {
         return {};

@@ -6,6 +6,7 @@
 #include "tests/platform/picture/picture_fixtures.h"
 #include "tests/support/fixtures.h"
 
+#include <QPainter>
 #include <gtest/gtest.h>
 #include <new>
 #include <string>
@@ -49,6 +50,51 @@ TEST_F(PictureReading, CameraPictureTaggedSixStandsUp) {
     EXPECT_EQ(quadrantAt(full, TopLeft), BottomLeft);
     EXPECT_EQ(quadrantAt(full, TopRight), TopLeft);
     EXPECT_EQ(AsCGImageThumb(file).size(), QSize(90, 120));
+}
+
+// A camera's embedded preview stands for the picture when it has the
+// picture's proportions and is large enough; padded or tiny ones do not.
+TEST_F(PictureReading, ThumbnailUsesAFittingEmbeddedPreview) {
+    const QImage stored = quadrantPicture(1200, 800);
+    // The preview: magenta, on black bars when padded to other proportions.
+    const auto withPreview = [&](QSize size, int orientation, QSize content = {}) {
+        QImage preview(size, QImage::Format_RGB32);
+        preview.fill(content.isEmpty() ? qRgb(200, 0, 200) : qRgb(0, 0, 0));
+        if (!content.isEmpty()) {
+            QPainter painter(&preview);
+            painter.fillRect(QRect(QPoint((size.width() - content.width()) / 2,
+                                          (size.height() - content.height()) / 2),
+                                   content),
+                             qRgb(200, 0, 200));
+        }
+        return withApp1(jpegOf(stored),
+                        exifPayload(orientation, EXIF_BYTE_ORDER_INTEL, jpegOf(preview)));
+    };
+    const auto isPreview = [](const QImage& thumb) {
+        return colorDistance(thumb.pixel(thumb.width() / 2, thumb.height() / 2),
+                             qRgb(200, 0, 200)) < 40;
+    };
+    const QImage fitting = AsCGImageThumb(write("fitting.jpg", withPreview({180, 120}, 6)));
+    EXPECT_EQ(fitting.size(), QSize(80, 120));
+    EXPECT_TRUE(isPreview(fitting));
+
+    // Padded to 4:3 with black bars, as many cameras store it: the bars go.
+    const QImage padded =
+        AsCGImageThumb(write("padded.jpg", withPreview({180, 135}, 1, {180, 120})));
+    EXPECT_EQ(padded.size(), QSize(120, 80));
+    EXPECT_TRUE(isPreview(padded));
+    EXPECT_TRUE(isPreview(padded.copy(0, 0, 120, 3))); // no bar left at the top
+
+    // Other proportions without bars, or too small: the picture itself.
+    for (QSize unfit : {QSize(160, 120), QSize(90, 60)}) {
+        SCOPED_TRACE(unfit.width());
+        const QImage thumb = AsCGImageThumb(write("unfit.jpg", withPreview(unfit, 6)));
+        EXPECT_EQ(thumb.size(), QSize(80, 120));
+        EXPECT_EQ(cornersOf(thumb), expectedCorners(6));
+    }
+    // The full read never uses the preview.
+    EXPECT_EQ(cornersOf(GetAsCorrectedPicture(write("full.jpg", withPreview({180, 120}, 1)))),
+              expectedCorners(1));
 }
 
 // Formats other than JPEG go through Qt's reader, which reports the TIFF tag.

@@ -14,6 +14,7 @@
 #include <QImageWriter>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <libexif/exif-data.h>
 #include <string>
 #include <turbojpeg.h>
@@ -123,8 +124,16 @@ inline QByteArray withApp1(const QByteArray& jpeg, const QByteArray& payload) {
 
 // An Exif block (starting "Exif\0\0") with only IFD 0's Orientation, made
 // with libexif, in the given byte order.
-inline QByteArray exifPayload(int orientation, ExifByteOrder order = EXIF_BYTE_ORDER_INTEL) {
+// With a thumbnail, it also carries that JPEG as the embedded preview (IFD 1).
+inline QByteArray exifPayload(int orientation, ExifByteOrder order = EXIF_BYTE_ORDER_INTEL,
+                              const QByteArray& thumbnail = {}) {
     ExifData* data = exif_data_new();
+    if (!thumbnail.isEmpty()) {
+        // libexif frees it with its default allocator, free().
+        data->data = static_cast<unsigned char*>(std::malloc(size_t(thumbnail.size())));
+        std::memcpy(data->data, thumbnail.constData(), size_t(thumbnail.size()));
+        data->size = unsigned(thumbnail.size());
+    }
     exif_data_unset_option(data, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
     exif_data_set_byte_order(data, order);
     ExifEntry* entry = exif_entry_new();

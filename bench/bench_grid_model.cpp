@@ -1,0 +1,259 @@
+// The grid's data model at 100,000 and 1,000,000 rows of four value columns:
+// appending, children under one parent, RowByID after a reorder, removing,
+// collapsing and expanding a 100,000-row subtree, one screen of cell texts,
+// filling from 100,000 lines, single-row operations, and memory per row
+// (heap in use, measured with mallinfo2, so Qt's string buffers count too).
+#include "kit/grid/model/DataSource.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+
+namespace TamrinDataView::Internal {
+
+// The bench reorders rows the way sorting does, which the public interface
+// of this part does not offer yet.
+struct DataSourceInspector {
+    static void reorder(DataSource& ds, std::vector<std::uint32_t> order) {
+        ds.Rows = std::move(order);
+        ds.rowOrderChangedFrom(0);
+    }
+    static const std::vector<std::uint32_t>& rows(const DataSource& ds) { return ds.Rows; }
+};
+
+} // namespace TamrinDataView::Internal
+
+namespace {
+
+using TamrinDataView::Variant;
+using TamrinDataView::VariantArray;
+using TamrinDataView::Internal::DataSource;
+using TamrinDataView::Internal::DataSourceInspector;
+
+constexpr int kColumns = 4;
+constexpr std::int64_t kSubtreeRows = 100000;
+constexpr std::int64_t kChildrenAdded = 1000;
+constexpr std::int64_t kScreenRows = 40;
+constexpr std::int64_t kTextLines = 100000;
+
+std::size_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+VariantArray rowValues(std::int64_t i) {
+    return VariantArray{Variant(i), Variant(double(i) * 0.25), Variant(QStringLiteral("row %1").arg(i)),
+                        Variant(i % 2 == 0)};
+}
+
+std::unique_ptr<DataSource> makeTable(std::int64_t rows) {
+    auto ds = std::make_unique<DataSource>();
+    for (int c = 0; c < kColumns; ++c)
+        ds->AddColumn(QStringLiteral("c%1").arg(c));
+    for (std::int64_t i = 0; i < rows; ++i)
+        ds->AddRow(rowValues(i));
+    return ds;
+}
+
+// A table with one row at the middle holding kSubtreeRows children.
+std::unique_ptr<DataSource> makeTableWithSubtree(std::int64_t rows, bool persist) {
+    auto ds = makeTable(rows);
+    ds->iHierarchical = true;
+    ds->ChildrenPersist = persist;
+    const std::int64_t parent = rows / 2;
+    ds->set_RowExpanded(parent, true);
+    QStringList texts;
+    texts.reserve(kSubtreeRows);
+    for (std::int64_t i = 0; i < kSubtreeRows; ++i)
+        texts << QStringLiteral("child %1").arg(i);
+    ds->CurrentParent = parent;
+    ds->AddRows(texts);
+    ds->CurrentParent = -1;
+    return ds;
+}
+
+void BM_AppendRows(benchmark::State& state) {
+    const std::int64_t rows = state.range(0);
+    for (auto _ : state) {
+        const std::size_t before = heapInUse();
+        auto ds = makeTable(rows);
+        state.counters["bytes_per_row"] = double(heapInUse() - before) / double(rows);
+        benchmark::DoNotOptimize(ds->Count());
+        state.PauseTiming();
+        ds.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_AppendRows)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_AddChildrenUnderOneParent(benchmark::State& state) {
+    const std::int64_t rows = state.range(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto ds = makeTable(rows);
+        ds->CurrentParent = rows / 2;
+        state.ResumeTiming();
+        for (std::int64_t i = 0; i < kChildrenAdded; ++i)
+            ds->AddRow(rowValues(i));
+        benchmark::DoNotOptimize(ds->LastIndex);
+        state.PauseTiming();
+        ds.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kChildrenAdded);
+}
+BENCHMARK(BM_AddChildrenUnderOneParent)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RowByIDAfterReorder(benchmark::State& state) {
+    const std::int64_t rows = state.range(0);
+    auto ds = makeTable(rows);
+    std::mt19937 random(3);
+    std::vector<std::uint32_t> ids = DataSourceInspector::rows(*ds);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::uint32_t> order = DataSourceInspector::rows(*ds);
+        std::shuffle(order.begin(), order.end(), random);
+        DataSourceInspector::reorder(*ds, std::move(order));
+        std::shuffle(ids.begin(), ids.end(), random);
+        state.ResumeTiming();
+        // Every row once, in random order: the first miss pays for the refresh.
+        for (const std::uint32_t id : ids)
+            benchmark::DoNotOptimize(ds->RowByID(id));
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_RowByIDAfterReorder)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RemoveSubtreeOf100k(benchmark::State& state) {
+    const std::int64_t rows = state.range(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto ds = makeTableWithSubtree(rows, false);
+        state.ResumeTiming();
+        ds->RemoveRow(rows / 2);
+        benchmark::DoNotOptimize(ds->Count());
+        state.PauseTiming();
+        ds.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RemoveSubtreeOf100k)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CollapseAndExpand100kChildren(benchmark::State& state) {
+    const std::int64_t rows = state.range(0);
+    auto ds = makeTableWithSubtree(rows, true);
+    const std::int64_t parent = rows / 2;
+    for (auto _ : state) {
+        ds->set_RowExpanded(parent, false);
+        ds->set_RowExpanded(parent, true);
+        benchmark::DoNotOptimize(ds->TotalRowsHeight());
+    }
+}
+BENCHMARK(BM_CollapseAndExpand100kChildren)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_CellTextOneScreen(benchmark::State& state) {
+    const std::int64_t rows = state.range(0);
+    auto ds = makeTable(rows);
+    const std::int64_t top = rows / 2;
+    for (auto _ : state)
+        for (std::int64_t r = top; r < top + kScreenRows; ++r)
+            for (int c = 0; c < kColumns; ++c)
+                benchmark::DoNotOptimize(ds->CellText(r, c));
+}
+BENCHMARK(BM_CellTextOneScreen)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+void BM_FillFrom100kLines(benchmark::State& state) {
+    QStringList lines;
+    for (std::int64_t i = 0; i < kTextLines; ++i)
+        lines << QStringLiteral("%1\t%2\trow %1\t%3").arg(i).arg(double(i) * 0.25).arg(i % 2 == 0);
+    const Variant text(lines.join(u'\n'));
+    for (auto _ : state) {
+        DataSource ds;
+        ds.set_CellValue(-1, -1, text);
+        benchmark::DoNotOptimize(ds.Count());
+    }
+}
+BENCHMARK(BM_FillFrom100kLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One row at the middle: each should cost the same at either size.
+void BM_SingleRowOperations(benchmark::State& state) {
+    const std::int64_t rows = state.range(0);
+    auto ds = makeTable(rows);
+    const std::int64_t row = rows / 2;
+    const std::uint32_t id = std::uint32_t(ds->RowID(row));
+    ds->RowByID(id);
+    bool flag = false;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ds->RowByID(id));
+        benchmark::DoNotOptimize(ds->CellValue(row, 2));
+        ds->set_CellValue(row, 0, Variant(std::int64_t(7)));
+        ds->set_RowHidden(row, flag = !flag);
+        ds->set_RowHeight(row, flag ? 30 : 20);
+        ds->set_CellBold(row, 1, flag);
+        benchmark::DoNotOptimize(ds->TotalRowsHeight());
+    }
+}
+BENCHMARK(BM_SingleRowOperations)->Arg(100000)->Arg(1000000)->Unit(benchmark::kNanosecond);
+
+// Inserting and removing in the middle move the identifiers after the row.
+void BM_InsertAndRemoveAtMiddle(benchmark::State& state) {
+    const std::int64_t rows = state.range(0);
+    auto ds = makeTable(rows);
+    const std::int64_t row = rows / 2;
+    for (auto _ : state) {
+        ds->InsertRow(row, rowValues(0));
+        ds->RemoveRow(row);
+        benchmark::DoNotOptimize(ds->RowByID(std::uint32_t(ds->RowID(rows - 1))));
+    }
+}
+BENCHMARK(BM_InsertAndRemoveAtMiddle)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// Heap per row: bare rows, rows with four values, the identifier cache
+// filled, and a two-level tree (every tenth row a parent).
+void BM_MemoryPerRow(benchmark::State& state) {
+    const std::int64_t rows = state.range(0);
+    for (auto _ : state) {
+        std::size_t start = heapInUse();
+        auto bare = std::make_unique<DataSource>();
+        for (int c = 0; c < kColumns; ++c)
+            bare->AddColumn(QStringLiteral("c%1").arg(c));
+        bare->set_Count(true, rows);
+        state.counters["bare"] = double(heapInUse() - start) / double(rows);
+        for (std::int64_t r = 0; r < rows; ++r)
+            benchmark::DoNotOptimize(bare->RowByID(std::uint32_t(bare->RowID(r))));
+        state.counters["bare_with_id_cache"] = double(heapInUse() - start) / double(rows);
+        bare.reset();
+
+        start = heapInUse();
+        auto values = makeTable(rows);
+        state.counters["with_4_values"] = double(heapInUse() - start) / double(rows);
+        values.reset();
+
+        start = heapInUse();
+        auto tree = std::make_unique<DataSource>();
+        for (int c = 0; c < kColumns; ++c)
+            tree->AddColumn(QStringLiteral("c%1").arg(c));
+        tree->iHierarchical = true;
+        constexpr int kChildrenPerParent = 9;
+        for (std::int64_t made = 0; made < rows; made += kChildrenPerParent + 1) {
+            tree->CurrentParent = -1;
+            tree->AddRow(VariantArray{});
+            tree->CurrentParent = tree->LastIndex;
+            for (int k = 0; k < kChildrenPerParent; ++k)
+                tree->AddRow(VariantArray{});
+        }
+        tree->CurrentParent = -1;
+        state.counters["tree_without_values"] = double(heapInUse() - start) / double(rows);
+        tree.reset();
+    }
+}
+BENCHMARK(BM_MemoryPerRow)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();
