@@ -5,6 +5,7 @@
 // handler of fixed cost per cell.
 #include "kit/canvas/CanvasRegions.h"
 #include "kit/canvas/TamrinScrollingCanvas.h"
+#include "platform/core/numeric.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -32,10 +33,10 @@ protected:
         g.save();
         g.scale(scale, scale);
         g.translate(-x0, -y0);
-        const int c0 = int(std::floor(area.left() / kCellW));
-        const int c1 = int(std::ceil(area.right() / kCellW));
-        const int r0 = int(std::floor(area.top() / kCellH));
-        const int r1 = int(std::ceil(area.bottom() / kCellH));
+        const int c0 = imvaro::toIntSaturating(std::floor(area.left() / kCellW));
+        const int c1 = imvaro::toIntSaturating(std::ceil(area.right() / kCellW));
+        const int r0 = imvaro::toIntSaturating(std::floor(area.top() / kCellH));
+        const int r1 = imvaro::toIntSaturating(std::ceil(area.bottom() / kCellH));
         for (int r = r0; r < r1; ++r)
             for (int c = c0; c < c1; ++c)
                 g.fillRect(QRectF(c * kCellW, r * kCellH, kCellW - 1.0, kCellH - 1.0),
@@ -57,7 +58,8 @@ struct Fixture {
         canvas->set_BackgroundColor(0x00E0E0E8u);
         canvas->set_ScrollingLayerSize({layerW, layerH});
         canvas->Refresh();
-        target = QImage(int(w * dpr), int(h * dpr), QImage::Format_ARGB32_Premultiplied);
+        target = QImage(imvaro::toIntSaturating(w * dpr), imvaro::toIntSaturating(h * dpr),
+                        QImage::Format_ARGB32_Premultiplied);
         target.setDevicePixelRatio(dpr);
         frame({}); // first paint: the size change and the tiled background
     }

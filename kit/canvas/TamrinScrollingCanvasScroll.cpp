@@ -1,0 +1,556 @@
+// The scroll and zoom state that painting stands on: scroll bounds and
+// position, the scrolling layer's size, zoom and its snap-back, coordinate
+// translation and view areas, the scroll-bar settings and layout, and the
+// wrap-around checks. Wheel, trackpad, gestures, edge scrolling, paging and
+// the scroll animations belong to input (...Input.cpp). The platform's own
+// scroll bars (UseNativeScrollers) are laid out there too; here they only
+// change the numbers the settings answer.
+#include "kit/canvas/CanvasPainting.h"
+#include "kit/canvas/TamrinScrollingCanvas.h"
+
+#include <QStyle>
+#include <cmath>
+
+using TamrinGeometry::DoublePoint;
+using TamrinGeometry::DoubleRect;
+using TamrinGeometry::IntPoint;
+using TamrinGeometry::IntRect;
+
+namespace {
+
+constexpr double kMinZoom = 0.001;                    // no zoom goes below this
+constexpr double kZoomRoundingSteps = 1000;           // zooms are kept to thousandths
+constexpr double kOvershootBelowMin = 0.8;            // how far a pinch may go past MinZoom
+constexpr double kOvershootAboveMax = 1.3;            // and past MaxZoom
+constexpr double kSnapBackFraction = 0.5;             // of the distance back, per frame
+constexpr double kSnapBackMinStep = 0.01;             // zoom units per frame at least
+constexpr std::int64_t kCustomBarSizeAfterNative = 9; // points
+constexpr std::int64_t kDefaultScrollBarSize = 10;    // points, when the style names none
+
+// Places a layer of `size` in a view of `view` along one axis.
+void placeAxis(double view, double size, double& pos, std::int64_t alignment) {
+    if (view > size) {
+        switch (alignment) {
+        case 0:
+        case 2:
+            pos = std::floor((view - size) / 2.0);
+            break;
+        case 1:
+            pos = 0.0;
+            break;
+        case 3:
+            pos = view - size;
+            break;
+        default:
+            break;
+        }
+    } else if (view >= pos + size) {
+        pos = view - size;
+    } else if (pos > 0.0) {
+        pos = 0.0;
+    }
+}
+
+} // namespace
+
+// ===== scroll bounds and position
+
+void TamrinScrollingCanvas::set_scrollBounds(const DoubleRect& bounds) {
+    DoubleRect b = bounds.Clone();
+    b.set_left(std::trunc(b.left()));
+    b.set_top(std::trunc(b.top()));
+    const bool moved = mbounds.left() != b.left() || mbounds.top() != b.top();
+    const bool resized = mbounds.width() != b.width() || mbounds.height() != b.height();
+    mbounds = std::move(b);
+    const double w = double(Width());
+    const double h = double(Height());
+    if (mbounds.width() > w) XOffset = -mbounds.left();
+    if (mbounds.height() > h) YOffset = -mbounds.top();
+    if (moved || resized) Invalidate();
+    if (moved) Scrolled();
+
+    // One notice per stretch of overscroll and axis.
+    if (std::ceil(mbounds.left()) > 0.0 || w > std::ceil(mbounds.right())) {
+        if (!NotifiedScrollPastX) ScrollPastX(std::ceil(mbounds.left()) > 0.0);
+        NotifiedScrollPastX = true;
+    } else {
+        NotifiedScrollPastX = false;
+    }
+    if (std::ceil(mbounds.top()) > 0.0 ||
+        h > std::ceil(mbounds.top()) + std::ceil(mbounds.height())) {
+        if (!NotifiedScrollPastY) ScrollPastY(std::ceil(mbounds.top()) > 0.0);
+        NotifiedScrollPastY = true;
+    } else {
+        NotifiedScrollPastY = false;
+    }
+}
+
+void TamrinScrollingCanvas::set_ScrollPositionX(double v) {
+    if (!std::isfinite(v)) return;
+    const double w = double(Width());
+    if (w > mbounds.width()) return; // the layer fits: nothing to scroll
+    DoubleRect r = mbounds.Clone();
+    r.set_left(std::min(0.0, std::max(w - r.width(), -v)));
+    if (WrapAroundMode == WrapMode::Horizontal) {
+        r.set_left(-v);
+        CheckWrapHoriz();
+    }
+    set_scrollBounds(r);
+    if (ScrollH && ScrollV) {
+        ScrollH->AdjustBounds();
+        ScrollV->AdjustBounds();
+    }
+}
+
+void TamrinScrollingCanvas::set_ScrollPositionY(double v) {
+    if (!std::isfinite(v)) return;
+    const double h = double(Height());
+    if (h > mbounds.height()) return;
+    DoubleRect r = mbounds.Clone();
+    r.set_top(std::min(0.0, std::max(h - r.height(), -v)));
+    if (WrapAroundMode == WrapMode::Vertical) {
+        r.set_top(-v);
+        CheckWrapVert();
+    }
+    set_scrollBounds(r);
+    if (ScrollH && ScrollV) {
+        ScrollH->AdjustBounds();
+        ScrollV->AdjustBounds();
+    }
+}
+
+// ===== the scrolling layer's size
+
+TamrinScrollingCanvas::Size TamrinScrollingCanvas::ScrollingLayerSize() {
+    if (!mScrollingLayerSize) mScrollingLayerSize = Size{Width(), Height()};
+    return *mScrollingLayerSize;
+}
+
+void TamrinScrollingCanvas::set_ScrollingLayerSize(const Size& s) {
+    if (!isOpen) return;
+    DoubleRect r = mbounds.Clone();
+    r.set_width(double(s.Width) * lZoom);
+    r.set_height(double(s.Height) * lZoom);
+    mScrollingLayerSize = s;
+    mLayerCacheFailed = false; // a new size may fit
+    if (!TamrinCanvas::layerCacheFits(s.Width, s.Height)) {
+        // Painted directly from now on; the old caches only hold memory.
+        RenderImage = QImage();
+        RenderDrag = QImage();
+        BufferImage = QImage();
+        dragbufferimage = QImage();
+    }
+    set_scrollBounds(r);
+    AdjustBounds(nullptr);
+    ScrollingLayerSizeChanged();
+    Invalidate();
+}
+
+std::int64_t TamrinScrollingCanvas::ScrollingLayerWidth() const {
+    return mScrollingLayerSize ? mScrollingLayerSize->Width : 0;
+}
+
+std::int64_t TamrinScrollingCanvas::ScrollingLayerHeight() const {
+    return mScrollingLayerSize ? mScrollingLayerSize->Height : 0;
+}
+
+void TamrinScrollingCanvas::set_ScrollingLayerWidth(std::int64_t v) {
+    if (!mScrollingLayerSize || v <= 0 || v == mScrollingLayerSize->Width) return;
+    Size s = ScrollingLayerSize();
+    s.Width = v;
+    set_ScrollingLayerSize(s);
+}
+
+void TamrinScrollingCanvas::set_ScrollingLayerHeight(std::int64_t v) {
+    if (!mScrollingLayerSize || v <= 0 || v == mScrollingLayerSize->Height) return;
+    Size s = ScrollingLayerSize();
+    s.Height = v;
+    set_ScrollingLayerSize(s);
+}
+
+// ===== zoom
+
+void TamrinScrollingCanvas::set_Zoom(double v) {
+    if (v == NewZoom) return;
+    if (std::isnan(v) || v == HUGE_VAL)
+        NewZoom = 1.0;
+    else
+        NewZoom = v < kMinZoom ? kMinZoom : v;
+    if (!touching()) {
+        if (MinZoom > 0.0 && v < MinZoom) NewZoom = MinZoom;
+        if (MaxZoom > 0.0 && v > MaxZoom) NewZoom = MaxZoom;
+    }
+    zoomTimerRun(nullptr);
+}
+
+void TamrinScrollingCanvas::centreZoomPoint() {
+    mZoomPoint = DoublePoint{(double(Width()) / 2.0 - mbounds.left()) / mZoom,
+                             (double(Height()) / 2.0 - mbounds.top()) / mZoom};
+}
+
+IntPoint TamrinScrollingCanvas::ZoomPoint() {
+    if (!mZoomPoint) centreZoomPoint();
+    return mZoomPoint->Operator_Convert();
+}
+
+void TamrinScrollingCanvas::set_ZoomPoint(const std::optional<IntPoint>& p) {
+    if (p)
+        mZoomPoint = DoublePoint{double(p->X), double(p->Y)};
+    else
+        centreZoomPoint();
+    ZoomMousePoint =
+        DoublePoint{mZoomPoint->x * mZoom + mbounds.left(), mZoomPoint->y * mZoom + mbounds.top()}
+            .Operator_Convert();
+}
+
+void TamrinScrollingCanvas::zoomTimerRun(TimerTMN* timer) {
+    const bool wasVector = isVectorMode();
+    set_ZoomTimer(false);
+    if (timer) timer->set_Mode(TimerTMN::kModeOff);
+    if (NewZoom == -1.0) return;
+    const double z =
+        std::max(kMinZoom, std::round(NewZoom * kZoomRoundingSteps) / kZoomRoundingSteps);
+    if (z == mZoom) return;
+    mZoom = z;
+    NewZoom = -1.0;
+    if (MinZoom > 0.0) mZoom = std::max(mZoom, kOvershootBelowMin * MinZoom);
+    if (MaxZoom > 0.0) mZoom = std::min(mZoom, kOvershootAboveMax * MaxZoom);
+
+    if (mScrollingLayerSize) {
+        DoubleRect r = mbounds.Clone();
+        r.set_width(double(mScrollingLayerSize->Width) * mZoom);
+        r.set_height(double(mScrollingLayerSize->Height) * mZoom);
+        if (!mZoomPoint) centreZoomPoint();
+        const double w = double(Width());
+        const double h = double(Height());
+        if (ZoomMousePoint) {
+            // The zoom point stays under the pointer as far as the layer allows.
+            if (r.width() > w)
+                r.set_left(
+                    std::max(std::min(0.0, double(ZoomMousePoint->X) - mZoomPoint->x * mZoom),
+                             -(r.width() - w)));
+            if (r.height() >= h)
+                r.set_top(std::max(std::min(0.0, double(ZoomMousePoint->Y) - mZoomPoint->y * mZoom),
+                                   -(r.height() - h)));
+        }
+        AdjustBounds(nullptr);
+        lZoom = mZoom;
+        mbounds = std::move(r);
+        if (isOpen && isVectorMode() != wasVector) update();
+        ZoomChanged();
+        AdjustBounds(nullptr);
+        update();
+    }
+    if (PostResizeTimer) PostResizeTimer->set_Mode(TimerTMN::kModeSingle);
+    if ((MaxZoom > 0.0 || MinZoom >= 0.0) && (mZoom > MaxZoom || mZoom < MinZoom))
+        set_ZoomSnapBackTimer(true);
+}
+
+void TamrinScrollingCanvas::ZoomSnapBackTimerRun(TimerTMN* /*timer*/) {
+    NewZoom = mZoom;
+    // Limits that contradict each other have no inside to return to.
+    const bool limitsValid = !(MinZoom > 0.0 && MaxZoom > 0.0 && MinZoom > MaxZoom);
+    if (!touching() && limitsValid && MinZoom > 0.0 && mZoom < MinZoom) {
+        NewZoom = mZoom + std::max(kSnapBackMinStep, (MinZoom - mZoom) * kSnapBackFraction);
+    } else if (!touching() && limitsValid && MaxZoom > 0.0 && mZoom > MaxZoom) {
+        NewZoom = mZoom - std::max(kSnapBackMinStep, (mZoom - MaxZoom) * kSnapBackFraction);
+    } else {
+        set_ZoomSnapBackTimer(false);
+        return;
+    }
+    set_ZoomPoint(std::nullopt);
+    set_ZoomTimer(true);
+}
+
+// ===== animation flags
+
+void TamrinScrollingCanvas::set_ZoomTimer(bool v) {
+    mZoomTimer = v;
+    if (v) Invalidate();
+}
+
+void TamrinScrollingCanvas::set_ZoomSnapBackTimer(bool v) {
+    mZoomSnapBackTimer = v;
+    if (v) Invalidate();
+}
+
+void TamrinScrollingCanvas::set_DragScrollTimer(bool v) {
+    mDragScrollTimer = v;
+    if (v) Invalidate();
+}
+
+void TamrinScrollingCanvas::set_ScrollToTimer(bool v) {
+    mScrollToTimer = v;
+    if (v) Invalidate();
+}
+
+void TamrinScrollingCanvas::set_ScrollToMouseTimer(bool v) {
+    mScrollToMouseTimer = v;
+    if (v) Invalidate();
+}
+
+// ===== coordinates and view areas
+
+IntPoint TamrinScrollingCanvas::TranslatePointFromView(const IntPoint& p) const {
+    const double z = lZoom;
+    return DoublePoint{(double(p.X) + ScrollPositionX()) / z, (double(p.Y) + ScrollPositionY()) / z}
+        .Operator_Convert();
+}
+
+IntPoint TamrinScrollingCanvas::TranslatePointToView(const IntPoint& p) const {
+    const double z = lZoom;
+    return DoublePoint{double(p.X) * z - ScrollPositionX(), double(p.Y) * z - ScrollPositionY()}
+        .Operator_Convert();
+}
+
+IntRect TamrinScrollingCanvas::TranslateRectFromView(const IntRect& r) const {
+    DoubleRect d(r);
+    d.set_left(d.left() + ScrollPositionX());
+    d.set_top(d.top() + ScrollPositionY());
+    return d.operator_multiply(1.0 / lZoom).Operator_Convert();
+}
+
+IntRect TamrinScrollingCanvas::TranslateRectToView(const IntRect& r) const {
+    DoubleRect d = DoubleRect(r).operator_multiply(lZoom);
+    d.set_left(d.left() - ScrollPositionX());
+    d.set_top(d.top() - ScrollPositionY());
+    return d.Operator_Convert();
+}
+
+std::int64_t TamrinScrollingCanvas::trueLeft() const {
+    if (!isOpen) return 0;
+    const QWidget* w = TrueWindowOrNil();
+    return w && w != this ? mapTo(w, QPoint(0, 0)).x() : 0;
+}
+
+std::int64_t TamrinScrollingCanvas::trueTop() const {
+    if (!isOpen) return 0;
+    const QWidget* w = TrueWindowOrNil();
+    return w && w != this ? mapTo(w, QPoint(0, 0)).y() : 0;
+}
+
+DoubleRect TamrinScrollingCanvas::ViewArea() const {
+    return DoubleRect(0.0, 0.0, double(Width()), double(Height()));
+}
+
+DoubleRect TamrinScrollingCanvas::ViewableScrollingArea() const {
+    return mbounds.Intersection(ViewArea());
+}
+
+std::int64_t TamrinScrollingCanvas::ViewIsInBounds() const {
+    const double w = double(Width());
+    const double h = double(Height());
+    std::int64_t result = 3;
+    if (w >= mbounds.width() ||
+        (std::ceil(mbounds.left()) <= 0.0 && std::ceil(mbounds.right()) >= w) ||
+        WrapAroundMode == WrapMode::Horizontal)
+        result -= 1;
+    if (h >= mbounds.height() ||
+        (std::ceil(mbounds.top()) <= 0.0 &&
+         std::ceil(mbounds.top()) + std::ceil(mbounds.height()) >= h) ||
+        WrapAroundMode == WrapMode::Vertical)
+        result -= 2;
+    return result;
+}
+
+std::int64_t TamrinScrollingCanvas::MaxXOffset() const {
+    return imvaro::toInt64Saturating(std::max(0.0, mbounds.width() - double(Width())));
+}
+
+std::int64_t TamrinScrollingCanvas::MaxYOffset() const {
+    return imvaro::toInt64Saturating(std::max(0.0, std::ceil(mbounds.height() - double(Height()))));
+}
+
+// ===== wrap-around
+
+bool TamrinScrollingCanvas::CheckWrapHoriz() {
+    const double w = double(Width());
+    if (w > mbounds.width() || WrapAroundMode != WrapMode::Horizontal) return false;
+    if (mbounds.left() > w) {
+        mbounds.set_left(mbounds.left() - mbounds.width());
+        return true;
+    }
+    if (w - mbounds.width() > mbounds.left()) {
+        mbounds.set_left(w);
+        return true;
+    }
+    return mbounds.left() > 0.0;
+}
+
+bool TamrinScrollingCanvas::CheckWrapVert() {
+    const double h = double(Height());
+    if (h > mbounds.height() || WrapAroundMode != WrapMode::Vertical) return false;
+    if (mbounds.top() > h) {
+        mbounds.set_top(mbounds.top() - mbounds.height());
+        return true;
+    }
+    if (h - mbounds.height() > mbounds.top()) {
+        mbounds.set_top(h);
+        return true;
+    }
+    return mbounds.top() > 0.0;
+}
+
+// ===== scroll-bar layout
+
+void TamrinScrollingCanvas::AdjustBounds(QPainter* g) {
+    const double keptLeft = mbounds.left();
+    const double keptTop = mbounds.top();
+    if (!isOpen) return;
+    const DoubleRect n = mbounds.Normalized();
+    double left = n.left();
+    double top = n.top();
+    const double width = n.width();
+    const double height = n.height();
+    double viewW = 0.0;
+    double viewH = 0.0;
+    double vSpace = 0.0;
+    double hSpace = 0.0;
+    if (g) {
+        const QSizeF s = TamrinCanvas::graphicsSize(*g);
+        viewW = s.width();
+        viewH = s.height();
+    } else {
+        viewW = double(Width());
+        viewH = double(Height());
+        vSpace = VScrollerIsVisible() ? double(ScrollbarSpace()) : 0.0;
+        hSpace = HScrollerIsVisible() ? double(ScrollbarSpace()) : 0.0;
+        if (AlignmentHorizonal != 1) viewW -= vSpace;
+        if (AlignmentVertical != 1) viewH -= hSpace;
+    }
+    placeAxis(viewH, height, top, AlignmentVertical);
+    placeAxis(viewW, width, left, AlignmentHorizonal);
+
+    IntRect r{0, 0, Width(), Height()};
+    if (viewW > width) {
+        r.Left = imvaro::toInt64Saturating(std::max(0.0, left));
+        r.Width = imvaro::toInt64Saturating(width + vSpace);
+        if (ScrollH) ScrollH->Hide(true);
+    }
+    if (viewH > height) {
+        r.Top = imvaro::toInt64Saturating(top);
+        r.Height = imvaro::toInt64Saturating(height + hSpace);
+        if (ScrollV) ScrollV->Hide(true);
+    }
+    AdjustScrollerBounds(r);
+    mScrollerBoundsRect = r;
+
+    // A layer larger than the view keeps its place: overscroll survives.
+    if (height > viewH) top = keptTop;
+    if (width > viewW) left = keptLeft;
+    mbounds.set_left(left);
+    mbounds.set_top(top);
+    mbounds.set_width(width);
+    mbounds.set_height(height);
+
+    if (!UseNativeScrollers() && ScrollH && ScrollV) {
+        ScrollH->HasCounterpart = ScrollV->Maximum() > 0.0;
+        ScrollV->HasCounterpart = ScrollH->Maximum() > 0.0;
+        ScrollV->AdjustBounds();
+        ScrollH->AdjustBounds();
+    }
+    Invalidate();
+    if (UseNativeScrollers()) AdjustNSScrollers();
+}
+
+void TamrinScrollingCanvas::AdjustNSScrollers() {
+    // The platform's own bars are children that the input half lays out.
+}
+
+void TamrinScrollingCanvas::RefreshScroller(const DoubleRect& area) {
+    invalidateArea(area);
+}
+
+std::int64_t TamrinScrollingCanvas::ScrollbarSpace() const {
+    return UseNativeScrollers() ? mScrollBarSize : 0; // the custom bars take no room
+}
+
+bool TamrinScrollingCanvas::HScrollerIsVisible() const {
+    if (AutoHideScrollers() || UseNativeScrollers()) return false;
+    return ScrollH && ScrollH->Maximum() > 0.0;
+}
+
+bool TamrinScrollingCanvas::VScrollerIsVisible() const {
+    if (AutoHideScrollers() || UseNativeScrollers()) return false;
+    return ScrollV && ScrollV->Maximum() > 0.0;
+}
+
+bool TamrinScrollingCanvas::GetAutoHidesScrollers() const {
+    return style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this) != 0;
+}
+
+// ===== scroll-bar settings
+
+bool TamrinScrollingCanvas::AutoHideScrollers() const {
+    return UseNativeScrollers() ? doesAutoHideScrollers : mAutoHideScrollers;
+}
+
+void TamrinScrollingCanvas::set_AutoHideScrollers(bool v) {
+    mAutoHideScrollers = v;
+    if (ScrollH) ScrollH->set_AutoHide(v);
+    if (ScrollV) ScrollV->set_AutoHide(v);
+}
+
+void TamrinScrollingCanvas::set_UseNativeScrollers(bool b) {
+    if (b == mUseNativeScrollers) return;
+    mUseNativeScrollers = b;
+    if (b) {
+        const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        mScrollBarSize = extent > 0 ? extent : kDefaultScrollBarSize;
+    } else {
+        set_ScrollBarSize(kCustomBarSizeAfterNative);
+    }
+    Resized();
+    AdjustBounds(nullptr);
+    AdjustNSScrollers();
+    Invalidate();
+}
+
+void TamrinScrollingCanvas::set_ScrollBarSize(std::int64_t v) {
+    if (ScrollH) ScrollH->set_Size(v);
+    if (ScrollV) ScrollV->set_Size(v);
+    if (!UseNativeScrollers()) mScrollBarSize = v;
+}
+
+void TamrinScrollingCanvas::set_ScrollbarBorderSize(std::int64_t v) {
+    if (ScrollV) ScrollV->set_BorderWidth(v);
+    if (ScrollH) ScrollH->set_BorderWidth(v);
+    mScrollbarBorderSize = v;
+}
+
+void TamrinScrollingCanvas::set_ScrollbarColor(imvaro::ColorValue v) {
+    if (ScrollH) ScrollH->set_FillColor(v);
+    if (ScrollV) ScrollV->set_FillColor(v);
+    mScrollbarColor = v;
+}
+
+void TamrinScrollingCanvas::set_ScrollbarBorderColor(imvaro::ColorValue v) {
+    if (ScrollH) ScrollH->set_BorderColor(v);
+    if (ScrollV) ScrollV->set_BorderColor(v);
+    mScrollbarOutlineColor = v;
+}
+
+void TamrinScrollingCanvas::set_ScrollBarsHaveBorder(bool v) {
+    mScrollBarsHaveBorder = v;
+    if (ScrollH) ScrollH->set_HasBorder(v);
+    if (ScrollV) ScrollV->set_HasBorder(v);
+}
+
+void TamrinScrollingCanvas::set_ScrollerOnLeft(bool v) {
+    mScrollerOnLeft = v;
+    if (ScrollV) ScrollV->onLeft = v; // moves at the next layout
+}
+
+void TamrinScrollingCanvas::set_PageScroll(bool v) {
+    mPageScroll = v;
+    if (ScrollV) ScrollV->PageScroll = v;
+    if (ScrollH) ScrollH->PageScroll = v;
+}
+
+void TamrinScrollingCanvas::set_MouseCursor(const std::optional<QCursor>& cursor) {
+    mMouseCursor = cursor;
+    if (cursor)
+        setCursor(*cursor);
+    else
+        unsetCursor();
+}
