@@ -1,9 +1,64 @@
+// The application object: settings access, loading and saving the settings,
+// documents from the system, the front editor, and the application-level
+// menu commands.
 #include "app/shell/App.h"
+
+#include "app/batch/batchProc.h"
+#include "app/editor/Editor.h"
+#include "app/shell/BuiltinPictures.h"
+#include "app/shell/MenuRouting.h"
+#include "app/shell/Preferences.h"
+#include "app/shell/WindowOrder.h"
+#include "platform/core/parse.h"
+#include "platform/files/FolderItem.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The settings keys, case-exact.
+const QString kScaleModeKey = QStringLiteral("scalemode");
+const QString kScaleKey = QStringLiteral("scale");
+const QString kQualityKey = QStringLiteral("quality");
+const QString kPreserveDateKey = QStringLiteral("preservedate");
+const QString kWarnOverwriteKey = QStringLiteral("warnoverwrite");
+const QString kWatermarkKey = QStringLiteral("watermark");
+const QString kWatermarkImageKey = QStringLiteral("watermarkimage");
+const QString kWatermarkHAlignKey = QStringLiteral("watermarkhalign");
+const QString kWatermarkVAlignKey = QStringLiteral("watermarkvalign");
+const QString kWatermarkBlendModeKey = QStringLiteral("watermarkBlendMode");
+
+// What a scale or a quality of 0 (nothing stored, or no number) becomes.
+constexpr std::int64_t kDefaultScalePercent = 100;
+constexpr std::int64_t kDefaultQuality = 85;
+
+std::int64_t storedWholeNumber(const QString& key, const QString& defaultText) {
+    return imvaro::parseWholeNumber(Preferences::prefgetstringvalue(key, defaultText));
+}
+
+void storeWholeNumber(const QString& key, std::int64_t value) {
+    Preferences::prefaddstringvalue(key, QString::number(value));
+}
+
+} // namespace
+
+// ---- Construction and settings -------------------------------------------------
 
 App& App::instance() {
     static App app;
     return app;
 }
+
+App::App()
+    : mMenuHandlers(std::make_unique<imvaro::MenuHandlerTable>()) {
+    mMenuHandlers->setObjectName(QStringLiteral("App"));
+}
+
+App::~App() = default;
 
 #define IMVARO_WATERMARK_FIELD(type, name)                                                         \
     type App::name() const {                                                                       \
@@ -40,3 +95,130 @@ void App::set_watermarkSnapshot(const WatermarkSettings& value) {
     std::lock_guard lock(mWatermarkLock);
     mWatermark = value;
 }
+
+imvaro::MenuHandlerTable& App::menuHandlers() {
+    return *mMenuHandlers;
+}
+
+void App::AddMenuHandler(const QString& name, std::function<bool()> handler) {
+    mMenuHandlers->AddMenuHandler(name, std::move(handler));
+}
+
+// ---- Open and Close ------------------------------------------------------------
+
+void App::Event_Open(const QString& preferencesFile) {
+    Preferences::initprefs(QStringLiteral("Imvaro"), preferencesFile);
+    mode = storedWholeNumber(kScaleModeKey, QString());
+    set_scale(storedWholeNumber(kScaleKey, QString()));
+    quality = storedWholeNumber(kQualityKey, QString());
+    preserveDate = Preferences::prefgetbooleanvalue(kPreserveDateKey, true);
+    warnoverwrite = Preferences::prefgetbooleanvalue(kWarnOverwriteKey, true);
+
+    WatermarkSettings loaded;
+    loaded.watermark = Preferences::prefgetbooleanvalue(kWatermarkKey, false);
+    QImage picture = Preferences::prefgetpicturevalue(kWatermarkImageKey);
+    const QImage example = WatermarkExample();
+    if (picture.isNull()) picture = example;
+    // Every start brings the watermark to the example's size, whatever was stored.
+    if (!example.isNull()) picture = imvaro::fitToSize(picture, example.size());
+    loaded.watermarkimage = picture;
+    loaded.watermarkvalign = storedWholeNumber(kWatermarkVAlignKey, QStringLiteral("1"));
+    loaded.watermarkhalign = storedWholeNumber(kWatermarkHAlignKey, QStringLiteral("1"));
+    loaded.watermarkBlendMode = storedWholeNumber(kWatermarkBlendModeKey, QStringLiteral("1"));
+    set_watermarkSnapshot(loaded);
+
+    if (scale() == 0) set_scale(kDefaultScalePercent);
+    if (quality == 0) quality = kDefaultQuality;
+    // The Window menu needs no hand-over here: every window's menu bar lists
+    // the open windows itself when its Window menu opens.
+}
+
+void App::Event_Close() {
+    const WatermarkSettings current = watermarkSnapshot();
+    storeWholeNumber(kScaleModeKey, mode);
+    storeWholeNumber(kScaleKey, scale());
+    storeWholeNumber(kQualityKey, quality);
+    Preferences::prefaddbooleanvalue(kPreserveDateKey, preserveDate);
+    Preferences::prefaddbooleanvalue(kWarnOverwriteKey, warnoverwrite);
+    Preferences::prefaddbooleanvalue(kWatermarkKey, current.watermark);
+    Preferences::prefaddpicturevalue(kWatermarkImageKey, current.watermarkimage);
+    storeWholeNumber(kWatermarkHAlignKey, current.watermarkhalign);
+    storeWholeNumber(kWatermarkVAlignKey, current.watermarkvalign);
+    storeWholeNumber(kWatermarkBlendModeKey, current.watermarkBlendMode);
+}
+
+// ---- Documents and the front editor ----------------------------------------------
+
+void App::Event_OpenDocument(const imvaro::FolderItem& item) {
+    Editor* editor = getfront();
+    if (!editor) editor = new Editor;
+    editor->AddTofiles(item);
+    editor->Thread1.Run();
+}
+
+Editor* App::getfront() const {
+    for (QWidget* window : imvaro::WindowOrder::instance().windows())
+        if (auto* editor = dynamic_cast<Editor*>(window)) return editor;
+    return nullptr;
+}
+
+// ---- Menu commands ---------------------------------------------------------------
+
+bool App::FileAbout() {
+    // Until the about window exists: the application's name and version in a
+    // box that a second use brings to the front again.
+    static QPointer<QMessageBox> box;
+    if (!box) {
+        box = new QMessageBox(QMessageBox::Information, QStringLiteral("About Imvaro"),
+                              QString::fromLatin1(LongVersion), QMessageBox::Ok);
+        box->setTextFormat(Qt::PlainText);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    box->show();
+    box->raise();
+    box->activateWindow();
+    return true;
+}
+
+bool App::FileNewBatchWIndow() {
+    auto* window = new batchProc;
+    window->Show();
+    return true;
+}
+
+bool App::FileNewEditor() {
+    new Editor;
+    return true;
+}
+
+bool App::FileOpen() {
+    const QString path =
+        events.ChooseFileToOpen ? events.ChooseFileToOpen() : QFileDialog::getOpenFileName(nullptr);
+    if (path.isEmpty()) return true;
+    // Always a new editor, never the front one.
+    auto* editor = new Editor;
+    editor->handleFile(imvaro::FolderItem(path));
+    return true;
+}
+
+// ---- Fitting the watermark ---------------------------------------------------------
+
+namespace imvaro {
+
+QImage fitToSize(const QImage& picture, QSize size) {
+    if (size.isEmpty()) return {};
+    QImage fitted(size, QImage::Format_ARGB32_Premultiplied);
+    if (fitted.isNull()) return {};
+    fitted.fill(Qt::transparent);
+    if (picture.isNull()) return fitted;
+    // Copied row by row, so the pixels that fit are the picture's own, bit
+    // for bit, rather than blended over the transparent ground.
+    const QImage source = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int width = std::min(source.width(), size.width());
+    const int height = std::min(source.height(), size.height());
+    for (int y = 0; y < height; ++y)
+        std::memcpy(fitted.scanLine(y), source.constScanLine(y), size_t(width) * sizeof(QRgb));
+    return fitted;
+}
+
+} // namespace imvaro

@@ -1,23 +1,108 @@
+// The start sequence: the QApplication, early start-up, the settings, the
+// default window, documents from the command line, the loop, and the
+// settings written back at quit.
 #include "app/shell/startup.h"
 
-#include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include "app/editor/Editor.h"
+#include "app/shell/App.h"
+#include "app/shell/BuiltinPictures.h"
+#include "app/shell/ErrorReport.h"
+#include "app/shell/FileTypes1.h"
+#include "app/shell/MainThread.h"
+#include "app/shell/MenuBar1.h"
+#include "app/shell/WindowOrder.h"
+#include "platform/files/FolderItem.h"
+#include "platform/picture/readers.h"
+
+#include <QIcon>
+#include <QPixmap>
+#include <QPointer>
+#include <QStyleFactory>
 
 namespace imvaro {
 
-int runApplication(int argc, char** argv) {
-    QApplication application(argc, argv);
-    QApplication::setApplicationName("Imvaro");
-    QApplication::setApplicationVersion("v1.9.0");
+ImvaroApplication::ImvaroApplication(int& argc, char** argv)
+    : QApplication(argc, argv) {}
 
-    // Stand-in main window until the editor exists.
-    QMainWindow window;
-    window.setWindowTitle("Imvaro");
-    window.setCentralWidget(new QLabel("Imvaro v1.9.0", &window));
-    window.resize(640, 480);
-    window.show();
-    return QApplication::exec();
+bool ImvaroApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ErrorReport::reportCurrentException("an event handler");
+        return false;
+    }
+}
+
+void ApplicationAddMenuHandlers() {
+    App& app = App::instance();
+    app.AddMenuHandler(QStringLiteral("FileAbout"), [&app] { return app.FileAbout(); });
+    app.AddMenuHandler(QStringLiteral("FileNewBatchWIndow"),
+                       [&app] { return app.FileNewBatchWIndow(); });
+    app.AddMenuHandler(QStringLiteral("FileNewEditor"), [&app] { return app.FileNewEditor(); });
+    app.AddMenuHandler(QStringLiteral("FileOpen"), [&app] { return app.FileOpen(); });
+}
+
+void earlyStartup() {
+    // The picture libraries (GraphicsMagick's limits among them) before
+    // anything can read a picture.
+    picture::initPictureLibraries();
+    InitFileTypes();
+    App& app = App::instance();
+    app.Constructor();
+    app.set_MenuBar(&MenuBar1::instance());
+    ApplicationAddMenuHandlers();
+}
+
+void lateStartup() {
+    Editor::defaultWindow();
+}
+
+void openDocumentsLater(const QStringList& paths) {
+    for (const QString& path : paths)
+        MainThread::post([item = FolderItem(path)] { App::instance().Event_OpenDocument(item); });
+}
+
+void quitApplication() {
+    QApplication::closeAllWindows();
+    for (QWidget* window : WindowOrder::instance().windows())
+        if (window->isVisible()) return; // one refused to close
+    QCoreApplication::quit();
+}
+
+int runApplication(int argc, char** argv) {
+    // Qt 6 draws at the screen's scale factor by itself; fractional factors
+    // are used as they are rather than rounded.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    ImvaroApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Imvaro"));
+    QApplication::setApplicationVersion(QString::fromLatin1(App::ShortVersion));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(Imvaro())));
+    MainThread::install();
+    WindowOrder::instance();
+
+    bool opened = false;
+    const bool started = ErrorReport::guarded("start-up", [&opened] {
+        earlyStartup();
+        // The settings come before the default window, which copies them.
+        App::instance().Event_Open();
+        opened = true;
+        lateStartup();
+    });
+    if (started) openDocumentsLater(QApplication::arguments().mid(1));
+    // Also after a failed start, so that its report is shown; closing it ends
+    // the loop as the last window closes.
+    const int status = QApplication::exec();
+    if (opened) ErrorReport::guarded("quit", [] { App::instance().Event_Close(); });
+    // Windows still open (one refused to close): deleted before the
+    // application, each once, with the windows they own.
+    std::vector<QPointer<QWidget>> remaining;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (!window->parentWidget()) remaining.emplace_back(window);
+    for (const QPointer<QWidget>& window : remaining)
+        delete window.data();
+    return status;
 }
 
 } // namespace imvaro

@@ -33,8 +33,13 @@ const char* const kMagickArgb32Map =
     QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "BGRA" : "ARGB";
 
 void startMagick() {
-    Magick::InitializeMagick(nullptr);
     using namespace MagickLib;
+    // Without signal handlers of its own: GraphicsMagick would otherwise take
+    // over SIGTERM, SIGINT and the like for the whole application.
+    ExceptionInfo exception;
+    GetExceptionInfo(&exception);
+    InitializeMagickEx(nullptr, MAGICK_OPT_NO_SIGNAL_HANDER, &exception);
+    DestroyExceptionInfo(&exception);
     SetMagickResourceLimit(PixelsResource, kMaxPixels);
     SetMagickResourceLimit(WidthResource, kMaxSide);
     SetMagickResourceLimit(HeightResource, kMaxSide);

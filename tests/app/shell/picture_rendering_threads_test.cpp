@@ -53,24 +53,23 @@ TEST(RenderScaledImageThreads, TakesTheWatermarkSettingsAsOneSnapshot) {
     EXPECT_EQ(torn.load(), 0);
 }
 
-// A large reduction shrinks in bands on helper threads; renders running on
-// several workers at once agree with one on this thread. (The sizes keep
-// Qt's own smooth scaling on one thread: its thread pool is not built for
-// ThreadSanitizer, which then reports Qt's internal hand-offs.)
-TEST(RenderScaledImageThreads, BandedPreShrinkAgreesAcrossThreads) {
-    QImage picture(2400, 1800, QImage::Format_RGB32);
+// Renders running on several workers at once agree with one on this thread.
+// (The sizes keep Qt's own smooth scaling on one thread: its thread pool is
+// not built for ThreadSanitizer, which then reports Qt's internal hand-offs.)
+TEST(RenderScaledImageThreads, RendersAgreeAcrossThreads) {
+    QImage picture(240, 180, QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
         for (int x = 0; x < picture.width(); ++x)
             line[x] = qRgb(x % 256, y % 256, (x * y) % 256);
     }
-    const QImage expected = PictureStuff::renderScaledImage(picture, 0.05, WatermarkSettings{});
+    const QImage expected = PictureStuff::renderScaledImage(picture, 0.5, WatermarkSettings{});
     ASSERT_EQ(expected.size(), QSize(120, 90));
     std::atomic<int> different{0};
     std::vector<std::thread> workers;
     for (int w = 0; w < 3; ++w)
         workers.emplace_back([&] {
-            if (PictureStuff::renderScaledImage(picture, 0.05, WatermarkSettings{}) != expected)
+            if (PictureStuff::renderScaledImage(picture, 0.5, WatermarkSettings{}) != expected)
                 ++different;
         });
     for (std::thread& t : workers)

@@ -1,0 +1,56 @@
+// The application's file types: five named types made once at start-up, the
+// text that names them all, and the matching of files against type names
+// that drops and open dialogs use. resources/imvaro.desktop offers the same
+// types to the desktop's file managers.
+//
+// Threads: made on the main thread before any window; read-only afterwards.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace imvaro {
+class FolderItem;
+}
+
+// One file type, as the original framework describes it.
+struct FileType {
+    QString Name;
+    QString Extensions; // ";"-separated, case variants written out; "????" admits any file
+    QString MacType;    // four characters, kept for the record; Linux has no type codes
+    QString MacCreator;
+    QString MimeType;
+    bool Imported = false;
+    QString ConformsTo;
+};
+
+namespace FileTypes1 {
+
+// The types; nullptr until Initialize has run.
+const FileType* Jpeg();
+const FileType* Gif();
+const FileType* Any();
+const FileType* Folder();
+const FileType* PNG();
+
+// "jpeg;gif;any;Folder;png;": every name followed by a semicolon.
+QString All();
+
+// Makes the five types, in the order jpeg, gif, any, Folder, png.
+void Initialize();
+
+// The type of that name, or nullptr.
+const FileType* byName(const QString& name);
+
+// True when the file or folder is of one of the named types (a text like
+// All()): a folder matches "Folder"; a file matches a type whose extension
+// list holds its extension as written, or "????".
+bool matches(const QString& typeNames, const imvaro::FolderItem& item);
+
+// The MIME types of the named types for the desktop entry, in type order.
+QStringList desktopMimeTypes(const QString& typeNames);
+
+} // namespace FileTypes1
+
+// Builds the file types; called once by the start sequence.
+void InitFileTypes();

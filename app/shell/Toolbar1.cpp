@@ -1,0 +1,121 @@
+// The editor toolbar's items and their styles; what the items do is the
+// owning window's business.
+#include "app/shell/Toolbar1.h"
+
+#include "app/shell/BuiltinPictures.h"
+
+#include <QEvent>
+#include <QIcon>
+#include <QMenu>
+#include <QPixmap>
+#include <QToolButton>
+
+namespace {
+
+// The width of a fixed space, as the native toolbar's is.
+constexpr int kFixedSpaceWidth = 32;
+// The native toolbar's regular icon size; the editor may pick the small one.
+constexpr int kIconSide = 32;
+
+} // namespace
+
+ToolButton::ToolButton(QObject* parent)
+    : QWidgetAction(parent) {}
+
+void ToolButton::set_HelpTag(const QString& value) {
+    mHelpTag = value;
+    setToolTip(value);
+}
+
+void ToolButton::set_Icon(const QImage& value) {
+    mIcon = value;
+    setIcon(value.isNull() ? QIcon() : QIcon(QPixmap::fromImage(value)));
+}
+
+void ToolButton::set_DropDownMenu(QMenu* value) {
+    disconnect(mMenuConnection);
+    setMenu(value);
+    if (value)
+        mMenuConnection = connect(value, &QMenu::triggered, this, &ToolButton::dropDownMenuChosen);
+    for (QObject* shown : associatedObjects())
+        if (auto* button = qobject_cast<QToolButton*>(shown))
+            button->setPopupMode(QToolButton::InstantPopup);
+}
+
+QWidget* ToolButton::createWidget(QWidget* parent) {
+    if (!isSpace()) return nullptr; // the toolbar makes its usual tool button
+    auto* space = new QWidget(parent);
+    if (mStyle == FlexibleSpace)
+        space->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    else
+        space->setFixedWidth(kFixedSpaceWidth);
+    return space;
+}
+
+Toolbar1::Toolbar1(QWidget* parent)
+    : QToolBar(parent) {
+    setObjectName(QStringLiteral("Toolbar1"));
+    setMovable(false);
+    setFloatable(false);
+    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    setIconSize(QSize(kIconSide, kIconSide));
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    Constructor();
+}
+
+void Toolbar1::Constructor() {
+    ExportTool = addItem("ExportTool", ToolButton::PushButton, false, "Export", ExportIMG);
+    ExportAllTool =
+        addItem("ExportAllTool", ToolButton::PushButton, false, "Export All", ExportAllIMG);
+    RotateLeftTool =
+        addItem("RotateLeftTool", ToolButton::PushButton, false, "Rotate Left", rotLeft);
+    RotateRightTool =
+        addItem("RotateRightTool", ToolButton::PushButton, false, "Rotate Right", rotRight);
+    CropTool = addItem("CropTool", ToolButton::PushButton, false, "Crop", CropIMG);
+    EffectTool = addItem("EffectTool", ToolButton::DropDownMenuButton, false, "Effect", EfectIMG);
+    ToolItem1 = addItem("ToolItem1", ToolButton::FlexibleSpace, true, "Untitled", nullptr);
+    SizeTool = addItem("SizeTool", ToolButton::PushButton, true, "Size Settings", ScaleIMG);
+    ToolItem5 = addItem("ToolItem5", ToolButton::FixedSpace, true, "Untitled", nullptr);
+    AdvancedTool =
+        addItem("AdvancedTool", ToolButton::PushButton, true, "Advanced Settings", SettingsIMG);
+    ToolItem3 = addItem("ToolItem3", ToolButton::FixedSpace, true, "Untitled", nullptr);
+    BatchTool = addItem("BatchTool", ToolButton::PushButton, true, "Batch Process", batchIMG);
+    ToolItem2 = addItem("ToolItem2", ToolButton::FlexibleSpace, true, "Untitled", nullptr);
+}
+
+ToolButton* Toolbar1::addItem(const char* name, int style, bool enabled, const char* caption,
+                              QImage (*icon)()) {
+    auto* item = new ToolButton(this);
+    item->set_Name(QString::fromLatin1(name));
+    item->set_Style(style);
+    item->set_Enabled(enabled);
+    item->set_Caption(QString::fromLatin1(caption));
+    item->set_HelpTag(QString());
+    if (icon) item->set_Icon(icon());
+    addAction(item);
+    if (QWidget* shown = widgetForAction(item)) shown->installEventFilter(this);
+    if (style == ToolButton::DropDownMenuButton)
+        if (auto* button = qobject_cast<QToolButton*>(widgetForAction(item)))
+            button->setPopupMode(QToolButton::InstantPopup);
+    connect(item, &QAction::triggered, this, [this, item] {
+        if (events.Action) events.Action(item);
+    });
+    connect(item, &ToolButton::dropDownMenuChosen, this, [this, item](QAction* chosen) {
+        if (events.DropDownMenuAction) events.DropDownMenuAction(item, chosen);
+    });
+    return item;
+}
+
+std::vector<ToolButton*> Toolbar1::items() const {
+    return {ExportTool, ExportAllTool, RotateLeftTool, RotateRightTool, CropTool,
+            EffectTool, ToolItem1,     SizeTool,       ToolItem5,       AdvancedTool,
+            ToolItem3,  BatchTool,     ToolItem2};
+}
+
+bool Toolbar1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip)
+        if (auto* button = qobject_cast<QToolButton*>(watched))
+            if (auto* item = qobject_cast<ToolButton*>(button->defaultAction()))
+                if (item->HelpTag().isEmpty()) return true;
+    return QToolBar::eventFilter(watched, event);
+}

@@ -1,0 +1,105 @@
+// The status sheet's layout and its one-open-at-a-time accessor; its
+// controls are changed by the editor or through ThreadSafeUIAccess.
+#include "app/shell/statuswindow.h"
+
+#include "app/shell/MainThread.h"
+#include "app/shell/ProgressBar.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPointer>
+
+namespace {
+
+// The sheet and its two controls, in points.
+constexpr int kWidth = 273;
+constexpr int kHeight = 78;
+constexpr int kMargin = 20;
+constexpr int kControlWidth = kWidth - 2 * kMargin;
+constexpr int kControlHeight = 20;
+constexpr int kTextTop = 14;
+constexpr int kBarTop = 44;
+constexpr int kProgressMaximum = 100;
+
+QPointer<statuswindow>& current() {
+    static QPointer<statuswindow> window; // main thread only
+    return window;
+}
+
+} // namespace
+
+statuswindow* statuswindow::instance() {
+    if (!imvaro::MainThread::isCurrent()) return nullptr;
+    QPointer<statuswindow>& window = current();
+    if (!window || window->mClosed) window = new statuswindow;
+    return window;
+}
+
+statuswindow::statuswindow()
+    : QDialog(nullptr) {
+    Layout();
+    CreateControls();
+}
+
+void statuswindow::Layout() {
+    setObjectName(QStringLiteral("statuswindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Loading..."));
+    setFixedSize(kWidth, kHeight);
+    setWindowFlags(Qt::Sheet | Qt::WindowTitleHint | Qt::CustomizeWindowHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    setSizeGripEnabled(false);
+}
+
+void statuswindow::CreateControls() {
+    CreateControls0();
+}
+
+void statuswindow::CreateControls0() {
+    auto* text = new QLabel(this);
+    text->setObjectName(QStringLiteral("statusText"));
+    text->setTextFormat(Qt::PlainText);
+    text->setText(QStringLiteral("Processing..."));
+    text->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    text->setWordWrap(false);
+    text->setTextInteractionFlags(Qt::NoTextInteraction);
+    text->setAutoFillBackground(true);
+    text->setGeometry(kMargin, kTextTop, kControlWidth, kControlHeight);
+
+    auto* bar = new imvaro::ProgressBar(this);
+    bar->setObjectName(QStringLiteral("ProgressBar1"));
+    bar->set_Maximum(kProgressMaximum);
+    bar->set_Value(0);
+    bar->setGeometry(kMargin, kBarTop, kControlWidth, kControlHeight);
+}
+
+QLabel* statuswindow::statusText() const {
+    return findChild<QLabel*>(QStringLiteral("statusText"), Qt::FindDirectChildrenOnly);
+}
+
+imvaro::ProgressBar* statuswindow::ProgressBar1() const {
+    return findChild<imvaro::ProgressBar*>(QStringLiteral("ProgressBar1"),
+                                           Qt::FindDirectChildrenOnly);
+}
+
+statuswindow::Handles statuswindow::handles() {
+    return Handles{ThreadSafeUIAccess::ControlRef(this),
+                   ThreadSafeUIAccess::ControlRef(statusText()),
+                   ThreadSafeUIAccess::ControlRef(ProgressBar1())};
+}
+
+void statuswindow::ShowWithin(QWidget* parent) {
+    if (parent && parent->window() != parentWidget()) {
+        const Qt::WindowFlags flags = windowFlags();
+        setParent(parent->window(), flags);
+    }
+    setWindowModality(Qt::WindowModal);
+    show();
+    raise();
+}
+
+void statuswindow::closeEvent(QCloseEvent* event) {
+    // QDialog would turn the close into reject(), which does nothing here.
+    mClosed = true;
+    event->accept();
+}

@@ -1,0 +1,199 @@
+// The application object's settings: the first start's defaults, the fix-ups
+// of stored texts on load, the keys and stored forms written at close, the
+// watermark brought to the example's size, and the built-in pictures.
+#include "app/shell/App.h"
+#include "app/shell/BuiltinPictures.h"
+#include "app/shell/Preferences.h"
+#include "tests/support/fixtures.h"
+
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class AppSettingsTest : public testing::Test {
+protected:
+    void TearDown() override { Preferences::MyPref.reset(); }
+
+    App& app = App::instance();
+    testsupport::TempDir mDir;
+    QString mStore = mDir.file("org.imvaro.Imvaro.plist");
+
+    // Writes the texts into the store as a previous run would have, then opens.
+    void openWith(const std::vector<std::pair<QString, QString>>& texts) {
+        Preferences::initprefs("Imvaro", mStore);
+        for (const auto& [key, text] : texts)
+            Preferences::prefaddstringvalue(key, text);
+        app.Event_Open(mStore);
+    }
+};
+
+QImage pictureOf(QSize size, QColor colour) {
+    QImage picture(size, QImage::Format_ARGB32);
+    picture.fill(colour);
+    return picture;
+}
+
+TEST_F(AppSettingsTest, FirstStartGivesTheDefaults) {
+    app.Event_Open(mStore);
+    EXPECT_EQ(app.mode, 0);
+    EXPECT_EQ(app.scale(), 100);
+    EXPECT_EQ(app.quality, 85);
+    EXPECT_TRUE(app.preserveDate);
+    EXPECT_TRUE(app.warnoverwrite);
+    const WatermarkSettings w = app.watermarkSnapshot();
+    EXPECT_FALSE(w.watermark);
+    EXPECT_EQ(w.watermarkhalign, 1);
+    EXPECT_EQ(w.watermarkvalign, 1);
+    EXPECT_EQ(w.watermarkBlendMode, 1);
+    const QImage example = WatermarkExample();
+    ASSERT_FALSE(example.isNull());
+    EXPECT_EQ(w.watermarkimage.size(), example.size());
+    EXPECT_EQ(w.watermarkimage.convertToFormat(QImage::Format_ARGB32),
+              example.convertToFormat(QImage::Format_ARGB32));
+}
+
+TEST_F(AppSettingsTest, StoredTextsAreFixedUpOnLoad) {
+    struct Case {
+        const char* key;
+        const char* stored; // nullptr: not stored at all
+        std::int64_t loaded;
+    };
+    const Case cases[] = {
+        {"scale", "0", 100},
+        {"scale", "abc", 100},
+        {"scale", "250", 250},
+        {"scale", "-40", -40},
+        {"scale", "12.9", 12},
+        {"quality", "0", 85},
+        {"quality", "12.9", 12},
+        {"quality", "", 85},
+        {"quality", "-3.7", -3},
+        {"scalemode", "1", 1},
+        {"scalemode", "x", 0},
+        {"watermarkhalign", "x", 0},
+        {"watermarkhalign", nullptr, 1},
+        {"watermarkhalign", "2", 2},
+        {"watermarkvalign", "0", 0},
+        {"watermarkBlendMode", "17", 17},
+        {"watermarkblendmode", "17", 1}, // keys are case-exact
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir dir;
+        mStore = dir.file("org.imvaro.Imvaro.plist");
+        if (c.stored)
+            openWith({{QString::fromLatin1(c.key), QString::fromLatin1(c.stored)}});
+        else
+            openWith({});
+        const QString key = QString::fromLatin1(c.key);
+        const std::int64_t got = key == "scale"             ? app.scale()
+                                 : key == "quality"         ? app.quality.load()
+                                 : key == "scalemode"       ? app.mode.load()
+                                 : key == "watermarkhalign" ? app.watermarkhalign()
+                                 : key == "watermarkvalign" ? app.watermarkvalign()
+                                                            : app.watermarkBlendMode();
+        EXPECT_EQ(got, c.loaded) << c.key << " = " << (c.stored ? c.stored : "(missing)");
+    }
+}
+
+TEST_F(AppSettingsTest, CloseWritesEveryKeyInItsStoredForm) {
+    app.Event_Open(mStore);
+    app.mode = 1;
+    app.set_scale(-640);
+    app.quality = 70;
+    app.preserveDate = false;
+    app.set_watermark(true);
+    app.set_watermarkhalign(2);
+    app.set_watermarkBlendMode(24);
+    app.Event_Close();
+
+    // A fresh reader of the same file, as the next start is.
+    Preferences::initprefs("Imvaro", mStore);
+    const auto stored = [](const char* key) { return Preferences::MyPref->CopyAppValue(key); };
+    const std::pair<const char*, const char*> texts[] = {
+        {"scalemode", "1"},       {"scale", "-640"},        {"quality", "70"},
+        {"watermarkhalign", "2"}, {"watermarkvalign", "1"}, {"watermarkBlendMode", "24"},
+    };
+    for (const auto& [key, text] : texts) {
+        ASSERT_TRUE(stored(key).has_value()) << key;
+        EXPECT_EQ(stored(key)->typeId(), QMetaType::QString) << key;
+        EXPECT_EQ(stored(key)->toString(), QString::fromLatin1(text)) << key;
+    }
+    const std::pair<const char*, bool> booleans[] = {
+        {"preservedate", false}, {"warnoverwrite", true}, {"watermark", true}};
+    for (const auto& [key, value] : booleans) {
+        ASSERT_TRUE(stored(key).has_value()) << key;
+        EXPECT_EQ(stored(key)->typeId(), QMetaType::Bool) << key;
+        EXPECT_EQ(stored(key)->toBool(), value) << key;
+    }
+    ASSERT_TRUE(stored("watermarkimage").has_value());
+    EXPECT_EQ(stored("watermarkimage")->typeId(), QMetaType::QByteArray);
+    EXPECT_TRUE(stored("watermarkimage")->toByteArray().startsWith("\x89PNG"));
+    EXPECT_EQ(Preferences::prefgetpicturevalue("watermarkimage").size(), WatermarkExample().size());
+}
+
+TEST_F(AppSettingsTest, AnUnchangedRunStoresTheSameValuesAgain) {
+    app.Event_Open(mStore);
+    app.Event_Close();
+    const QByteArray first = testsupport::readAll(mStore);
+    app.Event_Open(mStore);
+    app.Event_Close();
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_EQ(testsupport::readAll(mStore), first);
+    EXPECT_EQ(Preferences::prefgetstringvalue("scale", {}), "100");
+    EXPECT_EQ(Preferences::prefgetstringvalue("quality", {}), "85");
+}
+
+TEST_F(AppSettingsTest, StoredWatermarkIsBroughtToTheExamplesSize) {
+    const QSize example = WatermarkExample().size();
+    ASSERT_FALSE(example.isEmpty());
+    // Pictures with transparency are held premultiplied, so a half-transparent
+    // colour is compared in that form.
+    constexpr auto kHeld = QImage::Format_ARGB32_Premultiplied;
+    const QColor mark =
+        pictureOf({1, 1}, QColor(200, 40, 90, 128)).convertToFormat(kHeld).pixelColor(0, 0);
+    const auto loadStored = [&](const QImage& stored) {
+        Preferences::initprefs("Imvaro", mStore);
+        Preferences::prefaddpicturevalue("watermarkimage", stored);
+        app.Event_Open(mStore);
+        return app.watermarkimage().convertToFormat(kHeld);
+    };
+
+    // Larger: cut to the example's size, keeping its top-left part.
+    QImage larger = pictureOf(example + QSize(30, 20), Qt::blue);
+    larger.setPixelColor(0, 0, mark);
+    larger.setPixelColor(example.width(), example.height(), Qt::red); // beyond the cut
+    QImage loaded = loadStored(larger);
+    ASSERT_EQ(loaded.size(), example);
+    EXPECT_EQ(loaded.pixelColor(0, 0), mark);
+    EXPECT_EQ(loaded.pixelColor(example.width() - 1, example.height() - 1), QColor(Qt::blue));
+
+    // Smaller: at the top-left, the rest transparent.
+    const QImage smaller = pictureOf(example / 2, mark);
+    loaded = loadStored(smaller);
+    ASSERT_EQ(loaded.size(), example);
+    EXPECT_EQ(loaded.pixelColor(smaller.width() - 1, smaller.height() - 1), mark);
+    EXPECT_EQ(loaded.pixelColor(smaller.width(), 0).alpha(), 0);
+    EXPECT_EQ(loaded.pixelColor(0, smaller.height()).alpha(), 0);
+
+    // Equal: unchanged, pixel for pixel.
+    QImage equal = pictureOf(example, Qt::transparent);
+    for (int x = 0; x < example.width(); ++x)
+        equal.setPixelColor(x, x % example.height(), QColor(x % 256, 10, 20, (x * 7) % 256));
+    EXPECT_EQ(loadStored(equal), equal.convertToFormat(kHeld));
+}
+
+TEST(BuiltinPictures, EachLoadsOnceAndIsShared) {
+    QImage (*const accessors[])() = {sunsetpic, Imvaro,    batchIMG,     SettingsIMG,
+                                     ScaleIMG,  EfectIMG,  CropIMG,      rotRight,
+                                     rotLeft,   ExportIMG, ExportAllIMG, WatermarkExample};
+    for (auto accessor : accessors) {
+        const QImage first = accessor();
+        ASSERT_FALSE(first.isNull());
+        EXPECT_EQ(accessor().cacheKey(), first.cacheKey());
+    }
+    EXPECT_TRUE(WatermarkExample().hasAlphaChannel());
+    EXPECT_TRUE(imvaro::builtinPicture("no such picture").isNull());
+}
+
+} // namespace

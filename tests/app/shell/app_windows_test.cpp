@@ -1,0 +1,146 @@
+// The application object with windows: the front editor found through other
+// windows, documents from the system routed to the nearest-front editor (or
+// a new one), the application-level commands, and errors that escape a
+// handler reported instead of crossing the event loop.
+#include "app/batch/batchProc.h"
+#include "app/editor/Editor.h"
+#include "app/shell/MainThread.h"
+#include "app/shell/WindowOrder.h"
+#include "platform/core/errors.h"
+#include "platform/files/FolderItem.h"
+#include "tests/app/shell/shell_fixture.h"
+#include "tests/support/fixtures.h"
+
+#include <QDir>
+#include <QMessageBox>
+
+using imvaro::FolderItem;
+
+namespace {
+
+class AppWindowsTest : public ShellTest {
+protected:
+    static std::vector<QWidget*> visibleOf(const char* className) {
+        std::vector<QWidget*> found;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->inherits(className)) found.push_back(w);
+        return found;
+    }
+
+    static bool loadedCountIs(Editor* editor, size_t count) {
+        return QTest::qWaitFor([&] { return editor->loadedFiles().size() == count; }, 5000) &&
+               editor->loadedFiles().size() == count;
+    }
+
+    testsupport::TempDir mDir;
+};
+
+TEST_F(AppWindowsTest, FrontEditorIsFoundBehindOtherWindows) {
+    App& app = App::instance();
+    EXPECT_EQ(app.getfront(), nullptr);
+    auto* back = new Editor;
+    auto* front = new Editor;
+    settle();
+    activate(back);
+    activate(front);
+    EXPECT_EQ(app.getfront(), front);
+    activate(back);
+    EXPECT_EQ(app.getfront(), back);
+    // A batch window and the about box in front are passed over.
+    auto* batch = new batchProc;
+    app.FileAbout();
+    settle();
+    activate(batch);
+    EXPECT_EQ(app.getfront(), back);
+    back->close();
+    settle();
+    EXPECT_EQ(app.getfront(), front);
+}
+
+TEST_F(AppWindowsTest, DocumentsGoToTheNearestFrontEditor) {
+    App& app = App::instance();
+    // None open: a new editor takes it.
+    app.Event_OpenDocument(FolderItem(mDir.write("first.jpg", "x")));
+    ASSERT_EQ(visibleOf("Editor").size(), 1u);
+    auto* first = static_cast<Editor*>(visibleOf("Editor").front());
+    EXPECT_TRUE(loadedCountIs(first, 1));
+
+    // Two open: all five files opened together go to the one nearer the front.
+    auto* second = new Editor;
+    settle();
+    activate(second);
+    activate(first);
+    for (int i = 0; i < 5; ++i)
+        app.Event_OpenDocument(FolderItem(mDir.write(QString("p%1.png").arg(i), "x")));
+    EXPECT_TRUE(loadedCountIs(first, 6));
+    EXPECT_EQ(second->loadedFiles().size(), 0u);
+    EXPECT_EQ(visibleOf("Editor").size(), 2u);
+
+    // A folder is walked; its hidden entries are not.
+    QDir(mDir.path()).mkpath("folder/.hidden");
+    mDir.write("folder/a.jpg", "x");
+    mDir.write("folder/.hidden/b.jpg", "x");
+    activate(second);
+    app.Event_OpenDocument(FolderItem(mDir.file("folder")));
+    EXPECT_TRUE(loadedCountIs(second, 2)); // a.jpg, and the hidden folder as one item
+}
+
+TEST_F(AppWindowsTest, FileOpenAlwaysUsesANewEditorAndCancelMakesNone) {
+    App& app = App::instance();
+    QString chosen;
+    app.events.ChooseFileToOpen = [&] { return chosen; };
+    auto* existing = new Editor;
+    settle();
+    activate(existing);
+    auto* batch = new batchProc;
+    activate(batch);
+
+    app.FileOpen(); // cancelled
+    EXPECT_EQ(visibleOf("Editor").size(), 1u);
+
+    chosen = mDir.write("chosen.jpg", "x");
+    app.FileOpen();
+    ASSERT_EQ(visibleOf("Editor").size(), 2u);
+    Editor* opened = nullptr;
+    for (QWidget* w : visibleOf("Editor"))
+        if (w != existing) opened = static_cast<Editor*>(w);
+    ASSERT_NE(opened, nullptr);
+    ASSERT_EQ(opened->loadedFiles().size(), 1u);
+    EXPECT_EQ(opened->loadedFiles().front().path(), chosen);
+    EXPECT_TRUE(existing->loadedFiles().empty());
+}
+
+TEST_F(AppWindowsTest, NewWindowCommandsAndTheAboutBox) {
+    App& app = App::instance();
+    app.FileNewBatchWIndow();
+    app.FileNewBatchWIndow();
+    EXPECT_EQ(visibleOf("batchProc").size(), 2u);
+    app.FileNewEditor();
+    EXPECT_EQ(visibleOf("Editor").size(), 1u);
+    app.FileAbout();
+    app.FileAbout();
+    EXPECT_EQ(visibleOf("QMessageBox").size(), 1u);
+}
+
+TEST_F(AppWindowsTest, EditorsCopyTheSettingsAsTheyOpen) {
+    App& app = App::instance();
+    app.mode = 1;
+    app.set_scale(0);
+    app.quality = 55;
+    auto* editor = new Editor;
+    EXPECT_EQ(editor->mode, 1);
+    EXPECT_EQ(editor->scale(), 100);
+    EXPECT_EQ(editor->quality, 55);
+    EXPECT_EQ(Editor::defaultWindow(), editor);
+}
+
+TEST_F(AppWindowsTest, AnErrorInMainThreadWorkIsReportedNotThrown) {
+    imvaro::MainThread::post([] { throw imvaro::NilObjectException("test handler"); });
+    bool after = false;
+    imvaro::MainThread::post([&] { after = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return after && !reports.isEmpty(); }, 2000));
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports.front().contains("nil object: test handler"));
+}
+
+} // namespace
