@@ -11,6 +11,7 @@
 #include "app/shell/MainThread.h"
 #include "app/shell/MenuBar1.h"
 #include "app/shell/WindowOrder.h"
+#include "kit/foundation/KitRuntime.h"
 #include "platform/files/FolderItem.h"
 #include "platform/picture/readers.h"
 
@@ -46,6 +47,14 @@ void earlyStartup() {
     // The picture libraries (GraphicsMagick's limits among them) before
     // anything can read a picture.
     picture::initPictureLibraries();
+    // What escapes a kit timer handler is reported like any other error.
+    TamrinKit::set_UnhandledExceptionHandler([](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (...) {
+            ErrorReport::reportCurrentException("kit timer");
+        }
+    });
     InitFileTypes();
     App& app = App::instance();
     app.Constructor();
