@@ -5,11 +5,9 @@
 // (heap in use, measured with mallinfo2, so Qt's string buffers count too).
 #include "kit/grid/model/DataSource.h"
 
-#include <benchmark/benchmark.h>
-
-#include <malloc.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <memory>
 #include <random>
 
@@ -46,8 +44,8 @@ std::size_t heapInUse() {
 }
 
 VariantArray rowValues(std::int64_t i) {
-    return VariantArray{Variant(i), Variant(double(i) * 0.25), Variant(QStringLiteral("row %1").arg(i)),
-                        Variant(i % 2 == 0)};
+    return VariantArray{Variant(i), Variant(double(i) * 0.25),
+                        Variant(QStringLiteral("row %1").arg(i)), Variant(i % 2 == 0)};
 }
 
 std::unique_ptr<DataSource> makeTable(std::int64_t rows) {
@@ -79,12 +77,24 @@ std::unique_ptr<DataSource> makeTableWithSubtree(std::int64_t rows, bool persist
 void BM_AppendRows(benchmark::State& state) {
     const std::int64_t rows = state.range(0);
     for (auto _ : state) {
+        // The caller's values are made beforehand: this times the model.
+        state.PauseTiming();
+        std::vector<VariantArray> values;
+        values.reserve(std::size_t(rows));
+        for (std::int64_t i = 0; i < rows; ++i)
+            values.push_back(rowValues(i));
         const std::size_t before = heapInUse();
-        auto ds = makeTable(rows);
-        state.counters["bytes_per_row"] = double(heapInUse() - before) / double(rows);
+        state.ResumeTiming();
+        auto ds = std::make_unique<DataSource>();
+        for (int c = 0; c < kColumns; ++c)
+            ds->AddColumn(QStringLiteral("c%1").arg(c));
+        for (const VariantArray& row : values)
+            ds->AddRow(row);
         benchmark::DoNotOptimize(ds->Count());
         state.PauseTiming();
+        state.counters["model_bytes_per_row"] = double(heapInUse() - before) / double(rows);
         ds.reset();
+        values.clear();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * rows);
@@ -107,7 +117,11 @@ void BM_AddChildrenUnderOneParent(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kChildrenAdded);
 }
-BENCHMARK(BM_AddChildrenUnderOneParent)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AddChildrenUnderOneParent)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_RowByIDAfterReorder(benchmark::State& state) {
     const std::int64_t rows = state.range(0);
@@ -127,7 +141,11 @@ void BM_RowByIDAfterReorder(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(BM_RowByIDAfterReorder)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RowByIDAfterReorder)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_RemoveSubtreeOf100k(benchmark::State& state) {
     const std::int64_t rows = state.range(0);
@@ -142,7 +160,11 @@ void BM_RemoveSubtreeOf100k(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_RemoveSubtreeOf100k)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RemoveSubtreeOf100k)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_CollapseAndExpand100kChildren(benchmark::State& state) {
     const std::int64_t rows = state.range(0);
@@ -154,7 +176,10 @@ void BM_CollapseAndExpand100kChildren(benchmark::State& state) {
         benchmark::DoNotOptimize(ds->TotalRowsHeight());
     }
 }
-BENCHMARK(BM_CollapseAndExpand100kChildren)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollapseAndExpand100kChildren)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_CellTextOneScreen(benchmark::State& state) {
     const std::int64_t rows = state.range(0);

@@ -1,0 +1,372 @@
+// Rows of the data source: adding and inserting (with placement under
+// CurrentParent), removing with subtrees, clearing, swapping, and =Count.
+// The tree links themselves are in DataSource_hierarchy.cpp.
+#include "kit/grid/model/DataSource.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace TamrinDataView::Internal {
+
+namespace {
+
+VariantArray valuesOf(const QStringList& texts) {
+    // One empty text is a row without values, as no text at all is.
+    if (texts.isEmpty() || (texts.size() == 1 && texts.front().isEmpty())) return {};
+    VariantArray values;
+    values.reserve(std::size_t(texts.size()));
+    for (const QString& text : texts)
+        values.emplace_back(text);
+    return values;
+}
+
+} // namespace
+
+// ---- Adding and inserting -------------------------------------------------------
+
+std::uint32_t DataSource::makeRow(const VariantArray& values) {
+    const std::uint32_t id = GetUniqueRowID();
+    if (mcount < 0) addToTotal(mDefaultRowHeight);
+    // Values past the last column have no cell and are dropped.
+    const std::size_t columns = std::min(values.size(), std::size_t(ColumnCount()));
+    // Nil is never stored: a cell without a value has no entry.
+    for (std::size_t i = 0; i < columns; ++i)
+        if (!values[i].isNil()) dCellVals.set(Make_cellKey(id, std::int64_t(i)), values[i]);
+    return id;
+}
+
+std::uint32_t DataSource::appendBareRow() {
+    const std::uint32_t id = GetUniqueRowID();
+    Rows.push_back(id);
+    if (mcount < 0) addToTotal(mDefaultRowHeight);
+    return id;
+}
+
+void DataSource::insertIntoRows(std::int64_t row, std::uint32_t id) {
+    const std::size_t at = std::min(std::size_t(row), Rows.size());
+    Rows.insert(Rows.begin() + std::ptrdiff_t(at), id);
+    rowOrderChangedFrom(std::int64_t(at));
+}
+
+void DataSource::inheritCheckState(std::int64_t parent, std::int64_t child) {
+    if (ColumnType(0) == CellTypeCheckBox) set_CellState(child, 0, CellState(parent, 0));
+}
+
+void DataSource::AddRow() {
+    AddRow(VariantArray{Variant(QString())});
+}
+
+void DataSource::AddRow(const Variant& value) {
+    AddRow(VariantArray{value});
+}
+
+void DataSource::AddRow(const QString& text) {
+    if (text.isEmpty())
+        AddRow(VariantArray{});
+    else
+        AddRow(QStringList{text});
+}
+
+void DataSource::AddRow(const QStringList& texts) {
+    AddRow(valuesOf(texts));
+}
+
+void DataSource::AddRow(const VariantArray& values) {
+    assertMainThread("DataSource::AddRow");
+    // Refuse a parent outside the rows before the row is half made.
+    if (CurrentParent >= 0 && !inRows(CurrentParent))
+        throw std::out_of_range("DataSource::AddRow: CurrentParent is outside the rows");
+    const std::uint32_t id = makeRow(values);
+    if (CurrentParent < 0) {
+        if (mcount < 0) Rows.push_back(id);
+        LastIndex = std::int64_t(Rows.size()) - 1;
+        return;
+    }
+    const std::int64_t parent = CurrentParent;
+    SetParent(id, Rows[std::size_t(parent)]);
+    // The new row already counts among the parent's children, so this is the
+    // index right after the parent's last descendant.
+    const std::int64_t at = parent + DeepChildCount(parent);
+    if (mcount < 0) {
+        insertIntoRows(at, id);
+        LastIndex = RowByID(id);
+        inheritCheckState(parent, LastIndex);
+    } else {
+        LastIndex = at;
+    }
+}
+
+void DataSource::AddRows(const QStringList& texts, const VariantArray& tags) {
+    assertMainThread("DataSource::AddRows");
+    if (CurrentParent >= 0) {
+        if (!inRows(CurrentParent))
+            throw std::out_of_range("DataSource::AddRows: CurrentParent is outside the rows");
+        const std::int64_t parent = CurrentParent;
+        const std::uint32_t parentID = Rows[std::size_t(parent)];
+        const std::int64_t at =
+            std::min(parent + DeepChildCount(parent) + 1, std::int64_t(Rows.size()));
+        const std::vector<std::uint32_t> ids = InsertRows(at, texts, tags);
+        for (const std::uint32_t id : ids) {
+            if (id == 0) continue; // virtual mode: nothing was placed
+            SetParent(id, parentID);
+            LastIndex = RowByID(id);
+            inheritCheckState(parent, LastIndex);
+        }
+        return;
+    }
+    if (!tags.empty() && tags.size() < std::size_t(texts.size()))
+        throw std::out_of_range("DataSource::AddRows: fewer tags than texts");
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        AddRow(texts[i]);
+        if (!tags.empty()) set_RowTag(LastIndex, tags[std::size_t(i)]);
+    }
+}
+
+void DataSource::AddChildRow(std::int64_t parent, const Variant& value) {
+    AddChildRow(parent, VariantArray{value});
+}
+
+void DataSource::AddChildRow(std::int64_t parent, const QStringList& texts) {
+    AddChildRow(parent, valuesOf(texts));
+}
+
+void DataSource::AddChildRow(std::int64_t parent, const VariantArray& values) {
+    assertMainThread("DataSource::AddChildRow");
+    if (!inRows(parent))
+        throw std::out_of_range("DataSource::AddChildRow: parent is outside the rows");
+    const std::uint32_t id = makeRow(values);
+    SetParent(id, Rows[std::size_t(parent)]);
+    const std::int64_t at = parent + DeepChildCount(parent);
+    if (mcount >= 0) {
+        LastIndex = at;
+        return;
+    }
+    insertIntoRows(at, id);
+    LastIndex = RowByID(id);
+    inheritCheckState(parent, LastIndex);
+    if (ChildrenPersist) set_RowHidden(LastIndex, !RowExpanded(parent));
+}
+
+void DataSource::InsertRow(std::int64_t row, const QString& text, std::int64_t unused) {
+    InsertRow(row, VariantArray{Variant(text)}, unused);
+}
+
+void DataSource::InsertRow(std::int64_t row, const QStringList& texts, std::int64_t unused) {
+    VariantArray values;
+    values.reserve(std::size_t(texts.size()));
+    for (const QString& text : texts)
+        values.emplace_back(text);
+    InsertRow(row, values, unused);
+}
+
+void DataSource::InsertRow(std::int64_t row, const VariantArray& values, std::int64_t) {
+    assertMainThread("DataSource::InsertRow");
+    if (row > std::int64_t(Rows.size())) {
+        AddRow(values);
+        return;
+    }
+    if (row < 0) throw std::out_of_range("DataSource::InsertRow: negative row");
+    const std::uint32_t id = makeRow(values);
+    if (mcount < 0) insertIntoRows(row, id);
+    LastIndex = row;
+}
+
+std::vector<std::uint32_t> DataSource::InsertRows(std::int64_t row, const QStringList& texts,
+                                                  const VariantArray& tags) {
+    assertMainThread("DataSource::InsertRows");
+    const bool stored = mcount < 0;
+    if (stored && (row < 0 || row > std::int64_t(Rows.size())))
+        throw std::out_of_range("DataSource::InsertRows: row is outside 0 to the row count");
+    const std::size_t count = std::size_t(texts.size());
+    std::vector<std::uint32_t> result(count, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t id = GetUniqueRowID();
+        if (stored) {
+            addToTotal(mDefaultRowHeight);
+            result[i] = id;
+        }
+        if (ColumnCount() > 0) dCellVals.set(Make_cellKey(id, 0), Variant(texts[qsizetype(i)]));
+    }
+    if (stored && count > 0) {
+        Rows.insert(Rows.begin() + std::ptrdiff_t(row), result.begin(), result.end());
+        rowOrderChangedFrom(row);
+        if (tags.size() == count)
+            for (std::size_t i = 0; i < count; ++i)
+                dRowTags.set(result[i], tags[i]);
+    }
+    LastIndex = row + std::int64_t(count) - 1;
+    return result;
+}
+
+// ---- Removing, clearing, swapping -----------------------------------------------
+
+void DataSource::purgeRow(std::uint32_t id, bool fromRows) {
+    const std::int64_t columns = ColumnCount();
+    for (std::int64_t column = 0; column < columns; ++column) {
+        const std::uint64_t key = Make_cellKey(id, column);
+        dCellFormats.erase(key);
+        dCellBorderColorsBottom.erase(key);
+        dCellBorderColorsTop.erase(key);
+        dCellBorderColorsLeft.erase(key);
+        dCellBorderColorsRight.erase(key);
+        dCellBordersBottom.erase(key);
+        dCellBordersTop.erase(key);
+        dCellBordersLeft.erase(key);
+        dCellBordersRight.erase(key);
+        dCellStates.erase(key);
+        dCellTags.erase(key);
+        dCellPictures.erase(key);
+        dCellHelpTags.erase(key);
+        dCellTypes.erase(key);
+        dCellVals.erase(key);
+        dCellHeights.erase(key);
+        dSelectedCells.erase(key);
+    }
+    dRowTags.erase(id);
+    dRowPictures.erase(id);
+    dSelectedRows.erase(id);
+    dFolderRows.erase(id);
+    dShowHideRows.erase(id);
+    dRowsWithCellHeight.erase(id);
+    RemoveFromParent(id);
+    if (fromRows) {
+        // A hidden row is not in the total, so it takes nothing out of it.
+        if (mcount < 0 && !dRowsHidden.contains(id)) addToTotal(-ownHeight(id));
+        dRowHeights.erase(id);
+        dIDReverseLookup.erase(id);
+    }
+}
+
+void DataSource::removeRowsWithSubtrees(const std::vector<std::uint32_t>& roots, bool fromRows) {
+    // Everything is found by identifier first and removed afterwards, so no
+    // index is read after another removal has shifted the rows.
+    std::vector<std::uint32_t> doomed;
+    FlatSet<std::uint32_t> seen;
+    std::int64_t firstIndex = std::int64_t(Rows.size());
+    auto take = [&](std::uint32_t id) {
+        const std::int64_t index = RowByID(id);
+        if (index < 0 || seen.contains(id)) return;
+        seen.insert(id);
+        doomed.push_back(id);
+        firstIndex = std::min(firstIndex, index);
+    };
+    for (const std::uint32_t id : roots)
+        take(id);
+    if (iHierarchical) {
+        // Children are the rows whose recorded parent is the removed row,
+        // wherever they stand in Rows (a child may sit above its parent).
+        for (std::size_t next = 0; next < doomed.size(); ++next) {
+            const std::uint32_t parent = doomed[next];
+            const FlatSet<std::uint32_t>* children = dRowChildren.find(parent);
+            if (!children) continue;
+            std::vector<std::uint32_t> mine;
+            for (const auto entry : *children)
+                if (const std::uint32_t* recorded = dRowParents.find(entry.key);
+                    recorded && *recorded == parent)
+                    mine.push_back(entry.key);
+            for (const std::uint32_t child : mine)
+                take(child);
+        }
+    }
+    if (doomed.empty()) return;
+    const std::int64_t singleIndex = doomed.size() == 1 ? RowByID(doomed.front()) : -1;
+    for (const std::uint32_t id : doomed)
+        purgeRow(id, fromRows);
+    if (!fromRows) return;
+    if (singleIndex >= 0)
+        Rows.erase(Rows.begin() + std::ptrdiff_t(singleIndex));
+    else
+        Rows.erase(std::remove_if(Rows.begin() + std::ptrdiff_t(firstIndex), Rows.end(),
+                                  [&](std::uint32_t id) { return seen.contains(id); }),
+                   Rows.end());
+    rowOrderChangedFrom(firstIndex);
+}
+
+void DataSource::RemoveRow(std::int64_t row) {
+    assertMainThread("DataSource::RemoveRow");
+    if (!inRows(row)) return;
+    // In virtual mode the identifier stays in Rows; its attributes still go.
+    removeRowsWithSubtrees({Rows[std::size_t(row)]}, mcount < 0);
+}
+
+void DataSource::RemoveRowByID(std::int64_t id) {
+    RemoveRow(RowByID(std::uint32_t(id)));
+}
+
+void DataSource::DeleteAllRows() {
+    assertMainThread("DataSource::DeleteAllRows");
+    dCellBorderColorsRight.clear();
+    dCellBorderColorsLeft.clear();
+    dCellBorderColorsTop.clear();
+    dCellBorderColorsBottom.clear();
+    dCellBordersBottom.clear();
+    dCellBordersLeft.clear();
+    dCellBordersRight.clear();
+    dCellBordersTop.clear();
+    dCellFormats.clear();
+    dCellStates.clear();
+    dCellTags.clear();
+    dCellPictures.clear();
+    dCellOptionLists.clear();
+    dCellHelpTags.clear();
+    dCellVals.clear();
+    dCellTypes.clear();
+    dCellHeights.clear();
+    dCellTextWrapModes.clear();
+    dColumnSpans.clear();
+    iHierarchical = false;
+    dShowHideRows.clear();
+    dRowTags.clear();
+    dRowPictures.clear();
+    dRowSpans.clear();
+    dRowChildren.clear();
+    dRowHeights.clear();
+    dRowParents.clear();
+    dRowsExpanded.clear();
+    dRowsHidden.clear();
+    dRowDepths.clear();
+    dSelectedCells.clear();
+    dSelectedRows.clear();
+    dSelectableCells.clear();
+    dSelectableRows.clear();
+    dFolderRows.clear();
+    Rows.clear();
+    Rows.shrink_to_fit();
+    set_TotalRowsHeight(0);
+    dIDReverseLookup.clear();
+    mIDLookupValidBelow = 0;
+}
+
+void DataSource::SwapRows(std::int64_t first, std::int64_t second) {
+    assertMainThread("DataSource::SwapRows");
+    if (!inRows(first) || !inRows(second) || first == second) return;
+    std::swap(Rows[std::size_t(first)], Rows[std::size_t(second)]);
+    // Keep the cache exact below its mark.
+    if (std::size_t(first) < mIDLookupValidBelow || std::size_t(second) < mIDLookupValidBelow) {
+        dIDReverseLookup.set(Rows[std::size_t(first)], std::uint32_t(first));
+        dIDReverseLookup.set(Rows[std::size_t(second)], std::uint32_t(second));
+    }
+}
+
+// ---- Row count -------------------------------------------------------------------
+
+void DataSource::set_Count(bool stored, std::int64_t n) {
+    assertMainThread("DataSource::set_Count");
+    n = std::max<std::int64_t>(n, 0);
+    if (!stored) {
+        mcount = n;
+        set_TotalRowsHeight(computeTotalRowsHeight());
+        RaiseCountChanged();
+        return;
+    }
+    // Removing the last row may take rows above it along (its subtree), so
+    // count again after each; rows are then appended up to n.
+    while (std::int64_t(Rows.size()) > n)
+        removeRowsWithSubtrees({Rows.back()}, true);
+    if (std::int64_t(Rows.size()) < n) Rows.reserve(std::size_t(n));
+    while (std::int64_t(Rows.size()) < n)
+        appendBareRow();
+    RaiseCountChanged();
+}
+
+} // namespace TamrinDataView::Internal

@@ -1,0 +1,101 @@
+// What the data model tests share: a host that records notifications, a
+// look inside the data source's private stores, and small tables to start from.
+#pragma once
+
+#include "kit/grid/model/DataSource.h"
+
+#include <QString>
+#include <string>
+#include <vector>
+
+namespace TamrinDataView::Internal {
+
+// Reaches what the public interface does not show (identifier counter, row
+// order, store sizes) and what subsystem tests need to set up by hand.
+struct DataSourceInspector {
+    static void setLastID(DataSource& ds, std::uint32_t id) { ds.LastID = id; }
+    static std::uint32_t lastID(const DataSource& ds) { return ds.LastID; }
+    static bool rolledOver(const DataSource& ds) { return ds.IDsRolledOver; }
+    static const std::vector<std::uint32_t>& rows(const DataSource& ds) { return ds.Rows; }
+    // Puts the rows into a new order as a sort would.
+    static void reorder(DataSource& ds, std::vector<std::uint32_t> order) {
+        ds.Rows = std::move(order);
+        ds.rowOrderChangedFrom(0);
+    }
+    static bool setParent(DataSource& ds, std::int64_t child, std::int64_t parent) {
+        return ds.SetParent(child, parent);
+    }
+    static void removeFromParent(DataSource& ds, std::int64_t child) { ds.RemoveFromParent(child); }
+    static void removeRowByID(DataSource& ds, std::int64_t id) { ds.RemoveRowByID(id); }
+    static std::vector<std::int64_t>& rowsHiddenForDrag(DataSource& ds) {
+        return ds.RowsHiddenForDrag;
+    }
+    static std::size_t cellValueCount(const DataSource& ds) { return ds.dCellVals.size(); }
+    static std::size_t rowsHiddenCount(const DataSource& ds) { return ds.dRowsHidden.size(); }
+    static std::size_t cellFormatCount(const DataSource& ds) { return ds.dCellFormats.size(); }
+    static std::size_t cellBorderCount(const DataSource& ds) {
+        return ds.dCellBordersTop.size() + ds.dCellBordersLeft.size() +
+               ds.dCellBordersBottom.size() + ds.dCellBordersRight.size() +
+               ds.dCellBorderColorsTop.size() + ds.dCellBorderColorsLeft.size() +
+               ds.dCellBorderColorsBottom.size() + ds.dCellBorderColorsRight.size();
+    }
+    static bool rowHasParentEntry(const DataSource& ds, std::uint32_t id) {
+        return ds.dRowParents.contains(id);
+    }
+    static std::int64_t nextColumnID(const DataSource& ds) { return ds.NextColumnID; }
+};
+
+} // namespace TamrinDataView::Internal
+
+namespace modeltest {
+
+using TamrinDataView::Variant;
+using TamrinDataView::VariantArray;
+using TamrinDataView::Internal::DataSource;
+using TamrinDataView::Internal::DataSourceHost;
+using TamrinDataView::Internal::DataSourceInspector;
+
+// Records every notification as one line of text.
+class FakeHost : public DataSourceHost {
+public:
+    std::vector<std::string> log;
+
+    void HandeDataSource_CellChanged(std::int64_t row, std::int64_t column, bool scroll) override {
+        log.push_back("cell " + std::to_string(row) + " " + std::to_string(column) +
+                      (scroll ? " scroll" : ""));
+    }
+    void HandeDataSource_ColumnAdded(std::int64_t column) override {
+        log.push_back("column " + std::to_string(column));
+    }
+    void HandeDataSource_CountChanged() override { log.push_back("count"); }
+    void HandeDataSource_DataChanged() override { log.push_back("data"); }
+    void HandeDataSource_RowChanged(std::int64_t row, bool scroll) override {
+        log.push_back("row " + std::to_string(row) + (scroll ? " scroll" : ""));
+    }
+};
+
+// columns columns headed "c0", "c1", ...; rows rows whose cell (r, c) holds "r.c".
+inline void fillTable(DataSource& ds, int columns, int rows) {
+    for (int c = 0; c < columns; ++c)
+        ds.AddColumn(QStringLiteral("c%1").arg(c));
+    for (int r = 0; r < rows; ++r) {
+        VariantArray values;
+        for (int c = 0; c < columns; ++c)
+            values.emplace_back(QStringLiteral("%1.%2").arg(r).arg(c));
+        ds.AddRow(values);
+    }
+}
+
+// The texts of column 0, top to bottom: a readable picture of the row order.
+inline std::vector<std::string> firstColumn(const DataSource& ds) {
+    std::vector<std::string> texts;
+    for (std::int64_t r = 0; r < ds.Count(); ++r)
+        texts.push_back(ds.CellText(r, 0).toStdString());
+    return texts;
+}
+
+inline std::uint32_t idAt(const DataSource& ds, std::int64_t row) {
+    return std::uint32_t(ds.RowID(row));
+}
+
+} // namespace modeltest
