@@ -1,6 +1,9 @@
 // Frames of the scrolling canvas: a whole-view frame against canvas size and
 // device pixel ratio in cached and direct painting, a frame with 1 to 1000
-// small invalid rectangles, and the cost of merging n requests into a list.
+// small invalid rectangles, the cost of merging n requests into a list, a
+// wheel event to its painted frame on a 2000 x 20000 cached layer, a
+// momentum step, and the CPU the 1 ms frame loop takes during a half-second
+// animation.
 // The canvas runs offscreen; its content is a grid of cells painted by a
 // handler of fixed cost per cell.
 #include "kit/canvas/CanvasRegions.h"
@@ -8,9 +11,11 @@
 #include "platform/core/numeric.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -23,7 +28,9 @@ constexpr double kCellH = 24.0;
 
 class BenchCanvas : public TamrinScrollingCanvas {
 public:
+    using TamrinScrollingCanvas::DoScrollWheel;
     using TamrinScrollingCanvas::invalidateScrolling;
+    using TamrinScrollingCanvas::ScrollToMouseTimer;
     using TamrinScrollingCanvas::RefreshTimer;
     using TamrinScrollingCanvas::RefreshTimerRun;
 
@@ -140,6 +147,62 @@ BENCHMARK(BM_MergeRequests)
     ->ArgNames({"n", "overlap"})
     ->ArgsProduct({{10, 100, 1000, 10000}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
+
+// One notch of a plain wheel on a 2000 x 20000 cached layer, then the frame
+// that serves it and the paint of the whole view. Arguments: render mode.
+void BM_WheelToPaintedFrame(benchmark::State& state) {
+    Fixture f(1920, 1080, 1.0, state.range(0), 2000, 20000);
+    f.canvas->ScrollwheelDuration = 0.0; // the step lands in the event itself
+    double dy = 45.0;
+    for (auto _ : state) {
+        if (f.canvas->ScrollPositionY() > 18000.0) dy = -45.0;
+        if (f.canvas->ScrollPositionY() < 100.0) dy = 45.0;
+        f.canvas->DoScrollWheel(100, 100, 0, dy, 0, 0);
+        f.frame({});
+    }
+    state.SetLabel(state.range(0) == 0 ? "cached" : "direct");
+}
+BENCHMARK(BM_WheelToPaintedFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One momentum event (the kinetic source's step), without painting.
+void BM_MomentumStep(benchmark::State& state) {
+    Fixture f(1920, 1080, 1.0, 1, 2000, 20000);
+    f.canvas->set_ScrollPositionY(5000);
+    double dy = 3.0;
+    for (auto _ : state) {
+        if (f.canvas->ScrollPositionY() > 18000.0) dy = -3.0;
+        if (f.canvas->ScrollPositionY() < 1000.0) dy = 3.0;
+        f.canvas->DoScrollWheel(100, 100, 0, dy, 0, 4);
+    }
+}
+BENCHMARK(BM_MomentumStep)->Unit(benchmark::kMicrosecond);
+
+// A half-second eased wheel step run by the real 1 ms refresh timer on the
+// event loop, painting as Qt asks; reports CPU time per wall-clock second.
+void BM_FrameLoopCpuDuringAnimation(benchmark::State& state) {
+    Fixture f(1280, 800, 1.0, state.range(0), 2000, 20000);
+    f.canvas->ScrollwheelDuration = 0.5;
+    double cpu = 0.0;
+    double wall = 0.0;
+    for (auto _ : state) {
+        f.canvas->set_ScrollPositionY(0);
+        const std::clock_t c0 = std::clock();
+        QElapsedTimer t;
+        t.start();
+        f.canvas->DoScrollWheel(100, 100, 0, 600, 0, 0);
+        while (f.canvas->ScrollToMouseTimer() && t.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        cpu += double(std::clock() - c0) / CLOCKS_PER_SEC;
+        wall += double(t.nsecsElapsed()) / 1e9;
+    }
+    state.counters["cpu_per_wall"] = wall > 0 ? cpu / wall : 0.0;
+    state.SetLabel(state.range(0) == 0 ? "cached" : "direct");
+}
+BENCHMARK(BM_FrameLoopCpuDuringAnimation)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(4)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,27 +3,19 @@
 // window lookups. Redraw requests and the frame are in ...Invalidation.cpp,
 // the caches in ...Layers.cpp, painting in ...Paint.cpp.
 #include "kit/canvas/TamrinScrollingCanvas.h"
+#include "kit/canvas/CanvasGuard.h"
+#include "kit/canvas/CanvasNativeScrollers.h"
 
 #include <QCloseEvent>
+#include <QMenu>
+#include <QNativeGestureEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QWindow>
 #include <exception>
 
-namespace {
-
-// Exceptions never cross the Qt event loop: an override hands them to the
-// kit's unhandled-exception hook.
-template <typename F> void guarded(F&& f) noexcept {
-    try {
-        f();
-    } catch (...) {
-        TamrinKit::reportUnhandledException(std::current_exception());
-    }
-}
-
-} // namespace
+using TamrinCanvas::guarded;
 
 // ===== construction
 
@@ -43,8 +35,17 @@ TamrinScrollingCanvas::TamrinScrollingCanvas(QWidget* parent)
     PostResizeTimer->events.Action = [this](TimerTMN& t) { DoPostResize(&t); };
     PostResizeTimer->set_Period(kPostResizePeriodMs);
     ReRenderZoomTimer->events.Action = [this](TimerTMN& t) { ReRenderZoom(&t); };
+    mKineticTimer = std::make_unique<TimerTMN>();
+    mKineticTimer->set_Period(kMomentumFramePeriodMs);
+    mKineticTimer->events.Action = [this](TimerTMN&) { kineticTick(); };
+    mSilentGestureTimer = std::make_unique<TimerTMN>();
+    mSilentGestureTimer->set_Period(kSilentGestureEndMs);
+    mSilentGestureTimer->events.Action = [this](TimerTMN&) { endSilentGesture(); };
 
     setAutoFillBackground(false);
+    setMouseTracking(true); // hover moves reach Event_MouseMove
+    setAcceptDrops(true);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 TamrinScrollingCanvas::~TamrinScrollingCanvas() {
@@ -99,6 +100,7 @@ std::int64_t TamrinScrollingCanvas::Height() const {
 // ===== opening and closing
 
 void TamrinScrollingCanvas::Event_Open() {
+    makeNativeScrollers();
     isOpen = true;
     mClosed = false;
     UpdateLinuxResolution();
@@ -135,10 +137,14 @@ void TamrinScrollingCanvas::Event_Close() {
 }
 
 void TamrinScrollingCanvas::runCloseSteps(bool raiseEvent) {
+    // A press still held gets its release while its receiver is there to take it.
+    if (raiseEvent && pressTracked()) finishTrackedPress();
     mClosed = true;
     if (raiseEvent) Close();
-    for (TimerTMN* t :
-         {dragTimer.get(), RefreshTimer.get(), ReRenderZoomTimer.get(), PostResizeTimer.get()}) {
+    stopKinetic();
+    MouseDownRegular = MouseDownOverlay = MouseDownScrolling = false;
+    for (TimerTMN* t : {dragTimer.get(), RefreshTimer.get(), ReRenderZoomTimer.get(),
+                        PostResizeTimer.get(), mSilentGestureTimer.get()}) {
         if (t) t->set_Mode(TimerTMN::kModeOff);
     }
     if (ScrollH) ScrollH->close();
@@ -209,6 +215,10 @@ void TamrinScrollingCanvas::changeEvent(QEvent* e) {
 }
 
 bool TamrinScrollingCanvas::event(QEvent* e) {
+    if (e->type() == QEvent::NativeGesture) {
+        guarded([this, e] { nativeGestureEvent(static_cast<QNativeGestureEvent*>(e)); });
+        return true;
+    }
     bool screenChanged = e->type() == QEvent::ScreenChangeInternal;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
     screenChanged = screenChanged || e->type() == QEvent::DevicePixelRatioChange;

@@ -19,6 +19,7 @@
 //   private members
 #pragma once
 
+#include "kit/canvas/CanvasPhysics.h"
 #include "kit/canvas/CanvasRegions.h"
 #include "kit/foundation/KitRuntime.h"
 #include "kit/foundation/ScrollerHost.h"
@@ -32,6 +33,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -39,8 +41,13 @@
 class QAction;
 class QMenu;
 class QMimeData;
+class QNativeGestureEvent;
 class QPainter;
 class QWindow;
+
+namespace TamrinCanvas {
+class CanvasNativeScrollers;
+}
 
 class TamrinScrollingCanvas : public QWidget, public ScrollerHost {
     Q_OBJECT
@@ -101,6 +108,20 @@ public:
     // Wheel events further apart than this end a burst (DuringScroll).
     static constexpr double kWheelBurstGapMicroseconds = 100000.0;
     static constexpr double kFrameRateWindowMicroseconds = 1000000.0;
+    // The strip under the title bar of a window whose content runs beneath it.
+    static constexpr std::int64_t kTitleStripHeight = 23; // points; presses above it are the title's
+    // The platform's momentum events came at about 60 per second; the kinetic
+    // source feeds the momentum path at that rate.
+    static constexpr double kMomentumFramePeriodMs = 16.0;
+    // A touchpad that reports pixel deltas without gesture phases has lifted
+    // its fingers once it has been silent this long.
+    static constexpr double kSilentGestureEndMs = 60.0;
+    // Edge scrolling: steps at least 10 ms apart, full speed after 20 ms.
+    static constexpr double kEdgeStepGapMicroseconds = 10000.0;
+    static constexpr double kEdgeFullSpeedMicroseconds = 20000.0;
+    // No wheel or trackpad delta moves further than this in one event: more
+    // than any layer shows at once, and far from every integer limit.
+    static constexpr double kMaxScrollDelta = 1e6; // points
     static constexpr std::int64_t kDefaultTileSide = 64; // pixels, a tile of plain colour
 
     // ===== construction
@@ -263,7 +284,7 @@ public:
     virtual std::int64_t MaxXOffset() const;
     virtual std::int64_t MaxYOffset() const;
 
-    // ===== operations: scrolling and input (the scrolling half fills these in)
+    // ===== operations: scrolling and input
     void PageDown() override;
     void PageLeft() override;
     void PageRight() override;
@@ -278,6 +299,39 @@ public:
     virtual std::int64_t MousePositionY() const;
     virtual std::int64_t RelativeMouseX() const; // view coordinates
     virtual std::int64_t RelativeMouseY() const;
+    void doMouseDrag(std::int64_t x, std::int64_t y); // one drag step to the press's taker
+    bool CheckEdgeScroll();    // starts or stops edge scrolling; true: beyond a scrollable edge
+    void doEdgeScroll();       // one edge-scroll step
+    void ScrollToViewBounds(); // eases an over-scrolled layer back into range
+    void DoMagnify64(double magnification, DoublePoint p); // p in view coordinates
+    void DoMagnify32(double magnification, float x, float y);
+    void DoRotate64(double rotation, DoublePoint p); // p measured from the bottom edge
+    void DoRotate32(double rotation, float x, float y);
+    // Runs `loop` (a menu, a drag, a dialog: anything that spins its own event
+    // loop) with the press poll stopped. Such a loop takes the button's
+    // release, so a press still tracked gets its release when it returns.
+    void RunNestedLoop(const std::function<void()>& loop);
+
+    // ===== operations: the platform's gesture and scroll entry points
+    // One wheel or trackpad event as the tracking view saw it: view point,
+    // platform deltas (positive: content moves right or down), precise
+    // (pixel) deltas or lines, and the two gesture phases.
+    struct WheelInput {
+        double x = 0.0;
+        double y = 0.0;
+        double scrollingDeltaX = 0.0;
+        double scrollingDeltaY = 0.0;
+        bool hasPreciseScrollingDeltas = true;
+        std::int64_t phase = 0;
+        std::int64_t momentumPhase = 0;
+    };
+    void SwipeGesture(const WheelInput& e); // the tracking view's scroll handler
+    void ZoomGesture(double magnification, DoublePoint p);
+    void RotateGesture(double rotation, DoublePoint p); // p in view coordinates
+    void TouchBegan(std::int64_t touches);
+    void TouchEnded();
+    void didScroll();      // the native bars' clip view moved
+    void doNotification(); // the native visible area changed: the layer follows it
 
     // ===== operations: windows
     // The window that shows the canvas; in Qt every widget has one.
@@ -303,6 +357,9 @@ public:
     virtual void Event_MouseUp(std::int64_t x, std::int64_t y);
     virtual bool Event_MouseWheel(std::int64_t x, std::int64_t y, std::int64_t deltaX,
                                   std::int64_t deltaY);
+    // Shows a built contextual menu and answers the chosen item (null: none).
+    // It runs a nested event loop; tests answer without one.
+    virtual QAction* showContextualMenu(QMenu& menu, const QPoint& globalPos);
 
     // ===== public fields
     bool isMojave = false;   // appearances (light and dark) are available
@@ -450,6 +507,13 @@ protected:
     DoubleRect ViewArea() const;
     DoubleRect ViewableScrollingArea() const;
     std::int64_t ViewIsInBounds() const;
+    bool ViewIsRebounding() const { return false; }
+
+    // Animation targets: a content rectangle to show, a scroll offset to ease to.
+    const std::optional<IntRect>& ScrollTargetRect() const { return mScrollToRect; }
+    void set_ScrollTargetRect(const std::optional<IntRect>& r);
+    const std::optional<IntPoint>& ScrollMouseTargetPoint() const { return mScrollMouseToPoint; }
+    void set_ScrollMouseTargetPoint(const std::optional<IntPoint>& p);
 
     // Animation flags: setting one true asks for a frame, which runs its step.
     bool ZoomTimer() const { return mZoomTimer; }
@@ -473,6 +537,20 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dragLeaveEvent(QDragLeaveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void nativeGestureEvent(QNativeGestureEvent* e);
 
     // ===== protected state: life cycle and appearance
     bool isOpen = false;
@@ -550,8 +628,39 @@ protected:
     // ===== protected state: scroll bars and input
     std::unique_ptr<TamrinScrollerClass> ScrollH;
     std::unique_ptr<TamrinScrollerClass> ScrollV;
+    // The platform's bars (UseNativeScrollers); made when the canvas opens.
+    std::unique_ptr<TamrinCanvas::CanvasNativeScrollers> MyScrollView;
+    double NSScrollingRatioX = 1.0;
+    double NSScrollingRatioY = 1.0;
     std::int64_t LastX = 0, LastY = 0, LastDX = 0, LastDY = 0;
+    std::int64_t lastmx = 0, lastmy = 0; // the last hover position handled
     bool MouseDownScrolling = false;
+    bool MouseDownOverlay = false;
+    bool MouseDownRegularCMM = false;
+    bool MouseDownOverlayCMM = false;
+    bool MouseDownScrollingCMM = false;
+    QPointer<QMenu> OldCMBase;        // the base of the last menu a receiver built
+    std::int64_t DragOverLayer = 0;   // 1 owner, 2 overlay, 4 scrolling layer accepted
+    // A DragOver handler sets this to take an external drag as a move; without
+    // it the canvas never accepts a move from another application (an
+    // accepted move makes the source delete what it sent).
+    bool DragMoveWanted = false;
+
+    // The pointer as Qt's mouse events report it: the implicit grab brings
+    // moves and the release even outside the control. The press poll reads
+    // this, never the global cursor.
+    struct PointerState {
+        std::int64_t x = 0; // view coordinates
+        std::int64_t y = 0;
+        bool buttonDown = false;
+        bool contextualClick = false; // the last press was a contextual (right) click
+        bool dragHover = false;       // a drag and drop hovers over the canvas
+    };
+    PointerState mPointer;
+    // The kinetic source: the momentum this platform does not send.
+    TamrinCanvas::KineticScroll mKinetic;
+    std::unique_ptr<TimerTMN> mKineticTimer; // feeds momentum events while a flick runs
+    bool MouseButtonDown() const { return mPointer.buttonDown || mPointer.dragHover; }
 
     // The clock every timing rule reads.
     double Microseconds() const { return mClock(); }
@@ -579,6 +688,26 @@ private:
     void RefreshScroller(const DoubleRect& area);
     void applyScrollerSettings();
     void centreZoomPoint();
+    void makeNativeScrollers();
+    void nativeScroll(double deltaX, double deltaY);
+    QSizeF nativeDocumentSize(double layerW, double layerH) const;
+    void layoutNativeBars();
+    void counterpartStep();
+    void raiseRelease(std::int64_t x, std::int64_t y);
+    void finishTrackedPress();
+    void updatePointer(const QMouseEvent& e);
+    bool pressTracked() const;
+    void wheelStep(double x, double y, double deltaX, double deltaY);
+    void trackpadStep(double x, double y, double deltaX, double deltaY, std::int64_t phase,
+                      std::int64_t momentumPhase);
+    void momentumStep(double deltaX, double deltaY, const DoubleRect& before);
+    void settleAfterMove(bool showBarsAtOnce, const DoubleRect& before);
+    void movedCheck(const DoubleRect& before);
+    void startKinetic();
+    void stopKinetic();
+    void kineticTick();
+    void endSilentGesture();
+    void deliverGesture(const WheelInput& e);
 
     // Appearance and pictures
     std::optional<imvaro::ColorValue> mBackgroundColor; // unset reads as 0
@@ -626,6 +755,24 @@ private:
     bool mWindowClosing = false;      // the window got a close event; its hide closes us
     QPointer<QWidget> mWatchedWindow; // the window whose close closes us
     TamrinKit::MicrosecondClock mClock = TamrinKit::Microseconds;
+
+    // Input
+    std::unique_ptr<QMenu> mBuiltMenu; // the last built contextual menu, alive for its action
+    bool mInDragPoll = false;       // dragTimerRun is running; a nested loop may not re-enter it
+    bool mPollSuspended = false;    // RunNestedLoop stopped the poll of a tracked press
+    int mNestedLoopDepth = 0;       // RunNestedLoop calls running
+    bool mContextPressTaken = false; // the last contextual press was kept: Qt's menu event is not ours
+    std::int64_t mDragAcceptedAction = 0; // Qt::DropAction of the last accepted hover
+    double mEdgeScrollLastStep = -1.0; // microseconds; -1 until the first edge step
+
+    // Wheel and trackpad
+    TamrinCanvas::NotchAccumulator mNotches;
+    TamrinCanvas::VelocityTracker mVelocity;
+    std::unique_ptr<TimerTMN> mSilentGestureTimer; // ends a pixel-delta gesture without phases
+    bool mSilentGestureActive = false;
+    WheelInput mLastGesture; // position and kind of the last trackpad event
+    bool mInWheelEvent = false;
+    WheelInput mCurrentWheel; // the Qt wheel event being handled, as the platform's event
 
     // The class-level flag of the system's scroll-bar style.
     static inline bool doesAutoHideScrollers = false;

@@ -1,10 +1,11 @@
-// The scroll and zoom state that painting stands on: scroll bounds and
-// position, the scrolling layer's size, zoom and its snap-back, coordinate
-// translation and view areas, the scroll-bar settings and layout, and the
-// wrap-around checks. Wheel, trackpad, gestures, edge scrolling, paging and
-// the scroll animations belong to input (...Input.cpp). The platform's own
-// scroll bars (UseNativeScrollers) are laid out there too; here they only
-// change the numbers the settings answer.
+// The scroll and zoom state: scroll bounds and position, the scrolling
+// layer's size, zoom and its snap-back, the animation targets, coordinate
+// translation and view areas, the scroll-bar settings and layout (the overlay
+// bars and the platform's QScrollBar children), and the wrap-around checks.
+// Wheel and trackpad are in ...Wheel.cpp, gestures in ...Gestures.cpp, the
+// animation frames, edge scrolling and paging in ...Animation.cpp, pointer,
+// key, menu and drag routing in ...Input.cpp.
+#include "kit/canvas/CanvasNativeScrollers.h"
 #include "kit/canvas/CanvasPainting.h"
 #include "kit/canvas/TamrinScrollingCanvas.h"
 
@@ -26,6 +27,9 @@ constexpr double kSnapBackFraction = 0.5;             // of the distance back, p
 constexpr double kSnapBackMinStep = 0.01;             // zoom units per frame at least
 constexpr std::int64_t kCustomBarSizeAfterNative = 9; // points
 constexpr std::int64_t kDefaultScrollBarSize = 10;    // points, when the style names none
+// Zoom requests above this are taken as this: a layer point is then already
+// larger than any screen, and every size stays far from the integer limits.
+constexpr double kMaxZoomFactor = 10000.0;
 
 // Places a layer of `size` in a view of `view` along one axis.
 void placeAxis(double view, double size, double& pos, std::int64_t alignment) {
@@ -95,7 +99,15 @@ void TamrinScrollingCanvas::set_ScrollPositionX(double v) {
         r.set_left(-v);
         CheckWrapHoriz();
     }
-    set_scrollBounds(r);
+    if (UseNativeScrollers()) {
+        // The platform's bars move, and their bounds report moves the layer.
+        if (!MyScrollView) return;
+        MyScrollView->scrollPoint(QPointF(v * NSScrollingRatioX,
+                                          MyScrollView->documentVisibleOrigin().y()));
+        didScroll();
+    } else {
+        set_scrollBounds(r);
+    }
     if (ScrollH && ScrollV) {
         ScrollH->AdjustBounds();
         ScrollV->AdjustBounds();
@@ -112,7 +124,14 @@ void TamrinScrollingCanvas::set_ScrollPositionY(double v) {
         r.set_top(-v);
         CheckWrapVert();
     }
-    set_scrollBounds(r);
+    if (UseNativeScrollers()) {
+        if (!MyScrollView) return;
+        MyScrollView->scrollPoint(QPointF(MyScrollView->documentVisibleOrigin().x(),
+                                          v * NSScrollingRatioY));
+        didScroll();
+    } else {
+        set_scrollBounds(r);
+    }
     if (ScrollH && ScrollV) {
         ScrollH->AdjustBounds();
         ScrollV->AdjustBounds();
@@ -140,10 +159,45 @@ void TamrinScrollingCanvas::set_ScrollingLayerSize(const Size& s) {
         BufferImage = QImage();
         dragbufferimage = QImage();
     }
-    set_scrollBounds(r);
+    if (UseNativeScrollers()) {
+        if (!MyScrollView) return; // before the platform's bars exist the bounds stay
+        mbounds = std::move(r);
+        NSScrollingRatioX = 1.0;
+        NSScrollingRatioY = 1.0;
+        const IntRect& a = mScrollerBoundsRect;
+        const QSizeF doc = nativeDocumentSize(double(s.Width) * lZoom, double(s.Height) * lZoom);
+        // Which bars the document needs; a vertical bar may make a horizontal one needed.
+        const double bar = double(ScrollbarSpace());
+        double hbar = 0.0;
+        double vbar = 0.0;
+        if (doc.width() > double(a.Width)) hbar = bar;
+        if (doc.height() > double(a.Height) - hbar) vbar = bar;
+        if (doc.width() > double(a.Width) - vbar) hbar = bar;
+        const bool needH = doc.width() > double(a.Width) - vbar && ScrollBarHorizontal();
+        if (MyScrollView->hasHorizontalScroller() != needH)
+            MyScrollView->setHasHorizontalScroller(needH);
+        const bool needV = doc.height() > double(a.Height) - hbar && ScrollBarVertical();
+        if (MyScrollView->hasVerticalScroller() != needV) MyScrollView->setHasVerticalScroller(needV);
+        MyScrollView->setDocumentSize(doc);
+        set_scrollBounds(mbounds); // the same rectangle: only the overscroll notices
+    } else {
+        if (MyScrollView) {
+            MyScrollView->setHasHorizontalScroller(false);
+            MyScrollView->setHasVerticalScroller(false);
+        }
+        set_scrollBounds(r);
+    }
     AdjustBounds(nullptr);
     ScrollingLayerSizeChanged();
     Invalidate();
+}
+
+QSizeF TamrinScrollingCanvas::nativeDocumentSize(double layerW, double layerH) const {
+    // The platform's scroll view covers the scroller area, so its document
+    // exceeds that area by exactly the canvas's scroll range.
+    const IntRect& a = mScrollerBoundsRect;
+    return QSizeF(layerW * NSScrollingRatioX - double(Width() - a.Width),
+                  layerH * NSScrollingRatioY - double(Height() - a.Height));
 }
 
 std::int64_t TamrinScrollingCanvas::ScrollingLayerWidth() const {
@@ -175,7 +229,7 @@ void TamrinScrollingCanvas::set_Zoom(double v) {
     if (std::isnan(v) || v == HUGE_VAL)
         NewZoom = 1.0;
     else
-        NewZoom = v < kMinZoom ? kMinZoom : v;
+        NewZoom = v < kMinZoom ? kMinZoom : std::min(v, kMaxZoomFactor);
     if (!touching()) {
         if (MinZoom > 0.0 && v < MinZoom) NewZoom = MinZoom;
         if (MaxZoom > 0.0 && v > MaxZoom) NewZoom = MaxZoom;
@@ -237,6 +291,15 @@ void TamrinScrollingCanvas::zoomTimerRun(TimerTMN* timer) {
         lZoom = mZoom;
         mbounds = std::move(r);
         if (isOpen && isVectorMode() != wasVector) update();
+        if (UseNativeScrollers()) {
+            // Without the platform's bars there is nothing to keep in step,
+            // and the step ends here.
+            if (!MyScrollView) return;
+            MyScrollView->setDocumentSize(nativeDocumentSize(mbounds.width(), mbounds.height()));
+            MyScrollView->scrollPoint(
+                QPointF(-mbounds.left() * NSScrollingRatioX, -mbounds.top() * NSScrollingRatioY));
+            didScroll();
+        }
         ZoomChanged();
         AdjustBounds(nullptr);
         update();
@@ -287,6 +350,37 @@ void TamrinScrollingCanvas::set_ScrollToTimer(bool v) {
 void TamrinScrollingCanvas::set_ScrollToMouseTimer(bool v) {
     mScrollToMouseTimer = v;
     if (v) Invalidate();
+}
+
+// ===== animation targets
+
+void TamrinScrollingCanvas::set_ScrollTargetRect(const std::optional<IntRect>& r) {
+    if (!r) {
+        mScrollToRect.reset();
+        return;
+    }
+    mScrollToRect = r;
+    set_ScrollToTimer(true);
+    ScrollToTimerRun(nullptr);
+    set_ScrollToTimer(true); // at least one more frame, which ends a finished run
+}
+
+void TamrinScrollingCanvas::set_ScrollMouseTargetPoint(const std::optional<IntPoint>& p) {
+    if (!p) {
+        mScrollMouseToPoint.reset();
+        return;
+    }
+    IntPoint t = *p;
+    const double w = double(Width());
+    const double h = double(Height());
+    if (DisableHorizontalBounce() && mbounds.width() > w)
+        t.X = imvaro::toInt64Saturating(std::max(0.0, std::min(mbounds.width() - w, double(t.X))));
+    if (DisableVerticalBounce() && mbounds.height() > h)
+        t.Y = imvaro::toInt64Saturating(std::max(0.0, std::min(mbounds.height() - h, double(t.Y))));
+    mScrollMouseToPoint = t;
+    ScrollToMouseStartPoint = IntPoint{imvaro::toInt64Saturating(-mbounds.left()),
+                                       imvaro::toInt64Saturating(-mbounds.top())};
+    set_ScrollToMouseTimer(true);
 }
 
 // ===== coordinates and view areas
@@ -454,7 +548,72 @@ void TamrinScrollingCanvas::AdjustBounds(QPainter* g) {
 }
 
 void TamrinScrollingCanvas::AdjustNSScrollers() {
-    // The platform's own bars are children that the input half lays out.
+    if (!UseNativeScrollers() || !MyScrollView) return;
+    // The frame worked out bottom-up as the platform's views are, inset by
+    // the border, then turned into view coordinates.
+    const IntRect& a = mScrollerBoundsRect;
+    std::int64_t x = a.Left;
+    std::int64_t y = Height() - a.Height - a.Top;
+    std::int64_t w = a.Width;
+    std::int64_t h = a.Height;
+    if (Bordered()) {
+        h -= 1;
+        w -= 1;
+        if (y == 0) y = 1;
+        if (x == 0) {
+            x = 1;
+            w -= 1;
+        }
+    }
+    MyScrollView->setBarThickness(imvaro::toIntSaturating(double(mScrollBarSize)));
+    MyScrollView->setDrawsSlots(NSScrollerSlots);
+    MyScrollView->setFrame(IntRect{x, Height() - y - h, w, h});
+
+    const QSizeF doc = MyScrollView->documentSize();
+    const double vSpace = VScrollerIsVisible() ? double(ScrollBarSize()) : 0.0;
+    const double hSpace = HScrollerIsVisible() ? double(ScrollBarSize()) : 0.0;
+    // Compared with what would be set, so a bar switched off by its setting
+    // is not switched off again (and announced) on every layout.
+    const bool wantH = doc.width() > double(a.Width) - vSpace && ScrollBarHorizontal();
+    if (MyScrollView->hasHorizontalScroller() != wantH) {
+        MyScrollView->setHasHorizontalScroller(wantH);
+        ScrollingLayerSizeChanged();
+    }
+    const bool wantV = doc.height() > double(a.Height) - hSpace && ScrollBarVertical();
+    if (MyScrollView->hasVerticalScroller() != wantV) {
+        MyScrollView->setHasVerticalScroller(wantV);
+        ScrollingLayerSizeChanged();
+    }
+}
+
+void TamrinScrollingCanvas::makeNativeScrollers() {
+    if (MyScrollView) return;
+    MyScrollView = std::make_unique<TamrinCanvas::CanvasNativeScrollers>(this);
+    MyScrollView->boundsChanged = [this] { doNotification(); };
+}
+
+void TamrinScrollingCanvas::doNotification() {
+    if (!UseNativeScrollers() || !MyScrollView) return; // the bars are not in use
+    // The layer follows the visible part of the document on each axis that
+    // the document makes scrollable; a layer that fits keeps its placement.
+    const QPointF origin = MyScrollView->documentVisibleOrigin();
+    DoubleRect b = mbounds.Clone();
+    if (MyScrollView->horizontal()->maximum() > 0) b.set_left(-origin.x() / NSScrollingRatioX);
+    if (MyScrollView->vertical()->maximum() > 0) b.set_top(-origin.y() / NSScrollingRatioY);
+    set_scrollBounds(b);
+    AdjustNSScrollers();
+}
+
+void TamrinScrollingCanvas::didScroll() {
+    Invalidate();
+}
+
+void TamrinScrollingCanvas::nativeScroll(double deltaX, double deltaY) {
+    // What the platform's scroll view does with a wheel the canvas left to it.
+    if (!MyScrollView) return;
+    const QPointF o = MyScrollView->documentVisibleOrigin();
+    MyScrollView->scrollPoint(QPointF(o.x() + deltaX, o.y() + deltaY));
+    didScroll();
 }
 
 void TamrinScrollingCanvas::RefreshScroller(const DoubleRect& area) {
@@ -466,12 +625,16 @@ std::int64_t TamrinScrollingCanvas::ScrollbarSpace() const {
 }
 
 bool TamrinScrollingCanvas::HScrollerIsVisible() const {
-    if (AutoHideScrollers() || UseNativeScrollers()) return false;
+    if (AutoHideScrollers()) return false; // overlay bars take no room
+    if (UseNativeScrollers())
+        return NSScrollerSlots && MyScrollView && MyScrollView->hasHorizontalScroller();
     return ScrollH && ScrollH->Maximum() > 0.0;
 }
 
 bool TamrinScrollingCanvas::VScrollerIsVisible() const {
-    if (AutoHideScrollers() || UseNativeScrollers()) return false;
+    if (AutoHideScrollers()) return false;
+    if (UseNativeScrollers())
+        return NSScrollerSlots && MyScrollView && MyScrollView->hasVerticalScroller();
     return ScrollV && ScrollV->Maximum() > 0.0;
 }
 
@@ -494,12 +657,27 @@ void TamrinScrollingCanvas::set_AutoHideScrollers(bool v) {
 void TamrinScrollingCanvas::set_UseNativeScrollers(bool b) {
     if (b == mUseNativeScrollers) return;
     mUseNativeScrollers = b;
+    stopKinetic(); // a flick belongs to the bars it started on
     if (b) {
+        if (MyScrollView) {
+            MyScrollView->setHasHorizontalScroller(true);
+            MyScrollView->setHasVerticalScroller(true);
+        }
         const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
         mScrollBarSize = extent > 0 ? extent : kDefaultScrollBarSize;
+        if (MyScrollView) MyScrollView->setAlphaValue(1.0);
     } else {
+        if (MyScrollView) {
+            MyScrollView->setHasHorizontalScroller(false);
+            MyScrollView->setHasVerticalScroller(false);
+            MyScrollView->setAlphaValue(0.0);
+            MyScrollView->setDocumentSize(QSizeF(1.0, 1.0));
+        }
         set_ScrollBarSize(kCustomBarSizeAfterNative);
     }
+    // Switched on while open, the platform's bars get the document at once
+    // rather than at the next application of the layer size.
+    if (b && isOpen && mScrollingLayerSize) set_ScrollingLayerSize(*mScrollingLayerSize);
     Resized();
     AdjustBounds(nullptr);
     AdjustNSScrollers();
