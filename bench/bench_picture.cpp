@@ -8,6 +8,7 @@
 // the thumbnail uses; one without has to be decoded (at 1/8 scale).
 #include "app/shell/PictureStuff.h"
 #include "platform/picture/jpeg_codec.h"
+#include "tests/platform/picture/picture_fixtures.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -16,9 +17,6 @@
 #include <benchmark/benchmark.h>
 #include <QPainter>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <libexif/exif-data.h>
 #include <string>
 #include <turbojpeg.h>
 #include <vector>
@@ -56,16 +54,6 @@ QImage photoLike(int width, int height) {
     return image;
 }
 
-// An Exif APP1 holding only IFD 0's Orientation, little-endian.
-QByteArray withOrientation(const QByteArray& jpeg, int orientation) {
-    QByteArray exif("Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0", 24);
-    exif.append(char(orientation)).append(QByteArray(7, '\0'));
-    const qsizetype length = exif.size() + 2;
-    QByteArray segment("\xFF\xE1", 2);
-    segment.append(char(length >> 8)).append(char(length & 0xFF)).append(exif);
-    return jpeg.left(2) + segment + jpeg.mid(2);
-}
-
 // A camera's Exif block: the orientation and a 160 x 120 preview, the
 // picture letterboxed in black bars as 3:2 cameras store it.
 QByteArray withCameraExif(const QByteArray& jpeg, const QImage& picture, int orientation) {
@@ -77,28 +65,9 @@ QByteArray withCameraExif(const QByteArray& jpeg, const QImage& picture, int ori
         painter.drawImage(QRect(QPoint(0, (preview.height() - content.height()) / 2), content),
                           picture.scaled(content, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
-    const QByteArray previewJpeg = imvaro::picture::encodeJpeg(preview, kCameraQuality);
-    ExifData* data = exif_data_new();
-    exif_data_unset_option(data, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
-    exif_data_set_byte_order(data, EXIF_BYTE_ORDER_INTEL);
-    ExifEntry* entry = exif_entry_new();
-    exif_content_add_entry(data->ifd[EXIF_IFD_0], entry);
-    exif_entry_initialize(entry, EXIF_TAG_ORIENTATION);
-    exif_set_short(entry->data, EXIF_BYTE_ORDER_INTEL, ExifShort(orientation));
-    exif_entry_unref(entry);
-    data->data = static_cast<unsigned char*>(std::malloc(size_t(previewJpeg.size())));
-    std::memcpy(data->data, previewJpeg.constData(), size_t(previewJpeg.size()));
-    data->size = unsigned(previewJpeg.size());
-    unsigned char* buffer = nullptr;
-    unsigned int size = 0;
-    exif_data_save_data(data, &buffer, &size);
-    const QByteArray exif(reinterpret_cast<const char*>(buffer), qsizetype(size));
-    std::free(buffer);
-    exif_data_unref(data);
-    const qsizetype length = exif.size() + 2;
-    QByteArray segment("\xFF\xE1", 2);
-    segment.append(char(length >> 8)).append(char(length & 0xFF)).append(exif);
-    return jpeg.left(2) + segment + jpeg.mid(2);
+    return picturefixtures::withApp1(
+        jpeg, picturefixtures::exifPayload(orientation, EXIF_BYTE_ORDER_INTEL,
+                                           picturefixtures::jpegOf(preview, kCameraQuality)));
 }
 
 struct Fixtures {
@@ -181,7 +150,8 @@ void registerAll() {
     const QImage photo = photoLike(kCameraWidth, kCameraHeight);
     const QByteArray camera = imvaro::picture::encodeJpeg(photo, kCameraQuality);
     f.camera = writeFile("camera.jpg", camera);
-    f.cameraTagged6 = writeFile("camera6.jpg", withOrientation(camera, 6));
+    f.cameraTagged6 = writeFile(
+        "camera6.jpg", picturefixtures::withApp1(camera, picturefixtures::exifPayload(6)));
     f.cameraPreview = writeFile("camera_preview.jpg", withCameraExif(camera, photo, 6));
     f.web = photoLike(kWebWidth, kWebHeight);
 
