@@ -12,7 +12,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPainter>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <ctime>
@@ -30,9 +32,9 @@ class BenchCanvas : public TamrinScrollingCanvas {
 public:
     using TamrinScrollingCanvas::DoScrollWheel;
     using TamrinScrollingCanvas::invalidateScrolling;
-    using TamrinScrollingCanvas::ScrollToMouseTimer;
     using TamrinScrollingCanvas::RefreshTimer;
     using TamrinScrollingCanvas::RefreshTimerRun;
+    using TamrinScrollingCanvas::ScrollToMouseTimer;
 
 protected:
     bool PaintScrollingLayer(QPainter& g, const DoubleRect& area, double scale, double x0,
@@ -190,8 +192,10 @@ void BM_FrameLoopCpuDuringAnimation(benchmark::State& state) {
         QElapsedTimer t;
         t.start();
         f.canvas->DoScrollWheel(100, 100, 0, 600, 0, 0);
-        while (f.canvas->ScrollToMouseTimer() && t.elapsed() < 2000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // The event loop blocks while idle, so what it spends is the frames'.
+        QEventLoop loop;
+        QTimer::singleShot(550, &loop, &QEventLoop::quit);
+        loop.exec();
         cpu += double(std::clock() - c0) / CLOCKS_PER_SEC;
         wall += double(t.nsecsElapsed()) / 1e9;
     }

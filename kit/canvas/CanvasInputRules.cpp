@@ -5,22 +5,37 @@ namespace TamrinCanvas {
 
 QString frameworkKeyText(int qtKey, const QString& text) {
     switch (qtKey) {
-    case Qt::Key_Home: return QString(QChar(kKeyHome));
-    case Qt::Key_Enter: return QString(QChar(kKeyEnter));
-    case Qt::Key_End: return QString(QChar(kKeyEnd));
-    case Qt::Key_Backspace: return QString(QChar(kKeyBackspace));
+    case Qt::Key_Home:
+        return QString(QChar(kKeyHome));
+    case Qt::Key_Enter:
+        return QString(QChar(kKeyEnter));
+    case Qt::Key_End:
+        return QString(QChar(kKeyEnd));
+    case Qt::Key_Backspace:
+        return QString(QChar(kKeyBackspace));
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return QString(QChar(kKeyTab));
-    case Qt::Key_PageUp: return QString(QChar(kKeyPageUp));
-    case Qt::Key_PageDown: return QString(QChar(kKeyPageDown));
-    case Qt::Key_Return: return QString(QChar(kKeyReturn));
-    case Qt::Key_Escape: return QString(QChar(kKeyEscape));
-    case Qt::Key_Left: return QString(QChar(kKeyLeft));
-    case Qt::Key_Right: return QString(QChar(kKeyRight));
-    case Qt::Key_Up: return QString(QChar(kKeyUp));
-    case Qt::Key_Down: return QString(QChar(kKeyDown));
-    case Qt::Key_Delete: return QString(QChar(kKeyDelete));
-    default: break;
+    case Qt::Key_Backtab:
+        return QString(QChar(kKeyTab));
+    case Qt::Key_PageUp:
+        return QString(QChar(kKeyPageUp));
+    case Qt::Key_PageDown:
+        return QString(QChar(kKeyPageDown));
+    case Qt::Key_Return:
+        return QString(QChar(kKeyReturn));
+    case Qt::Key_Escape:
+        return QString(QChar(kKeyEscape));
+    case Qt::Key_Left:
+        return QString(QChar(kKeyLeft));
+    case Qt::Key_Right:
+        return QString(QChar(kKeyRight));
+    case Qt::Key_Up:
+        return QString(QChar(kKeyUp));
+    case Qt::Key_Down:
+        return QString(QChar(kKeyDown));
+    case Qt::Key_Delete:
+        return QString(QChar(kKeyDelete));
+    default:
+        break;
     }
     bool control = !text.isEmpty();
     for (QChar c : text)

@@ -115,8 +115,7 @@ DoublePoint VelocityTracker::velocity(double nowMicroseconds) const {
 
 bool KineticScroll::start(DoublePoint velocity, double nowMicroseconds) {
     mRunning = false;
-    if (!std::isfinite(velocity.x) || !std::isfinite(velocity.y) ||
-        !std::isfinite(nowMicroseconds))
+    if (!std::isfinite(velocity.x) || !std::isfinite(velocity.y) || !std::isfinite(nowMicroseconds))
         return false;
     const double speed = std::hypot(velocity.x, velocity.y);
     if (speed < kMinStartSpeed) return false;
@@ -140,8 +139,8 @@ std::optional<DoublePoint> KineticScroll::step(double nowMicroseconds) {
     const double t = nowMicroseconds - mStart;
     constexpr double kMicrosecondsPerSecond = 1e6;
     const double tau = kTimeConstantMicroseconds / kMicrosecondsPerSecond;
-    const double speed = std::hypot(mV0.x, mV0.y) * std::exp(-std::max(0.0, t) /
-                                                             kTimeConstantMicroseconds);
+    const double speed =
+        std::hypot(mV0.x, mV0.y) * std::exp(-std::max(0.0, t) / kTimeConstantMicroseconds);
     // A clock that reads earlier than the start, the time cap, or less than
     // a point still to go: the run is over.
     if (!std::isfinite(t) || t < 0.0 || t >= kMaxDurationMicroseconds ||

@@ -3,6 +3,7 @@
 // window lookups. Redraw requests and the frame are in ...Invalidation.cpp,
 // the caches in ...Layers.cpp, painting in ...Paint.cpp.
 #include "kit/canvas/TamrinScrollingCanvas.h"
+
 #include "kit/canvas/CanvasGuard.h"
 #include "kit/canvas/CanvasNativeScrollers.h"
 

@@ -109,7 +109,8 @@ public:
     static constexpr double kWheelBurstGapMicroseconds = 100000.0;
     static constexpr double kFrameRateWindowMicroseconds = 1000000.0;
     // The strip under the title bar of a window whose content runs beneath it.
-    static constexpr std::int64_t kTitleStripHeight = 23; // points; presses above it are the title's
+    static constexpr std::int64_t kTitleStripHeight =
+        23; // points; presses above it are the title's
     // The platform's momentum events came at about 60 per second; the kinetic
     // source feeds the momentum path at that rate.
     static constexpr double kMomentumFramePeriodMs = 16.0;
@@ -121,7 +122,7 @@ public:
     static constexpr double kEdgeFullSpeedMicroseconds = 20000.0;
     // No wheel or trackpad delta moves further than this in one event: more
     // than any layer shows at once, and far from every integer limit.
-    static constexpr double kMaxScrollDelta = 1e6; // points
+    static constexpr double kMaxScrollDelta = 1e6;       // points
     static constexpr std::int64_t kDefaultTileSide = 64; // pixels, a tile of plain colour
 
     // ===== construction
@@ -157,7 +158,7 @@ public:
     const QImage& ScrollingImage() const { return pImage; }
     void set_ScrollingImage(const QImage& p); // a picture also sets the layer size
 
-    // ===== properties: scroll geometry (the scrolling half completes these)
+    // ===== properties: scroll geometry
     const DoubleRect* scrollBounds() const override { return &mbounds; }
     void set_scrollBounds(const DoubleRect& bounds) override;
     double ScrollPositionX() const { return -mbounds.left(); }
@@ -639,8 +640,8 @@ protected:
     bool MouseDownRegularCMM = false;
     bool MouseDownOverlayCMM = false;
     bool MouseDownScrollingCMM = false;
-    QPointer<QMenu> OldCMBase;        // the base of the last menu a receiver built
-    std::int64_t DragOverLayer = 0;   // 1 owner, 2 overlay, 4 scrolling layer accepted
+    QPointer<QMenu> OldCMBase;      // the base of the last menu a receiver built
+    std::int64_t DragOverLayer = 0; // 1 owner, 2 overlay, 4 scrolling layer accepted
     // A DragOver handler sets this to take an external drag as a move; without
     // it the canvas never accepts a move from another application (an
     // accepted move makes the source delete what it sent).
@@ -758,12 +759,13 @@ private:
 
     // Input
     std::unique_ptr<QMenu> mBuiltMenu; // the last built contextual menu, alive for its action
-    bool mInDragPoll = false;       // dragTimerRun is running; a nested loop may not re-enter it
-    bool mPollSuspended = false;    // RunNestedLoop stopped the poll of a tracked press
-    int mNestedLoopDepth = 0;       // RunNestedLoop calls running
-    bool mContextPressTaken = false; // the last contextual press was kept: Qt's menu event is not ours
+    bool mInDragPoll = false;          // dragTimerRun is running; a nested loop may not re-enter it
+    bool mPollSuspended = false;       // RunNestedLoop stopped the poll of a tracked press
+    int mNestedLoopDepth = 0;          // RunNestedLoop calls running
+    bool mContextPressTaken =
+        false; // the last contextual press was kept: Qt's menu event is not ours
     std::int64_t mDragAcceptedAction = 0; // Qt::DropAction of the last accepted hover
-    double mEdgeScrollLastStep = -1.0; // microseconds; -1 until the first edge step
+    double mEdgeScrollLastStep = -1.0;    // microseconds; -1 until the first edge step
 
     // Wheel and trackpad
     TamrinCanvas::NotchAccumulator mNotches;

@@ -23,8 +23,8 @@ namespace {
 constexpr double kMicrosecondsPerSecond = 1e6;
 constexpr double kPageSideDivisor = 2.0;     // horizontal paging shows half the height
 constexpr double kPageDurationSeconds = 0.5; // a page scrolls in half a second
-constexpr double kReachBeyondTarget = 6.0; // a sixth of the target's size before it
-constexpr double kReachAcrossTarget = 3.0; // and a third of it across the layer
+constexpr double kReachBeyondTarget = 6.0;   // a sixth of the target's size before it
+constexpr double kReachAcrossTarget = 3.0;   // and a third of it across the layer
 
 std::int64_t trunc64(double v) {
     return imvaro::toInt64Saturating(v);
@@ -245,8 +245,10 @@ void TamrinScrollingCanvas::ScrollToTimerRun(TimerTMN* /*timer*/) {
     const double e = now - ScrollToStartTime;
     bool moved = false;
     if (e >= d || e < 0.0 || !ScrollToStartRect) {
-        if (mbounds.width() > w) b.set_left(double(round64(double(s.Left) - double(target.Left) * z)));
-        if (mbounds.height() > h) b.set_top(double(round64(double(s.Top) - double(target.Top) * z)));
+        if (mbounds.width() > w)
+            b.set_left(double(round64(double(s.Left) - double(target.Left) * z)));
+        if (mbounds.height() > h)
+            b.set_top(double(round64(double(s.Top) - double(target.Top) * z)));
         mbounds = b.Clone();
         if (!ScrollPast) {
             set_ScrollPositionX(ScrollPositionX());
@@ -262,10 +264,12 @@ void TamrinScrollingCanvas::ScrollToTimerRun(TimerTMN* /*timer*/) {
         const IntRect& start = *ScrollToStartRect;
         const double xo =
             (double(start.Left) + double(target.Left - start.Left) * p) * z - double(s.Left);
-        const double yo = (double(start.Top) + double(target.Top - start.Top) * p) * z - double(s.Top);
+        const double yo =
+            (double(start.Top) + double(target.Top - start.Top) * p) * z - double(s.Top);
         if (mbounds.width() > w && b.left() != double(round64(-xo)))
             b.set_left(double(round64(-xo)));
-        if (mbounds.height() > h && b.top() != double(round64(-yo))) b.set_top(double(round64(-yo)));
+        if (mbounds.height() > h && b.top() != double(round64(-yo)))
+            b.set_top(double(round64(-yo)));
         moved = mbounds.left() != b.left() || mbounds.top() != b.top();
         Scrolling = true;
         if (!UseNativeScrollers()) {

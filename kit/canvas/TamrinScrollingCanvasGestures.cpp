@@ -25,11 +25,20 @@ void TamrinScrollingCanvas::nativeGestureEvent(QNativeGestureEvent* e) {
     e->accept();
     const DoublePoint p{e->position().x(), e->position().y()};
     switch (e->gestureType()) {
-    case Qt::BeginNativeGesture: TouchBegan(std::int64_t(e->fingerCount())); break;
-    case Qt::EndNativeGesture: TouchEnded(); break;
-    case Qt::ZoomNativeGesture: ZoomGesture(e->value(), p); break;
-    case Qt::RotateNativeGesture: RotateGesture(e->value(), p); break;
-    default: break;
+    case Qt::BeginNativeGesture:
+        TouchBegan(std::int64_t(e->fingerCount()));
+        break;
+    case Qt::EndNativeGesture:
+        TouchEnded();
+        break;
+    case Qt::ZoomNativeGesture:
+        ZoomGesture(e->value(), p);
+        break;
+    case Qt::RotateNativeGesture:
+        RotateGesture(e->value(), p);
+        break;
+    default:
+        break;
     }
 }
 

@@ -148,7 +148,8 @@ bool TamrinScrollingCanvas::DoMouseDown(std::int64_t x, std::int64_t y) {
     }
     double cx = (double(x) - mbounds.left()) / lZoom;
     double cy = (double(y) - mbounds.top()) / lZoom;
-    if (WrapAroundMode == WrapMode::Horizontal && cx < 0.0) cx += double(ScrollingLayerSize().Width);
+    if (WrapAroundMode == WrapMode::Horizontal && cx < 0.0)
+        cx += double(ScrollingLayerSize().Width);
     if (WrapAroundMode == WrapMode::Vertical && cy < 0.0) cy += double(ScrollingLayerSize().Height);
     if (MouseDownScrollingLayer(cx, cy)) {
         MouseDownScrolling = true;
@@ -261,7 +262,8 @@ void TamrinScrollingCanvas::Event_MouseMove(std::int64_t x, std::int64_t y) {
     if (MouseMoveOverlayLayer(x, y)) return;
     double cx = (double(x) - mbounds.left()) / lZoom;
     double cy = (double(y) - mbounds.top()) / lZoom;
-    if (WrapAroundMode == WrapMode::Horizontal && cx < 0.0) cx += double(ScrollingLayerSize().Width);
+    if (WrapAroundMode == WrapMode::Horizontal && cx < 0.0)
+        cx += double(ScrollingLayerSize().Width);
     if (WrapAroundMode == WrapMode::Vertical && cy < 0.0) cy += double(ScrollingLayerSize().Height);
     MouseMoveScrollingLayer(cx, cy);
 }

@@ -102,8 +102,8 @@ void TamrinScrollingCanvas::set_ScrollPositionX(double v) {
     if (UseNativeScrollers()) {
         // The platform's bars move, and their bounds report moves the layer.
         if (!MyScrollView) return;
-        MyScrollView->scrollPoint(QPointF(v * NSScrollingRatioX,
-                                          MyScrollView->documentVisibleOrigin().y()));
+        MyScrollView->scrollPoint(
+            QPointF(v * NSScrollingRatioX, MyScrollView->documentVisibleOrigin().y()));
         didScroll();
     } else {
         set_scrollBounds(r);
@@ -126,8 +126,8 @@ void TamrinScrollingCanvas::set_ScrollPositionY(double v) {
     }
     if (UseNativeScrollers()) {
         if (!MyScrollView) return;
-        MyScrollView->scrollPoint(QPointF(MyScrollView->documentVisibleOrigin().x(),
-                                          v * NSScrollingRatioY));
+        MyScrollView->scrollPoint(
+            QPointF(MyScrollView->documentVisibleOrigin().x(), v * NSScrollingRatioY));
         didScroll();
     } else {
         set_scrollBounds(r);
@@ -177,7 +177,8 @@ void TamrinScrollingCanvas::set_ScrollingLayerSize(const Size& s) {
         if (MyScrollView->hasHorizontalScroller() != needH)
             MyScrollView->setHasHorizontalScroller(needH);
         const bool needV = doc.height() > double(a.Height) - hbar && ScrollBarVertical();
-        if (MyScrollView->hasVerticalScroller() != needV) MyScrollView->setHasVerticalScroller(needV);
+        if (MyScrollView->hasVerticalScroller() != needV)
+            MyScrollView->setHasVerticalScroller(needV);
         MyScrollView->setDocumentSize(doc);
         set_scrollBounds(mbounds); // the same rectangle: only the overscroll notices
     } else {

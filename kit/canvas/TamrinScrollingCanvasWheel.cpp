@@ -254,8 +254,10 @@ bool TamrinScrollingCanvas::DoScrollWheel(double x, double y, double deltaX, dou
         return true;
     deltaX = sane(deltaX, kMaxScrollDelta); // the handler may have changed them
     deltaY = sane(deltaY, kMaxScrollDelta);
-    if (!ScrollBarHorizontal() || double(mScrollerBoundsRect.Width) >= mbounds.width()) deltaX = 0.0;
-    if (!ScrollBarVertical() || double(mScrollerBoundsRect.Height) >= mbounds.height()) deltaY = 0.0;
+    if (!ScrollBarHorizontal() || double(mScrollerBoundsRect.Width) >= mbounds.width())
+        deltaX = 0.0;
+    if (!ScrollBarVertical() || double(mScrollerBoundsRect.Height) >= mbounds.height())
+        deltaY = 0.0;
     if (UseNativeScrollers()) return false;
     if (phase + momentumPhase > 0)
         trackpadStep(x, y, deltaX, deltaY, phase, momentumPhase);
@@ -365,8 +367,9 @@ void TamrinScrollingCanvas::trackpadStep(double /*x*/, double /*y*/, double delt
                 overshoot = mbounds.left() - deltaX;
             else if (mbounds.right() < w && deltaX > 0.0)
                 overshoot = w - mbounds.right() + deltaX;
-            const double f = overshoot < 0.0 ? TamrinCanvas::kRubberBandSteps
-                                             : std::trunc(TamrinCanvas::rubberBandFactor(overshoot));
+            const double f = overshoot < 0.0
+                                 ? TamrinCanvas::kRubberBandSteps
+                                 : std::trunc(TamrinCanvas::rubberBandFactor(overshoot));
             deltaX = deltaX * f / TamrinCanvas::kRubberBandSteps;
         } else {
             CheckWrapHoriz();
@@ -435,7 +438,8 @@ void TamrinScrollingCanvas::momentumStep(double deltaX, double deltaY, const Dou
             CheckWrapHoriz();
             mbounds.set_left(mbounds.left() - deltaX);
         } else if (!PreventMomentumScrollx) {
-            mbounds.set_left(TamrinCanvas::momentumFreeEdge(mbounds.left(), deltaX, w, mbounds.width()));
+            mbounds.set_left(
+                TamrinCanvas::momentumFreeEdge(mbounds.left(), deltaX, w, mbounds.width()));
         } else {
             mbounds.set_left(TamrinCanvas::momentumReturnEdge(mbounds.left(), mbounds.right(), w));
         }
@@ -445,7 +449,8 @@ void TamrinScrollingCanvas::momentumStep(double deltaX, double deltaY, const Dou
             CheckWrapVert();
             mbounds.set_top(mbounds.top() - deltaY);
         } else if (!PreventMomentumScrolly) {
-            mbounds.set_top(TamrinCanvas::momentumFreeEdge(mbounds.top(), deltaY, h, mbounds.height()));
+            mbounds.set_top(
+                TamrinCanvas::momentumFreeEdge(mbounds.top(), deltaY, h, mbounds.height()));
         } else {
             mbounds.set_top(TamrinCanvas::momentumReturnEdge(mbounds.top(), mbounds.bottom(), h));
         }

@@ -24,15 +24,14 @@ public:
     using TamrinScrollingCanvas::CheckEdgeScroll;
     using TamrinScrollingCanvas::CheckWrapHoriz;
     using TamrinScrollingCanvas::CheckWrapVert;
-    using TamrinScrollingCanvas::ScrollToMouseStartTime;
     using TamrinScrollingCanvas::doEdgeScroll;
     using TamrinScrollingCanvas::DoMagnify64;
     using TamrinScrollingCanvas::DoScrollWheel;
     using TamrinScrollingCanvas::DragOverLayer;
-    using TamrinScrollingCanvas::DuringScroll;
     using TamrinScrollingCanvas::DragScrollTimer;
     using TamrinScrollingCanvas::DragScrollTimerRun;
     using TamrinScrollingCanvas::dragTimerRun;
+    using TamrinScrollingCanvas::DuringScroll;
     using TamrinScrollingCanvas::Event_ConstructContextualMenu;
     using TamrinScrollingCanvas::HasFullSizeContentView;
     using TamrinScrollingCanvas::isTrackPadScroll;
@@ -47,6 +46,7 @@ public:
     using TamrinScrollingCanvas::OldCMBase;
     using TamrinScrollingCanvas::ScrollMouseTargetPoint;
     using TamrinScrollingCanvas::ScrollTargetRect;
+    using TamrinScrollingCanvas::ScrollToMouseStartTime;
     using TamrinScrollingCanvas::ScrollToMouseTimer;
     using TamrinScrollingCanvas::ScrollToMouseTimerRun;
     using TamrinScrollingCanvas::ScrollToTimer;
@@ -63,10 +63,10 @@ public:
     // Receivers that answer true; every other Boolean event answers false.
     std::set<std::string> takes;
     std::vector<std::string> log;
-    bool moveWanted = false;          // DragOver handlers ask for a move
-    std::string menuPick;             // the item showContextualMenu answers
-    std::function<void()> onMouseUp;  // runs inside every release handler
-    std::function<void()> onDrag;     // runs inside every drag handler
+    bool moveWanted = false;         // DragOver handlers ask for a move
+    std::string menuPick;            // the item showContextualMenu answers
+    std::function<void()> onMouseUp; // runs inside every release handler
+    std::function<void()> onDrag;    // runs inside every drag handler
     // A MouseWheelScrollingLayer handler that rewrites the deltas.
     std::function<void(double&, double&)> wheelFilter;
 
@@ -221,8 +221,12 @@ protected:
         log.push_back("Rotate " + num(r) + " " + num(x) + "," + num(y));
     }
     void Scrolled() override { log.push_back("Scrolled"); }
-    void ScrollPastX(bool atStart) override { log.push_back(atStart ? "ScrollPastX start" : "ScrollPastX end"); }
-    void ScrollPastY(bool atStart) override { log.push_back(atStart ? "ScrollPastY start" : "ScrollPastY end"); }
+    void ScrollPastX(bool atStart) override {
+        log.push_back(atStart ? "ScrollPastX start" : "ScrollPastX end");
+    }
+    void ScrollPastY(bool atStart) override {
+        log.push_back(atStart ? "ScrollPastY start" : "ScrollPastY end");
+    }
     void ScrollingLayerSizeChanged() override { log.push_back("ScrollingLayerSizeChanged"); }
     void Resized() override { log.push_back("Resized"); }
     void ZoomChanged() override { log.push_back("ZoomChanged"); }
@@ -230,13 +234,16 @@ protected:
 private:
     bool build(QMenu& base, const std::string& name, double x, double y) {
         const bool took = note(name, x, y);
-        if (took) base.addAction(QString::fromStdString(name.substr(std::string("ConstructContextualMenu").size()) + "item"));
+        if (took)
+            base.addAction(QString::fromStdString(
+                name.substr(std::string("ConstructContextualMenu").size()) + "item"));
         return took;
     }
 };
 
 // Lines of the log that begin with the given prefix.
-inline std::vector<std::string> only(const std::vector<std::string>& log, const std::string& prefix) {
+inline std::vector<std::string> only(const std::vector<std::string>& log,
+                                     const std::string& prefix) {
     std::vector<std::string> out;
     for (const std::string& l : log)
         if (l.rfind(prefix, 0) == 0) out.push_back(l);

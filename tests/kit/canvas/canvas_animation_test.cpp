@@ -26,7 +26,8 @@ TEST(CanvasScrollToRect, AlignmentAndClamps) {
     };
     const Case cases[] = {
         {"already visible", 110, 110, 20, 20, 100, 100, 100, 100},
-        {"right of the view: its right edge meets the view's", 400, 120, 50, 10, 100, 100, 250, 100},
+        {"right of the view: its right edge meets the view's", 400, 120, 50, 10, 100, 100, 250,
+         100},
         {"wider than the view: shown from its left edge", 400, 120, 500, 10, 100, 100, 400, 100},
         {"beyond the layer's end", 990, 995, 50, 50, 100, 100, 800, 900},
         {"near the start", -30, -30, 10, 10, 100, 100, 0, 0},
@@ -183,8 +184,8 @@ TEST(CanvasEdgeScroll, StepsAreGatedAndGrowWithDistanceAndTime) {
     p.set_ScrollPositionY(100);
     p.takes = {"MouseDownScrollingLayer"};
     p.press(50, 50);
-    p.move(50, 101); // one point beyond the scroller frame
-    p.doEdgeScroll();  // the first step only starts the clock
+    p.move(50, 101);  // one point beyond the scroller frame
+    p.doEdgeScroll(); // the first step only starts the clock
     EXPECT_FALSE(p.ScrollMouseTargetPoint());
     p.clock += 5000.0;
     p.doEdgeScroll();
@@ -225,7 +226,8 @@ TEST(CanvasPaging, PagesTheVisibleFrame) {
     q.set_ScrollPositionX(400);
     q.take();
     q.PageLeft();
-    EXPECT_EQ(only(q.take(), "ScrollToRect"), std::vector<std::string>{"ScrollToRect 200,0,200,150 0.5"})
+    EXPECT_EQ(only(q.take(), "ScrollToRect"),
+              std::vector<std::string>{"ScrollToRect 200,0,200,150 0.5"})
         << "half the visible height";
     ASSERT_TRUE(q.ScrollTargetRect());
     EXPECT_EQ(q.ScrollTargetRect()->Left, 200);
@@ -237,9 +239,9 @@ TEST(CanvasWrap, ChecksAndLargestOffsets) {
         double after;
         bool wrapped;
     };
-    for (const Case& c : {Case{150, 300, -150, true}, Case{-250, 300, 100, true},
-                          Case{30, 300, 30, true}, Case{-50, 300, -50, false},
-                          Case{30, 80, 30, false}}) {
+    for (const Case& c :
+         {Case{150, 300, -150, true}, Case{-250, 300, 100, true}, Case{30, 300, 30, true},
+          Case{-50, 300, -50, false}, Case{30, 80, 30, false}}) {
         InputProbe p;
         p.openAt(100, 100, 300, 300);
         p.WrapAroundMode = TamrinScrollingCanvas::WrapMode::Horizontal;

@@ -55,7 +55,8 @@ TEST(CanvasPress, EachReceiverInTurnAndOneReleaseToTheTaker) {
         p.poll(); // the pointer has not moved: no drag
         EXPECT_TRUE(p.take().empty()) << c.taker;
         p.move(25, 31);
-        EXPECT_TRUE(p.take().empty()) << c.taker << ": moves with the button down wait for the poll";
+        EXPECT_TRUE(p.take().empty())
+            << c.taker << ": moves with the button down wait for the poll";
         p.poll();
         EXPECT_EQ(p.take(), Log{c.drag}) << c.taker;
         p.release(25, 31);
@@ -250,9 +251,10 @@ TEST(CanvasMenu, ConstructionOrderChoiceAndTheEmptiedBase) {
     p.menuPick = "ScrollingLayeritem";
     QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(21, 31), p.mapToGlobal(QPoint(21, 31)));
     QCoreApplication::sendEvent(&p, &e);
-    EXPECT_EQ(p.take(), (Log{"ConstructContextualMenu 21,31", "ConstructContextualMenuOverlayLayer 21,31",
-                             "ConstructContextualMenuScrollingLayer 15,25", "menu shown",
-                             "ContextualMenuActionScrollingLayer ScrollingLayeritem"}));
+    EXPECT_EQ(p.take(),
+              (Log{"ConstructContextualMenu 21,31", "ConstructContextualMenuOverlayLayer 21,31",
+                   "ConstructContextualMenuScrollingLayer 15,25", "menu shown",
+                   "ContextualMenuActionScrollingLayer ScrollingLayeritem"}));
     ASSERT_TRUE(p.OldCMBase);
     EXPECT_EQ(p.OldCMBase->actions().size(), 1);
 
@@ -290,7 +292,7 @@ TEST(CanvasDrop, AcceptanceBitsAndTheDrops) {
         QMimeData data;
         data.setText("x");
         QDragEnterEvent hover(QPoint(30, 40), Qt::CopyAction, &data, Qt::LeftButton,
-                             Qt::NoModifier);
+                              Qt::NoModifier);
         QCoreApplication::sendEvent(&p, &hover);
         EXPECT_EQ(p.DragOverLayer, c.bits);
         EXPECT_EQ(hover.isAccepted(), c.bits != 0);
@@ -311,7 +313,7 @@ TEST(CanvasDrop, AnExternalMoveIsTakenAsACopyUnlessAHandlerAsks) {
         data.setText("x");
         // Shift proposes a move; a synthetic event has no source in this application.
         QDragEnterEvent hover(QPoint(30, 40), Qt::CopyAction | Qt::MoveAction, &data,
-                             Qt::LeftButton, Qt::ShiftModifier);
+                              Qt::LeftButton, Qt::ShiftModifier);
         ASSERT_EQ(hover.proposedAction(), Qt::MoveAction);
         QCoreApplication::sendEvent(&p, &hover);
         EXPECT_TRUE(hover.isAccepted());
@@ -324,8 +326,7 @@ TEST(CanvasDrop, AnExternalMoveIsTakenAsACopyUnlessAHandlerAsks) {
     InputProbe p;
     open(p);
     QMimeData data;
-    QDragEnterEvent moveOnly(QPoint(30, 40), Qt::MoveAction, &data, Qt::LeftButton,
-                            Qt::NoModifier);
+    QDragEnterEvent moveOnly(QPoint(30, 40), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&p, &moveOnly);
     EXPECT_FALSE(moveOnly.isAccepted()) << "a move-only drag from elsewhere is refused";
 }

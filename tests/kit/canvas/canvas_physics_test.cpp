@@ -5,9 +5,8 @@
 #include "kit/canvas/CanvasInputRules.h"
 #include "kit/canvas/CanvasPhysics.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -22,16 +21,19 @@ TEST(CanvasEasing, ValuesAlongTheCurves) {
         EXPECT_DOUBLE_EQ(Calculate_EaseOut(c.t, c.d), c.out) << c.t;
         EXPECT_DOUBLE_EQ(Calculate_EaseInOut(c.t, c.d), c.inOut) << c.t;
     }
-    for (auto [x, from, to] : {std::tuple{0.3, 1.0, 0.0}, {-0.3, -1.0, -0.0}, {2.0, 2.0, 2.0},
-                               {0.0, 0.0, 0.0}, {-2.5, -3.0, -2.0}}) {
+    for (auto [x, from, to] : {std::tuple{0.3, 1.0, 0.0},
+                               {-0.3, -1.0, -0.0},
+                               {2.0, 2.0, 2.0},
+                               {0.0, 0.0, 0.0},
+                               {-2.5, -3.0, -2.0}}) {
         EXPECT_EQ(RoundFromZero(x), from) << x;
         EXPECT_EQ(RoundToZero(x), to) << x;
     }
 }
 
 TEST(CanvasPhysicsRules, RubberBandMultipliersAndMomentumEdges) {
-    for (auto [over, f] : {std::pair{0.0, 20.0}, {15.0, 5.0}, {12.5, 7.5}, {19.0, 1.0}, {500.0, 1.0},
-                           {-3.0, 20.0}})
+    for (auto [over, f] :
+         {std::pair{0.0, 20.0}, {15.0, 5.0}, {12.5, 7.5}, {19.0, 1.0}, {500.0, 1.0}, {-3.0, 20.0}})
         EXPECT_EQ(rubberBandFactor(over), f) << over;
     EXPECT_EQ(wheelLineMultiplier(0, 100), 3.0) << "an empty layer";
     EXPECT_EQ(wheelLineMultiplier(100, 0), 3.0) << "an empty view";
@@ -95,7 +97,8 @@ TEST(CanvasKineticRules, DecayStepsInWholePointsAndAlwaysEnds) {
     double end = 0;
     while (k.step(end += 16000.0)) {
     }
-    EXPECT_LT(end, KineticScroll::kMaxDurationMicroseconds) << "the fastest flick stops under the cap";
+    EXPECT_LT(end, KineticScroll::kMaxDurationMicroseconds)
+        << "the fastest flick stops under the cap";
     ASSERT_TRUE(k.start({0, 1000}, 5e6));
     EXPECT_FALSE(k.step(4e6).has_value()) << "a clock read before the start ends the run";
 }

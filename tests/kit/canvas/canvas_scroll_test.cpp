@@ -20,7 +20,10 @@ using TamrinGeometry::IntRect;
 TEST(CanvasScrollPosition, ClampTruncationAndWrap) {
     InputProbe p;
     p.openAt(400, 100, 1000, 100);
-    for (auto [v, expected] : {std::pair{700.0, 600.0}, {-5.0, 0.0}, {250.9, 250.0}, {1e300, 600.0},
+    for (auto [v, expected] : {std::pair{700.0, 600.0},
+                               {-5.0, 0.0},
+                               {250.9, 250.0},
+                               {1e300, 600.0},
                                {std::nan(""), 600.0}}) {
         p.set_ScrollPositionX(v);
         EXPECT_EQ(p.ScrollPositionX(), expected) << v;
@@ -101,10 +104,10 @@ TEST(CanvasZoom, RequestsAreCoercedAndRounded) {
     struct Case {
         double minZ, maxZ, request, expected;
     };
-    for (const Case& c : {Case{-1, -1, 0.0, 0.001}, Case{-1, -1, std::nan(""), 1.0},
-                          Case{-1, -1, 2.0004, 2.0}, Case{-1, -1, -5, 0.001},
-                          Case{0.5, 4, 0.2, 0.5}, Case{-1, -1, 1e300, 10000.0},
-                          Case{-1, -1, HUGE_VAL, 1.0}, Case{-1, -1, -1.0, 1.5}}) {
+    for (const Case& c :
+         {Case{-1, -1, 0.0, 0.001}, Case{-1, -1, std::nan(""), 1.0}, Case{-1, -1, 2.0004, 2.0},
+          Case{-1, -1, -5, 0.001}, Case{0.5, 4, 0.2, 0.5}, Case{-1, -1, 1e300, 10000.0},
+          Case{-1, -1, HUGE_VAL, 1.0}, Case{-1, -1, -1.0, 1.5}}) {
         InputProbe p;
         p.openAt(200, 100, 1000, 1000);
         p.set_Zoom(1.5); // a completed step: no request pending (-1.0)
