@@ -1,0 +1,283 @@
+// The preset editor: its controls, loading the stored list, showing and
+// editing the selected preset, New and Remove, and writing the list back on
+// every close.
+#include "app/dialogs/EditPresets.h"
+
+#include "app/dialogs/PresetStore.h"
+#include "platform/core/parse.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+
+namespace {
+
+constexpr int kNoRow = -1;
+constexpr int kPresetRole = Qt::UserRole;
+
+// What New starts a preset with.
+const QString kNewLabel = QStringLiteral("Untitled");
+constexpr qint64 kNewMode = 0;
+constexpr qint64 kNewQuality = 100;
+constexpr qint64 kNewSize = 500;
+
+QPointer<EditPresets>& openEditor() {
+    static QPointer<EditPresets> editor;
+    return editor;
+}
+
+QLabel* rightAlignedLabel(const char* text, QWidget* parent) {
+    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+} // namespace
+
+// ---- Construction ---------------------------------------------------------------
+
+EditPresets* EditPresets::instance(QWidget* parent) {
+    QPointer<EditPresets>& editor = openEditor();
+    if (!editor || editor->mClosed) editor = new EditPresets(parent);
+    return editor;
+}
+
+EditPresets::EditPresets(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint) {
+    setObjectName(QStringLiteral("EditPresets"));
+    setWindowTitle(QStringLiteral("Presets"));
+    setFixedSize(kWidth, kHeight);
+    setupWidgets();
+    setupConnections();
+    PresetList_Open();
+}
+
+void EditPresets::setupWidgets() {
+    PresetList = new QListWidget(this);
+    PresetList->setGeometry(20, 14, 228, 185);
+    PresetList->setSelectionMode(QAbstractItemView::SingleSelection);
+    PresetList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    PresetList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    PresetList->setDragEnabled(false);
+
+    RemoveButton = new QPushButton(QStringLiteral("Remove"), this);
+    RemoveButton->setGeometry(352, 147, 80, 20);
+    RemoveButton->setEnabled(false);
+    AddButton = new QPushButton(QStringLiteral("New"), this);
+    AddButton->setGeometry(260, 147, 80, 20);
+    DoneButton = new QPushButton(QStringLiteral("Done"), this);
+    DoneButton->setGeometry(306, 179, 80, 20);
+    // Return pushes Done, wherever the focus is.
+    RemoveButton->setAutoDefault(false);
+    AddButton->setAutoDefault(false);
+    DoneButton->setDefault(true);
+
+    LableField = new QLineEdit(this);
+    LableField->setGeometry(324, 14, 108, 22);
+    Label1 = rightAlignedLabel("Label:", this);
+    Label1->setGeometry(260, 15, 52, 20);
+    Label2 = rightAlignedLabel("Mode:", this);
+    Label2->setGeometry(260, 48, 52, 20);
+    Label3 = rightAlignedLabel("Size:", this);
+    Label3->setGeometry(260, 81, 52, 20);
+    SizeField = new QLineEdit(this);
+    SizeField->setGeometry(324, 80, 108, 22);
+    QualityField = new QLineEdit(this);
+    QualityField->setGeometry(324, 114, 108, 22);
+    Label4 = rightAlignedLabel("Quality:", this);
+    Label4->setGeometry(260, 115, 52, 20);
+    ModePopup = new QComboBox(this);
+    ModePopup->addItems({QStringLiteral("Scale by Percent"), QStringLiteral("Fit to Size")});
+    ModePopup->setGeometry(324, 47, 108, 20);
+    ModePopup->setCurrentIndex(0);
+
+    const char* names[] = {"PresetList", "RemoveButton", "AddButton", "DoneButton",
+                           "LableField", "Label1",       "Label2",    "Label3",
+                           "SizeField",  "QualityField", "Label4",    "ModePopup"};
+    QWidget* widgets[] = {PresetList, RemoveButton, AddButton, DoneButton,   LableField, Label1,
+                          Label2,     Label3,       SizeField, QualityField, Label4,     ModePopup};
+    for (size_t i = 0; i < std::size(widgets); ++i)
+        widgets[i]->setObjectName(QString::fromLatin1(names[i]));
+
+    QWidget* tabOrder[] = {PresetList, RemoveButton, AddButton,    DoneButton,
+                           LableField, SizeField,    QualityField, ModePopup};
+    for (size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+}
+
+void EditPresets::setupConnections() {
+    connect(PresetList, &QListWidget::itemSelectionChanged, this, &EditPresets::PresetList_Change);
+    connect(LableField, &QLineEdit::textChanged, this, &EditPresets::LableField_TextChange);
+    connect(SizeField, &QLineEdit::textChanged, this, &EditPresets::SizeField_TextChange);
+    connect(QualityField, &QLineEdit::textChanged, this, &EditPresets::QualityField_TextChange);
+    connect(ModePopup, &QComboBox::currentIndexChanged, this, &EditPresets::ModePopup_Change);
+    connect(AddButton, &QPushButton::clicked, this, &EditPresets::AddButton_Action);
+    connect(RemoveButton, &QPushButton::clicked, this, &EditPresets::RemoveButton_Action);
+    connect(DoneButton, &QPushButton::clicked, this, &EditPresets::DoneButton_Action);
+}
+
+// ---- Showing and closing -----------------------------------------------------------
+
+void EditPresets::ShowModal() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = geometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    exec();
+    deleteLater();
+}
+
+void EditPresets::done(int result) {
+    if (!mClosed) {
+        mClosed = true;
+        Event_Close();
+    }
+    QDialog::done(result);
+}
+
+void EditPresets::Event_Close() {
+    QVariantList presets;
+    for (int row = 0; row < PresetList->count(); ++row)
+        presets.append(rowTag(row));
+    PresetStore::replacePresets(presets);
+}
+
+void EditPresets::DoneButton_Action() {
+    close();
+}
+
+// ---- The list --------------------------------------------------------------------
+
+int EditPresets::selectedIndex() const {
+    const QList<QListWidgetItem*> selected = PresetList->selectedItems();
+    return selected.isEmpty() ? kNoRow : PresetList->row(selected.front());
+}
+
+QVariantMap EditPresets::rowTag(int row) const {
+    const QListWidgetItem* item = PresetList->item(row);
+    return item ? item->data(kPresetRole).toMap() : QVariantMap();
+}
+
+void EditPresets::set_rowTag(int row, const QVariantMap& preset) {
+    QListWidgetItem* item = PresetList->item(row);
+    if (!item) return;
+    // The item skips a value that compares equal, and 800.0 equals 800: the
+    // old value goes first so that the number's new kind is kept.
+    item->setData(kPresetRole, QVariant());
+    item->setData(kPresetRole, preset);
+}
+
+void EditPresets::PresetList_Open() {
+    const std::optional<QVariantList> stored = PresetStore::readPresets();
+    if (!stored) return;
+    PresetList->clear();
+    for (const QVariant& entry : *stored) {
+        // An entry that is no dictionary cannot be shown or edited; it is
+        // left out, and so not written back.
+        const std::optional<QVariantMap> preset = PresetStore::asPreset(entry);
+        if (!preset) continue;
+        PresetList->addItem(PresetStore::labelOf(*preset));
+        set_rowTag(PresetList->count() - 1, *preset);
+    }
+    PresetList->clearSelection();
+}
+
+void EditPresets::PresetList_Change() {
+    const int row = selectedIndex();
+    {
+        // Filled without their signals; their handlers run below, once each,
+        // whether or not a text changed, so what is shown is what is stored.
+        const QSignalBlocker blockLabel(LableField);
+        const QSignalBlocker blockQuality(QualityField);
+        const QSignalBlocker blockSize(SizeField);
+        const QSignalBlocker blockMode(ModePopup);
+        if (row == kNoRow) {
+            LableField->setText(QString());
+            QualityField->setText(QString());
+            SizeField->setText(QString());
+            ModePopup->setCurrentIndex(kNoRow);
+        } else {
+            const QVariantMap preset = rowTag(row);
+            const auto whole = [&](const QString& key) {
+                return QString::number(PresetStore::wholeNumberOf(preset, key).value_or(0));
+            };
+            LableField->setText(PresetStore::labelOf(preset));
+            QualityField->setText(whole(PresetStore::kQualityKey));
+            SizeField->setText(whole(PresetStore::kSizeKey));
+            // A mode that is no row of the pop-up shows as no row.
+            const std::int64_t mode =
+                PresetStore::wholeNumberOf(preset, PresetStore::kModeKey).value_or(kNoRow);
+            ModePopup->setCurrentIndex(mode >= 0 && mode < ModePopup->count() ? int(mode) : kNoRow);
+        }
+    }
+    LableField_TextChange();
+    QualityField_TextChange();
+    SizeField_TextChange();
+    ModePopup_Change();
+    RemoveButton->setEnabled(row != kNoRow);
+}
+
+// ---- Editing the selected preset -----------------------------------------------------
+
+void EditPresets::setSelectedValue(const QString& key, const QVariant& value) {
+    const int row = selectedIndex();
+    if (row == kNoRow) return;
+    QVariantMap preset = rowTag(row);
+    preset.insert(key, value);
+    set_rowTag(row, preset);
+}
+
+void EditPresets::LableField_TextChange() {
+    const int row = selectedIndex();
+    if (row == kNoRow) return;
+    const QString text = LableField->text();
+    setSelectedValue(PresetStore::kLabelKey, text);
+    PresetList->item(row)->setText(text);
+}
+
+void EditPresets::SizeField_TextChange() {
+    setSelectedValue(PresetStore::kSizeKey, imvaro::parseLeadingNumber(SizeField->text()));
+}
+
+void EditPresets::QualityField_TextChange() {
+    setSelectedValue(PresetStore::kQualityKey, imvaro::parseLeadingNumber(QualityField->text()));
+}
+
+void EditPresets::ModePopup_Change() {
+    // No row is shown for a mode the pop-up does not have; that mode is kept.
+    const int index = ModePopup->currentIndex();
+    if (index == kNoRow) return;
+    setSelectedValue(PresetStore::kModeKey, qint64(index));
+}
+
+// ---- New and Remove ------------------------------------------------------------------
+
+void EditPresets::AddButton_Action() {
+    const QVariantMap preset{{PresetStore::kLabelKey, kNewLabel},
+                             {PresetStore::kModeKey, kNewMode},
+                             {PresetStore::kQualityKey, kNewQuality},
+                             {PresetStore::kSizeKey, kNewSize}};
+    PresetList->addItem(kNewLabel);
+    set_rowTag(PresetList->count() - 1, preset);
+    PresetList->setCurrentRow(PresetList->count() - 1);
+}
+
+void EditPresets::RemoveButton_Action() {
+    const int row = selectedIndex();
+    if (row == kNoRow) return;
+    {
+        const QSignalBlocker block(PresetList);
+        delete PresetList->takeItem(row);
+        PresetList->clearSelection();
+        PresetList->setCurrentItem(nullptr);
+    }
+    PresetList_Change();
+}

@@ -1,0 +1,110 @@
+// The preset label dialog: its controls, following the field's text, and the
+// three ways it closes (OK or Return, Cancel or Escape, the close box).
+#include "app/dialogs/GetLabelWin.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+QPointer<GetLabelWin>& openDialog() {
+    static QPointer<GetLabelWin> dialog;
+    return dialog;
+}
+
+} // namespace
+
+GetLabelWin* GetLabelWin::instance(QWidget* parent) {
+    QPointer<GetLabelWin>& dialog = openDialog();
+    if (!dialog || dialog->mClosed) dialog = new GetLabelWin(parent);
+    return dialog;
+}
+
+GetLabelWin::GetLabelWin(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint) {
+    setObjectName(QStringLiteral("GetLabelWin"));
+    setWindowTitle(QStringLiteral("New Preset"));
+    resize(kWidth, kHeight);
+    setSizeGripEnabled(false);
+
+    // Every control keeps its place when the window is resized (left and top).
+    Label1 = new QLabel(QStringLiteral("Enter a Label for this preset:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label1->setGeometry(20, 14, 185, 20);
+    TextField1 = new QLineEdit(this);
+    TextField1->setObjectName(QStringLiteral("TextField1"));
+    TextField1->setGeometry(211, 13, 160, 22);
+    PushButton1 = new QPushButton(QStringLiteral("OK"), this);
+    PushButton1->setObjectName(QStringLiteral("PushButton1"));
+    PushButton1->setGeometry(218, 47, 80, 20);
+    PushButton2 = new QPushButton(QStringLiteral("Cancel"), this);
+    PushButton2->setObjectName(QStringLiteral("PushButton2"));
+    PushButton2->setGeometry(126, 47, 80, 20);
+    // Return pushes OK wherever the focus is, Escape pushes Cancel.
+    PushButton2->setAutoDefault(false);
+    PushButton1->setDefault(true);
+    setTabOrder(TextField1, PushButton1);
+    setTabOrder(PushButton1, PushButton2);
+    TextField1->setFocus();
+
+    TextField1->installEventFilter(this);
+    connect(TextField1, &QLineEdit::textChanged, this, &GetLabelWin::TextField1_TextChange);
+    connect(TextField1, &QLineEdit::selectionChanged, this, &GetLabelWin::TextField1_SelChange);
+    connect(PushButton1, &QPushButton::clicked, this, &GetLabelWin::PushButton1_Action);
+    connect(PushButton2, &QPushButton::clicked, this, &GetLabelWin::PushButton2_Action);
+}
+
+QString GetLabelWin::GetLabel() {
+    exec();
+    mClosed = true;
+    const QString label = outString;
+    deleteLater();
+    return label;
+}
+
+void GetLabelWin::TextField1_TextChange() {
+    outString = TextField1->text();
+}
+
+void GetLabelWin::TextField1_SelChange() {
+    outString = TextField1->text();
+}
+
+bool GetLabelWin::TextField1_KeyDown() {
+    // Runs before the key changes the text; the text change copies again.
+    outString = TextField1->text();
+    return false;
+}
+
+bool GetLabelWin::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == TextField1 && event->type() == QEvent::KeyPress) return TextField1_KeyDown();
+    return QDialog::eventFilter(watched, event);
+}
+
+void GetLabelWin::PushButton1_Action() {
+    mClosed = true;
+    accept();
+}
+
+void GetLabelWin::PushButton2_Action() {
+    outString.clear();
+    mClosed = true;
+    QDialog::reject();
+}
+
+void GetLabelWin::reject() {
+    PushButton2->click();
+}
+
+void GetLabelWin::closeEvent(QCloseEvent* event) {
+    mClosed = true;
+    // QDialog would reject, which is Cancel here; the close box keeps the text.
+    QDialog::done(QDialog::Accepted);
+    event->accept();
+}

@@ -1,0 +1,144 @@
+// The about window: its labels, the stretched application picture, the
+// version, and the link that opens the maker's home page.
+#include "app/dialogs/about.h"
+
+#include "app/shell/App.h"
+#include "app/shell/BuiltinPictures.h"
+
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+
+namespace {
+
+constexpr const char* kMakerHomePage = "https://imvaro.org/";
+constexpr const char* kCredits = "Pictures made ready for the web\nby the Imvaro makers";
+constexpr int kNameFontSize = 32;
+
+QPointer<about>& openWindow() {
+    static QPointer<about> window;
+    return window;
+}
+
+QLabel* centredLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    return label;
+}
+
+// The application picture drawn over the whole canvas, stretched on each
+// axis by itself.
+class PictureCanvas : public QWidget {
+public:
+    explicit PictureCanvas(std::function<void(QPainter&)> paint, QWidget* parent)
+        : QWidget(parent)
+        , mPaint(std::move(paint)) {
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter g(this);
+        mPaint(g);
+    }
+
+private:
+    std::function<void(QPainter&)> mPaint;
+};
+
+} // namespace
+
+about* about::instance() {
+    QPointer<about>& window = openWindow();
+    if (!window) window = new about;
+    return window;
+}
+
+QUrl about::makerHomePage() {
+    return QUrl(QString::fromLatin1(kMakerHomePage));
+}
+
+about::about()
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("about"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("About Imvaro"));
+    setFixedSize(kWidth, kHeight);
+    setupWidgets();
+    StaticText2_Open();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = geometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void about::setupWidgets() {
+    Canvas1 = new PictureCanvas([this](QPainter& g) { Canvas1_Paint(g); }, this);
+    Canvas1->setGeometry(20, 14, 128, 128);
+    StaticText1 = centredLabel(QStringLiteral("Imvaro"), this);
+    QFont name = StaticText1->font();
+    name.setPointSize(kNameFontSize);
+    name.setBold(true);
+    StaticText1->setFont(name);
+    StaticText1->setGeometry(160, 10, 200, 39);
+    StaticText2 = centredLabel(QStringLiteral("Untitled"), this);
+    StaticText2->setGeometry(156, 48, 204, 20);
+    StaticText3 = centredLabel(QString::fromLatin1(kCredits), this);
+    StaticText3->setWordWrap(true);
+    StaticText3->setGeometry(160, 94, 200, 34);
+    StaticText4 = centredLabel(makerHomePage().toString(), this);
+    QFont link = StaticText4->font();
+    link.setUnderline(true);
+    StaticText4->setFont(link);
+    StaticText4->setGeometry(156, 140, 204, 20);
+    StaticText4->installEventFilter(this);
+
+    const std::pair<QWidget*, const char*> named[] = {{Canvas1, "Canvas1"},
+                                                      {StaticText1, "StaticText1"},
+                                                      {StaticText2, "StaticText2"},
+                                                      {StaticText3, "StaticText3"},
+                                                      {StaticText4, "StaticText4"}};
+    for (const auto& [widget, objectName] : named)
+        widget->setObjectName(QString::fromLatin1(objectName));
+}
+
+void about::Show() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void about::Canvas1_Paint(QPainter& g) {
+    const QImage picture = Imvaro();
+    if (picture.isNull()) return;
+    g.setRenderHint(QPainter::SmoothPixmapTransform);
+    g.drawImage(QRect(0, 0, Canvas1->width(), Canvas1->height()), picture, picture.rect());
+}
+
+void about::StaticText2_Open() {
+    StaticText2->setText(QString::fromLatin1(App::ShortVersion));
+}
+
+bool about::StaticText4_MouseDown() {
+    const QUrl page = makerHomePage();
+    // Only a web page is ever handed on, whatever the address says.
+    if (page.isValid() && page.scheme() == QLatin1String("https")) QDesktopServices::openUrl(page);
+    return false;
+}
+
+bool about::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == StaticText4 && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        StaticText4_MouseDown();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

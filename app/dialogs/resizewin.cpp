@@ -1,0 +1,387 @@
+// The resize sheet: its controls, the slider, field, arrow and mode handlers
+// with their two guards, applying a preset, and storing the present values as
+// a new preset.
+#include "app/dialogs/resizewin.h"
+
+#include "app/dialogs/EditorServices.h"
+#include "app/dialogs/GetLabelWin.h"
+#include "app/dialogs/PresetMenu.h"
+#include "app/dialogs/PresetStore.h"
+#include "app/dialogs/UpDownArrows.h"
+#include "app/shell/App.h"
+#include "platform/core/numeric.h"
+#include "platform/core/parse.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr int kNoRow = -1;
+constexpr int kPercentMode = 0;
+constexpr int kFitToSizeMode = 1;
+
+// The scale slider's range follows the mode: percent up to 100, pixels up to
+// 2000. At creation it has the design range.
+constexpr int kScaleMinimum = 2;
+constexpr int kScaleDesignMaximum = 1000;
+constexpr int kScaleDesignValue = 100;
+constexpr int kPercentMaximum = 100;
+constexpr int kPixelsMaximum = 2000;
+// Fit to size starts at no less than this many pixels.
+constexpr int kFitToSizeStartPixels = 600;
+constexpr int kQualityMinimum = 2;
+constexpr int kQualityMaximum = 100;
+constexpr int kQualityDesignValue = 85;
+// A quality field below the minimum is corrected to this.
+constexpr int kQualityFallback = 85;
+// The sheet opens with no lower quality than this, and a scale of at least 1.
+constexpr std::int64_t kOpeningQualityFloor = 20;
+constexpr std::int64_t kOpeningScaleFloor = 1;
+constexpr double kPercent = 100.0;
+
+// A whole number as a slider value; the slider then bounds it to its range.
+int toSliderValue(std::int64_t value) {
+    return int(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                        std::numeric_limits<int>::max()));
+}
+
+// Clears a guard when the handler that set it ends, also by an exception.
+class GuardScope {
+public:
+    explicit GuardScope(bool& guard)
+        : mGuard(guard) {
+        mGuard = true;
+    }
+    ~GuardScope() { mGuard = false; }
+    GuardScope(const GuardScope&) = delete;
+    GuardScope& operator=(const GuardScope&) = delete;
+
+private:
+    bool& mGuard;
+};
+
+// Puts a flag back to the value it had when the scope began.
+class RestoreScope {
+public:
+    explicit RestoreScope(bool& flag)
+        : mFlag(flag)
+        , mSaved(flag) {}
+    ~RestoreScope() { mFlag = mSaved; }
+    RestoreScope(const RestoreScope&) = delete;
+    RestoreScope& operator=(const RestoreScope&) = delete;
+
+private:
+    bool& mFlag;
+    bool mSaved;
+};
+
+QLabel* label(const char* text, Qt::Alignment alignment, QWidget* parent) {
+    auto* result = new QLabel(QString::fromLatin1(text), parent);
+    result->setAlignment(alignment | Qt::AlignVCenter);
+    return result;
+}
+
+QLineEdit* numberField(QWidget* parent) {
+    auto* field = new QLineEdit(parent);
+    QPalette colours = field->palette();
+    colours.setColor(QPalette::Base, Qt::white);
+    field->setPalette(colours);
+    return field;
+}
+
+} // namespace
+
+// ---- Construction ---------------------------------------------------------------
+
+resizewin::resizewin(EditorServices* editor)
+    : QDialog(editor ? editor->sheetParent() : nullptr,
+              Qt::Sheet | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , opener(editor) {
+    setObjectName(QStringLiteral("resizewin"));
+    setWindowTitle(QStringLiteral("Untitled"));
+    setWindowModality(Qt::WindowModal);
+    setFixedSize(kWidth, kHeight);
+    setupWidgets();
+    setupConnections();
+    // The controls' open handlers, in creation order, then the sheet's own.
+    modeSelect_Open();
+    PresetsMenu->Event_Open();
+    Event_Open();
+}
+
+void resizewin::setupWidgets() {
+    ScaleSlider = new QSlider(Qt::Horizontal, this);
+    ScaleSlider->setGeometry(112, 68, 385, 16);
+    ScaleSlider->setRange(kScaleMinimum, kScaleDesignMaximum);
+    ScaleSlider->setValue(kScaleDesignValue);
+    QualitySlider = new QSlider(Qt::Horizontal, this);
+    QualitySlider->setGeometry(112, 41, 385, 19);
+    QualitySlider->setRange(kQualityMinimum, kQualityMaximum);
+    QualitySlider->setValue(kQualityDesignValue);
+    for (QSlider* slider : {ScaleSlider, QualitySlider}) {
+        slider->setTracking(true);
+        slider->setTickPosition(QSlider::NoTicks);
+    }
+    modetext = label("Image Scale:", Qt::AlignRight, this);
+    modetext->setGeometry(20, 64, 86, 20);
+    StaticText1 = label("Quality:", Qt::AlignRight, this);
+    StaticText1->setGeometry(20, 37, 86, 20);
+    modeSelect = new QComboBox(this);
+    modeSelect->addItems({QStringLiteral("Scale by Percent"), QStringLiteral("Fit to size")});
+    modeSelect->setCurrentIndex(kNoRow);
+    modeSelect->setGeometry(111, 8, 142, 20);
+    StaticText2 = label("Mode:", Qt::AlignRight, this);
+    StaticText2->setGeometry(19, 9, 86, 20);
+    qualiytField = numberField(this);
+    qualiytField->setGeometry(518, 38, 41, 22);
+    StaticText3 = label("%", Qt::AlignLeft, this);
+    StaticText3->setGeometry(561, 39, 24, 20);
+    ScaleField = numberField(this);
+    ScaleField->setGeometry(518, 65, 41, 22);
+    scaleSuffix = label("", Qt::AlignLeft, this);
+    scaleSuffix->setGeometry(561, 64, 45, 20);
+    PushButton1 = new QPushButton(QStringLiteral("Done"), this);
+    PushButton1->setGeometry(275, 96, 80, 20);
+    PushButton1->setDefault(true);
+    UpDownArrowsQuality = new UpDownArrows(this);
+    UpDownArrowsQuality->setGeometry(502, 38, 13, 23);
+    UpDownArrowsScale = new UpDownArrows(this);
+    UpDownArrowsScale->setGeometry(502, 65, 13, 23);
+    Label1 = label("Presets:", Qt::AlignRight, this);
+    Label1->setGeometry(265, 9, 100, 20);
+    PresetsMenu = new PresetMenu(this);
+    PresetsMenu->setGeometry(371, 8, 188, 20);
+
+    const std::pair<QWidget*, const char*> named[] = {
+        {ScaleSlider, "ScaleSlider"},
+        {QualitySlider, "QualitySlider"},
+        {modetext, "modetext"},
+        {StaticText1, "StaticText1"},
+        {modeSelect, "modeSelect"},
+        {StaticText2, "StaticText2"},
+        {qualiytField, "qualiytField"},
+        {StaticText3, "StaticText3"},
+        {ScaleField, "ScaleField"},
+        {scaleSuffix, "scaleSuffix"},
+        {PushButton1, "PushButton1"},
+        {UpDownArrowsQuality, "UpDownArrowsQuality"},
+        {UpDownArrowsScale, "UpDownArrowsScale"},
+        {Label1, "Label1"},
+        {PresetsMenu, "PresetsMenu"},
+    };
+    for (const auto& [widget, name] : named)
+        widget->setObjectName(QString::fromLatin1(name));
+    QWidget* tabOrder[] = {ScaleSlider, QualitySlider, modeSelect, qualiytField,
+                           ScaleField,  PushButton1,   PresetsMenu};
+    for (size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+}
+
+void resizewin::setupConnections() {
+    connect(ScaleSlider, &QSlider::valueChanged, this, &resizewin::ScaleSlider_ValueChanged);
+    connect(QualitySlider, &QSlider::valueChanged, this, &resizewin::QualitySlider_ValueChanged);
+    connect(modeSelect, &QComboBox::currentIndexChanged, this, &resizewin::modeSelect_Change);
+    connect(PushButton1, &QPushButton::clicked, this, &resizewin::PushButton1_Action);
+    qualiytField->installEventFilter(this);
+    ScaleField->installEventFilter(this);
+    UpDownArrowsScale->events.Up = [this] { UpDownArrowsScale_Up(); };
+    UpDownArrowsScale->events.Down = [this] { UpDownArrowsScale_Down(); };
+    UpDownArrowsQuality->events.Up = [this] { UpDownArrowsQuality_Up(); };
+    UpDownArrowsQuality->events.Down = [this] { UpDownArrowsQuality_Down(); };
+    PresetsMenu->events.RefreshNeeded = [this](const QVariantMap& p) {
+        PresetsMenu_RefreshNeeded(p);
+    };
+    PresetsMenu->events.NewSelected = [this] { PresetsMenu_NewSelected(); };
+}
+
+void resizewin::ShowForEditor(EditorServices& editor) {
+    QPointer<resizewin> sheet = new resizewin(&editor);
+    sheet->QualitySlider->setValue(toSliderValue(editor.editorQuality()));
+    sheet->ScaleSlider->setValue(toSliderValue(editor.editorScale()));
+    sheet->exec();
+    if (sheet) sheet->deleteLater();
+}
+
+// ---- The sheet's own events -------------------------------------------------------
+
+void resizewin::Event_Open() {
+    const App& app = App::instance();
+    if (app.mode == kPercentMode)
+        ScaleSlider->setMaximum(kPercentMaximum);
+    else if (app.mode == kFitToSizeMode)
+        ScaleSlider->setMaximum(kPixelsMaximum);
+    ScaleSlider->setValue(toSliderValue(std::max(kOpeningScaleFloor, app.scale())));
+    QualitySlider->setValue(toSliderValue(std::max(kOpeningQualityFloor, app.quality.load())));
+    // Also when the value stayed and so ran no handler.
+    qualiytField->setText(QString::number(QualitySlider->value()));
+}
+
+void resizewin::Event_Activate() {
+    if (!opener) return;
+    const std::int64_t mode = opener->editorMode();
+    modeSelect->setCurrentIndex(mode >= 0 && mode < modeSelect->count() ? int(mode) : kNoRow);
+}
+
+bool resizewin::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) Event_Activate();
+    return QDialog::event(event);
+}
+
+bool resizewin::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == qualiytField)
+            qualiytField_LostFocus();
+        else if (watched == ScaleField)
+            ScaleField_LostFocus();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void resizewin::PushButton1_Action() {
+    // Nothing to write: every change took effect when it was made.
+    hide();
+}
+
+// ---- Sliders ----------------------------------------------------------------------
+
+void resizewin::ScaleSlider_ValueChanged(int value) {
+    ScaleField->setText(QString::number(value));
+    if (Updating) return;
+    const GuardScope updating(Updating);
+    if (!opener) return;
+    const int hscroll = opener->hscrollValue();
+    const int vscroll = opener->vscrollValue();
+    opener->set_hscrollValue(0);
+    opener->set_vscrollValue(0);
+    opener->set_editorScale(value);
+    if (!SuspendUpdates) opener->startRefreshTimer();
+    opener->set_hscrollValue(std::min(hscroll, opener->hscrollMaximum()));
+    opener->set_vscrollValue(std::min(vscroll, opener->vscrollMaximum()));
+    App::instance().set_scale(value);
+}
+
+void resizewin::QualitySlider_ValueChanged(int value) {
+    qualiytField->setText(QString::number(value));
+    if (Updating) return;
+    const GuardScope updating(Updating);
+    if (!opener) return;
+    opener->set_editorQuality(value);
+    if (!SuspendUpdates) opener->startUpdateTimer();
+    App::instance().quality = value;
+}
+
+// ---- Mode -------------------------------------------------------------------------
+
+void resizewin::modeSelect_Open() {
+    const std::int64_t mode = App::instance().mode;
+    modeSelect->setCurrentIndex(mode >= 0 && mode < modeSelect->count() ? int(mode) : kNoRow);
+}
+
+void resizewin::modeSelect_Change() {
+    if (!opener) return;
+    const int row = modeSelect->currentIndex();
+    const RestoreScope restore(SuspendUpdates);
+    // The editor already renders in this mode: nothing to render again.
+    const bool modeChanges = opener->editorMode() != row;
+    if (!modeChanges) SuspendUpdates = true;
+    App& app = App::instance();
+    if (row == kPercentMode) {
+        app.mode = kPercentMode;
+        opener->set_editorMode(kPercentMode);
+        // The shown picture's present size as a percent. Only on a real
+        // switch, which renders again below: recomputing it for the mode the
+        // editor already has would change the scale (166 of 333 rows is 49,
+        // not 50) without a render, so the preview and the next export would
+        // disagree and each opening of the sheet would lose another point.
+        if (modeChanges && !opener->originalIsEmpty() && opener->originalHeight() > 0)
+            ScaleSlider->setValue(imvaro::toIntSaturating(double(opener->scaledHeight()) /
+                                                          opener->originalHeight() * kPercent));
+        ScaleSlider->setMaximum(kPercentMaximum);
+        if (!opener->originalIsEmpty() && !SuspendUpdates) opener->PerformUpdate();
+        ScaleField->setText(QString::number(ScaleSlider->value()));
+        scaleSuffix->setText(QStringLiteral("%"));
+        modetext->setText(QStringLiteral("Image Scale:"));
+    } else if (row == kFitToSizeMode) {
+        app.mode = kFitToSizeMode;
+        opener->set_editorMode(kFitToSizeMode);
+        ScaleSlider->setMaximum(kPixelsMaximum);
+        if (!SuspendUpdates)
+            ScaleSlider->setValue(toSliderValue(
+                std::max<std::int64_t>(opener->editorScale(), kFitToSizeStartPixels)));
+        if (!opener->originalIsEmpty() && !SuspendUpdates) opener->PerformUpdate();
+        ScaleField->setText(QString::number(ScaleSlider->value()));
+        scaleSuffix->setText(QStringLiteral("pixels"));
+        modetext->setText(QStringLiteral("Fit to Size:"));
+    }
+}
+
+// ---- Fields and arrows ------------------------------------------------------------
+
+void resizewin::qualiytField_LostFocus() {
+    if (imvaro::parseLeadingNumber(qualiytField->text()) < kQualityMinimum)
+        qualiytField->setText(QString::number(kQualityFallback));
+    QualitySlider->setValue(toSliderValue(imvaro::parseWholeNumber(qualiytField->text())));
+}
+
+void resizewin::ScaleField_LostFocus() {
+    if (!opener) return;
+    const std::int64_t mode = opener->editorMode();
+    if (mode != kPercentMode && mode != kFitToSizeMode) return;
+    ScaleSlider->setValue(toSliderValue(imvaro::parseWholeNumber(ScaleField->text())));
+}
+
+void resizewin::UpDownArrowsScale_Up() {
+    ScaleSlider->setValue(std::min(ScaleSlider->maximum(), ScaleSlider->value() + 1));
+}
+
+void resizewin::UpDownArrowsScale_Down() {
+    ScaleSlider->setValue(std::max(0, ScaleSlider->value() - 1));
+}
+
+void resizewin::UpDownArrowsQuality_Up() {
+    QualitySlider->setValue(std::min(QualitySlider->maximum(), QualitySlider->value() + 1));
+}
+
+void resizewin::UpDownArrowsQuality_Down() {
+    QualitySlider->setValue(std::max(0, QualitySlider->value() - 1));
+}
+
+// ---- Presets ----------------------------------------------------------------------
+
+void resizewin::PresetsMenu_RefreshNeeded(const QVariantMap& preset) {
+    {
+        // Clearing it again before the one render below.
+        const GuardScope suspended(SuspendUpdates);
+        // The mode first, so the scale slider has the preset's range when the
+        // size arrives. A key the preset lacks, or a mode the sheet does not
+        // offer, leaves that control as it is.
+        const std::optional<std::int64_t> mode =
+            PresetStore::wholeNumberOf(preset, PresetStore::kModeKey);
+        if (mode && (*mode == kPercentMode || *mode == kFitToSizeMode))
+            modeSelect->setCurrentIndex(int(*mode));
+        if (const auto quality = PresetStore::wholeNumberOf(preset, PresetStore::kQualityKey))
+            QualitySlider->setValue(toSliderValue(*quality));
+        if (const auto size = PresetStore::wholeNumberOf(preset, PresetStore::kSizeKey))
+            ScaleSlider->setValue(toSliderValue(*size));
+    }
+    if (opener && !opener->originalIsEmpty()) opener->PerformUpdate();
+    update();
+}
+
+void resizewin::PresetsMenu_NewSelected() {
+    QVariantMap preset{{PresetStore::kSizeKey, qint64(ScaleSlider->value())},
+                       {PresetStore::kModeKey, qint64(modeSelect->currentIndex())},
+                       {PresetStore::kQualityKey, qint64(QualitySlider->value())}};
+    const QString label = GetLabelWin::instance(this)->GetLabel();
+    if (label.isEmpty()) return;
+    preset.insert(PresetStore::kLabelKey, label);
+    PresetStore::appendPreset(preset);
+}

@@ -1,0 +1,387 @@
+// The resize sheet against a counting editor: opening, mode switches with
+// and without a picture, the fields and arrows with their limits, applying
+// presets, and how many renders and timer starts each change causes.
+#include "app/dialogs/PresetMenu.h"
+#include "app/dialogs/resizewin.h"
+#include "platform/core/parse.h"
+#include "tests/app/dialogs/FakeEditor.h"
+#include "tests/app/dialogs/dialogs_fixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+
+namespace {
+
+class ResizeWinTest : public DialogsTest {
+protected:
+    // The editor as it opened: its settings copied from App.
+    void openEditor(std::int64_t mode, std::int64_t scale, std::int64_t quality) {
+        App& app = App::instance();
+        app.mode = mode;
+        app.set_scale(scale);
+        app.quality = quality;
+        editor.mode = mode;
+        editor.scale = scale;
+        editor.quality = quality;
+    }
+    // What the editor's "Size Settings" tool does before it shows the sheet.
+    std::unique_ptr<resizewin> openSheet() {
+        auto sheet = std::make_unique<resizewin>(&editor);
+        sheet->QualitySlider->setValue(int(editor.quality));
+        sheet->ScaleSlider->setValue(int(editor.scale));
+        return sheet;
+    }
+    void resetCounts() { editor.performUpdates = editor.refreshStarts = editor.updateStarts = 0; }
+    // The preview agrees with the settings once pending timers have fired.
+    void expectPreviewMatchesSettings() {
+        editor.fireRefreshTimer();
+        EXPECT_EQ(editor.renderedScale, editor.scale);
+        EXPECT_EQ(editor.renderedMode, editor.mode);
+        EXPECT_EQ(App::instance().scale(), editor.scale);
+    }
+
+    FakeEditor editor;
+};
+
+} // namespace
+
+TEST_F(ResizeWinTest, OpeningShowsTheSettingsAndRaisesLowValues) {
+    openEditor(0, 50, 10);
+    auto sheet = openSheet();
+    EXPECT_EQ(sheet->windowTitle(), "Untitled");
+    EXPECT_EQ(sheet->size(), QSize(606, 134));
+    EXPECT_EQ(sheet->modeSelect->currentIndex(), 0);
+    EXPECT_EQ(sheet->modetext->text(), "Image Scale:");
+    EXPECT_EQ(sheet->scaleSuffix->text(), "%");
+    EXPECT_EQ(sheet->ScaleSlider->maximum(), 100);
+    EXPECT_EQ(sheet->ScaleField->text(), "50");
+    // A quality below 20 opens as 20 and reaches the editor and App.
+    EXPECT_EQ(sheet->QualitySlider->value(), 20);
+    EXPECT_EQ(sheet->qualiytField->text(), "20");
+    EXPECT_EQ(editor.quality, 20);
+    EXPECT_EQ(App::instance().quality, 20);
+    EXPECT_EQ(editor.performUpdates, 0);
+    EXPECT_FALSE(sheet->SuspendUpdates);
+    EXPECT_FALSE(sheet->Updating);
+}
+
+// Opening over a picture shown at 50 % of 333 rows (166 rows, 49.8 %) once
+// turned the scale into 49 without rendering, one point lower at every
+// opening, while the preview still showed 50 %.
+TEST_F(ResizeWinTest, OpeningNeverLeavesThePreviewBehindTheScale) {
+    openEditor(0, 50, 85);
+    editor.showPicture(QSize(500, 333));
+    ASSERT_EQ(editor.scaled, 166);
+    for (int opening = 0; opening < 3; ++opening) {
+        resetCounts();
+        auto sheet = openSheet();
+        sheet->Event_Activate();
+        EXPECT_EQ(editor.scale, 50);
+        EXPECT_EQ(sheet->ScaleSlider->value(), 50);
+        EXPECT_EQ(editor.performUpdates, 0);
+        expectPreviewMatchesSettings();
+    }
+}
+
+TEST_F(ResizeWinTest, SwitchingModesConvertsTheScaleAndRendersOnce) {
+    struct Case {
+        const char* what;
+        std::int64_t fromMode, fromScale;
+        QSize picture;
+        int toRow;
+        int scale, maximum;
+        const char* unit;
+        const char* label;
+        int performUpdates, refreshStarts;
+    } cases[] = {
+        {"fit 300 px on 900x600 to percent",
+         1,
+         300,
+         {900, 600},
+         0,
+         33,
+         100,
+         "%",
+         "Image Scale:",
+         1,
+         1},
+        {"fit 250 px on 500x333 to percent",
+         1,
+         250,
+         {500, 333},
+         0,
+         49,
+         100,
+         "%",
+         "Image Scale:",
+         1,
+         1},
+        {"percent 50 with a picture to fit",
+         0,
+         50,
+         {900, 600},
+         1,
+         600,
+         2000,
+         "pixels",
+         "Fit to Size:",
+         1,
+         1},
+        {"percent 50 without a picture to fit",
+         0,
+         50,
+         {},
+         1,
+         600,
+         2000,
+         "pixels",
+         "Fit to Size:",
+         0,
+         1},
+        {"fit 800 px without a picture to percent",
+         1,
+         800,
+         {},
+         0,
+         100,
+         100,
+         "%",
+         "Image Scale:",
+         0,
+         1},
+        {"fit 300 px, same mode again",
+         1,
+         300,
+         {900, 600},
+         1,
+         300,
+         2000,
+         "pixels",
+         "Fit to Size:",
+         0,
+         0},
+        {"percent 50, same mode again", 0, 50, {500, 333}, 0, 50, 100, "%", "Image Scale:", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openEditor(c.fromMode, c.fromScale, 85);
+        editor.showPicture(c.picture);
+        auto sheet = openSheet();
+        resetCounts();
+        sheet->modeSelect->setCurrentIndex(c.toRow);
+        if (sheet->modeSelect->currentIndex() == c.toRow && c.fromMode == c.toRow)
+            sheet->modeSelect_Change(); // a toolkit that reports re-selection
+        EXPECT_EQ(sheet->ScaleSlider->value(), c.scale);
+        EXPECT_EQ(sheet->ScaleSlider->maximum(), c.maximum);
+        EXPECT_EQ(sheet->ScaleField->text(), QString::number(c.scale));
+        EXPECT_EQ(sheet->scaleSuffix->text(), c.unit);
+        EXPECT_EQ(sheet->modetext->text(), c.label);
+        EXPECT_EQ(editor.mode, c.toRow);
+        EXPECT_EQ(App::instance().mode, c.toRow);
+        EXPECT_EQ(editor.scale, c.scale);
+        EXPECT_EQ(editor.performUpdates, c.performUpdates);
+        EXPECT_EQ(editor.refreshStarts, c.refreshStarts);
+        EXPECT_FALSE(sheet->SuspendUpdates);
+        if (!c.picture.isEmpty()) expectPreviewMatchesSettings();
+    }
+}
+
+TEST_F(ResizeWinTest, EachSliderChangeStartsOneTimerAndRendersNothing) {
+    openEditor(1, 1000, 85);
+    editor.hscroll = 40, editor.vscroll = 30;
+    editor.hmaximum = 25, editor.vmaximum = 100;
+    auto sheet = openSheet();
+    resetCounts();
+    for (int v : {1001, 1002, 1003})
+        sheet->ScaleSlider->setValue(v);
+    EXPECT_EQ(editor.refreshStarts, 3);
+    EXPECT_EQ(editor.updateStarts, 0);
+    EXPECT_EQ(editor.performUpdates, 0);
+    EXPECT_EQ(editor.scale, 1003);
+    EXPECT_EQ(App::instance().scale(), 1003);
+    EXPECT_EQ(sheet->ScaleField->text(), "1003");
+    // The scroll bars went to 0 and back, no further than their maxima.
+    EXPECT_EQ(editor.hscroll, 25);
+    EXPECT_EQ(editor.vscroll, 30);
+
+    sheet->QualitySlider->setValue(60);
+    EXPECT_EQ(editor.updateStarts, 1);
+    EXPECT_EQ(editor.refreshStarts, 3);
+    EXPECT_EQ(editor.quality, 60);
+    EXPECT_EQ(App::instance().quality, 60);
+
+    // A change made while a slider handler runs only updates its field.
+    sheet->Updating = true;
+    sheet->QualitySlider->setValue(61);
+    sheet->ScaleSlider->setValue(1500);
+    sheet->Updating = false;
+    EXPECT_EQ(sheet->qualiytField->text(), "61");
+    EXPECT_EQ(sheet->ScaleField->text(), "1500");
+    EXPECT_EQ(editor.quality, 60);
+    EXPECT_EQ(editor.scale, 1003);
+    EXPECT_EQ(editor.updateStarts, 1);
+}
+
+TEST_F(ResizeWinTest, FieldsAreReadWithTheOneParserAndBoundedBySliders) {
+    openEditor(0, 50, 85);
+    auto sheet = openSheet();
+    // Below 2 the field is corrected to "85"; otherwise it keeps what was
+    // typed unless the slider's change rewrites it.
+    const std::pair<const char*, int> quality[] = {
+        {"1", 85},
+        {"1.5", 85},
+        {"abc", 85},
+        {"", 85},
+        {"nan", 85},
+        {"inf", 85},
+        {"-7", 85},
+        {"2", 2},
+        {"150", 100},
+        {"1e30", 100},
+        {"99999999999999999999", 100},
+        {" 42.9x", 42},
+    };
+    for (const auto& [typed, expected] : quality) {
+        SCOPED_TRACE(typed);
+        sheet->qualiytField->setText(typed);
+        sheet->qualiytField_LostFocus();
+        EXPECT_EQ(sheet->QualitySlider->value(), expected);
+        EXPECT_EQ(editor.quality, expected);
+        EXPECT_EQ(App::instance().quality, expected);
+        if (imvaro::parseLeadingNumber(QString(typed)) < 2) {
+            EXPECT_EQ(sheet->qualiytField->text(), "85");
+        }
+    }
+    const std::pair<const char*, int> scale[] = {{"0", 2},      {"12.9", 12}, {"abc", 2},
+                                                 {"1e30", 100}, {"-5", 2},    {"77", 77}};
+    for (const auto& [typed, expected] : scale) {
+        SCOPED_TRACE(typed);
+        sheet->ScaleField->setText(typed);
+        sheet->ScaleField_LostFocus();
+        EXPECT_EQ(sheet->ScaleSlider->value(), expected);
+        EXPECT_EQ(editor.scale, expected);
+    }
+    // An editor in a mode the sheet does not know ignores the scale field.
+    editor.mode = 7;
+    sheet->ScaleField->setText("40");
+    sheet->ScaleField_LostFocus();
+    EXPECT_EQ(sheet->ScaleSlider->value(), 77);
+}
+
+TEST_F(ResizeWinTest, ArrowsStepOneAndStopAtTheLimits) {
+    openEditor(0, 99, 3);
+    auto sheet = openSheet();
+    ASSERT_EQ(sheet->QualitySlider->value(), 20);
+    sheet->QualitySlider->setValue(3);
+    sheet->UpDownArrowsQuality_Down();
+    sheet->UpDownArrowsQuality_Down();
+    sheet->UpDownArrowsQuality_Down();
+    EXPECT_EQ(sheet->QualitySlider->value(), 2);
+    sheet->UpDownArrowsScale_Up();
+    sheet->UpDownArrowsScale_Up();
+    EXPECT_EQ(sheet->ScaleSlider->value(), 100);
+    EXPECT_EQ(editor.scale, 100);
+    sheet->ScaleSlider->setValue(2);
+    sheet->UpDownArrowsScale_Down();
+    EXPECT_EQ(sheet->ScaleSlider->value(), 2);
+    sheet->QualitySlider->setValue(100);
+    sheet->UpDownArrowsQuality_Up();
+    EXPECT_EQ(sheet->QualitySlider->value(), 100);
+    EXPECT_EQ(editor.quality, 100);
+}
+
+TEST_F(ResizeWinTest, ApplyingAPresetSuspendsTimersAndRendersOnce) {
+    struct Case {
+        const char* what;
+        QVariantMap preset;
+        bool picture;
+        int mode, quality, scale, maximum;
+        const char* unit;
+        int performUpdates;
+    } cases[] = {
+        {"fit to size from percent",
+         {{"Mode", 1}, {"Quality", 70}, {"Size", 900}},
+         true,
+         1,
+         70,
+         900,
+         2000,
+         "pixels",
+         1},
+        {"percent above 100",
+         {{"Mode", 0}, {"Quality", 85}, {"Size", 500}},
+         true,
+         0,
+         85,
+         100,
+         100,
+         "%",
+         1},
+        {"fractional, as the editor stores",
+         {{"Mode", 1}, {"Quality", 70.9}, {"Size", 1234.7}},
+         false,
+         1,
+         70,
+         1234,
+         2000,
+         "pixels",
+         0},
+        {"numbers as text, huge",
+         {{"Mode", "1"}, {"Quality", "1e30"}, {"Size", "99999999999999999999"}},
+         true,
+         1,
+         100,
+         2000,
+         2000,
+         "pixels",
+         1},
+        {"missing keys keep the controls", {{"Label", "x"}}, true, 0, 85, 50, 100, "%", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openEditor(0, 50, 85);
+        editor.showPicture(c.picture ? QSize(900, 600) : QSize());
+        auto sheet = openSheet();
+        resetCounts();
+        sheet->PresetsMenu_RefreshNeeded(c.preset);
+        EXPECT_EQ(sheet->modeSelect->currentIndex(), c.mode);
+        EXPECT_EQ(sheet->QualitySlider->value(), c.quality);
+        EXPECT_EQ(sheet->ScaleSlider->value(), c.scale);
+        EXPECT_EQ(sheet->ScaleSlider->maximum(), c.maximum);
+        EXPECT_EQ(sheet->scaleSuffix->text(), c.unit);
+        EXPECT_EQ(editor.mode, c.mode);
+        EXPECT_EQ(editor.quality, c.quality);
+        EXPECT_EQ(editor.scale, c.scale);
+        EXPECT_EQ(App::instance().scale(), c.scale);
+        EXPECT_EQ(App::instance().quality, c.quality);
+        EXPECT_EQ(editor.refreshStarts, 0);
+        EXPECT_EQ(editor.updateStarts, 0);
+        EXPECT_EQ(editor.performUpdates, c.performUpdates);
+        EXPECT_FALSE(sheet->SuspendUpdates);
+        if (c.picture) expectPreviewMatchesSettings();
+    }
+}
+
+TEST_F(ResizeWinTest, WithoutAnEditorTheSheetOnlyMovesItsControls) {
+    App::instance().mode = 1;
+    App::instance().set_scale(700);
+    resizewin sheet(nullptr);
+    sheet.modeSelect->setCurrentIndex(0);
+    sheet.ScaleSlider->setValue(40);
+    sheet.PresetsMenu_RefreshNeeded({{"Mode", 1}, {"Quality", 50}, {"Size", 300}});
+    EXPECT_EQ(sheet.ScaleField->text(), "300");
+    EXPECT_EQ(App::instance().scale(), 700);
+}
+
+TEST_F(ResizeWinTest, DoneOnlyHidesTheSheet) {
+    openEditor(0, 50, 85);
+    auto sheet = openSheet();
+    sheet->show();
+    resetCounts();
+    sheet->PushButton1->click();
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(editor.performUpdates + editor.refreshStarts + editor.updateStarts, 0);
+}
