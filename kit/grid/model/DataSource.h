@@ -10,13 +10,18 @@
 //   DataSource_columns.cpp    columns and ColumnMap
 //   DataSource_geometry.cpp   row heights, hidden rows, cell heights, spans
 //   DataSource_clone.cpp      cloning rows into another data source
-//   DataSource_order.cpp      selection, pick-up and drop, sorting, XML
+//   DataSource_selection.cpp  selected and unselectable rows and cells, the focused cell
+//   DataSource_pickup.cpp     picking rows up, the parent of a drop, putting them down
+//   DataSource_sort.cpp       sorting by a column
+//   DataSource_xmlwrite.cpp   the cell element, the cell-list and table documents
+//   DataSource_xmlread.cpp    reading them back (GridXml.h: parsing, value texts, limits)
 // The model belongs to the main thread: even readers write caches, so no
 // call may run in parallel with another. Mutators assert it in debug builds.
 #pragma once
 
 #include "kit/grid/model/DataSourceHost.h"
 #include "kit/grid/model/FlatMap.h"
+#include "kit/grid/model/GridXml.h"
 #include "kit/grid/model/ListColumn.h"
 #include "kit/grid/model/ModelTypes.h"
 #include "kit/grid/model/OptionList.h"
@@ -300,39 +305,89 @@ public:
     // cells into target, which then shares this source's columns.
     void CloneToDataSource(DataSource* target, std::int64_t first, std::int64_t last) const;
 
-    // ---- Selection, focus, pick-up and drop, sorting, XML (DataSource_order.cpp) ----------
+    // ---- Selection and focus ------------------------------------------------------------
+    // Kept by row identifier and cell key, so they follow their rows through
+    // sorts, moves, insertions and removals. Nothing here notifies.
+    // The focused cell; Pair{} (-1, -1) is none. With a virtual count it is
+    // kept as given, unchecked.
     Pair FocusedCell() const;
     void set_FocusedCell(const Pair& cell);
+    // Empties both selections; unselectable marks and the focus stay.
     void ClearSelections();
+    // Collapses every selected, expanded folder, the lowest first.
     void CollapseSelectedRows();
     bool Selectable(std::int64_t row) const;
+    // A group row can be marked unselectable but never selectable again.
     void set_Selectable(std::int64_t row, bool selectable);
     bool Selectable(std::int64_t row, std::int64_t column) const;
     void set_Selectable(std::int64_t row, std::int64_t column, bool selectable);
     bool Selected(std::int64_t row) const;
+    // Refused for an unselectable row; a group row is never selected.
     void set_Selected(std::int64_t row, bool selected);
     bool Selected(std::int64_t row, std::int64_t column) const;
     void set_Selected(std::int64_t row, std::int64_t column, bool selected);
+    // One pair per selected cell, in no particular order.
     std::vector<Pair> SelectedCells() const;
-    std::vector<std::int64_t> SelectedRows(bool includeHidden) const;
+    // Ascending, without repeats; withDescendants adds every descendant of a
+    // selected row, hidden ones included.
+    std::vector<std::int64_t> SelectedRows(bool withDescendants) const;
+    // The larger of the two selections' entry counts.
     std::int64_t SelectionCount() const;
+
+    // ---- Picking rows up and putting them down ---------------------------------------------
+    // A pick-up hides the rows in place; the drop moves them to an insertion
+    // index (before the row now at that index; counted with the picked-up
+    // rows at their old places) and shows them; a take-out removes them; a
+    // cancel shows them where they were. Nothing here notifies.
     void pickUpRow(std::int64_t row);
+    // The group row and its direct children; drops then go to the top level.
     void pickUpGroup(std::int64_t row);
+    // The selected rows with all their descendants.
     void pickUpSelectedRows();
-    void CancelRowPickup(bool reselect);
-    std::int64_t InsertPickedUpRowsAt(std::int64_t row, bool asChildren);
+    bool PickedUpGroup() const { return mPickedUpGroup; }
+    // The row a drop at the insertion index would make the parent; -1 for the top level.
     std::int64_t ParentForDropAtRow(std::int64_t row) const;
+    // Answers the new index of the topmost dropped row, -1 when nothing was done.
+    std::int64_t InsertPickedUpRowsAt(std::int64_t row, bool reparent);
+    // Removes the picked-up rows (and their subtrees) with everything stored
+    // under them, as RemoveRow does. Only for a move another grid accepted.
     void RemovePickedUpRows();
-    void SortByColumn(std::int64_t column, bool descending);
-    pugi::xml_node CellToXML(pugi::xml_document& document, std::int64_t row, std::int64_t column,
+    // The argument is accepted and ignored (the engine passes it on).
+    void CancelRowPickup(bool unused);
+
+    // ---- Sorting ---------------------------------------------------------------------------
+    // Orders Rows by the column's values (a key per row from the column's
+    // VarType), equal keys highest identifier first; descending reverses the
+    // whole order. A hierarchical source then puts every child back under its
+    // parent. Only Rows and LastIndex change; nothing notifies.
+    void SortByColumn(std::int64_t column, bool ascending);
+
+    // ---- XML documents ---------------------------------------------------------------------
+    // The element name of a value's kind ("Integer", "String", ...); "" for
+    // nil and objects, which the writers leave out.
+    static QString VarTypeString(const Variant& value);
+    // Appends to parent the "Cell" element of one cell and answers it.
+    pugi::xml_node CellToXML(pugi::xml_node parent, std::int64_t row, std::int64_t column,
                              bool withPosition) const;
+    // Fills a cell from a "Cell" element; a cell outside the table changes nothing.
     void CellFromXML(const pugi::xml_node& cell, std::int64_t row, std::int64_t column);
+    // The table document ("TableData") of the listed rows, every row when the
+    // list is empty. Indexes outside the rows are skipped.
     std::unique_ptr<pugi::xml_document> toXML(const std::vector<std::int64_t>& rows,
-                                              bool selectedOnly, bool withColumns, bool withFormats,
-                                              bool withHierarchy) const;
+                                              bool withColumns, bool withParents,
+                                              bool withPictures, bool withHidden) const;
+    // The cell-list document ("cels") of the pairs (row, column).
     std::unique_ptr<pugi::xml_document> toXML(const std::vector<Pair>& cells) const;
-    void fromXML(const pugi::xml_document& document, std::int64_t row);
-    void fromXML(const pugi::xml_node& table, std::int64_t row);
+    // Reads a table document: rows at the insertion index (appended, or under
+    // CurrentParent, when it is negative or past the end), columns too unless
+    // mode is RowsOnly. The document is checked first: anything but Read
+    // means nothing changed. A read clears the selection, not the focus, and
+    // notifies only the columns it adds.
+    XmlReadStatus fromXML(const pugi::xml_document& document, std::int64_t row,
+                          XmlReadMode mode = XmlReadMode::Table, const XmlLimits& limits = {});
+    // The same for the document that node belongs to, without clearing the selection.
+    XmlReadStatus fromXML(const pugi::xml_node& table, std::int64_t row,
+                          XmlReadMode mode = XmlReadMode::Table, const XmlLimits& limits = {});
 
 private:
     friend struct DataSourceInspector;
@@ -382,6 +437,22 @@ private:
     void fillFromText(std::int64_t row, std::int64_t column, const QString& text);
     void setCellString(std::int64_t row, std::int64_t column, const QString& text);
     void copyCellTo(DataSource& target, std::int64_t row, std::int64_t column) const;
+    // Selection, pick-up, sort and XML helpers.
+    void rememberIndex(std::int64_t row) const;
+    void pickUp(std::vector<std::int64_t> rows, bool group);
+    void endPickup();
+    void renestAfterSort();
+    // Links a child that has no parent yet, with no cycle test: the readers
+    // only link rows they have just made to earlier ones.
+    void linkNewChild(std::uint32_t child, std::uint32_t parent);
+    Variant VarFromXml(const pugi::xml_node& element) const;
+    void writeRowXML(pugi::xml_node rows, std::int64_t row, std::int64_t parentPosition,
+                     bool withPictures, bool withHidden) const;
+    XmlReadStatus readTable(const pugi::xml_node& node, std::int64_t row, XmlReadMode mode,
+                            const XmlLimits& limits, bool clearSelection);
+    void readColumns(const pugi::xpath_node_set& columns, const pugi::xpath_node_set& items);
+    void readRows(const pugi::xpath_node_set& rows, std::int64_t insertion,
+                  const XmlLimits& limits);
     // Format and border helpers (DataSource_formats.cpp).
     const Variant* formatValue(std::int64_t row, std::int64_t column, const QString& key) const;
     void setFormatKey(std::int64_t row, std::int64_t column, const QString& key,
@@ -458,10 +529,14 @@ private:
     mutable bool mTotalRowsHeightKnown = true;
     std::int64_t NextColumnID = 1;
     std::shared_ptr<ColumnSet> mColumns = std::make_shared<ColumnSet>();
-    bool PickedUpGroup = false;
-    std::vector<std::int64_t> PickedUpRows;
+    // The last pick-up was a group's; cleared when a pick-up ends.
+    bool mPickedUpGroup = false;
+    // Identifiers of the picked-up rows, lowest row first, and the same as a set.
+    std::vector<std::uint32_t> PickedUpRows;
+    FlatSet<std::uint32_t> dPickedUpRows;
     std::vector<std::uint32_t> Rows;
-    std::vector<std::int64_t> RowsHiddenForDrag;
+    // The picked-up rows the pick-up itself hid (the others were hidden before).
+    FlatSet<std::uint32_t> RowsHiddenForDrag;
 };
 
 } // namespace TamrinDataView::Internal

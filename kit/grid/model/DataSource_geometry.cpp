@@ -39,9 +39,7 @@ void DataSource::set_RowHeight(std::int64_t row, std::int64_t height) {
 bool DataSource::RowHidden(std::int64_t row, bool forDrag) const {
     if (!isStoredRow(row) || dRowsHidden.empty()) return false;
     const std::uint32_t id = Rows[std::size_t(row)];
-    if (forDrag && std::find(RowsHiddenForDrag.begin(), RowsHiddenForDrag.end(),
-                             std::int64_t(id)) != RowsHiddenForDrag.end())
-        return false;
+    if (forDrag && RowsHiddenForDrag.contains(id)) return false;
     return dRowsHidden.contains(id);
 }
 

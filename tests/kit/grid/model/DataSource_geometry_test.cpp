@@ -97,7 +97,7 @@ TEST(DataSourceGeometry, RowsHiddenForADragCountAsShownWhenAskedForTheDrag) {
     DataSource ds;
     fillTable(ds, 1, 2);
     ds.set_RowHidden(0, true);
-    DataSourceInspector::rowsHiddenForDrag(ds).push_back(ds.RowID(0));
+    DataSourceInspector::rowsHiddenForDrag(ds).insert(idAt(ds, 0));
     EXPECT_TRUE(ds.RowHidden(0, false));
     EXPECT_FALSE(ds.RowHidden(0, true));
 }

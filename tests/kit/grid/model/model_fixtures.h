@@ -5,8 +5,14 @@
 #include "kit/grid/model/DataSource.h"
 
 #include <QString>
+#include <ostream>
 #include <string>
 #include <vector>
+
+// Failures show texts as text, not as arrays of code units.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace TamrinDataView::Internal {
 
@@ -27,7 +33,7 @@ struct DataSourceInspector {
     }
     static void removeFromParent(DataSource& ds, std::int64_t child) { ds.RemoveFromParent(child); }
     static void removeRowByID(DataSource& ds, std::int64_t id) { ds.RemoveRowByID(id); }
-    static std::vector<std::int64_t>& rowsHiddenForDrag(DataSource& ds) {
+    static TamrinDataView::Internal::FlatSet<std::uint32_t>& rowsHiddenForDrag(DataSource& ds) {
         return ds.RowsHiddenForDrag;
     }
     static std::size_t cellValueCount(const DataSource& ds) { return ds.dCellVals.size(); }
