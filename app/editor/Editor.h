@@ -1,68 +1,326 @@
-// STAND-IN for the editor window, holding only what the application shell
-// calls (construction, the default window, the load queue and its loader,
-// handleFile, the copied scale settings, its menu bar, toolbar and menu
-// handlers). The editor window replaces this file whole, under the same
-// names, and the shell does not change.
+// The editor window, the application's main window: the picture list with its
+// thumbnails, the live preview of the selected picture exactly as it will be
+// written (scaled, watermarked, JPEG-compressed and decoded again) with its
+// byte size, the edits (crop, rotation, effects, one-step undo), in-place
+// renaming, and export of one or all pictures.
 //
-// Threads: the window is main-thread only; the loader runs on a thread of
-// its own and touches only the load queue and the list of loaded files.
+// The members are grouped by what they serve, and the sources follow the
+// same split: construction, layout and life cycle (Editor.cpp), intake and
+// the loaders (EditorIntake.cpp), the preview (EditorPreview.cpp), the list
+// (EditorList.cpp), the edits (EditorEdits.cpp), the toolbar and export
+// (EditorCommands.cpp). Pure rules are in EditorLogic.h.
+//
+// Threads: the window and every field are main-thread only. Its two loaders
+// build list entries on their own threads and hand them over through
+// MainThread::post; what they share with the window is EditorIntake::Shared.
 #pragma once
 
-#include "app/shell/LoadQueue.h"
+#include "app/dialogs/EditorServices.h"
+#include "app/editor/EditorIntake.h"
+#include "app/editor/EditorLogic.h"
+#include "app/shell/PictureStuff.h"
+#include "app/shell/statuswindow.h"
 #include "platform/files/FolderItem.h"
 
+#include <QDateTime>
+#include <QImage>
 #include <QMainWindow>
+#include <QRectF>
+#include <QString>
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <vector>
 
+class EditorCanvas;
+class EditorContent;
+class EditorScrollBar;
+class NameEdit;
+class NameTimer;
+class QAction;
+class QLabel;
+class QMimeData;
+class QPushButton;
+class QTimer;
 class Toolbar1;
+class ToolButton;
 
-class Editor : public QMainWindow {
+class Editor : public QMainWindow, public EditorServices {
     Q_OBJECT
 public:
-    // The window's loader: Run starts it unless it is running already; it
-    // takes queued files until the queue is empty, files appended meanwhile
-    // included.
-    class LoaderThread {
-    public:
-        struct Shared {
-            imvaro::LoadQueue<imvaro::FolderItem> loadingfile;
-            mutable std::mutex lock;
-            std::vector<imvaro::FolderItem> loaded; // guarded by lock
-        };
-        void Run();
-        std::shared_ptr<Shared> shared = std::make_shared<Shared>();
-    };
+    // ---- Types -------------------------------------------------------------------
 
-    // Creates the window, copies the application's scale settings, shows it
-    // in front. Deleted when closed.
+    using Entry = EditorIntake::Entry;
+    using FolderItem = imvaro::FolderItem;
+
+    // Sizes of the default window's content area, in points.
+    static constexpr int kDefaultWidth = 827;
+    static constexpr int kDefaultHeight = 545;
+    static constexpr int kMinimumWidth = 600;
+    static constexpr int kMinimumHeight = 400;
+    static constexpr int kMaximumSide = 32000;
+    // The refresh and update timers wait this long; the rename timer longer.
+    static constexpr int kTimerPeriodMs = 100;
+    static constexpr int kNameTimerPeriodMs = 600;
+
+    // ---- Construction ------------------------------------------------------------
+
+    // Builds the window with its controls, opens it (copying the application's
+    // scale settings) and shows it in front. Deleted when closed.
     Editor();
+    ~Editor() override;
 
-    // The default window: the first editor still open, else a new one.
+    // The default window: the first editor made while none was the default,
+    // as long as it is open; else a new one. It is not brought to the front.
     static Editor* defaultWindow();
 
+    // ---- The data model ----------------------------------------------------------
+    // Main thread only, like the window. `selected` names no entry when it is
+    // below 0 or past the end; every reader tests it (namesEntry).
+
+    std::vector<Entry> images;
+    std::int64_t selected = 0;
+    QImage original;
+    QImage scaled;
     std::int64_t mode = 0;
     std::int64_t quality = 0;
+    EditorLogic::Selection sel{0, 0, 0, 0};
+    // The one-step undo: the picture, and the entry itself it belongs to (not
+    // an index, which removals would make name another entry).
+    QImage uncrop;
+    std::weak_ptr<PictureStuff::pictureItem> undoselcted;
+    std::vector<FolderItem> droppedFiles;
+    std::vector<QImage> droppedPictures;
+    QString FileName;
+    QImage pp;
+    QImage preview;
+    std::int64_t Xoff = 0;
+    std::int64_t yoff = 0;
+    bool suspendUpdate = false;
+
+    // The recompressed preview; setting it enables the six tools that need a
+    // picture exactly when it is one.
+    const QImage& compressed() const { return mcompressed; }
+    void set_compressed(const QImage& value);
     std::int64_t scale() const { return mscale; }
     void set_scale(std::int64_t value) { mscale = value; }
 
-    // Queues a file, or walks a visible folder and queues what it holds.
-    void AddTofiles(const imvaro::FolderItem& item);
-    // Loads the file (or a folder's files) at once.
-    void handleFile(const imvaro::FolderItem& item);
+    // The files waiting for the loader, oldest first (a copy).
+    std::vector<FolderItem> loadingfile() const;
+    // True from the start of a loader or drop pass until the main thread has
+    // taken all it handed over and finished it (the sheet closed, the
+    // selected entry made current).
+    bool loading() const { return mLoaderPassesOpen > 0 || mDropPassesOpen > 0; }
 
-    // What has been loaded so far, in order.
-    std::vector<imvaro::FolderItem> loadedFiles() const;
+    bool namesEntry(std::int64_t index) const {
+        return index >= 0 && index < std::int64_t(images.size());
+    }
 
-    LoaderThread Thread1;
+    // ---- Controls ------------------------------------------------------------------
+
+    EditorContent* content = nullptr;
+    EditorCanvas* Canvas1 = nullptr;
+    EditorScrollBar* ScrollBar1 = nullptr;
+    EditorCanvas* imagelistCanvas = nullptr;
+    NameEdit* NameEdit1 = nullptr;
+    QLabel* sizeinfo = nullptr;
+    QLabel* dimensioninfo = nullptr;
+    EditorScrollBar* vscroll = nullptr;
+    EditorScrollBar* hscroll = nullptr;
+    EditorIntake::WorkerThread Thread1{"Editor.Thread1"};
+    EditorIntake::WorkerThread Thread2{"Editor.Thread2"};
+    QTimer* RefreshTimer = nullptr;
+    NameTimer* NameTimer1 = nullptr;
     Toolbar1* Toolbar11 = nullptr;
+    QPushButton* BevelButton2 = nullptr;
+    QPushButton* BevelButton1 = nullptr;
+    QTimer* UpdateTimer = nullptr;
+
+    // ---- Life cycle and layout (Editor.cpp) ----------------------------------------
+
+    void Event_Open();
+    void FixToolbar();
+    // Live relayout while the window is resized; the rebuild follows through
+    // RefreshTimer once the resizing stops (Event_Resized).
+    void Event_Resizing();
+    void Event_Resized();
+    bool Event_MouseDown(int x, int y);
+    void Event_Close();
+    bool FileClose_Action();
+
+    // ---- Intake (EditorIntake.cpp) -----------------------------------------------------
+
+    bool FileOpen_Action();
+    bool FileLoadFolder_Action();
+    bool EditPaste_Action();
+    // A drop of files and pictures, in drag order; remote addresses are never
+    // among them (dropEvent passes local files only).
+    void Event_DropObject(std::vector<FolderItem> files, std::vector<QImage> pictures);
+    void Event_DragExit();
+    // Queues the file, or walks the folder and queues what it holds.
+    void AddTofiles(const FolderItem& item);
+    // Loads the file or folder here and now, on the main thread.
+    void loadFolderitem(const FolderItem& item);
+    // Appends an entry for the picture (full picture when no file is given,
+    // list picture otherwise) and starts RefreshTimer; nothing for null.
+    void add(const QImage& picture, const QString& name,
+             const std::optional<QDateTime>& creationDate, const FolderItem& file);
+    void handleFile(const FolderItem& item);
+
+    // The passes of the two workers. They run on the workers' threads and are
+    // static so that they cannot reach the window's fields: all they hand on
+    // goes through MainThread::post to work that checks `Shared::owner`.
+    static void Thread1_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
+                            const statuswindow::Handles& sheet);
+    static void Thread2_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
+                            const statuswindow::Handles& sheet);
+
+    // ---- Live preview (EditorPreview.cpp) ----------------------------------------------
+
+    double getscale() const;
+    // The size `scaled` has for a picture under this window's settings.
+    QSize scaledSizeOf(const QImage& picture) const;
+    void renderScaled();
+    void renderCompressed();
+    void PerformUpdate() override;
+    void RefreshTimer_Action();
+    void UpdateTimer_Action();
+    // Lays out the window for what it holds and draws the preview picture.
+    void UpdatePreview();
+    void Canvas1_Paint(QPainter& g);
+    bool Canvas1_MouseWheel(int x, int y, int deltaX, int deltaY);
+    void vscroll_ValueChanged();
+    void hscroll_ValueChanged();
+
+    // ---- Thumbnail list (EditorList.cpp) ---------------------------------------------------
+
+    void UpdateImageList();
+    void imagelistCanvas_Paint(QPainter& g);
+    bool imagelistCanvas_MouseDown(int x, int y);
+    void imagelistCanvas_MouseUp(int x, int y);
+    bool imagelistCanvas_MouseWheel(int x, int y, int deltaX, int deltaY);
+    bool ScrollBar1_MouseWheel(int x, int y, int deltaX, int deltaY);
+    void ScrollBar1_ValueChanged();
+    void NameTimer1_Action();
+    bool NameEdit1_KeyDown(QKeyEvent* key);
+    void NameEdit1_LostFocus();
+    void BevelButton2_Action();
+    void BevelButton1_Action();
+    void removeSelected();
+    // Window keys by the key's character code (Escape, Up, Down, Backspace);
+    // true when handled.
+    bool Event_KeyDown(int code);
+    // Ends an open rename: the field commits and hides, the window takes the
+    // keyboard.
+    void endRename();
+
+    // ---- Crop, rotation, effects, undo (EditorEdits.cpp) -----------------------------------
+
+    bool Canvas1_MouseDown(int x, int y);
+    void Canvas1_MouseDrag(int x, int y);
+    void Canvas1_MouseUp(int x, int y);
+    // The selection overlay at the size of `scaled`, or null when there is
+    // nothing to show.
+    QImage RenderSelection() const;
+    // The overlay's rectangle in preview pixels, or nothing (what
+    // RenderSelection fills, without making the picture).
+    std::optional<QRectF> selectionOverlayRect() const;
+    bool ImageBlackandWhite_Action();
+    bool ImageInvert_Action();
+    bool ImageMirrorHorizontal_Action();
+    bool ImageMirrorVertical_Action();
+    void RotateLeft();
+    void RotateRight();
+    void Crop();
+    void Toolbar11_DropDownMenuAction(ToolButton* item, QAction* choice);
+    bool EditUndo_Action();
+
+    // ---- Toolbar, export and copy (EditorCommands.cpp) ---------------------------------
+
+    void Toolbar11_Action(ToolButton* item);
+    void SaveImage();
+    void saveall();
+    bool verifyOverwrite(const QString& name);
+    bool FileSave_Action();
+    bool FileSaveAll_Action();
+    bool EditCopy_Action();
+    void openSizeSettings();
+    void openAdvancedSettings();
+    void openBatchProcess();
+
+    // ---- What the settings sheets use (EditorServices) --------------------------------
+
+    std::int64_t editorMode() const override { return mode; }
+    void set_editorMode(std::int64_t value) override { mode = value; }
+    std::int64_t editorScale() const override { return scale(); }
+    void set_editorScale(std::int64_t value) override { set_scale(value); }
+    std::int64_t editorQuality() const override { return quality; }
+    void set_editorQuality(std::int64_t value) override { quality = value; }
+    bool originalIsEmpty() const override { return original.isNull(); }
+    int originalHeight() const override { return original.height(); }
+    int scaledHeight() const override { return scaled.height(); }
+    int hscrollValue() const override;
+    void set_hscrollValue(int value) override;
+    int hscrollMaximum() const override;
+    int vscrollValue() const override;
+    void set_vscrollValue(int value) override;
+    int vscrollMaximum() const override;
+    void startRefreshTimer() override;
+    void startUpdateTimer() override;
+    QWidget* sheetParent() override { return this; }
+
+    // ---- Events ------------------------------------------------------------------------
+
+    // The dialogs and message boxes the window shows. Unset, the platform's
+    // ask (modal); tests answer them here. An empty path is a cancel.
+    struct Events {
+        std::function<QString()> ChooseFileToOpen;
+        std::function<QString()> ChooseFolder;
+        std::function<QString(const QString& suggestedName)> ChooseSaveFile;
+        std::function<void(const QString& message)> ShowMessage;
+    } events;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    // Construction steps, in order.
     void Layout();
+    void CreateControls();
     void AddMenuHandlers();
-    void Event_Open();
+    void connectWorkers();
+    void fitToContent();
 
+    // Appends the entry and starts RefreshTimer.
+    void addEntry(const Entry& entry);
+    // A loader's entry, dated here on the main thread, then appended.
+    void addLoaded(const Entry& entry);
+    void Thread1_Finished(const statuswindow::Handles& sheet);
+    // Makes the entry at `selected` current: its full picture in `original`,
+    // optionally its name in FileName, then a full refresh.
+    void makeSelectedCurrent(bool takeName);
+    // The common steps of the effects and rotations.
+    void editSelected(QImage (*operation)(const QImage&));
+    void showStatusSheet(bool focus);
+    void MsgBox(const QString& message);
+    // Ends the workers: cancel, then wait for them (they never wait on us).
+    void stopLoaders();
+
+    QImage mcompressed;
     std::int64_t mscale = 0;
+    // Passes started and not yet finished on the main thread; counted, since
+    // a new pass may start before the previous one's finish has arrived.
+    int mLoaderPassesOpen = 0;
+    int mDropPassesOpen = 0;
+    std::shared_ptr<EditorIntake::Shared> mShared = std::make_shared<EditorIntake::Shared>();
 };
+
+// The local files and pictures a drop carries, in drag order. Remote
+// addresses are left out: a drop never fetches anything.
+EditorIntake::Drop droppedItemsOf(const QMimeData& data);

@@ -4,6 +4,7 @@
 #include "app/shell/App.h"
 
 #include "app/batch/batchProc.h"
+#include "app/dialogs/about.h"
 #include "app/editor/Editor.h"
 #include "app/shell/BuiltinPictures.h"
 #include "app/shell/MenuRouting.h"
@@ -13,8 +14,6 @@
 #include "platform/files/FolderItem.h"
 
 #include <QFileDialog>
-#include <QMessageBox>
-#include <QPointer>
 #include <algorithm>
 #include <cstring>
 
@@ -165,18 +164,8 @@ Editor* App::getfront() const {
 // ---- Menu commands ---------------------------------------------------------------
 
 bool App::FileAbout() {
-    // Until the about window exists: the application's name and version in a
-    // box that a second use brings to the front again.
-    static QPointer<QMessageBox> box;
-    if (!box) {
-        box = new QMessageBox(QMessageBox::Information, QStringLiteral("About Imvaro"),
-                              QString::fromLatin1(LongVersion), QMessageBox::Ok);
-        box->setTextFormat(Qt::PlainText);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    box->show();
-    box->raise();
-    box->activateWindow();
+    // One about window at a time: a second use brings it to the front.
+    about::instance()->Show();
     return true;
 }
 

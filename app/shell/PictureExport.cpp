@@ -9,12 +9,18 @@
 
 namespace PictureStuff {
 
-bool ExportImage(const QImage& picture, const FolderItem& target, bool /*watermark*/, double factor,
+bool ExportImage(const QImage& picture, const FolderItem& target, bool watermark, double factor,
+                 std::int64_t quality, const std::optional<QDateTime>& creationDate) {
+    return ExportImage(picture, target, watermark, renderSize(picture.size(), factor), quality,
+                       creationDate);
+}
+
+bool ExportImage(const QImage& picture, const FolderItem& target, bool /*watermark*/, QSize size,
                  std::int64_t quality, const std::optional<QDateTime>& creationDate) {
     // Whether the watermark is drawn is the render's decision (it reads the
     // settings itself); the flag is kept for the callers' sake only.
     try {
-        const QImage rendered = renderScaledImage(picture, factor);
+        const QImage rendered = renderScaledImage(picture, size);
         if (rendered.isNull())
             return false;
         const QByteArray jpeg = imvaro::picture::encodeJpeg(rendered, quality);

@@ -63,10 +63,41 @@ QImage renderScaledImage(const QImage& picture, double factor) {
     return renderScaledImage(picture, factor, App::instance().watermarkSnapshot());
 }
 
+QSize scaledSize(QSize source, std::int64_t mode, std::int64_t scale) {
+    if (source.isEmpty()) return {};
+    const std::int64_t width = source.width();
+    const std::int64_t height = source.height();
+    std::int64_t toWidth = 1;
+    std::int64_t toHeight = 1;
+    if (mode == 0 && scale > 0) {
+        constexpr std::int64_t kPercent = 100;
+        // Beyond this every side is past the cap; below it the products fit.
+        if (scale > std::int64_t(imvaro::picture::kMaxSide) * kPercent) return {};
+        toWidth = std::max<std::int64_t>(1, width * scale / kPercent);
+        toHeight = std::max<std::int64_t>(1, height * scale / kPercent);
+    } else if (mode == 1 && scale > 0) {
+        const std::int64_t longer = std::max(width, height);
+        const std::int64_t side = std::min(scale, longer);
+        toWidth = std::max<std::int64_t>(1, width * side / longer);
+        toHeight = std::max<std::int64_t>(1, height * side / longer);
+    }
+    if (!imvaro::picture::sizeAllowed(toWidth, toHeight)) return {};
+    return QSize(int(toWidth), int(toHeight));
+}
+
 QImage renderScaledImage(const QImage& picture, double factor, const WatermarkSettings& watermark) {
     if (picture.isNull()) return {};
-    const QSize size = renderSize(picture.size(), factor);
-    if (size.isEmpty()) return {};
+    return renderScaledImage(picture, renderSize(picture.size(), factor), watermark);
+}
+
+QImage renderScaledImage(const QImage& picture, QSize size) {
+    return renderScaledImage(picture, size, App::instance().watermarkSnapshot());
+}
+
+QImage renderScaledImage(const QImage& picture, QSize size, const WatermarkSettings& watermark) {
+    if (picture.isNull() || size.isEmpty() ||
+        !imvaro::picture::sizeAllowed(size.width(), size.height()))
+        return {};
     QImage scaled = resampled(picture, size);
     if (scaled.isNull()) return {};
     QImage result;

@@ -76,10 +76,23 @@ QImage renderScaledImage(const QImage& picture, double factor, const WatermarkSe
 // Draws the watermark onto the picture at its alignment, in its blend mode.
 void watermarkit(QImage& picture, const WatermarkSettings& watermark);
 
+// The same render to exactly this size, which scaledSize computes; null when
+// the size is empty or beyond the caps. Preview, export and batch use it so
+// that all three make the same pixels.
+QImage renderScaledImage(const QImage& picture, QSize size);
+QImage renderScaledImage(const QImage& picture, QSize size, const WatermarkSettings& watermark);
+
 // The pure steps of the render, each decided before any pixel is touched.
 // The rendered size for a factor, or an empty size when the factor is not
 // finite or the size is beyond what a JPEG or our pixel cap can hold.
 QSize renderSize(QSize source, double factor);
+// The size a scale setting gives, in whole numbers, so that no pixel is lost
+// to rounding (531 × 400 fitted to 500 is 500 × 376, 29 % of 100 is 29):
+// mode 0 takes scale percent of each side, mode 1 fits the longer side to
+// scale pixels and never enlarges; every side is at least 1, so any other
+// mode, or a scale of 0 or below, gives 1 × 1, as a factor of 0 does. Empty
+// for an empty source or a size beyond what a JPEG or our pixel cap can hold.
+QSize scaledSize(QSize source, std::int64_t mode, std::int64_t scale);
 // Top-left corner of the watermark on a picture for the alignments.
 QPoint watermarkPosition(QSize picture, QSize watermark, std::int64_t halign, std::int64_t valign);
 
@@ -88,6 +101,9 @@ QPoint watermarkPosition(QSize picture, QSize watermark, std::int64_t halign, st
 // Renders, compresses at the quality and replaces the target file; true only
 // when the new file is completely in place.
 bool ExportImage(const QImage& picture, const FolderItem& target, bool watermark, double factor,
+                 std::int64_t quality, const std::optional<QDateTime>& creationDate);
+// The same export rendered to exactly this size (see scaledSize).
+bool ExportImage(const QImage& picture, const FolderItem& target, bool watermark, QSize size,
                  std::int64_t quality, const std::optional<QDateTime>& creationDate);
 
 // ---- Picture list entry (PictureItem.cpp) -----------------------------------

@@ -12,7 +12,6 @@
 #include "tests/support/fixtures.h"
 
 #include <QDir>
-#include <QMessageBox>
 
 using imvaro::FolderItem;
 
@@ -28,8 +27,17 @@ protected:
     }
 
     static bool loadedCountIs(Editor* editor, size_t count) {
-        return QTest::qWaitFor([&] { return editor->loadedFiles().size() == count; }, 5000) &&
-               editor->loadedFiles().size() == count;
+        return QTest::qWaitFor([&] { return editor->images.size() == count && !editor->loading(); },
+                               5000) &&
+               editor->images.size() == count;
+    }
+
+    // A small picture file the loaders make an entry of.
+    QString writePicture(const QString& name) const {
+        const QString path = mDir.file(name);
+        return testsupport::patternImage(8, 6).save(path, name.endsWith(".png") ? "PNG" : "JPEG")
+                   ? path
+                   : QString();
     }
 
     testsupport::TempDir mDir;
@@ -60,7 +68,7 @@ TEST_F(AppWindowsTest, FrontEditorIsFoundBehindOtherWindows) {
 TEST_F(AppWindowsTest, DocumentsGoToTheNearestFrontEditor) {
     App& app = App::instance();
     // None open: a new editor takes it.
-    app.Event_OpenDocument(FolderItem(mDir.write("first.jpg", "x")));
+    app.Event_OpenDocument(FolderItem(writePicture("first.jpg")));
     ASSERT_EQ(visibleOf("Editor").size(), 1u);
     auto* first = static_cast<Editor*>(visibleOf("Editor").front());
     EXPECT_TRUE(loadedCountIs(first, 1));
@@ -71,18 +79,19 @@ TEST_F(AppWindowsTest, DocumentsGoToTheNearestFrontEditor) {
     activate(second);
     activate(first);
     for (int i = 0; i < 5; ++i)
-        app.Event_OpenDocument(FolderItem(mDir.write(QString("p%1.png").arg(i), "x")));
+        app.Event_OpenDocument(FolderItem(writePicture(QString("p%1.png").arg(i))));
     EXPECT_TRUE(loadedCountIs(first, 6));
-    EXPECT_EQ(second->loadedFiles().size(), 0u);
+    EXPECT_EQ(second->images.size(), 0u);
     EXPECT_EQ(visibleOf("Editor").size(), 2u);
 
     // A folder is walked; its hidden entries are not.
     QDir(mDir.path()).mkpath("folder/.hidden");
-    mDir.write("folder/a.jpg", "x");
-    mDir.write("folder/.hidden/b.jpg", "x");
+    writePicture("folder/a.jpg");
+    writePicture("folder/.hidden/b.jpg");
     activate(second);
     app.Event_OpenDocument(FolderItem(mDir.file("folder")));
-    EXPECT_TRUE(loadedCountIs(second, 2)); // a.jpg, and the hidden folder as one item
+    // a.jpg, and the hidden folder queued as one item whose pictures load too
+    EXPECT_TRUE(loadedCountIs(second, 2));
 }
 
 TEST_F(AppWindowsTest, FileOpenAlwaysUsesANewEditorAndCancelMakesNone) {
@@ -98,16 +107,16 @@ TEST_F(AppWindowsTest, FileOpenAlwaysUsesANewEditorAndCancelMakesNone) {
     app.FileOpen(); // cancelled
     EXPECT_EQ(visibleOf("Editor").size(), 1u);
 
-    chosen = mDir.write("chosen.jpg", "x");
+    chosen = writePicture("chosen.jpg");
     app.FileOpen();
     ASSERT_EQ(visibleOf("Editor").size(), 2u);
     Editor* opened = nullptr;
     for (QWidget* w : visibleOf("Editor"))
         if (w != existing) opened = static_cast<Editor*>(w);
     ASSERT_NE(opened, nullptr);
-    ASSERT_EQ(opened->loadedFiles().size(), 1u);
-    EXPECT_EQ(opened->loadedFiles().front().path(), chosen);
-    EXPECT_TRUE(existing->loadedFiles().empty());
+    ASSERT_EQ(opened->images.size(), 1u);
+    EXPECT_EQ(opened->images.front()->file.path(), chosen);
+    EXPECT_TRUE(existing->images.empty());
 }
 
 TEST_F(AppWindowsTest, NewWindowCommandsAndTheAboutBox) {
@@ -119,7 +128,7 @@ TEST_F(AppWindowsTest, NewWindowCommandsAndTheAboutBox) {
     EXPECT_EQ(visibleOf("Editor").size(), 1u);
     app.FileAbout();
     app.FileAbout();
-    EXPECT_EQ(visibleOf("QMessageBox").size(), 1u);
+    EXPECT_EQ(visibleOf("about").size(), 1u);
 }
 
 TEST_F(AppWindowsTest, EditorsCopyTheSettingsAsTheyOpen) {

@@ -186,8 +186,8 @@ TEST_F(MenuTest, CommandsGoToTheFocusedControlThenTheWindowThenTheApplication) {
     EXPECT_EQ(appRuns, 1);
 
     // A focused control that binds the item comes first.
-    auto* field = new QLineEdit(editor);
-    editor->setCentralWidget(field);
+    auto* field = new QLineEdit(editor->centralWidget());
+    field->show();
     settle();
     field->setFocus();
     ASSERT_EQ(editor->focusWidget(), field);
@@ -206,8 +206,8 @@ TEST_F(MenuTest, CommandsGoToTheFocusedControlThenTheWindowThenTheApplication) {
 
 TEST_F(MenuTest, AFocusedTextFieldOffersItsOwnEditCommands) {
     auto* editor = new Editor;
-    auto* field = new QLineEdit("picture name", editor);
-    editor->setCentralWidget(field);
+    auto* field = new QLineEdit("picture name", editor->centralWidget());
+    field->show();
     settle();
     field->setFocus();
     field->deselect();

@@ -1,0 +1,438 @@
+// Picture intake: Open, Load Folder, drops, paste and documents from the
+// system; the folder walk and the loading of queued files; the two workers'
+// passes and what the main thread does with their results.
+//
+// Call flow of a loader pass:
+//   Thread1.Run (main)  claims the pass, stops RefreshTimer, sets suspendUpdate
+//   Thread1_Run (worker) takes queued files one at a time, makes entries,
+//                        posts each entry and the progress, stops when the
+//                        queue is empty, the stop key is held or the window
+//                        closed; "queue empty" and "pass over" are one step
+//                        under the shared lock
+//   Thread1_Finished (main) closes the sheet, makes the selected entry current
+#include "app/editor/Editor.h"
+
+#include "app/editor/EditorControls.h"
+#include "app/editor/StopKey.h"
+#include "app/shell/ErrorReport.h"
+#include "app/shell/MainThread.h"
+#include "app/shell/ThreadSafeUIAccess.h"
+
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+#include <chrono>
+
+using EditorIntake::Entry;
+using imvaro::FolderItem;
+
+namespace {
+
+// The loader's pause before each file, which leaves the main thread room.
+constexpr std::chrono::milliseconds kLoaderPause{1};
+
+bool isLinkedFolder(const QFileInfo& info) {
+    return info.isSymLink() && info.isDir();
+}
+
+void walk(const FolderItem& item, bool top, std::vector<FolderItem>& out,
+          const std::atomic<bool>& cancel) {
+    if (cancel.load()) return;
+    // Links are followed only where the user pointed at one.
+    if (!top && isLinkedFolder(QFileInfo(item.path()))) return;
+    if (item.isFolder() && item.Visible()) {
+        for (const FolderItem& child : item.children())
+            walk(child, false, out, cancel);
+        return;
+    }
+    out.push_back(item);
+}
+
+void load(const FolderItem& item, bool top, const std::atomic<bool>& cancel,
+          const std::function<void(Entry)>& sink) {
+    if (cancel.load() || item.isNull()) return;
+    const QString name = item.name();
+    if (name == QLatin1String(".") || name == QLatin1String("..")) return;
+    const QFileInfo info(item.path());
+    if (info.isDir()) {
+        if (!top && info.isSymLink()) return;
+        for (const FolderItem& child : item.children())
+            load(child, false, cancel, sink);
+        return;
+    }
+    if (!info.isFile()) return;
+    if (Entry entry = EditorIntake::entryForFile(item)) sink(std::move(entry));
+}
+
+} // namespace
+
+// ---- Walking and loading ------------------------------------------------------------
+
+namespace EditorIntake {
+
+std::vector<FolderItem> queuedItems(const FolderItem& item, const std::atomic<bool>& cancel) {
+    std::vector<FolderItem> out;
+    walk(item, true, out, cancel);
+    return out;
+}
+
+void loadEntries(const FolderItem& item, const std::atomic<bool>& cancel,
+                 const std::function<void(Entry)>& sink) {
+    load(item, true, cancel, sink);
+}
+
+Entry entryForFile(const FolderItem& file) {
+    const QImage thumbnail = PictureStuff::AsCGImageThumb(file);
+    if (thumbnail.isNull()) return nullptr;
+    auto entry = std::make_shared<PictureStuff::pictureItem>();
+    entry->init(QImage(), thumbnail, EditorLogic::entryName(file.name()), std::nullopt, file);
+    return entry;
+}
+
+Entry entryForPicture(const QImage& picture, const QString& name) {
+    if (picture.isNull()) return nullptr;
+    auto entry = std::make_shared<PictureStuff::pictureItem>();
+    entry->init(picture, QImage(), name, std::nullopt, FolderItem());
+    return entry;
+}
+
+void dateEntry(PictureStuff::pictureItem& entry) {
+    if (entry.file.isNull()) {
+        entry.creationDate = QDateTime::currentDateTime();
+        return;
+    }
+    const QDateTime date = entry.file.creationDate();
+    entry.creationDate = date.isValid() ? std::optional<QDateTime>(date) : std::nullopt;
+}
+
+void WorkerThread::Run() {
+    if (!mStart) return;
+    Pass pass = mStart();
+    if (!pass) return;
+    // The previous pass has left its loop (it gave up its claim); what is
+    // left of it is returning.
+    if (mThread.joinable()) mThread.join();
+    mThread = std::thread([name = mName, pass = std::move(pass)] {
+        try {
+            pass();
+        } catch (...) {
+            imvaro::ErrorReport::reportCurrentException(name);
+        }
+    });
+}
+
+void WorkerThread::Wait() {
+    if (mThread.joinable()) mThread.join();
+}
+
+} // namespace EditorIntake
+
+// ---- The workers ------------------------------------------------------------------------------
+
+void Editor::connectWorkers() {
+    Thread1.set_Start([this]() -> EditorIntake::WorkerThread::Pass {
+        {
+            std::lock_guard guard(mShared->lock);
+            if (mShared->loading || mShared->cancelled.load()) return {};
+            mShared->loading = true;
+        }
+        RefreshTimer->stop();
+        suspendUpdate = true;
+        ++mLoaderPassesOpen;
+        statuswindow* sheet = statuswindow::instance();
+        const statuswindow::Handles handles = sheet ? sheet->handles() : statuswindow::Handles{};
+        return [shared = mShared, handles] { Thread1_Run(shared, handles); };
+    });
+    Thread2.set_Start([this]() -> EditorIntake::WorkerThread::Pass {
+        {
+            std::lock_guard guard(mShared->lock);
+            if (mShared->dropping || mShared->cancelled.load()) return {};
+            mShared->dropping = true;
+        }
+        ++mDropPassesOpen;
+        statuswindow* sheet = statuswindow::instance();
+        const statuswindow::Handles handles = sheet ? sheet->handles() : statuswindow::Handles{};
+        return [shared = mShared, handles] { Thread2_Run(shared, handles); };
+    });
+}
+
+void Editor::Thread1_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
+                         const statuswindow::Handles& sheet) {
+    using ThreadSafeUIAccess::SetControlValue;
+    using imvaro::MainThread::post;
+    try {
+        SetControlValue(sheet.ProgressBar1, 0.0);
+        std::int64_t count = 0;
+        for (;;) {
+            std::this_thread::sleep_for(kLoaderPause);
+            FolderItem item;
+            {
+                std::lock_guard guard(shared->lock);
+                // Held keys leave the rest queued for the next pass.
+                if (shared->cancelled.load() || EditorStopKey::held() ||
+                    shared->loadingfile.empty()) {
+                    shared->loading = false;
+                    break;
+                }
+                item = std::move(shared->loadingfile.front());
+                shared->loadingfile.pop_front();
+            }
+            EditorIntake::loadEntries(item, shared->cancelled, [&shared](Entry entry) {
+                post([shared, entry] {
+                    if (Editor* window = shared->owner) window->addLoaded(entry);
+                });
+            });
+            post([shared] {
+                if (Editor* window = shared->owner) window->suspendUpdate = false;
+            });
+            ++count;
+            std::int64_t total = 0;
+            {
+                // What is still queued counts, so the total grows with files
+                // added meanwhile and "k of n" never passes n.
+                std::lock_guard guard(shared->lock);
+                total = count + std::int64_t(shared->loadingfile.size());
+            }
+            SetControlValue(sheet.ProgressBar1, double(count) / double(total));
+            SetControlValue(sheet.statusText, EditorLogic::loadingLabel(count, total));
+            std::this_thread::yield();
+        }
+    } catch (...) {
+        {
+            std::lock_guard guard(shared->lock);
+            shared->loading = false;
+        }
+        imvaro::ErrorReport::reportCurrentException("Editor.Thread1");
+    }
+    post([shared, sheet] {
+        if (Editor* window = shared->owner)
+            window->Thread1_Finished(sheet);
+        else if (sheet.window)
+            sheet.window->close();
+    });
+}
+
+void Editor::Thread2_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
+                         const statuswindow::Handles& sheet) {
+    using imvaro::MainThread::post;
+    const auto stopped = [&shared] { return shared->cancelled.load() || EditorStopKey::held(); };
+    try {
+        ThreadSafeUIAccess::SetControlValue(sheet.statusText, QStringLiteral("Loading..."));
+        for (;;) {
+            EditorIntake::Drop drop;
+            {
+                std::lock_guard guard(shared->lock);
+                if (shared->cancelled.load() || shared->drops.empty()) {
+                    shared->dropping = false;
+                    break;
+                }
+                drop = std::move(shared->drops.front());
+                shared->drops.pop_front();
+            }
+            for (const FolderItem& file : drop.files) {
+                if (stopped()) break;
+                // Hidden items dropped directly on the window are ignored.
+                if (file.Visible()) {
+                    std::vector<FolderItem> queued = EditorIntake::queuedItems(file, shared->cancelled);
+                    std::lock_guard guard(shared->lock);
+                    shared->loadingfile.insert(shared->loadingfile.end(), queued.begin(), queued.end());
+                }
+                std::this_thread::yield();
+            }
+            const QString untitled = QStringLiteral("Untitled");
+            for (const QImage& picture : drop.pictures) {
+                if (stopped()) break;
+                if (Entry entry = EditorIntake::entryForPicture(picture, untitled)) {
+                    post([shared, entry, picture, untitled] {
+                        Editor* window = shared->owner;
+                        if (!window) return;
+                        window->original = picture;
+                        window->FileName = untitled;
+                        window->addLoaded(entry);
+                        window->uncrop = QImage();
+                        window->undoselcted.reset();
+                    });
+                }
+                std::this_thread::yield();
+            }
+        }
+    } catch (...) {
+        {
+            std::lock_guard guard(shared->lock);
+            shared->dropping = false;
+        }
+        imvaro::ErrorReport::reportCurrentException("Editor.Thread2");
+    }
+    post([shared] {
+        Editor* window = shared->owner;
+        if (!window) return;
+        window->Thread1.Run();
+        window->RefreshTimer->start();
+        --window->mDropPassesOpen;
+    });
+}
+
+void Editor::addLoaded(const Entry& entry) {
+    if (!entry) return;
+    EditorIntake::dateEntry(*entry);
+    addEntry(entry);
+}
+
+void Editor::addEntry(const Entry& entry) {
+    if (!entry) return;
+    images.push_back(entry);
+    RefreshTimer->start();
+}
+
+void Editor::Thread1_Finished(const statuswindow::Handles& sheet) {
+    --mLoaderPassesOpen;
+    if (sheet.window) sheet.window->close();
+    suspendUpdate = false;
+    if (namesEntry(selected)) {
+        const Entry& entry = images[std::size_t(selected)];
+        original = entry->image();
+        FileName = entry->name;
+    }
+    RefreshTimer->start();
+    uncrop = QImage();
+    undoselcted.reset();
+}
+
+std::vector<FolderItem> Editor::loadingfile() const {
+    std::lock_guard guard(mShared->lock);
+    return {mShared->loadingfile.begin(), mShared->loadingfile.end()};
+}
+
+// ---- Commands and events ------------------------------------------------------------------
+
+void Editor::showStatusSheet(bool focus) {
+    statuswindow* sheet = statuswindow::instance();
+    if (!sheet) return;
+    sheet->ShowWithin(this);
+    if (focus)
+        sheet->activateWindow();
+    else
+        sheet->show();
+}
+
+bool Editor::FileOpen_Action() {
+    const QString path =
+        events.ChooseFileToOpen ? events.ChooseFileToOpen() : QFileDialog::getOpenFileName(this);
+    if (path.isEmpty()) return true;
+    AddTofiles(FolderItem(path));
+    showStatusSheet(true);
+    Thread1.Run();
+    return true;
+}
+
+bool Editor::FileLoadFolder_Action() {
+    const QString path =
+        events.ChooseFolder ? events.ChooseFolder() : QFileDialog::getExistingDirectory(this);
+    if (path.isEmpty()) return true;
+    AddTofiles(FolderItem(path));
+    showStatusSheet(false);
+    Thread1.Run();
+    return true;
+}
+
+void Editor::dragEnterEvent(QDragEnterEvent* event) {
+    // Every kind of file, folders and pictures are welcome.
+    const QMimeData* data = event->mimeData();
+    if (data && (data->hasUrls() || data->hasImage())) event->acceptProposedAction();
+}
+
+void Editor::dragLeaveEvent(QDragLeaveEvent* event) {
+    Event_DragExit();
+    QMainWindow::dragLeaveEvent(event);
+}
+
+void Editor::Event_DragExit() {
+    update();
+    content->update();
+}
+
+void Editor::dropEvent(QDropEvent* event) {
+    const QMimeData* data = event->mimeData();
+    if (!data) return;
+    EditorIntake::Drop drop = droppedItemsOf(*data);
+    event->acceptProposedAction();
+    Event_DropObject(std::move(drop.files), std::move(drop.pictures));
+}
+
+EditorIntake::Drop droppedItemsOf(const QMimeData& data) {
+    EditorIntake::Drop drop;
+    for (const QUrl& url : data.urls())
+        if (url.isLocalFile()) drop.files.emplace_back(url.toLocalFile());
+    if (data.hasImage()) {
+        const QImage picture = qvariant_cast<QImage>(data.imageData());
+        if (!picture.isNull()) drop.pictures.push_back(picture);
+    }
+    return drop;
+}
+
+void Editor::Event_DropObject(std::vector<FolderItem> files, std::vector<QImage> pictures) {
+    droppedFiles = std::move(files);
+    droppedPictures = std::move(pictures);
+    showStatusSheet(false);
+    {
+        // Each drop is a batch of its own, so a drop arriving while the
+        // previous one is worked on neither loses nor repeats an item.
+        std::lock_guard guard(mShared->lock);
+        mShared->drops.push_back(EditorIntake::Drop{droppedFiles, droppedPictures});
+    }
+    Thread2.Run();
+}
+
+bool Editor::EditPaste_Action() {
+    const QImage picture = QGuiApplication::clipboard()->image();
+    if (picture.isNull()) return false;
+    add(picture, QStringLiteral("Clipping"), QDateTime::currentDateTime(), FolderItem());
+    // Into an empty window the picture must also show: with nothing current
+    // and the selection naming the new entry, it becomes current.
+    if (original.isNull() && namesEntry(selected) && std::size_t(selected) == images.size() - 1) {
+        const Entry& entry = images.back();
+        original = entry->image();
+        FileName = entry->name;
+    }
+    return false;
+}
+
+void Editor::AddTofiles(const FolderItem& item) {
+    std::vector<FolderItem> queued = EditorIntake::queuedItems(item, mShared->cancelled);
+    std::lock_guard guard(mShared->lock);
+    mShared->loadingfile.insert(mShared->loadingfile.end(), queued.begin(), queued.end());
+}
+
+void Editor::loadFolderitem(const FolderItem& item) {
+    suspendUpdate = true;
+    EditorIntake::loadEntries(item, mShared->cancelled, [this](Entry entry) {
+        FileName = entry->name;
+        addLoaded(entry);
+    });
+    suspendUpdate = false;
+}
+
+void Editor::add(const QImage& picture, const QString& name,
+                 const std::optional<QDateTime>& creationDate, const FolderItem& file) {
+    if (picture.isNull()) return;
+    auto entry = std::make_shared<PictureStuff::pictureItem>();
+    if (file.isNull())
+        entry->init(picture, QImage(), name, creationDate, file);
+    else
+        entry->init(QImage(), picture, name, creationDate, file);
+    addEntry(entry);
+}
+
+void Editor::handleFile(const FolderItem& item) {
+    loadFolderitem(item);
+    if (namesEntry(selected)) original = images[std::size_t(selected)]->image();
+    PerformUpdate();
+    uncrop = QImage();
+    undoselcted.reset();
+}

@@ -1,0 +1,235 @@
+// The thumbnail list: drawing its visible rows, selection by click and keys,
+// scrolling, the in-place rename (armed by a click on the selected entry's
+// name, opened by NameTimer1 600 ms later, committed on loss of focus), and
+// removing one or all entries. Geometry numbers are EditorLogic's.
+#include "app/editor/Editor.h"
+
+#include "app/editor/EditorControls.h"
+#include "app/editor/EditorPainting.h"
+#include "app/shell/Toolbar1.h"
+#include "platform/core/color.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+
+using namespace EditorLogic;
+
+// The selected row's rounded background: alpha byte 187, about 27 % opaque.
+constexpr imvaro::ColorValue kSelectedRowColour = 0xBB888888;
+constexpr imvaro::ColorValue kListFrameColour = 0x00787878;
+constexpr double kSelectedRowLeft = 2;
+constexpr double kSelectedRowWidth = 136;
+constexpr double kSelectedRowCornerRadius = 7.5; // ovals of 15 × 15
+constexpr int kNamePixelSize = 12;
+constexpr double kNameMinimumLeft = 10;
+// Lightness below which the window's palette counts as dark mode.
+constexpr int kDarkModeLightness = 128;
+
+} // namespace
+
+// ---- Drawing ------------------------------------------------------------------------------
+
+void Editor::UpdateImageList() {
+    pp = QImage(imagelistCanvas->size(), QImage::Format_ARGB32_Premultiplied);
+    if (!pp.isNull()) {
+        pp.fill(Qt::transparent);
+        const std::int64_t s = ScrollBar1->value();
+        const std::int64_t last = std::int64_t(images.size()) - 1;
+        const std::int64_t first = s / kRowHeight;
+        const auto visible = [&](std::int64_t i) {
+            return double(i) <= double(pp.height() + s + kRowHeight) / kRowHeight && i <= last;
+        };
+        // The selected row's background first, under its picture and name.
+        if (selected >= first && visible(selected))
+            EditorPainting::fillRoundedRect(
+                pp,
+                QRectF(kSelectedRowLeft, double(selected * kRowHeight - s), kSelectedRowWidth,
+                       kRowHeight),
+                kSelectedRowCornerRadius, imvaro::toQColor(kSelectedRowColour));
+        QPainter g(&pp);
+        const bool dark = palette().color(QPalette::Window).lightness() < kDarkModeLightness;
+        QFont font = g.font();
+        font.setPixelSize(kNamePixelSize);
+        g.setFont(font);
+        const QFontMetricsF metrics(font);
+        for (std::int64_t i = first; visible(i); ++i) {
+            const double top = double(i * kRowHeight - s);
+            const Entry& entry = images[std::size_t(i)];
+            g.drawImage(QPointF(kPictureCentre - entry->preview.width() / 2.0, top + kPictureTop),
+                        entry->preview);
+            g.setPen(dark ? Qt::white : Qt::black);
+            const double width = metrics.horizontalAdvance(entry->name);
+            g.drawText(QPointF(std::max(kNameMinimumLeft, (kListWidth - width) / 2),
+                               nameBaseline(top, entry->previewheight)),
+                       entry->name);
+        }
+        g.setPen(imvaro::toQColor(kListFrameColour));
+        g.setBrush(Qt::NoBrush);
+        g.drawRect(0, 0, pp.width() - 1, pp.height() - 1);
+    }
+    imagelistCanvas->update();
+}
+
+void Editor::imagelistCanvas_Paint(QPainter& g) {
+    if (!pp.isNull()) g.drawImage(QPoint(0, 0), pp);
+}
+
+// ---- Pointer and scrolling ---------------------------------------------------------------
+
+bool Editor::imagelistCanvas_MouseDown(int, int y) {
+    if (!NameEdit1->isHidden()) endRename();
+    const std::int64_t row = rowAt(ScrollBar1->value(), y);
+    if (row >= std::int64_t(images.size())) return false;
+    if (row == selected) return true;
+    selected = row;
+    makeSelectedCurrent(true);
+    return true;
+}
+
+void Editor::imagelistCanvas_MouseUp(int, int y) {
+    if (!namesEntry(selected)) return;
+    const Entry& entry = images[std::size_t(selected)];
+    const int top =
+        renameFieldTop(double(selected * kRowHeight - ScrollBar1->value()), entry->previewheight);
+    NameEdit1->move(0, top);
+    if (top - 1 < y && y < top + NameEdit1->height() + 1) {
+        NameEdit1->item = entry;
+        NameEdit1->setText(entry->name);
+        const QPoint pointer = content->mapFromGlobal(QCursor::pos());
+        NameTimer1->x = pointer.x();
+        NameTimer1->y = pointer.y();
+        NameTimer1->start();
+    }
+}
+
+bool Editor::imagelistCanvas_MouseWheel(int, int, int, int deltaY) {
+    ScrollBar1->setValue(ScrollBar1->value() + deltaY);
+    return true;
+}
+
+bool Editor::ScrollBar1_MouseWheel(int, int, int, int deltaY) {
+    ScrollBar1->setValue(ScrollBar1->value() + deltaY);
+    return true;
+}
+
+void Editor::ScrollBar1_ValueChanged() {
+    UpdateImageList();
+    // An open rename field moves with its row.
+    if (namesEntry(selected) && ScrollBar1->value() >= 0)
+        NameEdit1->move(0, renameFieldTop(double(selected * kRowHeight - ScrollBar1->value()),
+                                          images[std::size_t(selected)]->previewheight));
+}
+
+// ---- Renaming ------------------------------------------------------------------------------
+
+void Editor::NameTimer1_Action() {
+    const QPoint pointer = content->mapFromGlobal(QCursor::pos());
+    const std::int64_t row = rowAt(ScrollBar1->value(), pointer.y() - kRenamePointerLift);
+    const int left = imagelistCanvas->x();
+    if (row < std::int64_t(images.size()) && row == selected && left <= pointer.x() &&
+        pointer.x() <= left + imagelistCanvas->width()) {
+        NameEdit1->selectAll();
+        NameEdit1->show();
+        NameEdit1->setFocus();
+    }
+}
+
+bool Editor::NameEdit1_KeyDown(QKeyEvent* key) {
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) endRename();
+    return false;
+}
+
+void Editor::NameEdit1_LostFocus() {
+    if (!NameEdit1->item) return;
+    // Slashes and the names "." and ".." never become an entry's name: it is
+    // a file name in the export folder.
+    if (const std::optional<QString> name = renamedTo(NameEdit1->text())) {
+        NameEdit1->item->name = *name;
+        NameEdit1->hide();
+    }
+    NameEdit1->item.reset();
+    UpdateImageList();
+}
+
+void Editor::endRename() {
+    // The commit runs here rather than only through the loss of focus, which
+    // an inactive window would not report.
+    NameEdit1_LostFocus();
+    content->setFocus();
+    NameEdit1->hide();
+}
+
+// ---- Keys ------------------------------------------------------------------------------------
+
+bool Editor::Event_KeyDown(int code) {
+    const std::int64_t last = std::int64_t(images.size()) - 1;
+    switch (code) {
+    case kEscapeKey:
+        sel[2] = 0;
+        sel[3] = 0;
+        Toolbar11->CropTool->set_Enabled(false);
+        UpdatePreview();
+        return false;
+    case kUpArrowKey:
+        selected = std::max<std::int64_t>(0, selected - 1);
+        if (namesEntry(selected)) makeSelectedCurrent(true);
+        return true;
+    case kDownArrowKey:
+        selected = std::min(last, selected + 1);
+        if (namesEntry(selected)) makeSelectedCurrent(true);
+        return true;
+    case kBackspaceKey:
+        if (selected > -1) removeSelected();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Editor::makeSelectedCurrent(bool takeName) {
+    const Entry& entry = images[std::size_t(selected)];
+    original = entry->image();
+    if (takeName) FileName = entry->name;
+    PerformUpdate();
+}
+
+// ---- Removing ------------------------------------------------------------------------------
+
+void Editor::BevelButton2_Action() {
+    removeSelected();
+}
+
+void Editor::BevelButton1_Action() {
+    images.clear();
+    selected = -1;
+    UpdateImageList();
+    original = QImage();
+    scaled = QImage();
+    set_compressed(QImage());
+    UpdatePreview();
+}
+
+void Editor::removeSelected() {
+    if (namesEntry(selected)) {
+        images.erase(images.begin() + std::ptrdiff_t(selected));
+        selected = std::max<std::int64_t>(0, selected - 1);
+        if (images.empty()) {
+            selected = -1;
+            UpdateImageList();
+            original = QImage();
+            scaled = QImage();
+            set_compressed(QImage());
+            UpdatePreview();
+        } else {
+            UpdateImageList();
+            original = images[std::size_t(selected)]->image();
+            PerformUpdate();
+        }
+    }
+    ScrollBar1->setMaximum(listScrollMaximum(std::int64_t(images.size()), imagelistCanvas->height()));
+}

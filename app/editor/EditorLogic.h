@@ -1,0 +1,106 @@
+// The editor window's rules that need no widget: the scale factor, the texts
+// of its labels, entry names, the thumbnail list's geometry, the crop
+// selection's normalising and clipping, the pointer-to-pixel mapping and the
+// names an export writes. The window that applies them is Editor.h; the
+// scaled size itself is the picture pipeline's (PictureStuff::scaledSize).
+#pragma once
+
+#include "platform/files/FolderItem.h"
+
+#include <QPoint>
+#include <QPointF>
+#include <QSize>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace EditorLogic {
+
+// ---- Scale and labels ---------------------------------------------------------
+
+// The factor from the picture to its scaled form: scale / 100 in mode 0; in
+// mode 1 min(scale, L) / L with L the longer side, so nothing is enlarged;
+// 0 for any other mode or an empty picture.
+double scaleFactor(QSize picture, std::int64_t mode, std::int64_t scale);
+
+// A number in the pattern "###,###.##": thousands separated by ",", at most
+// two decimals (rounded, trailing zeros dropped), "0" before the point of a
+// value below 1.
+QString formatNumber(double value);
+// "New File Size:" + the size in units of 1024 bytes + "K".
+QString sizeLabel(std::int64_t jpegBytes);
+// "Width: 800  Height: 600".
+QString dimensionLabel(QSize size);
+// "Loading 3 of 12".
+QString loadingLabel(std::int64_t done, std::int64_t total);
+
+// ---- Names ----------------------------------------------------------------------
+
+// An entry's name from its file name: the text before the first ".", or the
+// whole name when that text is empty ("IMG.0001.JPG" gives "IMG", ".beach.png"
+// and "README" stay whole).
+QString entryName(const QString& fileName);
+
+// What an in-place rename stores for the typed text: the text unchanged but
+// for each "/" or NUL, which becomes "_" (the name becomes a file name in the
+// export folder); nothing, so the old name stays, for an empty text, "." or
+// "..".
+std::optional<QString> renamedTo(const QString& text);
+
+// The file an entry of that name is exported to in the folder: the name with
+// ".jpg", directly inside it. Nil when that would not be one file directly in
+// the folder (a name holding a separator, or one that resolves elsewhere).
+imvaro::FolderItem outputFileIn(const imvaro::FolderItem& folder, const QString& name);
+
+// ---- Thumbnail list ----------------------------------------------------------
+
+// One row of the list: its picture at most 120 pixels, its name below.
+inline constexpr int kRowHeight = 140;
+inline constexpr int kListWidth = 140;
+// Left edge of a list picture is this centre line less half its width.
+inline constexpr int kPictureCentre = 72;
+// Gap above a row's picture.
+inline constexpr int kPictureTop = 5;
+// Height of the rename field.
+inline constexpr int kRenameFieldHeight = 22;
+// The pointer test of the rename timer reads the pointer this much lower
+// than the row it finds, as the window did.
+inline constexpr int kRenamePointerLift = 20;
+
+// The row under a point of the list, for the list's scroll offset; rows
+// count from 0 at the top of the content.
+std::int64_t rowAt(std::int64_t scrollValue, std::int64_t y);
+// Baseline of a row's name, for the height of its list picture.
+double nameBaseline(double rowTop, std::int64_t previewheight);
+// Top of the rename field over a row, truncated toward zero.
+int renameFieldTop(double rowTop, std::int64_t previewheight);
+// The list's scroll range: max(0, count × 140 − list height).
+int listScrollMaximum(std::int64_t count, int listHeight);
+
+// ---- Keys --------------------------------------------------------------------------
+
+// The character codes the window tells its keys apart by.
+inline constexpr int kBackspaceKey = 8;
+inline constexpr int kEscapeKey = 27;
+inline constexpr int kUpArrowKey = 30;
+inline constexpr int kDownArrowKey = 31;
+
+// ---- Crop selection ----------------------------------------------------------
+
+// Left, top, width, height in pixels of the full picture.
+using Selection = std::array<std::int64_t, 4>;
+
+// The selection as a release leaves it: negative extents turned round, then
+// clipped to the picture at the top left and the bottom right. Width or
+// height may end at 0 or below, which is no selection.
+Selection normalisedSelection(Selection sel, QSize picture);
+// True when the selection covers at least one pixel.
+inline bool isSelection(const Selection& sel) { return sel[2] >= 1 && sel[3] >= 1; }
+
+// The picture position under a point of the preview canvas:
+// (scroll + point − offset) / s. Nothing when s is 0 or not finite, so no
+// such factor ever reaches a division or a conversion to whole numbers.
+std::optional<QPointF> pictureAt(QPoint point, QPoint scroll, QPoint offset, double s);
+
+} // namespace EditorLogic

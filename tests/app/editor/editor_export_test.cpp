@@ -1,0 +1,251 @@
+// Export of the selected picture, Export All into a folder (sizes by the
+// window's rule, the overwrite question, the stop key, names that would
+// leave the folder), Copy, and the toolbar's dispatch to them.
+#include "app/batch/batchProc.h"
+#include "app/editor/EditorControls.h"
+#include "app/shell/Toolbar1.h"
+#include "app/shell/statuswindow.h"
+#include "tests/app/editor/editor_fixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+using imvaro::FolderItem;
+
+class EditorExportTest : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        QDir().mkpath(mOut.path());
+    }
+
+    Editor* editorWith(std::vector<QSize> sizes) {
+        auto* editor = new Editor;
+        for (size_t i = 0; i < sizes.size(); ++i)
+            editor->add(testsupport::patternImage(sizes[i].width(), sizes[i].height()),
+                        QString("item%1").arg(i), QDateTime::currentDateTime(), {});
+        makeCurrent(editor);
+        editor->events.ChooseFolder = [this] { return mOut.path(); };
+        editor->events.ShowMessage = [this](const QString& m) { messages << m; };
+        return editor;
+    }
+
+    QSize writtenSize(const QString& name) const {
+        return QImage(mOut.file(name)).size();
+    }
+
+    // Answers the next modal message box with the function, once it shows.
+    static void answerNextBox(std::function<void(QMessageBox*)> answer) {
+        auto* poll = new QTimer;
+        poll->setInterval(5);
+        QObject::connect(poll, &QTimer::timeout, [poll, answer] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                poll->stop();
+                poll->deleteLater();
+                answer(box);
+            }
+        });
+        poll->start();
+    }
+
+    static QAbstractButton* buttonNamed(QMessageBox* box, const QString& text) {
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == text) return button;
+        return nullptr;
+    }
+
+    testsupport::TempDir mOut;
+    QStringList messages;
+};
+
+TEST_F(EditorExportTest, ExportAllFitsEveryItemByItsOwnPicture) {
+    Editor* editor = editorWith({{1000, 800}, {4000, 3000}, {300, 200}});
+    editor->mode = 1;
+    editor->set_scale(500);
+    editor->selected = 2; // whichever is selected
+    editor->saveall();
+    EXPECT_EQ(writtenSize("item0.jpg"), QSize(500, 400));
+    EXPECT_EQ(writtenSize("item1.jpg"), QSize(500, 375));
+    EXPECT_EQ(writtenSize("item2.jpg"), QSize(300, 200));
+    EXPECT_TRUE(messages.isEmpty());
+    // It ends by showing the selected entry again.
+    EXPECT_EQ(editor->original.size(), QSize(300, 200));
+    EXPECT_FALSE(editor->compressed().isNull());
+
+    editor->mode = 0;
+    editor->set_scale(50);
+    editor->images[0]->init(testsupport::patternImage(101, 99), {}, "odd", {}, {});
+    App::instance().warnoverwrite = false;
+    editor->saveall();
+    EXPECT_EQ(writtenSize("odd.jpg"), QSize(50, 49));
+    // 531 × 400 fitted to 500 keeps its last pixel.
+    editor->mode = 1;
+    editor->set_scale(500);
+    editor->images[0]->init(testsupport::patternImage(531, 400), {}, "wide", {}, {});
+    editor->saveall();
+    EXPECT_EQ(writtenSize("wide.jpg"), QSize(500, 376));
+}
+
+TEST_F(EditorExportTest, OverwriteQuestionSkipsOnReturnAndReplacesOnOverWrite) {
+    Editor* editor = editorWith({{40, 30}});
+    const QByteArray old = "not a picture";
+    const QString target = mOut.write("item0.jpg", old);
+
+    QString title;
+    QString text;
+    answerNextBox([&](QMessageBox* box) {
+        title = box->windowTitle();
+        text = box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    editor->saveall();
+    EXPECT_EQ(title, "File Exists");
+    EXPECT_EQ(text, "item0 already exists. Overwrite?");
+    EXPECT_EQ(testsupport::readAll(target), old);
+
+    answerNextBox([&](QMessageBox* box) {
+        EXPECT_EQ(buttonNamed(box, "Skip"), box->defaultButton());
+        buttonNamed(box, "OverWrite")->click();
+    });
+    editor->saveall();
+    EXPECT_EQ(writtenSize("item0.jpg"), QSize(40, 30));
+
+    // With the warning off, replaced without a question.
+    mOut.write("item0.jpg", old);
+    App::instance().warnoverwrite = false;
+    editor->saveall();
+    EXPECT_EQ(writtenSize("item0.jpg"), QSize(40, 30));
+}
+
+TEST_F(EditorExportTest, TwoItemsOfOneNameMeetTheirOwnOutput) {
+    Editor* editor = editorWith({{40, 30}, {20, 10}});
+    editor->images[1]->name = "item0";
+    int questions = 0;
+    answerNextBox([&](QMessageBox* box) {
+        ++questions;
+        buttonNamed(box, "OverWrite")->click();
+    });
+    editor->saveall();
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(writtenSize("item0.jpg"), QSize(20, 10));
+}
+
+TEST_F(EditorExportTest, StopKeyAtTheFirstItemWritesNothing) {
+    Editor* editor = editorWith({{40, 30}, {20, 10}});
+    const QPointer<statuswindow> sheet = statuswindow::instance();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Period, Qt::ControlModifier, QStringLiteral("."));
+    QCoreApplication::sendEvent(editor, &press);
+    editor->saveall();
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Period, Qt::ControlModifier);
+    QCoreApplication::sendEvent(editor, &release);
+    EXPECT_TRUE(QDir(mOut.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+    settle();
+    EXPECT_TRUE(!sheet || !sheet->isVisible()); // the sheet it showed has closed
+    EXPECT_FALSE(editor->compressed().isNull());
+    // Released, the next run writes both.
+    editor->saveall();
+    EXPECT_EQ(QDir(mOut.path()).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(EditorExportTest, NamesThatWouldLeaveTheFolderAreNeverWritten) {
+    Editor* editor = editorWith({{40, 30}, {20, 10}});
+    const QString inner = mOut.file("inner");
+    QDir().mkpath(inner);
+    editor->events.ChooseFolder = [inner] { return inner; };
+    editor->images[0]->name = "../escaped";
+    editor->saveall();
+    EXPECT_FALSE(QFileInfo::exists(mOut.file("escaped.jpg")));
+    EXPECT_EQ(messages, QStringList({"Error Creating File ../escaped.jpg."}));
+    EXPECT_TRUE(QFileInfo::exists(inner + "/item1.jpg"));
+}
+
+TEST_F(EditorExportTest, AFailedWriteIsReportedWithTheFileName) {
+    Editor* editor = editorWith({{40, 30}});
+    editor->events.ChooseFolder = [this] { return mOut.file("missing-folder"); };
+    editor->saveall();
+    EXPECT_EQ(messages, QStringList({"Error Creating File item0.jpg."}));
+
+    editor->events.ChooseSaveFile = [this](const QString&) {
+        return mOut.file("missing-folder/chosen.jpg");
+    };
+    editor->SaveImage();
+    EXPECT_EQ(messages.back(), "Error Creating File chosen.jpg.");
+}
+
+TEST_F(EditorExportTest, ExportWritesTheSelectedItemAtItsOwnScale) {
+    Editor* editor = editorWith({{200, 100}});
+    QString suggested;
+    editor->events.ChooseSaveFile = [&](const QString& name) {
+        suggested = name;
+        return QString();
+    };
+    editor->FileSave_Action(); // cancelled: nothing written, nothing said
+    EXPECT_EQ(suggested, "item0.jpg");
+    EXPECT_TRUE(QDir(mOut.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+
+    // The size comes from the item's picture, not from `original`, which is
+    // not always the item's (here: nothing is current).
+    editor->images[0]->name = "renamed";
+    editor->original = QImage();
+    editor->events.ChooseSaveFile = [&](const QString& name) { return mOut.file(name); };
+    editor->Toolbar11_Action(editor->Toolbar11->ExportTool);
+    EXPECT_EQ(writtenSize("renamed.jpg"), QSize(200, 100));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(EditorExportTest, PasteIntoAFreshWindowShowsAndExportsThePicture) {
+    auto* editor = new Editor;
+    editor->events.ShowMessage = [this](const QString& m) { messages << m; };
+    QGuiApplication::clipboard()->setImage(testsupport::patternImage(64, 48));
+    EXPECT_FALSE(editor->EditPaste_Action());
+    ASSERT_EQ(editor->images.size(), 1u);
+    EXPECT_EQ(editor->images[0]->name, "Clipping");
+    EXPECT_FALSE(editor->original.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->compressed().isNull(); }, 2000));
+    editor->events.ChooseSaveFile = [&](const QString& name) { return mOut.file(name); };
+    editor->SaveImage();
+    EXPECT_EQ(writtenSize("Clipping.jpg"), QSize(64, 48));
+}
+
+TEST_F(EditorExportTest, CopyPutsTheScaledPictureOnTheClipboard) {
+    auto* editor = new Editor;
+    QGuiApplication::clipboard()->setText("kept");
+    editor->EditCopy_Action(); // nothing shown: the clipboard stays
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+    editor->set_scale(50);
+    addPictures(editor, 1, {80, 60});
+    makeCurrent(editor);
+    EXPECT_FALSE(editor->EditCopy_Action());
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(40, 30));
+}
+
+TEST_F(EditorExportTest, BatchProcessOpensANewWindowEachTime) {
+    auto* editor = new Editor;
+    const auto batchWindows = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += w->isVisible() && w->inherits("batchProc");
+        return n;
+    };
+    editor->Toolbar11_Action(editor->Toolbar11->BatchTool);
+    editor->Toolbar11_Action(editor->Toolbar11->BatchTool);
+    EXPECT_EQ(batchWindows(), 2);
+    // Save and Save All with an empty list do nothing.
+    editor->events.ChooseFolder = [] { return QString("/"); };
+    editor->events.ChooseSaveFile = [](const QString&) { return QString("/x.jpg"); };
+    editor->events.ShowMessage = [this](const QString& m) { messages << m; };
+    EXPECT_FALSE(editor->FileSaveAll_Action());
+    EXPECT_FALSE(editor->FileSave_Action());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,157 @@
+// Intake on the main thread: the folder walk that fills the queue (order,
+// hidden files, dot folders, links back up the tree, FIFOs), the loading of
+// one queued reference, handleFile, paste, and what a drop carries. The
+// loader threads themselves are in editor_threads_test.cpp.
+#include "tests/app/editor/editor_fixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using imvaro::FolderItem;
+
+class EditorIntakeTest : public EditorTest {
+protected:
+    QStringList queuedNames(const QString& path) const {
+        QStringList names;
+        const std::atomic<bool> cancel{false};
+        for (const FolderItem& item : EditorIntake::queuedItems(FolderItem(path), cancel))
+            names << QDir(mDir.path()).relativeFilePath(item.path());
+        return names;
+    }
+
+    QStringList loadedNames(const QString& path) const {
+        QStringList names;
+        const std::atomic<bool> cancel{false};
+        EditorIntake::loadEntries(FolderItem(path), cancel,
+                                  [&](const EditorIntake::Entry& e) { names << e->name; });
+        return names;
+    }
+};
+
+TEST_F(EditorIntakeTest, WalkQueuesFilesInListingOrderAndHiddenFoldersWhole) {
+    writePicture("top/a.jpg");
+    mDir.write("top/notes.txt", "text");
+    writePicture("top/sub/b.png");
+    writePicture("top/.hidden.jpg");
+    writePicture("top/.dots/c.jpg");
+    writePicture("top/.dots/deeper/d.jpg");
+    EXPECT_EQ(queuedNames(mDir.file("top")),
+              QStringList({"top/.dots", "top/.hidden.jpg", "top/a.jpg", "top/notes.txt",
+                           "top/sub/b.png"}));
+    // A hidden folder chosen directly is queued whole too.
+    EXPECT_EQ(queuedNames(mDir.file("top/.dots")), QStringList({"top/.dots"}));
+    // Loading that one reference takes every picture in it, visible or not.
+    EXPECT_EQ(loadedNames(mDir.file("top/.dots")), QStringList({"c", "d"}));
+    EXPECT_EQ(loadedNames(mDir.file("top/notes.txt")), QStringList());
+    EXPECT_EQ(loadedNames(mDir.file("top/.hidden.jpg")), QStringList({".hidden.jpg"}));
+}
+
+TEST_F(EditorIntakeTest, LinksBackUpTheTreeAndFifosNeitherHangNorRepeat) {
+    writePicture("tree/a.jpg");
+    writePicture("tree/.inside/b.jpg");
+    ASSERT_EQ(::symlink("..", mDir.file("tree/loop").toLocal8Bit().constData()), 0);
+    ASSERT_EQ(::symlink("../..", mDir.file("tree/.inside/up").toLocal8Bit().constData()), 0);
+    ASSERT_EQ(::symlink("a.jpg", mDir.file("tree/alias.jpg").toLocal8Bit().constData()), 0);
+    ASSERT_EQ(::mkfifo(mDir.file("tree/pipe.jpg").toLocal8Bit().constData(), 0600), 0);
+    EXPECT_EQ(queuedNames(mDir.file("tree")),
+              QStringList({"tree/.inside", "tree/a.jpg", "tree/alias.jpg", "tree/pipe.jpg"}));
+    // The FIFO is never opened (it would block), the link to a file is read.
+    EXPECT_EQ(loadedNames(mDir.file("tree/pipe.jpg")), QStringList());
+    EXPECT_EQ(loadedNames(mDir.file("tree/.inside")), QStringList({"b"}));
+    EXPECT_EQ(loadedNames(mDir.file("tree")), QStringList({"b", "a", "alias"}));
+    // A link the user points at is followed, once.
+    EXPECT_EQ(loadedNames(mDir.file("tree/loop")), QStringList({"b", "a", "alias"}));
+}
+
+TEST_F(EditorIntakeTest, EntriesFromFilesHoldThumbnailNameAndDate) {
+    const QString path = writePicture("IMG.0001.JPG", {600, 400});
+    const EditorIntake::Entry entry = EditorIntake::entryForFile(FolderItem(path));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->name, "IMG");
+    EXPECT_EQ(entry->file.path(), path);
+    EXPECT_TRUE(entry->pimage.isNull()); // read when first needed
+    EXPECT_EQ(entry->preview.size(), QSize(120, 80));
+    EXPECT_EQ(entry->previewheight, 80);
+    EditorIntake::dateEntry(*entry);
+    EXPECT_EQ(entry->creationDate, FolderItem(path).creationDate());
+    const EditorIntake::Entry dropped =
+        EditorIntake::entryForPicture(testsupport::patternImage(4, 2), "Untitled");
+    const QDateTime before = QDateTime::currentDateTime();
+    EditorIntake::dateEntry(*dropped);
+    ASSERT_TRUE(dropped->creationDate.has_value());
+    EXPECT_GE(*dropped->creationDate, before);
+    EXPECT_EQ(entry->image().size(), QSize(600, 400));
+    EXPECT_EQ(EditorIntake::entryForFile(FolderItem(mDir.write("bad.jpg", "no"))), nullptr);
+}
+
+TEST_F(EditorIntakeTest, HandleFileLoadsAtOnceAndShowsTheSelectedEntry) {
+    writePicture("set/one.jpg", {64, 48});
+    writePicture("set/two.png", {30, 20});
+    auto* editor = new Editor;
+    editor->handleFile(FolderItem(mDir.file("set")));
+    ASSERT_EQ(editor->images.size(), 2u);
+    EXPECT_EQ(editor->images[0]->name, "one");
+    EXPECT_EQ(editor->original.size(), QSize(64, 48));
+    EXPECT_EQ(editor->compressed().size(), QSize(64, 48));
+    EXPECT_FALSE(editor->suspendUpdate);
+
+    // A file that is no picture, and "." or "..": nothing.
+    auto* other = new Editor;
+    other->handleFile(FolderItem(mDir.write("readme.txt", "text")));
+    other->loadFolderitem(FolderItem(mDir.path() + "/set/.."));
+    other->loadFolderitem(FolderItem());
+    EXPECT_TRUE(other->images.empty());
+    EXPECT_TRUE(other->original.isNull());
+}
+
+TEST_F(EditorIntakeTest, PasteAddsAClippingAndShowsItOnlyWhenNothingIsCurrent) {
+    auto* editor = new Editor;
+    QGuiApplication::clipboard()->setText("no picture");
+    EXPECT_FALSE(editor->EditPaste_Action());
+    EXPECT_TRUE(editor->images.empty());
+
+    addPictures(editor, 1, {30, 20});
+    makeCurrent(editor);
+    const qint64 current = editor->original.cacheKey();
+    QGuiApplication::clipboard()->setImage(testsupport::patternImage(50, 50));
+    editor->EditPaste_Action();
+    ASSERT_EQ(editor->images.size(), 2u);
+    EXPECT_EQ(editor->images[1]->name, "Clipping");
+    EXPECT_EQ(editor->images[1]->previewheight, 120);
+    EXPECT_FALSE(editor->images[1]->pimage.isNull());
+    EXPECT_EQ(editor->original.cacheKey(), current);
+    EXPECT_TRUE(editor->RefreshTimer->isActive());
+}
+
+TEST_F(EditorIntakeTest, DropsCarryLocalFilesAndPicturesButNeverRemoteAddresses) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/tmp/a.jpg"), QUrl("https://example.com/b.jpg"),
+                  QUrl::fromLocalFile("/tmp/folder")});
+    data.setImageData(testsupport::patternImage(5, 5));
+    const EditorIntake::Drop drop = droppedItemsOf(data);
+    ASSERT_EQ(drop.files.size(), 2u);
+    EXPECT_EQ(drop.files[0].path(), "/tmp/a.jpg");
+    EXPECT_EQ(drop.files[1].path(), "/tmp/folder");
+    ASSERT_EQ(drop.pictures.size(), 1u);
+    EXPECT_EQ(drop.pictures[0].size(), QSize(5, 5));
+    EXPECT_TRUE(droppedItemsOf(QMimeData()).files.empty());
+}
+
+TEST_F(EditorIntakeTest, CancelledDialogsQueueNothing) {
+    auto* editor = new Editor;
+    editor->events.ChooseFileToOpen = [] { return QString(); };
+    editor->events.ChooseFolder = [] { return QString(); };
+    EXPECT_TRUE(editor->FileOpen_Action());
+    EXPECT_TRUE(editor->FileLoadFolder_Action());
+    EXPECT_TRUE(editor->loadingfile().empty());
+    EXPECT_FALSE(editor->loading());
+}
+
+} // namespace

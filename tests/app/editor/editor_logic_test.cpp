@@ -1,0 +1,161 @@
+// The editor's rules without a window: the scale factor and the size every
+// render and export makes, the label texts, entry names, renaming and the
+// export file names, the list's geometry, and the crop rectangle with the
+// pointer mapping.
+#include "app/editor/EditorLogic.h"
+#include "app/shell/PictureStuff.h"
+#include "tests/support/fixtures.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
+
+using namespace EditorLogic;
+using imvaro::FolderItem;
+
+namespace {
+
+TEST(EditorLogic, ScaleFactorByModeNeverEnlargesInFitMode) {
+    struct Case {
+        QSize picture;
+        std::int64_t mode;
+        std::int64_t scale;
+        double factor;
+    };
+    const Case cases[] = {
+        {{1600, 1200}, 1, 800, 0.5}, {{640, 480}, 1, 800, 1.0}, {{1200, 1600}, 1, 800, 0.5},
+        {{100, 100}, 0, 150, 1.5},   {{100, 100}, 0, 50, 0.5},  {{100, 100}, 2, 50, 0.0},
+        {{100, 100}, 0, 0, 0.0},     {{}, 0, 100, 0.0},        {{100, 100}, -1, 100, 0.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(scaleFactor(c.picture, c.mode, c.scale), c.factor)
+            << c.picture.width() << "x" << c.picture.height() << " mode " << c.mode;
+}
+
+// The size preview, export and batch all make: whole numbers, so that no
+// pixel is lost where the factor's product falls just below a whole number.
+TEST(EditorLogic, ScaledSizesAreExactInWholeNumbers) {
+    struct Case {
+        QSize source;
+        std::int64_t mode;
+        std::int64_t scale;
+        QSize want;
+    };
+    const Case cases[] = {
+        {{531, 400}, 1, 500, {500, 376}},   // 500 / 531 × 531 is 499.99… in doubles
+        {{100, 100}, 0, 29, {29, 29}},      // 100 × 0.29 is 28.99… in doubles
+        {{1000, 800}, 1, 500, {500, 400}},  {{4000, 3000}, 1, 500, {500, 375}},
+        {{300, 200}, 1, 500, {300, 200}},   {{400, 1000}, 1, 500, {200, 500}},
+        {{101, 99}, 0, 50, {50, 49}},       {{100, 100}, 0, 150, {150, 150}},
+        {{1, 1}, 0, 10, {1, 1}},            {{1000, 3}, 1, 100, {100, 1}},
+        {{100, 100}, 0, 0, {1, 1}},         {{100, 100}, 0, -3, {1, 1}},
+        {{100, 100}, 1, 0, {1, 1}},         {{100, 100}, 2, 100, {1, 1}},
+        {{100, 100}, 0, std::numeric_limits<std::int64_t>::max(), {}},
+        {{}, 0, 100, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PictureStuff::scaledSize(c.source, c.mode, c.scale), c.want)
+            << c.source.width() << "x" << c.source.height() << " mode " << c.mode << " scale "
+            << c.scale;
+    // The render makes exactly that size.
+    const QImage picture = testsupport::patternImage(531, 400);
+    EXPECT_EQ(PictureStuff::renderScaledImage(picture, QSize(500, 376), WatermarkSettings{}).size(),
+              QSize(500, 376));
+    EXPECT_TRUE(PictureStuff::renderScaledImage(picture, QSize(), WatermarkSettings{}).isNull());
+}
+
+TEST(EditorLogic, LabelTexts) {
+    const std::pair<std::int64_t, const char*> sizes[] = {
+        {1536, "New File Size:1.5K"},       {1234567, "New File Size:1,205.63K"},
+        {1024, "New File Size:1K"},         {512, "New File Size:0.5K"},
+        {0, "New File Size:0K"},            {1023995, "New File Size:1,000K"},
+        {1073741824, "New File Size:1,048,576K"},
+    };
+    for (const auto& [bytes, text] : sizes)
+        EXPECT_EQ(sizeLabel(bytes), QString::fromLatin1(text)) << bytes;
+    EXPECT_EQ(formatNumber(std::nan("")), "0");
+    EXPECT_EQ(dimensionLabel(QSize(800, 600)), "Width: 800  Height: 600");
+    EXPECT_EQ(loadingLabel(3, 12), "Loading 3 of 12");
+}
+
+TEST(EditorLogic, EntryNamesComeFromTheFileName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"holiday.jpg", "holiday"}, {"IMG.0001.JPG", "IMG"},     {"README", "README"},
+        {".beach.png", ".beach.png"}, {"a.", "a"},              {".", "."},
+    };
+    for (const auto& [file, name] : cases)
+        EXPECT_EQ(entryName(QString::fromLatin1(file)), QString::fromLatin1(name)) << file;
+}
+
+TEST(EditorLogic, RenamesNeverMakeAPathOutOfAName) {
+    EXPECT_EQ(renamedTo("  "), QString("  ")); // blanks are a name like any other
+    EXPECT_EQ(renamedTo("sea & sky"), QString("sea & sky"));
+    EXPECT_EQ(renamedTo("../x"), QString(".._x"));
+    EXPECT_EQ(renamedTo("a/b"), QString("a_b"));
+    EXPECT_EQ(renamedTo(QString("a") + QChar(u'\0') + "b"), QString("a_b"));
+    for (const char* kept : {"", ".", ".."})
+        EXPECT_FALSE(renamedTo(QString::fromLatin1(kept)).has_value()) << kept;
+
+    testsupport::TempDir dir;
+    const FolderItem folder(dir.path());
+    EXPECT_EQ(outputFileIn(folder, "holiday").path(), dir.file("holiday.jpg"));
+    EXPECT_EQ(outputFileIn(FolderItem(dir.path() + "/"), "a").path(), dir.path() + "/a.jpg");
+    for (const char* escaping : {"../x", "a/b", "/etc/passwd"})
+        EXPECT_TRUE(outputFileIn(folder, QString::fromLatin1(escaping)).isNull()) << escaping;
+    // "." and ".." with ".jpg" are plain names inside the folder.
+    EXPECT_EQ(outputFileIn(folder, "..").path(), dir.file("...jpg"));
+}
+
+TEST(EditorLogic, ListGeometry) {
+    // Five entries in a list 504 high: the range is 0 to 196; at 150 a click
+    // at y 10 is on row 1, whose top is then at −10.
+    EXPECT_EQ(listScrollMaximum(5, 504), 196);
+    EXPECT_EQ(listScrollMaximum(4, 504), 56);
+    EXPECT_EQ(listScrollMaximum(3, 420), 0);
+    EXPECT_EQ(listScrollMaximum(0, 504), 0);
+    EXPECT_EQ(rowAt(150, 10), 1);
+    EXPECT_EQ(rowAt(0, 139), 0);
+    EXPECT_EQ(rowAt(0, 140), 1);
+    EXPECT_EQ(rowAt(0, -1), -1);
+    // A 120 × 80 thumbnail in row 0: baseline 117, rename field from 102.
+    EXPECT_DOUBLE_EQ(nameBaseline(0, 80), 117);
+    EXPECT_DOUBLE_EQ(nameBaseline(0, 120), 137);
+    EXPECT_EQ(renameFieldTop(0, 80), 102);
+    EXPECT_EQ(renameFieldTop(0, 79), 101); // 122 − 20.5, truncated
+    EXPECT_EQ(renameFieldTop(-150, 120), -28);
+}
+
+TEST(EditorLogic, SelectionsAreTurnedRoundAndClippedToThePicture) {
+    const QSize picture(100, 80);
+    struct Case {
+        Selection dragged;
+        Selection released;
+    };
+    const Case cases[] = {
+        {{10, 10, 30, 20}, {10, 10, 30, 20}},
+        {{40, 30, -30, -20}, {10, 10, 30, 20}}, // bottom right to top left
+        {{0, 0, -5, 10}, {0, 0, 0, 10}},        // turned round, then clipped to nothing
+        {{90, 70, 30, 30}, {90, 70, 10, 10}},   // leaves the picture
+        {{120, 10, 5, 5}, {120, 10, -20, 5}},   // starts right of it: empty
+        {{10, 10, 0, 0}, {10, 10, 0, 0}},       // a click
+    };
+    for (const Case& c : cases) {
+        const Selection got = normalisedSelection(c.dragged, picture);
+        EXPECT_EQ(got, c.released) << c.dragged[0] << "," << c.dragged[1] << " " << c.dragged[2]
+                                   << "x" << c.dragged[3];
+    }
+    EXPECT_TRUE(isSelection({0, 0, 1, 1}));
+    EXPECT_FALSE(isSelection(normalisedSelection({120, 10, 5, 5}, picture)));
+    EXPECT_FALSE(isSelection(normalisedSelection({10, 10, 5, 5}, QSize())));
+}
+
+TEST(EditorLogic, PointerMappingRefusesUnusableFactors) {
+    const std::optional<QPointF> at = pictureAt({30, 40}, {1, 1}, {10, 20}, 0.5);
+    ASSERT_TRUE(at.has_value());
+    EXPECT_EQ(*at, QPointF(42, 42));
+    for (double s : {0.0, -0.0, std::numeric_limits<double>::infinity(), std::nan("")})
+        EXPECT_FALSE(pictureAt({30, 40}, {0, 0}, {0, 0}, s).has_value()) << s;
+}
+
+} // namespace

@@ -1,0 +1,234 @@
+// The loaders on their threads, also run under ThreadSanitizer: a folder
+// loaded through the sheet, the progress text while files keep arriving,
+// the stop key, drops of pictures and of folders during a pass, the user
+// clicking and removing entries while entries arrive, and closing a window
+// whose loader is busy. Pictures stay tiny and wider than tall: smooth-
+// scaling large ones, or drawing a list picture more than about 90 lines
+// high, makes Qt start its own image threads, which TSan cannot see into.
+// For the same reason the editors and the status sheet are never painted.
+#include "app/editor/EditorControls.h"
+#include "app/shell/statuswindow.h"
+#include "tests/app/editor/editor_fixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QRegularExpression>
+#include <set>
+
+namespace {
+
+using imvaro::FolderItem;
+
+class EditorThreadsTest : public EditorTest {
+protected:
+    Editor* hiddenEditor() {
+        auto* editor = new Editor;
+        editor->hide();
+        return editor;
+    }
+
+    // The status sheet the next pass shows: open, so that posted values
+    // reach it, but never painted.
+    static void quietSheet() {
+        statuswindow* sheet = statuswindow::instance();
+        sheet->setAttribute(Qt::WA_DontShowOnScreen);
+        sheet->setUpdatesEnabled(false);
+    }
+
+    QString folderOf(int count, const QString& name = "many") const {
+        for (int i = 0; i < count; ++i)
+            writePicture(QString("%1/f%2.png").arg(name).arg(i, 3, 10, QLatin1Char('0')), {8, 6});
+        return mDir.file(name);
+    }
+
+    static bool waitUntilLoaded(Editor* editor, int timeoutMs = 20000) {
+        return QTest::qWaitFor([editor] { return !editor->loading(); }, timeoutMs);
+    }
+
+    static void setStopKey(QWidget* target, bool down) {
+        QKeyEvent key(down ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Period,
+                      Qt::ControlModifier, QStringLiteral("."));
+        QCoreApplication::sendEvent(target, &key);
+    }
+
+    // Every "Loading k of n" the status text showed while the pass ran.
+    static QStringList progressTexts(Editor* editor) {
+        QStringList seen;
+        QPointer<statuswindow> sheet = statuswindow::instance();
+        QPointer<QLabel> text = sheet ? sheet->statusText() : nullptr;
+        while (editor->loading()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (text && (seen.isEmpty() || seen.back() != text->text())) seen << text->text();
+        }
+        return seen;
+    }
+};
+
+TEST_F(EditorThreadsTest, LoadFolderQueuesOnTheMainThreadAndLoadsInTheLoader) {
+    writePicture("pick/a.jpg");
+    mDir.write("pick/notes.txt", "text");
+    writePicture("pick/sub/b.png");
+    Editor* editor = hiddenEditor();
+    editor->events.ChooseFolder = [this] { return mDir.file("pick"); };
+    editor->ImageInvert_Action();
+    quietSheet();
+    EXPECT_TRUE(editor->FileLoadFolder_Action());
+    const QStringList texts = progressTexts(editor);
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.back(), "Loading 3 of 3");
+    ASSERT_EQ(editor->images.size(), 2u);
+    EXPECT_EQ(editor->images[0]->name, "a");
+    EXPECT_EQ(editor->images[1]->name, "b");
+    EXPECT_EQ(editor->FileName, "a");
+    EXPECT_EQ(editor->original.size(), QSize(16, 12));
+    EXPECT_TRUE(editor->uncrop.isNull());
+    EXPECT_TRUE(editor->loadingfile().empty());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !statuswindow::instance()->isVisible(); }, 2000));
+}
+
+TEST_F(EditorThreadsTest, LoadingCountNeverPassesWhatIsQueued) {
+    Editor* editor = hiddenEditor();
+    const QString first = folderOf(30, "first");
+    const QString later = folderOf(5, "later");
+    editor->events.ChooseFolder = [first] { return first; };
+    quietSheet();
+    editor->FileLoadFolder_Action();
+    // More files arrive while the pass runs, as a drop or a document would.
+    ASSERT_TRUE(QTest::qWaitFor([editor] { return !editor->images.empty(); }, 20000));
+    ASSERT_TRUE(editor->loading());
+    editor->AddTofiles(FolderItem(later));
+    const QStringList texts = progressTexts(editor);
+    ASSERT_FALSE(texts.isEmpty());
+    static const QRegularExpression progress("^Loading (\\d+) of (\\d+)$");
+    for (const QString& text : texts) {
+        const QRegularExpressionMatch m = progress.match(text);
+        if (!m.hasMatch()) continue;
+        EXPECT_LE(m.captured(1).toInt(), m.captured(2).toInt()) << text.toStdString();
+    }
+    EXPECT_EQ(texts.back(), "Loading 35 of 35");
+    EXPECT_EQ(editor->images.size(), 35u);
+}
+
+TEST_F(EditorThreadsTest, StopKeyLeavesTheRestQueuedForTheNextPass) {
+    Editor* editor = hiddenEditor();
+    const QString folder = folderOf(10);
+    editor->events.ChooseFolder = [folder] { return folder; };
+    setStopKey(editor, true);
+    quietSheet();
+    editor->FileLoadFolder_Action();
+    ASSERT_TRUE(waitUntilLoaded(editor));
+    EXPECT_TRUE(editor->images.empty());
+    EXPECT_EQ(editor->loadingfile().size(), 10u);
+    setStopKey(editor, false);
+
+    const QString chosen = writePicture("chosen.png", {8, 6});
+    editor->events.ChooseFileToOpen = [chosen] { return chosen; };
+    quietSheet();
+    editor->FileOpen_Action();
+    const QStringList texts = progressTexts(editor);
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.back(), "Loading 11 of 11");
+    ASSERT_EQ(editor->images.size(), 11u);
+    EXPECT_EQ(editor->images.back()->name, "chosen");
+}
+
+TEST_F(EditorThreadsTest, DroppedPicturesBecomeUntitledEntries) {
+    Editor* editor = hiddenEditor();
+    std::vector<QImage> pictures;
+    for (int i = 1; i <= 3; ++i)
+        pictures.push_back(testsupport::patternImage(10 * i + 20, 5));
+    // A hidden item dropped directly is ignored.
+    writePicture(".secret.png");
+    quietSheet();
+    editor->Event_DropObject({FolderItem(mDir.file(".secret.png"))}, pictures);
+    ASSERT_TRUE(QTest::qWaitFor([editor] { return editor->images.size() == 3; }, 20000));
+    ASSERT_TRUE(waitUntilLoaded(editor));
+    for (const auto& entry : editor->images) {
+        EXPECT_EQ(entry->name, "Untitled");
+        EXPECT_TRUE(entry->file.isNull());
+    }
+    // The loader pass that follows makes the selected entry's picture current.
+    EXPECT_EQ(editor->original.size(), QSize(30, 5));
+    EXPECT_EQ(editor->droppedPictures.size(), 3u);
+}
+
+TEST_F(EditorThreadsTest, DropsDuringAPassAreLoadedOnceEach) {
+    Editor* editor = hiddenEditor();
+    const QString first = folderOf(25, "first");
+    const QString dropped = folderOf(6, "dropped");
+    editor->AddTofiles(FolderItem(first));
+    editor->Thread1.Run();
+    quietSheet();
+    editor->Event_DropObject({FolderItem(dropped)}, {testsupport::patternImage(12, 4)});
+    editor->Event_DropObject({FolderItem(dropped + "/f000.png")}, {});
+    editor->Thread1.Run(); // already running: no second pass over the queue
+    ASSERT_TRUE(QTest::qWaitFor([editor] { return editor->images.size() >= 33; }, 20000));
+    ASSERT_TRUE(waitUntilLoaded(editor));
+    EXPECT_EQ(editor->images.size(), 33u); // 25 + 6 + the picture + f000 dropped again
+    std::set<PictureStuff::pictureItem*> distinct;
+    for (const auto& entry : editor->images)
+        distinct.insert(entry.get());
+    EXPECT_EQ(distinct.size(), 33u);
+}
+
+TEST_F(EditorThreadsTest, TheUserClicksAndRemovesWhileEntriesArrive) {
+    Editor* editor = hiddenEditor();
+    const QString folder = folderOf(60);
+    editor->AddTofiles(FolderItem(folder));
+    editor->Thread1.Run();
+    int removed = 0;
+    int cleared = 0;
+    int pasted = 0;
+    int step = 0;
+    QGuiApplication::clipboard()->setImage(testsupport::patternImage(12, 3));
+    while (editor->loading()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        const int count = int(editor->images.size());
+        switch (step++ % 8) {
+        case 0: editor->imagelistCanvas_MouseDown(10, (step * 37) % 600); break;
+        case 1: editor->Event_KeyDown(EditorLogic::kDownArrowKey); break;
+        case 2:
+            if (editor->namesEntry(editor->selected)) {
+                editor->removeSelected();
+                ++removed;
+            }
+            break;
+        case 3: editor->ImageInvert_Action(); break;
+        case 4: editor->EditUndo_Action(); break;
+        case 5:
+            if (step % 5 == 0 && count > 3) {
+                cleared += count;
+                editor->BevelButton1_Action();
+            }
+            break;
+        case 6:
+            editor->EditPaste_Action();
+            ++pasted;
+            break;
+        default: editor->PerformUpdate(); break;
+        }
+    }
+    settle();
+    // Every file was added once; what the user took away is gone.
+    EXPECT_EQ(int(editor->images.size()) + removed + cleared, 60 + pasted);
+    EXPECT_TRUE(editor->selected == -1 || editor->selected < std::int64_t(editor->images.size()));
+    EXPECT_TRUE(editor->loadingfile().empty());
+}
+
+TEST_F(EditorThreadsTest, ClosingAWindowStopsItsLoader) {
+    Editor* editor = hiddenEditor();
+    editor->AddTofiles(FolderItem(folderOf(200)));
+    editor->Thread1.Run();
+    ASSERT_TRUE(QTest::qWaitFor([editor] { return !editor->images.empty(); }, 20000));
+    QPointer<Editor> window = editor;
+    editor->close(); // waits for the loader, which never waits for the main thread
+    settle();
+    EXPECT_TRUE(window.isNull());
+    // Work the loader posted before it stopped finds no window and does nothing.
+    QTest::qWait(50);
+    settle();
+}
+
+} // namespace
