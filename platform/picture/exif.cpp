@@ -66,8 +66,8 @@ JpegExif readJpegExif(QByteArrayView jpeg) {
             out.orientation = std::nullopt;
             return out;
         }
-        // Read as stored: the default "follow the specification" option makes
-        // libexif add and rewrite entries after loading.
+        // Read as stored: with this option on (its default) libexif adds and
+        // rewrites entries after loading.
         exif_data_unset_option(data.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
         exif_data_load_data(data.get(), reinterpret_cast<const unsigned char*>(segment.data()),
                             static_cast<unsigned int>(segment.size()));
