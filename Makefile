@@ -4,9 +4,12 @@
 #   make test    build with AddressSanitizer + UBSan and run every test,
 #                then run the threaded tests again under ThreadSanitizer
 #   make bench   build (optimised) and run the benchmarks
+#   make fuzz    fuzz the grid's XML readers with libFuzzer for FUZZ_SECONDS
 JOBS ?= $(shell nproc)
 
-.PHONY: deps run build test test-asan test-tsan bench clean
+FUZZ_SECONDS ?= 60
+
+.PHONY: deps run build test test-asan test-tsan bench fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -36,6 +39,13 @@ bench: deps
 	cmake --build build/bench -j $(JOBS)
 	for b in build/bench/bench/bench_*; do $$b; done
 	bench/compare.sh
+
+fuzz: deps
+	@scripts/install-deps --fuzz
+	CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DIMVARO_TESTS=OFF \
+	  -DIMVARO_BENCH=ON -DIMVARO_SANITIZE=address,undefined,fuzzer-no-link
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_grid_xml
+	./build/fuzz/bench/fuzz_grid_xml -max_total_time=$(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

@@ -1,14 +1,19 @@
 // The grid's data model at 100,000 and 1,000,000 rows of four value columns:
 // appending, children under one parent, RowByID after a reorder, removing,
 // collapsing and expanding a 100,000-row subtree, one screen of cell texts,
-// filling from 100,000 lines, single-row operations, and memory per row
-// (heap in use, measured with mallinfo2, so Qt's string buffers count too).
+// filling from 100,000 lines, single-row operations, memory per row (heap in
+// use, measured with mallinfo2, so Qt's string buffers count too), sorting
+// by an integer, a double and a text column against sorting an index array
+// by the same keys, sorting a tree, dropping picked-up rows, and writing and
+// reading a 100,000-row table document.
 #include "kit/grid/model/DataSource.h"
 
+#include <QImage>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <memory>
+#include <numeric>
 #include <random>
 
 namespace TamrinDataView::Internal {
@@ -278,6 +283,194 @@ void BM_MemoryPerRow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MemoryPerRow)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- Sorting --------------------------------------------------------------------------
+
+enum SortColumn { kSortInteger, kSortDouble, kSortText };
+
+// Random values: 64-bit integers, doubles and mixed-case texts with repeats.
+std::unique_ptr<DataSource> makeSortTable(std::int64_t rows) {
+    auto ds = std::make_unique<DataSource>();
+    ds->AddColumn("int");
+    ds->AddColumn("double");
+    ds->AddColumn("text");
+    std::mt19937_64 random(11);
+    for (std::int64_t i = 0; i < rows; ++i) {
+        const std::uint64_t r = random();
+        ds->AddRow(VariantArray{Variant(std::int64_t(r >> 1)), Variant(double(r % 1000003) * 0.37),
+                                Variant(QStringLiteral("%1 Item %2")
+                                            .arg(QChar(u'a' + int(r % 26)))
+                                            .arg(r % (std::uint64_t(rows) / 2 + 1)))});
+    }
+    // Row values leave VarType alone; one typed store per column sets it.
+    for (int c = 0; c < 3; ++c)
+        ds->set_CellValue(0, c, ds->CellValue(0, c));
+    return ds;
+}
+
+void shuffleRows(DataSource& ds, std::mt19937& random) {
+    std::vector<std::uint32_t> order = DataSourceInspector::rows(ds);
+    std::shuffle(order.begin(), order.end(), random);
+    DataSourceInspector::reorder(ds, std::move(order));
+}
+
+void BM_SortByColumn(benchmark::State& state) {
+    const int column = int(state.range(0));
+    const std::int64_t rows = state.range(1);
+    auto ds = makeSortTable(rows);
+    std::mt19937 random(5);
+    for (auto _ : state) {
+        state.PauseTiming();
+        shuffleRows(*ds, random);
+        state.ResumeTiming();
+        ds->SortByColumn(column, true);
+        benchmark::DoNotOptimize(ds->LastIndex);
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_SortByColumn)
+    ->ArgsProduct({{kSortInteger, kSortDouble, kSortText}, {100000, 1000000}})
+    ->ArgNames({"column", "rows"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// The yardstick: an index array sorted by keys already made, of the same
+// types (texts upper-cased), compared plainly.
+template <typename Key> void sortIndexArray(benchmark::State& state, std::vector<Key> keys) {
+    std::vector<std::uint32_t> index(keys.size());
+    std::iota(index.begin(), index.end(), 0u);
+    std::mt19937 random(5);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::shuffle(index.begin(), index.end(), random);
+        state.ResumeTiming();
+        std::sort(index.begin(), index.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+        benchmark::DoNotOptimize(index.data());
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(keys.size()));
+}
+
+void BM_SortIndexArrayByKeys(benchmark::State& state) {
+    const int column = int(state.range(0));
+    const std::int64_t rows = state.range(1);
+    auto ds = makeSortTable(rows);
+    if (column == kSortInteger) {
+        std::vector<std::int64_t> keys;
+        for (std::int64_t r = 0; r < rows; ++r)
+            keys.push_back(*ds->CellValue(r, column).toInt64());
+        sortIndexArray(state, std::move(keys));
+    } else if (column == kSortDouble) {
+        std::vector<double> keys;
+        for (std::int64_t r = 0; r < rows; ++r)
+            keys.push_back(*ds->CellValue(r, column).toDouble());
+        sortIndexArray(state, std::move(keys));
+    } else {
+        std::vector<QString> keys;
+        for (std::int64_t r = 0; r < rows; ++r)
+            keys.push_back(ds->CellText(r, column).toUpper());
+        sortIndexArray(state, std::move(keys));
+    }
+}
+BENCHMARK(BM_SortIndexArrayByKeys)
+    ->ArgsProduct({{kSortInteger, kSortDouble, kSortText}, {100000, 1000000}})
+    ->ArgNames({"column", "rows"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// A tree: every tenth row a top-level parent of the nine after it; the
+// children are put back under their parents after each sort.
+void BM_SortTreeByInteger(benchmark::State& state) {
+    const std::int64_t rows = state.range(0);
+    auto ds = std::make_unique<DataSource>();
+    ds->AddColumn("int");
+    ds->iHierarchical = true;
+    std::mt19937_64 values(7);
+    constexpr int kChildrenPerParent = 9;
+    for (std::int64_t made = 0; made < rows; made += kChildrenPerParent + 1) {
+        ds->CurrentParent = -1;
+        ds->AddRow(Variant(std::int64_t(values() >> 1)));
+        ds->CurrentParent = ds->LastIndex;
+        for (int k = 0; k < kChildrenPerParent; ++k)
+            ds->AddRow(Variant(std::int64_t(values() >> 1)));
+    }
+    ds->CurrentParent = -1;
+    ds->set_CellValue(0, 0, ds->CellValue(0, 0));
+    bool ascending = false;
+    for (auto _ : state) {
+        ds->SortByColumn(0, ascending = !ascending);
+        benchmark::DoNotOptimize(ds->LastIndex);
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_SortTreeByInteger)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// ---- Picking up and dropping ------------------------------------------------------------
+
+// Every other row picked up and dropped at the middle, then put back.
+void BM_DropHalfTheRows(benchmark::State& state) {
+    const std::int64_t rows = state.range(0);
+    auto ds = makeTable(rows);
+    for (std::int64_t r = 0; r < rows; r += 2)
+        ds->set_Selected(r, true);
+    for (auto _ : state) {
+        ds->pickUpSelectedRows();
+        benchmark::DoNotOptimize(ds->InsertPickedUpRowsAt(rows / 2, true));
+    }
+    state.SetItemsProcessed(state.iterations() * rows / 2);
+}
+BENCHMARK(BM_DropHalfTheRows)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// ---- XML documents -------------------------------------------------------------------
+
+constexpr std::int64_t kXmlRows = 100000;
+
+// Four value columns, every hundredth row tall, tagged and with a picture.
+std::unique_ptr<DataSource> makeXmlTable() {
+    auto ds = makeTable(kXmlRows);
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(0x336699);
+    for (std::int64_t r = 0; r < kXmlRows; r += 100) {
+        ds->set_RowHeight(r, 32);
+        ds->set_RowTag(r, Variant(r));
+        ds->set_RowPicture(r, picture);
+    }
+    return ds;
+}
+
+void BM_WriteTableDocument(benchmark::State& state) {
+    auto ds = makeXmlTable();
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        const QByteArray text =
+            TamrinDataView::Internal::gridXmlText(*ds->toXML({}, true, true, true, true));
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["document_bytes"] = double(bytes);
+    state.SetItemsProcessed(state.iterations() * kXmlRows);
+}
+BENCHMARK(BM_WriteTableDocument)->Unit(benchmark::kMillisecond);
+
+void BM_ReadTableDocument(benchmark::State& state) {
+    const bool atIndex = state.range(0) != 0;
+    const QByteArray text = TamrinDataView::Internal::gridXmlText(
+        *makeXmlTable()->toXML({}, !atIndex, true, true, true));
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Into an empty grid, or as rows into the middle of a full one.
+        auto target = atIndex ? makeTable(kXmlRows) : std::make_unique<DataSource>();
+        state.ResumeTiming();
+        pugi::xml_document document;
+        TamrinDataView::Internal::parseGridXml(text, document);
+        benchmark::DoNotOptimize(target->fromXML(document, atIndex ? kXmlRows / 2 : -1));
+        state.PauseTiming();
+        target.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kXmlRows);
+}
+BENCHMARK(BM_ReadTableDocument)->ArgName("at_index")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

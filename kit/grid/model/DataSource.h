@@ -374,8 +374,8 @@ public:
     // The table document ("TableData") of the listed rows, every row when the
     // list is empty. Indexes outside the rows are skipped.
     std::unique_ptr<pugi::xml_document> toXML(const std::vector<std::int64_t>& rows,
-                                              bool withColumns, bool withParents,
-                                              bool withPictures, bool withHidden) const;
+                                              bool withColumns, bool withParents, bool withPictures,
+                                              bool withHidden) const;
     // The cell-list document ("cels") of the pairs (row, column).
     std::unique_ptr<pugi::xml_document> toXML(const std::vector<Pair>& cells) const;
     // Reads a table document: rows at the insertion index (appended, or under
@@ -436,6 +436,9 @@ private:
     void rebuildColumnMap();
     void fillFromText(std::int64_t row, std::int64_t column, const QString& text);
     void setCellString(std::int64_t row, std::int64_t column, const QString& text);
+    // The stored String that CellText would show as it is, null when the
+    // text is made some other way. For a stored row and a column in range.
+    const QString* plainCellString(std::int64_t row, std::int64_t column) const;
     void copyCellTo(DataSource& target, std::int64_t row, std::int64_t column) const;
     // Selection, pick-up, sort and XML helpers.
     void rememberIndex(std::int64_t row) const;

@@ -126,6 +126,18 @@ QString DataSource::CellText(std::int64_t row, std::int64_t column) const {
     return value->toText().value_or(QString());
 }
 
+const QString* DataSource::plainCellString(std::int64_t row, std::int64_t column) const {
+    // The cases in which CellText above shows something else than the
+    // stored text: row numbers, dates, pop-ups, format strings.
+    const ListColumn& col = *mColumns->Columns[std::size_t(column)];
+    if (col.Type == CellTypeRowNumber || !col.FormatString.isEmpty()) return nullptr;
+    const std::int64_t type = CellType(row, column);
+    if (type == CellTypeDatePopup || type == CellTypeDateText || type == CellTypePopup)
+        return nullptr;
+    const Variant* value = dCellVals.find(keyOf(row, column));
+    return value ? value->stringValue() : nullptr;
+}
+
 // ---- Filling from text ----------------------------------------------------------------
 
 void DataSource::setCellString(std::int64_t row, std::int64_t column, const QString& text) {

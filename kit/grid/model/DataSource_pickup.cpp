@@ -63,7 +63,8 @@ std::int64_t DataSource::ParentForDropAtRow(std::int64_t row) const {
     if (mPickedUpGroup) return -1;
     if (row <= 0 || row > std::int64_t(Rows.size())) return -1;
     // The nearest row above the insertion point that is shown and not picked up.
-    while (row > 0 && (RowHidden(row - 1, false) || dPickedUpRows.contains(Rows[std::size_t(row - 1)])))
+    while (row > 0 &&
+           (RowHidden(row - 1, false) || dPickedUpRows.contains(Rows[std::size_t(row - 1)])))
         --row;
     if (row == 0) return -1;
     const std::int64_t reference = row - 1;
@@ -79,7 +80,7 @@ void DataSource::linkNewChild(std::uint32_t child, std::uint32_t parent) {
     dFolderRows.insert(parent);
     const std::int64_t depth = std::int64_t(dRowDepths.valueOr(parent, 0)) + 1;
     dRowDepths.set(child, std::int32_t(std::min<std::int64_t>(
-                               depth, std::numeric_limits<std::int32_t>::max())));
+                              depth, std::numeric_limits<std::int32_t>::max())));
     dRowParents.set(child, parent);
 }
 

@@ -102,8 +102,8 @@ std::vector<Pair> DataSource::SelectedCells() const {
     std::vector<Pair> cells;
     cells.reserve(dSelectedCells.size());
     for (const auto entry : dSelectedCells)
-        cells.push_back(Pair{RowByID(std::uint32_t(entry.key)),
-                             ColumnByID(std::int64_t(entry.key >> 32))});
+        cells.push_back(
+            Pair{RowByID(std::uint32_t(entry.key)), ColumnByID(std::int64_t(entry.key >> 32))});
     return cells;
 }
 
@@ -153,8 +153,8 @@ void DataSource::set_FocusedCell(const Pair& cell) {
         mFocusedCellPair = cell;
         return;
     }
-    mFocusedCell = inRows(cell.Left) && inColumns(cell.Right) ? keyOf(cell.Left, cell.Right)
-                                                              : kNoCellKey;
+    mFocusedCell =
+        inRows(cell.Left) && inColumns(cell.Right) ? keyOf(cell.Left, cell.Right) : kNoCellKey;
 }
 
 } // namespace TamrinDataView::Internal

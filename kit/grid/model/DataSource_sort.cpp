@@ -1,54 +1,171 @@
 // Sorting the rows by one column: a key per row from the column's VarType
 // (64-bit integers, doubles, upper-cased texts), the tie-break pass SubSort,
 // the direction, and in a hierarchical source the pass that puts every child
-// back under its parent. Keys are computed once per row.
+// back under its parent. Keys are computed once per row; numbers are sorted
+// as order-preserving 64-bit words by radix, texts by their code units in
+// chunks of three (so a million file names with a common prefix still sort
+// in well under a second).
 #include "kit/grid/model/DataSource.h"
 #include "kit/grid/model/SortKeys.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace TamrinDataView::Internal {
 
 namespace {
 
-template <typename Key> struct SortEntry {
-    Key key;
+// Rows ahead of the one being read whose cell slot is fetched in advance.
+constexpr std::size_t kPrefetchDistance = 16;
+
+// ---- Numeric keys ------------------------------------------------------------------
+
+// A number's key as an unsigned word that orders like the number: integers
+// by their sign-flipped bits, doubles by their IEEE bits folded so negatives
+// come first. -0 is 0; every not-a-number is one key above all numbers.
+constexpr std::uint64_t kSignBit = std::uint64_t(1) << 63;
+std::uint64_t orderedKey(std::int64_t value) {
+    return std::uint64_t(value) ^ kSignBit;
+}
+std::uint64_t orderedKey(double value) {
+    if (std::isnan(value)) return ~std::uint64_t(0);
+    if (value == 0) value = 0; // -0
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    return bits & kSignBit ? ~bits : bits | kSignBit;
+}
+
+struct NumberEntry {
+    std::uint64_t key;
     std::uint32_t id;
 };
 
 // The tie-break pass: every run of equal keys lists its rows highest
 // identifier first. With the key order this is a total order, so equal rows
 // never trade places between two sorts.
-template <typename Key> void SubSort(typename std::vector<SortEntry<Key>>::iterator first,
-                                     typename std::vector<SortEntry<Key>>::iterator last) {
-    auto byIdentifier = [](const SortEntry<Key>& a, const SortEntry<Key>& b) { return a.id > b.id; };
-    while (first != last) {
+void SubSort(std::vector<NumberEntry>& entries) {
+    const auto byIdentifier = [](const NumberEntry& a, const NumberEntry& b) {
+        return a.id > b.id;
+    };
+    for (auto first = entries.begin(); first != entries.end();) {
         auto run = first + 1;
-        while (run != last && run->key == first->key)
+        while (run != entries.end() && run->key == first->key)
             ++run;
         if (run - first > 1) std::sort(first, run, byIdentifier);
         first = run;
     }
 }
 
-template <typename Key> void sortEntries(std::vector<SortEntry<Key>>& entries) {
-    std::sort(entries.begin(), entries.end(),
-              [](const SortEntry<Key>& a, const SortEntry<Key>& b) { return a.key < b.key; });
-    SubSort<Key>(entries.begin(), entries.end());
+// Least significant digit first, eleven bits a pass (the counts stay in the
+// first-level cache); a pass in which every key has the same digit is skipped.
+void radixSort(std::vector<NumberEntry>& entries) {
+    constexpr int kDigitBits = 11;
+    constexpr std::size_t kBuckets = std::size_t(1) << kDigitBits;
+    std::vector<NumberEntry> scratch(entries.size());
+    for (int shift = 0; shift < 64; shift += kDigitBits) {
+        std::vector<std::size_t> counts(kBuckets, 0);
+        for (const NumberEntry& e : entries)
+            ++counts[(e.key >> shift) & (kBuckets - 1)];
+        if (std::find(counts.begin(), counts.end(), entries.size()) != counts.end()) continue;
+        std::size_t sum = 0;
+        for (std::size_t& count : counts)
+            sum += std::exchange(count, sum);
+        for (const NumberEntry& e : entries)
+            scratch[counts[(e.key >> shift) & (kBuckets - 1)]++] = e;
+        entries.swap(scratch);
+    }
 }
 
-// A key that is not a number comes after every number; such keys tie with
-// each other. -0 and 0 are one key.
-template <> void sortEntries(std::vector<SortEntry<double>>& entries) {
-    const auto numbers = std::partition(entries.begin(), entries.end(),
-                                        [](const SortEntry<double>& e) { return !std::isnan(e.key); });
-    std::sort(entries.begin(), numbers,
-              [](const SortEntry<double>& a, const SortEntry<double>& b) { return a.key < b.key; });
-    SubSort<double>(entries.begin(), numbers);
-    std::sort(numbers, entries.end(),
-              [](const SortEntry<double>& a, const SortEntry<double>& b) { return a.id > b.id; });
-}
+// ---- Text keys ---------------------------------------------------------------------
+
+// Upper-cased keys live in one array of code units; each entry names its
+// slice. A chunk packs three code units (each plus one, 0 past the end) into
+// one word that orders like the text: the shorter of two equal beginnings first.
+struct TextEntry {
+    std::uint64_t chunk;
+    std::size_t offset;
+    std::uint32_t length;
+    std::uint32_t id;
+};
+constexpr int kUnitsPerChunk = 3;
+constexpr int kBitsPerUnit = 17;
+constexpr std::uint64_t kLastUnitMask = (std::uint64_t(1) << kBitsPerUnit) - 1;
+// Below this a range is sorted by whole comparisons rather than by chunks.
+constexpr std::size_t kSmallRange = 24;
+
+class TextSorter {
+public:
+    explicit TextSorter(const std::vector<char16_t>& units)
+        : mUnits(units) {}
+
+    void sort(std::vector<TextEntry>& entries) const {
+        struct Range {
+            std::size_t begin, end, depth;
+        };
+        std::vector<Range> pending{{0, entries.size(), 0}};
+        const auto byChunk = [](const TextEntry& a, const TextEntry& b) {
+            return a.chunk < b.chunk;
+        };
+        while (!pending.empty()) {
+            const Range range = pending.back();
+            pending.pop_back();
+            const auto first = entries.begin() + std::ptrdiff_t(range.begin);
+            const auto last = entries.begin() + std::ptrdiff_t(range.end);
+            if (range.end - range.begin < kSmallRange) {
+                std::sort(first, last, [&](const TextEntry& a, const TextEntry& b) {
+                    const int order = compareFrom(a, b, range.depth);
+                    return order != 0 ? order < 0 : a.id > b.id;
+                });
+                continue;
+            }
+            bool allEqual = true;
+            for (auto it = first; it != last; ++it) {
+                it->chunk = chunkAt(*it, range.depth);
+                allEqual = allEqual && it->chunk == first->chunk;
+            }
+            if (!allEqual) std::sort(first, last, byChunk);
+            for (auto run = first; run != last;) {
+                auto end = run + 1;
+                while (end != last && end->chunk == run->chunk)
+                    ++end;
+                if (end - run > 1) {
+                    if ((run->chunk & kLastUnitMask) == 0)
+                        // The texts ended inside this chunk: they are equal.
+                        std::sort(run, end, [](const TextEntry& a, const TextEntry& b) {
+                            return a.id > b.id;
+                        });
+                    else
+                        pending.push_back({std::size_t(run - entries.begin()),
+                                           std::size_t(end - entries.begin()),
+                                           range.depth + kUnitsPerChunk});
+                }
+                run = end;
+            }
+        }
+    }
+
+private:
+    std::uint64_t chunkAt(const TextEntry& e, std::size_t depth) const {
+        std::uint64_t chunk = 0;
+        for (int k = 0; k < kUnitsPerChunk; ++k) {
+            const std::size_t at = depth + std::size_t(k);
+            chunk = chunk << kBitsPerUnit |
+                    (at < e.length ? std::uint64_t(mUnits[e.offset + at]) + 1 : 0);
+        }
+        return chunk;
+    }
+    int compareFrom(const TextEntry& a, const TextEntry& b, std::size_t depth) const {
+        const std::size_t common = std::min(a.length, b.length);
+        for (std::size_t at = depth; at < common; ++at) {
+            const char16_t x = mUnits[a.offset + at], y = mUnits[b.offset + at];
+            if (x != y) return x < y ? -1 : 1;
+        }
+        return a.length == b.length ? 0 : a.length < b.length ? -1 : 1;
+    }
+
+    const std::vector<char16_t>& mUnits;
+};
 
 enum class KeyKind { Integer, Double, Date, Color, Text };
 
@@ -80,58 +197,84 @@ void DataSource::SortByColumn(std::int64_t column, bool ascending) {
     const std::size_t count = Rows.size();
     const ListColumn& col = *mColumns->Columns[std::size_t(column)];
     const std::uint64_t columnBits = std::uint64_t(col.ID) << 32;
+    const bool stored = mcount < 0;
     // The stored value of the row at index i, as CellValue answers it.
     auto valueAt = [&](std::size_t i) -> const Variant* {
-        return mcount < 0 ? dCellVals.find(std::uint64_t(Rows[i]) | columnBits) : nullptr;
+        if (i + kPrefetchDistance < count)
+            dCellVals.prefetch(std::uint64_t(Rows[i + kPrefetchDistance]) | columnBits);
+        return stored ? dCellVals.find(std::uint64_t(Rows[i]) | columnBits) : nullptr;
     };
-    auto sortBy = [&](auto keyOfRow) {
-        using Key = decltype(keyOfRow(std::size_t(0)));
-        std::vector<SortEntry<Key>> entries;
+    const KeyKind kind = keyKindOf(col.VarType);
+    if (kind == KeyKind::Text) {
+        std::vector<char16_t> units;
+        std::vector<TextEntry> entries;
         entries.reserve(count);
-        for (std::size_t i = 0; i < count; ++i)
-            entries.push_back(SortEntry<Key>{keyOfRow(i), Rows[i]});
-        sortEntries(entries);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t offset = units.size();
+            if (i + kPrefetchDistance < count && stored)
+                dCellVals.prefetch(std::uint64_t(Rows[i + kPrefetchDistance]) | columnBits);
+            // A plain ASCII text is upper-cased in place; everything else
+            // goes through the cell's shown text and Qt's full case mapping.
+            const QString* plain = stored ? plainCellString(std::int64_t(i), column) : nullptr;
+            bool done = false;
+            if (plain) {
+                done = true;
+                for (const QChar c : *plain) {
+                    char16_t u = c.unicode();
+                    if (u >= 0x80) {
+                        done = false;
+                        break;
+                    }
+                    if (u >= u'a' && u <= u'z') u = char16_t(u - (u'a' - u'A'));
+                    units.push_back(u);
+                }
+            }
+            if (!done) {
+                units.resize(offset);
+                const QString upper =
+                    (plain ? *plain : CellText(std::int64_t(i), column)).toUpper();
+                units.insert(units.end(), upper.utf16(), upper.utf16() + upper.size());
+            }
+            entries.push_back({0, offset, std::uint32_t(units.size() - offset), Rows[i]});
+        }
+        TextSorter(units).sort(entries);
         for (std::size_t i = 0; i < count; ++i)
             Rows[i] = entries[i].id;
-    };
-    switch (keyKindOf(col.VarType)) {
-    case KeyKind::Integer:
-        sortBy([&](std::size_t i) -> std::int64_t {
+    } else {
+        std::vector<NumberEntry> entries(count);
+        for (std::size_t i = 0; i < count; ++i) {
             const Variant* v = valueAt(i);
-            return v ? v->toInt64().value_or(0) : 0;
-        });
-        break;
-    case KeyKind::Double:
-        sortBy([&](std::size_t i) -> double {
-            const Variant* v = valueAt(i);
-            return v ? v->toDouble().value_or(0.0) : 0.0;
-        });
-        break;
-    case KeyKind::Date:
-        // Only a date counts; anything else is the epoch, key 0.
-        sortBy([&](std::size_t i) -> double {
-            const Variant* v = valueAt(i);
-            return v && v->kind() == Variant::Kind::Date ? *v->toDouble() : 0.0;
-        });
-        break;
-    case KeyKind::Color:
-        sortBy([&](std::size_t i) -> std::int64_t {
-            const Variant* v = valueAt(i);
-            if (!v || v->kind() != Variant::Kind::Color) return 0;
-            return colorSortKey(imvaro::ColorValue(*v->toInt64()));
-        });
-        break;
-    case KeyKind::Text:
-        sortBy([&](std::size_t i) -> QString {
-            return CellText(std::int64_t(i), column).toUpper();
-        });
-        break;
+            std::uint64_t key = 0;
+            switch (kind) {
+            case KeyKind::Integer:
+                key = orderedKey(v ? v->toInt64().value_or(0) : std::int64_t(0));
+                break;
+            case KeyKind::Double:
+                key = orderedKey(v ? v->toDouble().value_or(0.0) : 0.0);
+                break;
+            case KeyKind::Date:
+                // Only a date counts; anything else is the epoch, key 0.
+                key = orderedKey(v && v->kind() == Variant::Kind::Date ? *v->toDouble() : 0.0);
+                break;
+            case KeyKind::Color:
+                key = orderedKey(v && v->kind() == Variant::Kind::Color
+                                     ? colorSortKey(imvaro::ColorValue(*v->toInt64()))
+                                     : std::int64_t(0));
+                break;
+            case KeyKind::Text:
+                break;
+            }
+            entries[i] = {key, Rows[i]};
+        }
+        radixSort(entries);
+        SubSort(entries);
+        for (std::size_t i = 0; i < count; ++i)
+            Rows[i] = entries[i].id;
     }
     if (!ascending) std::reverse(Rows.begin(), Rows.end());
-    if (iHierarchical && mcount < 0) renestAfterSort();
+    if (iHierarchical && stored) renestAfterSort();
     rowOrderChangedFrom(0);
-    if (lastID != kNoRowID)
-        LastIndex = std::find(Rows.begin(), Rows.end(), lastID) - Rows.begin();
+    if (lastID != kNoRowID) LastIndex = std::find(Rows.begin(), Rows.end(), lastID) - Rows.begin();
 }
 
 void DataSource::renestAfterSort() {

@@ -98,7 +98,8 @@ void DataSource::CellFromXML(const pugi::xml_node& cell, std::int64_t row, std::
         set_CellHeight(row, column, *height);
     if (const auto type = numberAttribute(cell, "Type", 0, kMaxCellType))
         set_CellType(row, column, *type);
-    if (present(cell, "Checked")) set_CellCheck(row, column, isTrue(cell.attribute("Checked").value()));
+    if (present(cell, "Checked"))
+        set_CellCheck(row, column, isTrue(cell.attribute("Checked").value()));
     if (const pugi::xml_node formats = onlyChild(cell, "Format")) {
         auto format = std::make_shared<FormatDictionary>();
         for (pugi::xml_node entry = formats.first_child(); entry; entry = entry.next_sibling())
@@ -118,9 +119,8 @@ XmlReadStatus DataSource::fromXML(const pugi::xml_node& table, std::int64_t row,
     return readTable(table, row, mode, limits, false);
 }
 
-XmlReadStatus DataSource::readTable(const pugi::xml_node& node, std::int64_t row,
-                                    XmlReadMode mode, const XmlLimits& limits,
-                                    bool clearSelection) {
+XmlReadStatus DataSource::readTable(const pugi::xml_node& node, std::int64_t row, XmlReadMode mode,
+                                    const XmlLimits& limits, bool clearSelection) {
     assertMainThread("DataSource::fromXML");
     // Everything that could stop a read is checked before anything changes.
     const pugi::xml_node root = node.root();
@@ -169,7 +169,8 @@ void DataSource::readColumns(const pugi::xpath_node_set& columns,
                 column.Type = *type;
             if (present(element, "Hidden")) column.Hidden = true;
             if (present(element, "WidthExpression"))
-                column.WidthExpression = QString::fromUtf8(element.attribute("WidthExpression").value());
+                column.WidthExpression =
+                    QString::fromUtf8(element.attribute("WidthExpression").value());
             indexes[std::size_t(i)] = numberAttribute(element, "Index", 0, n - 1).value_or(i);
             column.Heading = xmlText(element.child("Label")).value_or(QString());
             if (const pugi::xml_node tag = onlyChild(element, "Tag"))
@@ -226,8 +227,9 @@ void DataSource::readRows(const pugi::xpath_node_set& rows, std::int64_t inserti
     }
     const std::int64_t parentRow = implicitParent == kNoRowID ? -1 : RowByID(implicitParent);
     // A row joining a collapsed folder's persisting children is hidden with them.
-    const bool hideNew = parentRow >= 0 && !inheritCheck &&
-                         (RowHidden(parentRow, false) || (ChildrenPersist && !RowExpanded(parentRow)));
+    const bool hideNew =
+        parentRow >= 0 && !inheritCheck &&
+        (RowHidden(parentRow, false) || (ChildrenPersist && !RowExpanded(parentRow)));
 
     // One block insertion, however many rows.
     std::vector<std::uint32_t> ids(k);

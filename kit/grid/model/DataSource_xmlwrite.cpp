@@ -60,8 +60,8 @@ QString DataSource::VarTypeString(const Variant& value) {
     return xmlTypeName(value);
 }
 
-pugi::xml_node DataSource::CellToXML(pugi::xml_node parent, std::int64_t row,
-                                     std::int64_t column, bool withPosition) const {
+pugi::xml_node DataSource::CellToXML(pugi::xml_node parent, std::int64_t row, std::int64_t column,
+                                     bool withPosition) const {
     pugi::xml_node cell = parent.append_child("Cell");
     // A cell outside the table is written empty: the accessors would answer
     // for whole rows or columns at -1.
@@ -109,7 +109,9 @@ void DataSource::writeRowXML(pugi::xml_node rows, std::int64_t r, std::int64_t p
     if (withPictures)
         if (const QImage picture = RowPicture(r); !picture.isNull())
             if (const QByteArray text = pictureText(picture); !text.isEmpty())
-                row.append_child("Picture").append_child(pugi::node_pcdata).set_value(text.constData());
+                row.append_child("Picture")
+                    .append_child(pugi::node_pcdata)
+                    .set_value(text.constData());
     if (const Variant tag = RowTag(r); !tag.isNil()) appendWrapped(row, "Tag", tag);
     for (std::int64_t c = 0; c < ColumnCount(); ++c)
         CellToXML(row, r, c, false);
@@ -131,11 +133,14 @@ std::unique_ptr<pugi::xml_document> DataSource::toXML(const std::vector<std::int
         const std::vector<std::int64_t>& columnMap = ColumnMap();
         for (std::int64_t i = 0; i < ColumnCount(); ++i) {
             const ListColumn& c = *mColumns->Columns[std::size_t(i)];
-            const std::int64_t entry = std::size_t(i) < columnMap.size() ? columnMap[std::size_t(i)] : i;
-            map.append_child("Item").append_attribute("Index").set_value(static_cast<long long>(entry));
+            const std::int64_t entry =
+                std::size_t(i) < columnMap.size() ? columnMap[std::size_t(i)] : i;
+            map.append_child("Item").append_attribute("Index").set_value(
+                static_cast<long long>(entry));
             pugi::xml_node column = columns.append_child("Column");
             column.append_attribute("Type").set_value(static_cast<long long>(c.Type));
-            column.append_attribute("WidthExpression").set_value(c.WidthExpression.toUtf8().constData());
+            column.append_attribute("WidthExpression")
+                .set_value(c.WidthExpression.toUtf8().constData());
             column.append_attribute("Index").set_value(static_cast<long long>(c.Index));
             if (c.Hidden) column.append_attribute("Hidden").set_value(kTrue);
             setXmlText(column.append_child("Label"), c.Heading);

@@ -89,6 +89,16 @@ public:
 
     bool contains(K key) const { return findSlot(key) != kNotFound; }
 
+    // Asks the processor to fetch the slot key would sit in, ahead of a
+    // find: a pass over many keys in an order of its own then overlaps its
+    // cache misses instead of paying for them one after another.
+    void prefetch(K key) const {
+        if (mCapacity == 0) return;
+        const std::size_t slot = home(key);
+        __builtin_prefetch(keys() + slot);
+        if constexpr (!kIsSet) __builtin_prefetch(valuePtr(slot));
+    }
+
     V* find(K key) {
         const std::size_t slot = findSlot(key);
         return slot == kNotFound ? nullptr : &valueAt(slot);

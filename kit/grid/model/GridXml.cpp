@@ -183,7 +183,7 @@ std::optional<imvaro::ColorValue> colorFromText(QStringView text) {
         return std::nullopt;
     imvaro::ColorValue color = 0;
     for (const QChar c : t.mid(2)) {
-        const int digit = (c >= u'0' && c <= u'9') ? c.unicode() - u'0'
+        const int digit = (c >= u'0' && c <= u'9')   ? c.unicode() - u'0'
                           : (c >= u'a' && c <= u'f') ? c.unicode() - u'a' + 10
                           : (c >= u'A' && c <= u'F') ? c.unicode() - u'A' + 10
                                                      : -1;
@@ -421,8 +421,8 @@ bool isXmlName(const QString& text) {
     if (text.isEmpty()) return false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        const bool ok = c.isLetter() || c == u'_' ||
-                        (i > 0 && (c.isDigit() || c == u'-' || c == u'.'));
+        const bool ok =
+            c.isLetter() || c == u'_' || (i > 0 && (c.isDigit() || c == u'-' || c == u'.'));
         if (!ok || c.isSurrogate()) return false;
     }
     return true;

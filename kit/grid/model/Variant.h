@@ -102,6 +102,9 @@ public:
     QString toString() const { return toText().value_or(QString()); }
     bool toBool() const;
 
+    // The text itself when this holds a String, else null; no copy.
+    const QString* stringValue() const { return std::get_if<QString>(&mValue); }
+
     // The object when this holds one of exactly type T.
     template <typename T> std::shared_ptr<T> toObject() const {
         if (const auto* ref = std::get_if<ObjectRef>(&mValue); ref && *ref->type == typeid(T))

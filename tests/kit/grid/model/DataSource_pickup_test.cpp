@@ -48,9 +48,9 @@ TEST(DataSourcePickup, DropsLandBeforeTheInsertionIndexPastThePickedUpRows) {
         Order order;
         std::int64_t result;
     } cases[] = {
-        {0, {"B", "C", "A", "D", "E"}, 0}, {1, {"A", "B", "C", "D", "E"}, 1},
-        {2, {"A", "B", "C", "D", "E"}, 1}, {3, {"A", "B", "C", "D", "E"}, 1},
-        {4, {"A", "D", "B", "C", "E"}, 2}, {5, {"A", "D", "E", "B", "C"}, 3},
+        {0, {"B", "C", "A", "D", "E"}, 0},  {1, {"A", "B", "C", "D", "E"}, 1},
+        {2, {"A", "B", "C", "D", "E"}, 1},  {3, {"A", "B", "C", "D", "E"}, 1},
+        {4, {"A", "D", "B", "C", "E"}, 2},  {5, {"A", "D", "E", "B", "C"}, 3},
         {99, {"A", "D", "E", "B", "C"}, 3},
     };
     for (const Case& c : cases) {

@@ -149,7 +149,8 @@ TEST(DataSourceSelection, SelectionAndFocusFollowTheirRowsAndColumns) {
         step.apply();
         if (std::string(step.what) == "move the focused column") focusColumn = 0;
         EXPECT_TRUE(ds.Selected(indexOf(rowOne))) << step.what;
-        EXPECT_EQ(ds.SelectedRows(false), (std::vector<std::int64_t>{indexOf(rowOne)})) << step.what;
+        EXPECT_EQ(ds.SelectedRows(false), (std::vector<std::int64_t>{indexOf(rowOne)}))
+            << step.what;
         EXPECT_TRUE(ds.Selected(indexOf(rowTwo), 2)) << step.what;
         EXPECT_EQ(ds.FocusedCell(), (Pair{indexOf(rowTwo), focusColumn})) << step.what;
     }

@@ -47,7 +47,8 @@ TEST(DataSourceSort, EachKeyKindOrdersByItsValueAndTiesByHighestIdentifier) {
     } cases[] = {
         {"32-bit integers", {Variant(3), Variant(-1), Variant(2)}, {"r1", "r2", "r0"}},
         {"64-bit integers",
-         {Variant(std::int64_t(1) << 40), Variant(-(std::int64_t(1) << 40)), Variant(std::int64_t(0))},
+         {Variant(std::int64_t(1) << 40), Variant(-(std::int64_t(1) << 40)),
+          Variant(std::int64_t(0))},
          {"r1", "r2", "r0"}},
         {"singles are not truncated", {Variant(1.7f), Variant(1.2f)}, {"r1", "r0"}},
         {"doubles: -0 ties with 0, not-a-number last",
@@ -64,7 +65,8 @@ TEST(DataSourceSort, EachKeyKindOrdersByItsValueAndTiesByHighestIdentifier) {
           Variant::fromColor(kBlack)},
          {"r3", "r2", "r1", "r0"}},
         {"texts without regard to case",
-         {Variant("b"), Variant("A"), Variant("C"), Variant("a")}, {"r3", "r1", "r0", "r2"}},
+         {Variant("b"), Variant("A"), Variant("C"), Variant("a")},
+         {"r3", "r1", "r0", "r2"}},
         {"Booleans by their text", {Variant(true), Variant(false)}, {"r1", "r0"}},
     };
     for (const Case& c : cases) {
@@ -80,7 +82,8 @@ TEST(DataSourceSort, EachKeyKindOrdersByItsValueAndTiesByHighestIdentifier) {
 TEST(DataSourceSort, EqualKeysListHighestIdentifierFirstAscendingAndLowestDescending) {
     // Keys A, B, B, B, C with identifiers 7, 9, 4, 12, 3: once as children of
     // one parent, once at the top level.
-    const std::pair<const char*, std::uint32_t> rows[] = {{"A", 7}, {"B", 9}, {"B", 4}, {"B", 12}, {"C", 3}};
+    const std::pair<const char*, std::uint32_t> rows[] = {
+        {"A", 7}, {"B", 9}, {"B", 4}, {"B", 12}, {"C", 3}};
     for (const bool nested : {true, false}) {
         DataSource ds;
         ds.AddColumn("key");
@@ -96,8 +99,8 @@ TEST(DataSourceSort, EqualKeysListHighestIdentifierFirstAscendingAndLowestDescen
             else
                 ds.AddRow(key);
         }
-        const std::vector<std::uint32_t> head = nested ? std::vector<std::uint32_t>{100}
-                                                       : std::vector<std::uint32_t>{};
+        const std::vector<std::uint32_t> head =
+            nested ? std::vector<std::uint32_t>{100} : std::vector<std::uint32_t>{};
         auto expect = [&](std::vector<std::uint32_t> order) {
             order.insert(order.begin(), head.begin(), head.end());
             return order;

@@ -103,7 +103,8 @@ TEST(DataSourceXmlRead, RowsGoToTheInsertionIndexOrTheEndOrUnderTheCurrentParent
         ASSERT_EQ(read(ds, doc, c.insertion), XmlReadStatus::Read) << c.insertion;
         EXPECT_EQ(firstColumn(ds), c.order) << c.insertion << " under " << c.currentParent;
         EXPECT_EQ(ds.LastIndex, c.lastIndex) << c.insertion;
-        const std::int64_t first = std::find(c.order.begin(), c.order.end(), "n0") - c.order.begin();
+        const std::int64_t first =
+            std::find(c.order.begin(), c.order.end(), "n0") - c.order.begin();
         EXPECT_EQ(ds.RowParent(first), c.parentOfFirst) << c.insertion;
         EXPECT_EQ(ds.ColumnCount(), 2) << "a rows document leaves the columns alone";
         EXPECT_EQ(ds.SelectionCount(), 0) << "a read clears the selection";
@@ -124,8 +125,9 @@ TEST(DataSourceXmlRead, RowsReadIntoAFoldersBlockJoinThatFolder) {
     ds.AddChildRow(0, Variant("f2"));
     ds.AddRow("B");
     ds.iHierarchical = true;
-    ASSERT_EQ(read(ds, rowsDocument(stringRow("N") + "<Row Parent=\"0\"><Cell><Value><String>n"
-                                                      "</String></Value></Cell></Row>"),
+    ASSERT_EQ(read(ds,
+                   rowsDocument(stringRow("N") + "<Row Parent=\"0\"><Cell><Value><String>n"
+                                                 "</String></Value></Cell></Row>"),
                    2),
               XmlReadStatus::Read);
     EXPECT_EQ(firstColumn(ds), (std::vector<std::string>{"F", "f1", "N", "n", "f2", "B"}));
@@ -140,7 +142,8 @@ TEST(DataSourceXmlRead, RowsReadIntoAFoldersBlockJoinThatFolder) {
 
 TEST(DataSourceXmlRead, AParentThatIsNotAnEarlierRowOfTheReadIsIgnored) {
     // Rows A, B, then one row per bad parent; only "1" (B, the row before) holds.
-    const char* parents[] = {"-1", "7", "99999999999999999999", "abc", "1e300", "nan", "2", "3", "0"};
+    const char* parents[] = {"-1", "7", "99999999999999999999", "abc", "1e300", "nan", "2",
+                             "3",  "0"};
     QByteArray rows = stringRow("A") + stringRow("B");
     rows += "<Row Parent=\"1\"><Cell><Value><String>b</String></Value></Cell></Row>";
     for (const char* parent : parents)
@@ -230,8 +233,7 @@ TEST(DataSourceXmlRead, EachCellAndRowRuleOfTheReader) {
              EXPECT_TRUE(ds.CellValue(3, 0).isNil());
              EXPECT_TRUE(ds.RowTag(3).isNil());
          }},
-        {"a group row sits at depth -1 and is a folder",
-         "<Row Group=\"True\"/><Row Parent=\"0\"/>",
+        {"a group row sits at depth -1 and is a folder", "<Row Group=\"True\"/><Row Parent=\"0\"/>",
          [](const DataSource& ds) {
              EXPECT_TRUE(ds.isGroup(3));
              EXPECT_TRUE(ds.isFolder(3));
@@ -254,9 +256,11 @@ TEST(DataSourceXmlRead, EachCellAndRowRuleOfTheReader) {
 TEST(DataSourceXmlRead, AColumnsSectionRebuildsTheColumnsUnlessRowsOnlyIsAsked) {
     const QByteArray doc =
         "<TableData><Columns><ColumnMap><Item Index=\"1\"/><Item Index=\"0\"/></ColumnMap>"
-        "<Column Type=\"3\" WidthExpression=\"\" Index=\"1\" Hidden=\"1\"><Label>x</Label><Label>y</Label>"
+        "<Column Type=\"3\" WidthExpression=\"\" Index=\"1\" "
+        "Hidden=\"1\"><Label>x</Label><Label>y</Label>"
         "<Tag><Double>2.5</Double></Tag></Column><Column Type=\"99\" Index=\"0\"/></Columns>"
-        "<Rows>" + stringRow("n") + "</Rows></TableData>";
+        "<Rows>" +
+        stringRow("n") + "</Rows></TableData>";
     DataSource ds;
     fillTable(ds, 3, 2);
     FakeHost host;
@@ -298,21 +302,25 @@ TEST(DataSourceXmlRead, AColumnMapOrIndexesThatAreNoPermutationAreRebuilt) {
     } cases[] = {
         {"<ColumnMap><Item Index=\"2\"/><Item Index=\"0\"/><Item Index=\"1\"/></ColumnMap>"
          "<Column Index=\"1\"/><Column Index=\"2\"/><Column Index=\"0\"/>",
-         {1, 2, 0}, {2, 0, 1}},
+         {1, 2, 0},
+         {2, 0, 1}},
         {"<ColumnMap><Item Index=\"0\"/><Item Index=\"0\"/><Item Index=\"1\"/></ColumnMap>"
          "<Column Index=\"1\"/><Column Index=\"2\"/><Column Index=\"0\"/>",
-         {1, 2, 0}, {2, 0, 1}},
+         {1, 2, 0},
+         {2, 0, 1}},
         {"<ColumnMap><Item Index=\"0\"/><Item Index=\"7\"/><Item Index=\"1\"/></ColumnMap>"
          "<Column/><Column/><Column/>",
-         {0, 1, 2}, {0, 1, 2}},
+         {0, 1, 2},
+         {0, 1, 2}},
         {"<ColumnMap><Item Index=\"0\"/></ColumnMap><Column/><Column/>", {0, 1}, {0, 1}},
         {"<Column Index=\"1\"/><Column Index=\"1\"/><Column Index=\"5\"/>", {0, 1, 2}, {0, 1, 2}},
         {"<Column Index=\"1\"/><Column Index=\"0\"/>", {1, 0}, {1, 0}},
     };
     for (const Case& c : cases) {
         DataSource ds;
-        ASSERT_EQ(read(ds, QByteArray("<TableData><Columns>") + c.columns + "</Columns></TableData>"),
-                  XmlReadStatus::Read);
+        ASSERT_EQ(
+            read(ds, QByteArray("<TableData><Columns>") + c.columns + "</Columns></TableData>"),
+            XmlReadStatus::Read);
         std::vector<std::int64_t> indexes;
         for (std::int64_t i = 0; i < ds.ColumnCount(); ++i)
             indexes.push_back(ds.Column(i)->Index);

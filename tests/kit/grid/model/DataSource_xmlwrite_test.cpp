@@ -51,15 +51,16 @@ std::vector<std::string> describe(const DataSource& ds) {
     for (std::int64_t r = 0; r < ds.Count(); ++r) {
         const QImage picture = ds.RowPicture(r);
         const QByteArray pixels =
-            picture.isNull() ? QByteArray()
-                             : QCryptographicHash::hash(
-                                   QByteArray::fromRawData(
-                                       reinterpret_cast<const char*>(
-                                           picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                                               .constBits()),
-                                       qsizetype(picture.sizeInBytes())),
-                                   QCryptographicHash::Md5)
-                                   .toHex();
+            picture.isNull()
+                ? QByteArray()
+                : QCryptographicHash::hash(
+                      QByteArray::fromRawData(
+                          reinterpret_cast<const char*>(
+                              picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                  .constBits()),
+                          qsizetype(picture.sizeInBytes())),
+                      QCryptographicHash::Md5)
+                      .toHex();
         lines.push_back("row " + std::to_string(r) + " parent " + std::to_string(ds.RowParent(r)) +
                         " depth " + std::to_string(ds.RowDepth(r)) + " folder " +
                         std::to_string(ds.isFolder(r)) + " group " + std::to_string(ds.isGroup(r)) +
@@ -136,12 +137,12 @@ TEST(DataSourceXmlWrite, TheCellElementWritesOnlyWhatTheCellHasOfItsOwn) {
         {"an empty cell", [](DataSource&) {}, 0, 0, true, "<Cell row=\"0\" column=\"0\"/>"},
         {"checked", [](DataSource& ds) { ds.set_CellCheck(0, 1, true); }, 0, 1, false,
          "<Cell Checked=\"True\"/>"},
-        {"mixed is not checked", [](DataSource& ds) { ds.set_CellState(0, 1, CheckStateMixed); }, 0, 1,
-         false, "<Cell/>"},
+        {"mixed is not checked", [](DataSource& ds) { ds.set_CellState(0, 1, CheckStateMixed); }, 0,
+         1, false, "<Cell/>"},
         {"the column's type", [](DataSource& ds) { ds.set_ColumnType(1, CellTypeCheckBox); }, 1, 1,
          false, "<Cell Type=\"2\"/>"},
-        {"an own height above the row",
-         [](DataSource& ds) { ds.set_CellHeight(1, 0, 45); }, 1, 0, false, "<Cell Height=\"45\"/>"},
+        {"an own height above the row", [](DataSource& ds) { ds.set_CellHeight(1, 0, 45); }, 1, 0,
+         false, "<Cell Height=\"45\"/>"},
         {"an own height equal to the row's",
          [](DataSource& ds) {
              ds.set_CellHeight(1, 0, 40);
@@ -164,7 +165,8 @@ TEST(DataSourceXmlWrite, TheCellElementWritesOnlyWhatTheCellHasOfItsOwn) {
              ds.set_CellTextColor(0, 0, 0x00FF0000);
          },
          0, 0, false,
-         "<Cell><Format><Bold><Boolean>True</Boolean></Bold><TextColor><Color>&amp;h00FF0000</Color>"
+         "<Cell><Format><Bold><Boolean>True</Boolean></Bold><TextColor><Color>&amp;h00FF0000</"
+         "Color>"
          "</TextColor></Format></Cell>"},
         {"objects and keys that are no names are left out",
          [](DataSource& ds) {
@@ -178,7 +180,8 @@ TEST(DataSourceXmlWrite, TheCellElementWritesOnlyWhatTheCellHasOfItsOwn) {
              ds.set_CellFormat(0, 0, format);
          },
          0, 0, false, "<Cell><Format><Italic><Boolean>True</Boolean></Italic></Format></Cell>"},
-        {"a row outside the table", [](DataSource&) {}, 5, 0, true, "<Cell row=\"5\" column=\"0\"/>"},
+        {"a row outside the table", [](DataSource&) {}, 5, 0, true,
+         "<Cell row=\"5\" column=\"0\"/>"},
         {"a column of -1 is no whole row", [](DataSource&) {}, 0, -1, true,
          "<Cell row=\"0\" column=\"-1\"/>"},
     };

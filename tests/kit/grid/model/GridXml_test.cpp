@@ -72,8 +72,8 @@ TEST(GridXml, EveryKindOfValueReadsBackAsWritten) {
             EXPECT_EQ(*text, QString::fromUtf8(c.text)) << c.name;
         }
         const Variant back = throughDocument(c.value);
-        EXPECT_EQ(back.kind(), c.value.kind() == Variant::Kind::Int32 ? Variant::Kind::Int64
-                                                                        : c.value.kind())
+        EXPECT_EQ(back.kind(),
+                  c.value.kind() == Variant::Kind::Int32 ? Variant::Kind::Int64 : c.value.kind())
             << c.name << " " << text->toStdString();
         EXPECT_EQ(back, c.value) << c.name << " " << text->toStdString();
     }
@@ -83,8 +83,9 @@ TEST(GridXml, EveryKindOfValueReadsBackAsWritten) {
 
 TEST(GridXml, ValuesWithoutAFormAreLeftOut) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (const Variant& v : {Variant(), Variant::fromObject(std::make_shared<int>(1)), Variant(nan),
-                             Variant(std::numeric_limits<float>::infinity()), Variant::fromDate(nan)})
+    for (const Variant& v :
+         {Variant(), Variant::fromObject(std::make_shared<int>(1)), Variant(nan),
+          Variant(std::numeric_limits<float>::infinity()), Variant::fromDate(nan)})
         EXPECT_FALSE(xmlValueText(v)) << int(v.kind());
     EXPECT_EQ(xmlTypeName(Variant()), "");
     EXPECT_EQ(xmlTypeName(Variant::fromObject(std::make_shared<int>(1))), "");
@@ -137,10 +138,18 @@ TEST(GridXml, WholeNumbersAreCheckedForTheirRangeBeforeConversion) {
         std::int64_t lo, hi;
         std::optional<std::int64_t> expected;
     } cases[] = {
-        {"20", 0, 100, 20},         {" 7 ", 0, 100, 7},         {"99.9", 0, 100, 99},
-        {"-0.5", 0, 100, 0},        {"101", 0, 100, {}},        {"-1", 0, 100, {}},
-        {"1e308", 0, 100, {}},      {"nan", 0, 100, {}},        {"inf", 0, 100, {}},
-        {"5px", 0, 100, {}},        {"", 0, 100, {}},           {"+3", 0, 100, 3},
+        {"20", 0, 100, 20},
+        {" 7 ", 0, 100, 7},
+        {"99.9", 0, 100, 99},
+        {"-0.5", 0, 100, 0},
+        {"101", 0, 100, {}},
+        {"-1", 0, 100, {}},
+        {"1e308", 0, 100, {}},
+        {"nan", 0, 100, {}},
+        {"inf", 0, 100, {}},
+        {"5px", 0, 100, {}},
+        {"", 0, 100, {}},
+        {"+3", 0, 100, 3},
         {"9223372036854775807", kMin, kMax, kMax},
         {"-9223372036854775808", kMin, kMax, kMin},
         {"00009223372036854775807", kMin, kMax, kMax},
