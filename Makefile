@@ -45,7 +45,9 @@ fuzz: deps
 	CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DIMVARO_TESTS=OFF \
 	  -DIMVARO_BENCH=ON -DIMVARO_SANITIZE=address,undefined,fuzzer-no-link
 	cmake --build build/fuzz -j $(JOBS) --target fuzz_grid_xml
-	./build/fuzz/bench/fuzz_grid_xml -max_total_time=$(FUZZ_SECONDS)
+	mkdir -p build/fuzz/corpus
+	./build/fuzz/bench/fuzz_grid_xml -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
+	  build/fuzz/corpus bench/fuzz_seeds
 
 clean:
 	rm -rf build

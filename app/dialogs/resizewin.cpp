@@ -203,9 +203,13 @@ void resizewin::setupConnections() {
 }
 
 void resizewin::ShowForEditor(EditorServices& editor) {
+    // The editor's own values, read before the new sheet's opening writes the
+    // application's values into them through its sliders.
+    const std::int64_t quality = editor.editorQuality();
+    const std::int64_t scale = editor.editorScale();
     QPointer<resizewin> sheet = new resizewin(&editor);
-    sheet->QualitySlider->setValue(toSliderValue(editor.editorQuality()));
-    sheet->ScaleSlider->setValue(toSliderValue(editor.editorScale()));
+    sheet->QualitySlider->setValue(toSliderValue(quality));
+    sheet->ScaleSlider->setValue(toSliderValue(scale));
     sheet->exec();
     if (sheet) sheet->deleteLater();
 }

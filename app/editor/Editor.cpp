@@ -213,8 +213,7 @@ void Editor::CreateControls() {
     vscroll->setGeometry(kVScrollRect);
     content->lockEdges(vscroll, Lock::LockTop | Lock::LockRight | Lock::LockBottom);
     connect(vscroll, &QScrollBar::valueChanged, this, [this] { vscroll_ValueChanged(); });
-    hscroll =
-        makeScrollBar(Qt::Horizontal, content, "hscroll", kPreviewLineStep, kPreviewPageStep);
+    hscroll = makeScrollBar(Qt::Horizontal, content, "hscroll", kPreviewLineStep, kPreviewPageStep);
     hscroll->setGeometry(kHScrollRect);
     content->lockEdges(hscroll, Lock::LockLeft | Lock::LockRight | Lock::LockBottom);
     connect(hscroll, &QScrollBar::valueChanged, this, [this] { hscroll_ValueChanged(); });
@@ -223,26 +222,30 @@ void Editor::CreateControls() {
     RefreshTimer->setObjectName(QStringLiteral("RefreshTimer"));
     RefreshTimer->setSingleShot(true);
     RefreshTimer->setInterval(kTimerPeriodMs);
-    connect(RefreshTimer, &QTimer::timeout, this,
-            [this] { imvaro::ErrorReport::guarded("Editor.RefreshTimer", [this] { RefreshTimer_Action(); }); });
+    connect(RefreshTimer, &QTimer::timeout, this, [this] {
+        imvaro::ErrorReport::guarded("Editor.RefreshTimer", [this] { RefreshTimer_Action(); });
+    });
 
     NameTimer1 = new NameTimer(this);
     NameTimer1->setObjectName(QStringLiteral("NameTimer1"));
     NameTimer1->setSingleShot(true);
     NameTimer1->setInterval(kNameTimerPeriodMs);
-    connect(NameTimer1, &QTimer::timeout, this,
-            [this] { imvaro::ErrorReport::guarded("Editor.NameTimer1", [this] { NameTimer1_Action(); }); });
+    connect(NameTimer1, &QTimer::timeout, this, [this] {
+        imvaro::ErrorReport::guarded("Editor.NameTimer1", [this] { NameTimer1_Action(); });
+    });
 
     Toolbar11->events.Action = [this](ToolButton* item) { Toolbar11_Action(item); };
     Toolbar11->events.DropDownMenuAction = [this](ToolButton* item, QAction* choice) {
         Toolbar11_DropDownMenuAction(item, choice);
     };
 
-    BevelButton2 = makeListButton(content, "BevelButton2", "Remove", "Remove Selected Item From List");
+    BevelButton2 =
+        makeListButton(content, "BevelButton2", "Remove", "Remove Selected Item From List");
     BevelButton2->setGeometry(kRemoveRect);
     content->lockEdges(BevelButton2, Lock::LockLeft | Lock::LockBottom);
     connect(BevelButton2, &QPushButton::clicked, this, [this] { BevelButton2_Action(); });
-    BevelButton1 = makeListButton(content, "BevelButton1", "Clear All", "Remove All Items From List");
+    BevelButton1 =
+        makeListButton(content, "BevelButton1", "Clear All", "Remove All Items From List");
     BevelButton1->setGeometry(kClearAllRect);
     content->lockEdges(BevelButton1, Lock::LockLeft | Lock::LockBottom);
     connect(BevelButton1, &QPushButton::clicked, this, [this] { BevelButton1_Action(); });
@@ -251,8 +254,9 @@ void Editor::CreateControls() {
     UpdateTimer->setObjectName(QStringLiteral("UpdateTimer"));
     UpdateTimer->setSingleShot(true);
     UpdateTimer->setInterval(kTimerPeriodMs);
-    connect(UpdateTimer, &QTimer::timeout, this,
-            [this] { imvaro::ErrorReport::guarded("Editor.UpdateTimer", [this] { UpdateTimer_Action(); }); });
+    connect(UpdateTimer, &QTimer::timeout, this, [this] {
+        imvaro::ErrorReport::guarded("Editor.UpdateTimer", [this] { UpdateTimer_Action(); });
+    });
 
     content->events.Resized = [this] {
         Event_Resizing();
@@ -264,7 +268,8 @@ void Editor::CreateControls() {
 void Editor::AddMenuHandlers() {
     imvaro::MenuHandlerTable& table = imvaro::MenuHandlerTable::of(this);
     const auto bind = [&table, this](const char* name, bool (Editor::*handler)()) {
-        table.AddMenuHandler(QString::fromLatin1(name), [this, handler] { return (this->*handler)(); });
+        table.AddMenuHandler(QString::fromLatin1(name),
+                             [this, handler] { return (this->*handler)(); });
     };
     bind("EditCopy", &Editor::EditCopy_Action);
     bind("EditPaste", &Editor::EditPaste_Action);
@@ -354,11 +359,20 @@ void Editor::stopLoaders() {
 void Editor::keyPressEvent(QKeyEvent* event) {
     int code = 0;
     switch (event->key()) {
-    case Qt::Key_Escape: code = EditorLogic::kEscapeKey; break;
-    case Qt::Key_Up: code = EditorLogic::kUpArrowKey; break;
-    case Qt::Key_Down: code = EditorLogic::kDownArrowKey; break;
-    case Qt::Key_Backspace: code = EditorLogic::kBackspaceKey; break;
-    default: break;
+    case Qt::Key_Escape:
+        code = EditorLogic::kEscapeKey;
+        break;
+    case Qt::Key_Up:
+        code = EditorLogic::kUpArrowKey;
+        break;
+    case Qt::Key_Down:
+        code = EditorLogic::kDownArrowKey;
+        break;
+    case Qt::Key_Backspace:
+        code = EditorLogic::kBackspaceKey;
+        break;
+    default:
+        break;
     }
     if (code != 0 && Event_KeyDown(code))
         event->accept();
@@ -368,11 +382,27 @@ void Editor::keyPressEvent(QKeyEvent* event) {
 
 // ---- What the settings sheets use ---------------------------------------------------------
 
-int Editor::hscrollValue() const { return hscroll->value(); }
-void Editor::set_hscrollValue(int value) { hscroll->setValue(value); }
-int Editor::hscrollMaximum() const { return hscroll->maximum(); }
-int Editor::vscrollValue() const { return vscroll->value(); }
-void Editor::set_vscrollValue(int value) { vscroll->setValue(value); }
-int Editor::vscrollMaximum() const { return vscroll->maximum(); }
-void Editor::startRefreshTimer() { RefreshTimer->start(); }
-void Editor::startUpdateTimer() { UpdateTimer->start(); }
+int Editor::hscrollValue() const {
+    return hscroll->value();
+}
+void Editor::set_hscrollValue(int value) {
+    hscroll->setValue(value);
+}
+int Editor::hscrollMaximum() const {
+    return hscroll->maximum();
+}
+int Editor::vscrollValue() const {
+    return vscroll->value();
+}
+void Editor::set_vscrollValue(int value) {
+    vscroll->setValue(value);
+}
+int Editor::vscrollMaximum() const {
+    return vscroll->maximum();
+}
+void Editor::startRefreshTimer() {
+    RefreshTimer->start();
+}
+void Editor::startUpdateTimer() {
+    UpdateTimer->start();
+}

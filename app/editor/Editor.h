@@ -8,7 +8,9 @@
 // same split: construction, layout and life cycle (Editor.cpp), intake and
 // the loaders (EditorIntake.cpp), the preview (EditorPreview.cpp), the list
 // (EditorList.cpp), the edits (EditorEdits.cpp), the toolbar and export
-// (EditorCommands.cpp). Pure rules are in EditorLogic.h.
+// (EditorCommands.cpp). Pure rules are in EditorLogic.h, the small controls
+// in EditorControls.h, the translucent fills in EditorPainting.h and the
+// stop key in StopKey.h.
 //
 // Threads: the window and every field are main-thread only. Its two loaders
 // build list entries on their own threads and hand them over through

@@ -2,11 +2,10 @@
 // selected picture, Export All into a folder with its overwrite question,
 // progress sheet and stop key, Copy, and the tools that open the size
 // settings sheet, the settings sheet and a batch window.
-#include "app/editor/Editor.h"
-
 #include "app/batch/batchProc.h"
 #include "app/dialogs/resizewin.h"
 #include "app/dialogs/settings.h"
+#include "app/editor/Editor.h"
 #include "app/editor/StopKey.h"
 #include "app/shell/App.h"
 #include "app/shell/FileTypes1.h"
@@ -21,6 +20,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSlider>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -70,9 +72,10 @@ void Editor::SaveImage() {
     if (!namesEntry(selected)) return;
     const Entry entry = images[std::size_t(selected)];
     const QString suggested = entry->name + QStringLiteral(".jpg");
-    const QString path = events.ChooseSaveFile
-                             ? events.ChooseSaveFile(suggested)
-                             : QFileDialog::getSaveFileName(this, QString(), suggested, jpegFilter());
+    const QString path =
+        events.ChooseSaveFile
+            ? events.ChooseSaveFile(suggested)
+            : QFileDialog::getSaveFileName(this, QString(), suggested, jpegFilter());
     if (path.isEmpty()) return;
     const FolderItem file(path);
     // The size from the entry's own picture, as Export All does: `original`
@@ -121,8 +124,8 @@ void Editor::saveall() {
             const QImage picture = entry->image();
             // A name that would leave the folder is never written.
             if (output.isNull() ||
-                !PictureStuff::ExportImage(picture, output, app.watermark(),
-                                           scaledSizeOf(picture), quality, entry->creationDate))
+                !PictureStuff::ExportImage(picture, output, app.watermark(), scaledSizeOf(picture),
+                                           quality, entry->creationDate))
                 MsgBox(errorCreatingFile(output.isNull() ? entry->name + QStringLiteral(".jpg")
                                                          : output.name()));
         }
@@ -142,7 +145,8 @@ bool Editor::verifyOverwrite(const QString& name) {
     box.setTextFormat(Qt::PlainText);
     box.setObjectName(QStringLiteral("verifyOverwrite"));
     QPushButton* skip = box.addButton(QStringLiteral("Skip"), QMessageBox::AcceptRole);
-    QPushButton* overwrite = box.addButton(QStringLiteral("OverWrite"), QMessageBox::DestructiveRole);
+    QPushButton* overwrite =
+        box.addButton(QStringLiteral("OverWrite"), QMessageBox::DestructiveRole);
     box.setDefaultButton(skip);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();

@@ -3,7 +3,6 @@
 // Image menu and the Effect drop-down), and the one-step undo that swaps the
 // edited entry's picture with the one before the edit.
 #include "app/editor/Editor.h"
-
 #include "app/editor/EditorControls.h"
 #include "app/editor/EditorPainting.h"
 #include "app/shell/Toolbar1.h"
@@ -155,8 +154,8 @@ void Editor::Crop() {
         // Both corners stay within int: the origin lies inside the picture.
         if (sel[0] >= 0 && sel[1] >= 0 && sel[0] < original.width() && sel[1] < original.height()) {
             const QPoint origin{int(sel[0]), int(sel[1])};
-            const QRect source = QRect(QPoint(0, 0), original.size())
-                                     .intersected(QRect(origin, cut.size()));
+            const QRect source =
+                QRect(QPoint(0, 0), original.size()).intersected(QRect(origin, cut.size()));
             g.drawImage(source.topLeft() - origin, original, source);
         }
     }

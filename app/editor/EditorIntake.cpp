@@ -11,7 +11,6 @@
 //                        under the shared lock
 //   Thread1_Finished (main) closes the sheet, makes the selected entry current
 #include "app/editor/Editor.h"
-
 #include "app/editor/EditorControls.h"
 #include "app/editor/StopKey.h"
 #include "app/shell/ErrorReport.h"
@@ -164,8 +163,8 @@ void Editor::connectWorkers() {
 
 void Editor::Thread1_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
                          const statuswindow::Handles& sheet) {
-    using ThreadSafeUIAccess::SetControlValue;
     using imvaro::MainThread::post;
+    using ThreadSafeUIAccess::SetControlValue;
     try {
         SetControlValue(sheet.ProgressBar1, 0.0);
         std::int64_t count = 0;
@@ -185,7 +184,10 @@ void Editor::Thread1_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
             }
             EditorIntake::loadEntries(item, shared->cancelled, [&shared](Entry entry) {
                 post([shared, entry] {
-                    if (Editor* window = shared->owner) window->addLoaded(entry);
+                    Editor* window = shared->owner;
+                    if (!window) return;
+                    window->FileName = entry->name;
+                    window->addLoaded(entry);
                 });
             });
             post([shared] {
@@ -200,7 +202,10 @@ void Editor::Thread1_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
                 total = count + std::int64_t(shared->loadingfile.size());
             }
             SetControlValue(sheet.ProgressBar1, double(count) / double(total));
-            SetControlValue(sheet.statusText, EditorLogic::loadingLabel(count, total));
+            // The text is wrapped before it is handed over, so that this
+            // thread lets go of its own copy first.
+            const QVariant text(EditorLogic::loadingLabel(count, total));
+            SetControlValue(sheet.statusText, text);
             std::this_thread::yield();
         }
     } catch (...) {
@@ -239,9 +244,11 @@ void Editor::Thread2_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
                 if (stopped()) break;
                 // Hidden items dropped directly on the window are ignored.
                 if (file.Visible()) {
-                    std::vector<FolderItem> queued = EditorIntake::queuedItems(file, shared->cancelled);
+                    std::vector<FolderItem> queued =
+                        EditorIntake::queuedItems(file, shared->cancelled);
                     std::lock_guard guard(shared->lock);
-                    shared->loadingfile.insert(shared->loadingfile.end(), queued.begin(), queued.end());
+                    shared->loadingfile.insert(shared->loadingfile.end(), queued.begin(),
+                                               queued.end());
                 }
                 std::this_thread::yield();
             }

@@ -3,7 +3,6 @@
 // name, opened by NameTimer1 600 ms later, committed on loss of focus), and
 // removing one or all entries. Geometry numbers are EditorLogic's.
 #include "app/editor/Editor.h"
-
 #include "app/editor/EditorControls.h"
 #include "app/editor/EditorPainting.h"
 #include "app/shell/Toolbar1.h"
@@ -231,5 +230,6 @@ void Editor::removeSelected() {
             PerformUpdate();
         }
     }
-    ScrollBar1->setMaximum(listScrollMaximum(std::int64_t(images.size()), imagelistCanvas->height()));
+    ScrollBar1->setMaximum(
+        listScrollMaximum(std::int64_t(images.size()), imagelistCanvas->height()));
 }

@@ -44,7 +44,8 @@ double scaleFactor(QSize picture, std::int64_t mode, std::int64_t scale) {
 QString formatNumber(double value) {
     if (!std::isfinite(value)) return QStringLiteral("0");
     const bool negative = value < 0;
-    const std::int64_t hundredths = imvaro::toInt64Saturating(std::round(std::fabs(value) * kPercent));
+    const std::int64_t hundredths =
+        imvaro::toInt64Saturating(std::round(std::fabs(value) * kPercent));
     QString digits = QString::number(hundredths / kHundredths);
     for (qsizetype at = digits.size() - kThousandsGroup; at > 0; at -= kThousandsGroup)
         digits.insert(at, QLatin1Char(','));

@@ -96,7 +96,9 @@ using Selection = std::array<std::int64_t, 4>;
 // height may end at 0 or below, which is no selection.
 Selection normalisedSelection(Selection sel, QSize picture);
 // True when the selection covers at least one pixel.
-inline bool isSelection(const Selection& sel) { return sel[2] >= 1 && sel[3] >= 1; }
+inline bool isSelection(const Selection& sel) {
+    return sel[2] >= 1 && sel[3] >= 1;
+}
 
 // The picture position under a point of the preview canvas:
 // (scroll + point − offset) / s. Nothing when s is 0 or not finite, so no

@@ -52,14 +52,15 @@ struct Shape {
 
 void fillRoundedRect(QImage& picture, const QRectF& rect, double radius, const QColor& colour) {
     if (picture.format() != QImage::Format_ARGB32_Premultiplied || rect.isEmpty() ||
-        !std::isfinite(rect.left()) || !std::isfinite(rect.top()) ||
-        !std::isfinite(rect.width()) || !std::isfinite(rect.height()))
+        !std::isfinite(rect.left()) || !std::isfinite(rect.top()) || !std::isfinite(rect.width()) ||
+        !std::isfinite(rect.height()))
         return;
     const Shape shape{rect, std::min({radius, rect.width() / 2, rect.height() / 2})};
     const int left = std::max(0, imvaro::toIntSaturating(std::floor(rect.left())));
     const int top = std::max(0, imvaro::toIntSaturating(std::floor(rect.top())));
     const int right = std::min(picture.width(), imvaro::toIntSaturating(std::ceil(rect.right())));
-    const int bottom = std::min(picture.height(), imvaro::toIntSaturating(std::ceil(rect.bottom())));
+    const int bottom =
+        std::min(picture.height(), imvaro::toIntSaturating(std::ceil(rect.bottom())));
     const QRgb source = qPremultiply(colour.rgba());
     for (int y = top; y < bottom; ++y) {
         auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
@@ -73,7 +74,9 @@ void fillRoundedRect(QImage& picture, const QRectF& rect, double radius, const Q
             const int a = part(qAlpha(source));
             const QRgb under = line[x];
             const int keep = 255 - a;
-            const auto over = [keep](int top, int below) { return top + (below * keep + 127) / 255; };
+            const auto over = [keep](int top, int below) {
+                return top + (below * keep + 127) / 255;
+            };
             line[x] = qRgba(over(part(qRed(source)), qRed(under)),
                             over(part(qGreen(source)), qGreen(under)),
                             over(part(qBlue(source)), qBlue(under)), over(a, qAlpha(under)));

@@ -5,7 +5,6 @@
 // The list's own drawing is EditorList.cpp; the overlay's rectangle is
 // EditorEdits.cpp.
 #include "app/editor/Editor.h"
-
 #include "app/editor/EditorControls.h"
 #include "app/editor/EditorPainting.h"
 #include "app/shell/Toolbar1.h"
@@ -67,9 +66,9 @@ QSize Editor::scaledSizeOf(const QImage& picture) const {
 void Editor::set_compressed(const QImage& value) {
     mcompressed = value;
     const bool enabled = !value.isNull();
-    for (ToolButton* tool : {Toolbar11->ExportTool, Toolbar11->ExportAllTool,
-                             Toolbar11->RotateLeftTool, Toolbar11->RotateRightTool,
-                             Toolbar11->SizeTool, Toolbar11->EffectTool})
+    for (ToolButton* tool :
+         {Toolbar11->ExportTool, Toolbar11->ExportAllTool, Toolbar11->RotateLeftTool,
+          Toolbar11->RotateRightTool, Toolbar11->SizeTool, Toolbar11->EffectTool})
         tool->set_Enabled(enabled);
 }
 
@@ -137,11 +136,11 @@ void Editor::UpdatePreview() {
             const double W = P.width();
             const double H = P.height();
             const double w = QFontMetricsF(font).horizontalAdvance(hint);
-            EditorPainting::fillRoundedRect(
-                P,
-                QRectF((W - w) / 2 - kHintBoxMargin, H / 2 - kHintBoxAbove,
-                       w + 2 * kHintBoxMargin, kHintBoxHeight),
-                kHintBoxCornerRadius, imvaro::toQColor(kHintBoxColour));
+            EditorPainting::fillRoundedRect(P,
+                                            QRectF((W - w) / 2 - kHintBoxMargin,
+                                                   H / 2 - kHintBoxAbove, w + 2 * kHintBoxMargin,
+                                                   kHintBoxHeight),
+                                            kHintBoxCornerRadius, imvaro::toQColor(kHintBoxColour));
             QPainter g(&P);
             g.setRenderHint(QPainter::Antialiasing);
             g.setFont(font);

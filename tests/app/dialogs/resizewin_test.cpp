@@ -385,3 +385,23 @@ TEST_F(ResizeWinTest, DoneOnlyHidesTheSheet) {
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(editor.performUpdates + editor.refreshStarts + editor.updateStarts, 0);
 }
+
+// The tool shows this editor's own values, not the application's, which the
+// sheet's opening writes into the editor through its sliders.
+TEST_F(ResizeWinTest, TheToolShowsTheEditorsOwnValues) {
+    openEditor(0, 50, 85);
+    editor.quality = 40;
+    editor.scale = 70;
+    int shownQuality = -1;
+    int shownScale = -1;
+    whenModal<resizewin>([&](resizewin* sheet) {
+        shownQuality = sheet->QualitySlider->value();
+        shownScale = sheet->ScaleSlider->value();
+        sheet->done(0);
+    });
+    resizewin::ShowForEditor(editor);
+    EXPECT_EQ(shownQuality, 40);
+    EXPECT_EQ(shownScale, 70);
+    EXPECT_EQ(editor.quality, 40);
+    EXPECT_EQ(editor.scale, 70);
+}

@@ -296,12 +296,13 @@ TEST_F(EditorEditsTest, UndoNeverWritesIntoAnEntryThatTookTheEditedOnesPlace) {
     editor->EditPaste_Action();
     ASSERT_EQ(editor->images.size(), 1u);
     editor->EditUndo_Action();
-    EXPECT_EQ(editor->images[0]->image(), pasted.convertToFormat(editor->images[0]->image().format()));
+    EXPECT_EQ(editor->images[0]->image(),
+              pasted.convertToFormat(editor->images[0]->image().format()));
 
     const QImage b = distinct(2, 2);
     editor->add(b, "b", QDateTime::currentDateTime(), {});
     editor->ImageInvert_Action(); // on the pasted entry, index 0
-    editor->removeSelected();      // b moves to index 0
+    editor->removeSelected();     // b moves to index 0
     editor->EditUndo_Action();
     EXPECT_EQ(editor->images[0]->image(), b);
 }

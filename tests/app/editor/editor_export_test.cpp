@@ -2,7 +2,10 @@
 // window's rule, the overwrite question, the stop key, names that would
 // leave the folder), Copy, and the toolbar's dispatch to them.
 #include "app/batch/batchProc.h"
+#include "app/dialogs/resizewin.h"
+#include "app/dialogs/settings.h"
 #include "app/editor/EditorControls.h"
+#include "app/shell/Preferences.h"
 #include "app/shell/Toolbar1.h"
 #include "app/shell/statuswindow.h"
 #include "tests/app/editor/editor_fixture.h"
@@ -12,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSlider>
 #include <QTimer>
 #include <functional>
 
@@ -37,9 +41,7 @@ protected:
         return editor;
     }
 
-    QSize writtenSize(const QString& name) const {
-        return QImage(mOut.file(name)).size();
-    }
+    QSize writtenSize(const QString& name) const { return QImage(mOut.file(name)).size(); }
 
     // Answers the next modal message box with the function, once it shows.
     static void answerNextBox(std::function<void(QMessageBox*)> answer) {
@@ -246,6 +248,44 @@ TEST_F(EditorExportTest, BatchProcessOpensANewWindowEachTime) {
     EXPECT_FALSE(editor->FileSaveAll_Action());
     EXPECT_FALSE(editor->FileSave_Action());
     EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(EditorExportTest, SettingsToolsOpenTheirSheetsForThisWindow) {
+    // The sheets read their presets from the preference store.
+    Preferences::initprefs(QStringLiteral("Imvaro"), mDir.file("prefs.plist"));
+    auto* editor = new Editor;
+    editor->quality = 60;
+    editor->set_scale(40);
+    // Another window has changed the application's values since.
+    App::instance().quality = 90;
+    App::instance().set_scale(70);
+    int quality = 0;
+    int scale = 0;
+    QWidget* parent = nullptr;
+    auto* poll = new QTimer(editor);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* sheet = qobject_cast<resizewin*>(w); sheet && sheet->isVisible()) {
+                quality = sheet->QualitySlider->value();
+                scale = sheet->ScaleSlider->value();
+                parent = sheet->parentWidget();
+                poll->stop();
+                sheet->hide(); // what Done does; the command returns then
+            }
+    });
+    poll->start();
+    editor->Toolbar11_Action(editor->Toolbar11->SizeTool);
+    EXPECT_EQ(quality, 60);
+    EXPECT_EQ(scale, 40);
+    EXPECT_EQ(parent, editor);
+
+    editor->Toolbar11_Action(editor->Toolbar11->AdvancedTool);
+    settings* advanced = settings::instance();
+    EXPECT_TRUE(advanced->isVisible());
+    EXPECT_EQ(advanced->opener(), static_cast<EditorServices*>(editor));
+    advanced->hide();
+    Preferences::MyPref.reset();
 }
 
 } // namespace

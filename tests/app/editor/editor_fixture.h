@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QImage>
-
 #include <ostream>
 
 // Texts in failure messages as text.

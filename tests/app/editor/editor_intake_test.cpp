@@ -43,8 +43,8 @@ TEST_F(EditorIntakeTest, WalkQueuesFilesInListingOrderAndHiddenFoldersWhole) {
     writePicture("top/.dots/c.jpg");
     writePicture("top/.dots/deeper/d.jpg");
     EXPECT_EQ(queuedNames(mDir.file("top")),
-              QStringList({"top/.dots", "top/.hidden.jpg", "top/a.jpg", "top/notes.txt",
-                           "top/sub/b.png"}));
+              QStringList(
+                  {"top/.dots", "top/.hidden.jpg", "top/a.jpg", "top/notes.txt", "top/sub/b.png"}));
     // A hidden folder chosen directly is queued whole too.
     EXPECT_EQ(queuedNames(mDir.file("top/.dots")), QStringList({"top/.dots"}));
     // Loading that one reference takes every picture in it, visible or not.

@@ -7,8 +7,8 @@
 #include "tests/support/fixtures.h"
 
 #include <QDir>
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 using namespace EditorLogic;
@@ -26,7 +26,7 @@ TEST(EditorLogic, ScaleFactorByModeNeverEnlargesInFitMode) {
     const Case cases[] = {
         {{1600, 1200}, 1, 800, 0.5}, {{640, 480}, 1, 800, 1.0}, {{1200, 1600}, 1, 800, 0.5},
         {{100, 100}, 0, 150, 1.5},   {{100, 100}, 0, 50, 0.5},  {{100, 100}, 2, 50, 0.0},
-        {{100, 100}, 0, 0, 0.0},     {{}, 0, 100, 0.0},        {{100, 100}, -1, 100, 0.0},
+        {{100, 100}, 0, 0, 0.0},     {{}, 0, 100, 0.0},         {{100, 100}, -1, 100, 0.0},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(scaleFactor(c.picture, c.mode, c.scale), c.factor)
@@ -43,14 +43,20 @@ TEST(EditorLogic, ScaledSizesAreExactInWholeNumbers) {
         QSize want;
     };
     const Case cases[] = {
-        {{531, 400}, 1, 500, {500, 376}},   // 500 / 531 × 531 is 499.99… in doubles
-        {{100, 100}, 0, 29, {29, 29}},      // 100 × 0.29 is 28.99… in doubles
-        {{1000, 800}, 1, 500, {500, 400}},  {{4000, 3000}, 1, 500, {500, 375}},
-        {{300, 200}, 1, 500, {300, 200}},   {{400, 1000}, 1, 500, {200, 500}},
-        {{101, 99}, 0, 50, {50, 49}},       {{100, 100}, 0, 150, {150, 150}},
-        {{1, 1}, 0, 10, {1, 1}},            {{1000, 3}, 1, 100, {100, 1}},
-        {{100, 100}, 0, 0, {1, 1}},         {{100, 100}, 0, -3, {1, 1}},
-        {{100, 100}, 1, 0, {1, 1}},         {{100, 100}, 2, 100, {1, 1}},
+        {{531, 400}, 1, 500, {500, 376}}, // 500 / 531 × 531 is 499.99… in doubles
+        {{100, 100}, 0, 29, {29, 29}},    // 100 × 0.29 is 28.99… in doubles
+        {{1000, 800}, 1, 500, {500, 400}},
+        {{4000, 3000}, 1, 500, {500, 375}},
+        {{300, 200}, 1, 500, {300, 200}},
+        {{400, 1000}, 1, 500, {200, 500}},
+        {{101, 99}, 0, 50, {50, 49}},
+        {{100, 100}, 0, 150, {150, 150}},
+        {{1, 1}, 0, 10, {1, 1}},
+        {{1000, 3}, 1, 100, {100, 1}},
+        {{100, 100}, 0, 0, {1, 1}},
+        {{100, 100}, 0, -3, {1, 1}},
+        {{100, 100}, 1, 0, {1, 1}},
+        {{100, 100}, 2, 100, {1, 1}},
         {{100, 100}, 0, std::numeric_limits<std::int64_t>::max(), {}},
         {{}, 0, 100, {}},
     };
@@ -67,9 +73,12 @@ TEST(EditorLogic, ScaledSizesAreExactInWholeNumbers) {
 
 TEST(EditorLogic, LabelTexts) {
     const std::pair<std::int64_t, const char*> sizes[] = {
-        {1536, "New File Size:1.5K"},       {1234567, "New File Size:1,205.63K"},
-        {1024, "New File Size:1K"},         {512, "New File Size:0.5K"},
-        {0, "New File Size:0K"},            {1023995, "New File Size:1,000K"},
+        {1536, "New File Size:1.5K"},
+        {1234567, "New File Size:1,205.63K"},
+        {1024, "New File Size:1K"},
+        {512, "New File Size:0.5K"},
+        {0, "New File Size:0K"},
+        {1023995, "New File Size:1,000K"},
         {1073741824, "New File Size:1,048,576K"},
     };
     for (const auto& [bytes, text] : sizes)
@@ -81,8 +90,12 @@ TEST(EditorLogic, LabelTexts) {
 
 TEST(EditorLogic, EntryNamesComeFromTheFileName) {
     const std::pair<const char*, const char*> cases[] = {
-        {"holiday.jpg", "holiday"}, {"IMG.0001.JPG", "IMG"},     {"README", "README"},
-        {".beach.png", ".beach.png"}, {"a.", "a"},              {".", "."},
+        {"holiday.jpg", "holiday"},
+        {"IMG.0001.JPG", "IMG"},
+        {"README", "README"},
+        {".beach.png", ".beach.png"},
+        {"a.", "a"},
+        {".", "."},
     };
     for (const auto& [file, name] : cases)
         EXPECT_EQ(entryName(QString::fromLatin1(file)), QString::fromLatin1(name)) << file;
@@ -142,8 +155,8 @@ TEST(EditorLogic, SelectionsAreTurnedRoundAndClippedToThePicture) {
     };
     for (const Case& c : cases) {
         const Selection got = normalisedSelection(c.dragged, picture);
-        EXPECT_EQ(got, c.released) << c.dragged[0] << "," << c.dragged[1] << " " << c.dragged[2]
-                                   << "x" << c.dragged[3];
+        EXPECT_EQ(got, c.released)
+            << c.dragged[0] << "," << c.dragged[1] << " " << c.dragged[2] << "x" << c.dragged[3];
     }
     EXPECT_TRUE(isSelection({0, 0, 1, 1}));
     EXPECT_FALSE(isSelection(normalisedSelection({120, 10, 5, 5}, picture)));

@@ -187,16 +187,24 @@ TEST_F(EditorThreadsTest, TheUserClicksAndRemovesWhileEntriesArrive) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
         const int count = int(editor->images.size());
         switch (step++ % 8) {
-        case 0: editor->imagelistCanvas_MouseDown(10, (step * 37) % 600); break;
-        case 1: editor->Event_KeyDown(EditorLogic::kDownArrowKey); break;
+        case 0:
+            editor->imagelistCanvas_MouseDown(10, (step * 37) % 600);
+            break;
+        case 1:
+            editor->Event_KeyDown(EditorLogic::kDownArrowKey);
+            break;
         case 2:
             if (editor->namesEntry(editor->selected)) {
                 editor->removeSelected();
                 ++removed;
             }
             break;
-        case 3: editor->ImageInvert_Action(); break;
-        case 4: editor->EditUndo_Action(); break;
+        case 3:
+            editor->ImageInvert_Action();
+            break;
+        case 4:
+            editor->EditUndo_Action();
+            break;
         case 5:
             if (step % 5 == 0 && count > 3) {
                 cleared += count;
@@ -207,7 +215,9 @@ TEST_F(EditorThreadsTest, TheUserClicksAndRemovesWhileEntriesArrive) {
             editor->EditPaste_Action();
             ++pasted;
             break;
-        default: editor->PerformUpdate(); break;
+        default:
+            editor->PerformUpdate();
+            break;
         }
     }
     settle();

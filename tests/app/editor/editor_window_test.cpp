@@ -66,20 +66,18 @@ TEST_F(EditorWindowTest, EmptyWindowShowsTheHintAcrossTheWholeWidth) {
     EXPECT_EQ(editor->windowTitle(), "Imvaro");
     EXPECT_EQ(editor->Canvas1->x(), 0);
     EXPECT_EQ(editor->Canvas1->width(), Editor::kDefaultWidth);
-    for (QWidget* hidden : {static_cast<QWidget*>(editor->imagelistCanvas),
-                            static_cast<QWidget*>(editor->ScrollBar1),
-                            static_cast<QWidget*>(editor->BevelButton1),
-                            static_cast<QWidget*>(editor->BevelButton2),
-                            static_cast<QWidget*>(editor->sizeinfo),
-                            static_cast<QWidget*>(editor->dimensioninfo),
-                            static_cast<QWidget*>(editor->hscroll),
-                            static_cast<QWidget*>(editor->vscroll)})
+    for (QWidget* hidden :
+         {static_cast<QWidget*>(editor->imagelistCanvas), static_cast<QWidget*>(editor->ScrollBar1),
+          static_cast<QWidget*>(editor->BevelButton1), static_cast<QWidget*>(editor->BevelButton2),
+          static_cast<QWidget*>(editor->sizeinfo), static_cast<QWidget*>(editor->dimensioninfo),
+          static_cast<QWidget*>(editor->hscroll), static_cast<QWidget*>(editor->vscroll)})
         EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
     const QImage& p = editor->preview;
     ASSERT_EQ(p.size(), editor->Canvas1->size());
     // The grey box (alpha byte 100: 155 of 255 opaque) just under its top at
     // the centre, transparent ground elsewhere, the grey frame at the edge.
-    const QColor box = QColor::fromRgba(qUnpremultiply(p.pixel(p.width() / 2, p.height() / 2 - 53)));
+    const QColor box =
+        QColor::fromRgba(qUnpremultiply(p.pixel(p.width() / 2, p.height() / 2 - 53)));
     EXPECT_EQ(box.alpha(), 155);
     EXPECT_NEAR(box.red(), 100, 2);
     EXPECT_EQ(qAlpha(p.pixel(20, 20)), 0);
@@ -193,7 +191,8 @@ TEST_F(EditorWindowTest, PreviewShowsTheExportedSizeAndEnablesSixTools) {
     editor->mode = 1;
     editor->set_scale(800);
     addPictures(editor, 1, {1600, 1200});
-    EXPECT_EQ(enabledTools(editor), (std::vector<QString>{"SizeTool", "AdvancedTool", "BatchTool"}));
+    EXPECT_EQ(enabledTools(editor),
+              (std::vector<QString>{"SizeTool", "AdvancedTool", "BatchTool"}));
     makeCurrent(editor);
     EXPECT_DOUBLE_EQ(editor->getscale(), 0.5);
     EXPECT_EQ(editor->scaled.size(), QSize(800, 600));
@@ -201,14 +200,15 @@ TEST_F(EditorWindowTest, PreviewShowsTheExportedSizeAndEnablesSixTools) {
     EXPECT_EQ(editor->dimensioninfo->text(), "Width: 800  Height: 600");
     const QByteArray jpeg = imvaro::picture::encodeJpeg(editor->scaled, editor->quality);
     EXPECT_EQ(editor->sizeinfo->text(), EditorLogic::sizeLabel(jpeg.size()));
-    const std::vector<QString> six = {"ExportTool",     "ExportAllTool", "RotateLeftTool",
+    const std::vector<QString> six = {"ExportTool",      "ExportAllTool", "RotateLeftTool",
                                       "RotateRightTool", "EffectTool",    "SizeTool",
-                                      "AdvancedTool",   "BatchTool"};
+                                      "AdvancedTool",    "BatchTool"};
     EXPECT_EQ(enabledTools(editor), six); // Crop is not among them
 
     editor->Toolbar11->CropTool->set_Enabled(true);
     editor->set_compressed(QImage());
-    EXPECT_EQ(enabledTools(editor), (std::vector<QString>{"CropTool", "AdvancedTool", "BatchTool"}));
+    EXPECT_EQ(enabledTools(editor),
+              (std::vector<QString>{"CropTool", "AdvancedTool", "BatchTool"}));
     editor->set_compressed(QImage(2, 2, QImage::Format_RGB32));
     EXPECT_EQ(enabledTools(editor).size(), 9u);
 }
@@ -283,7 +283,8 @@ TEST_F(EditorWindowTest, EffectMenuHoldsFourRowsInOrder) {
     QStringList rows;
     for (QAction* row : menu->actions())
         rows << row->text();
-    EXPECT_EQ(rows, QStringList({"Black and White", "Invert", "Mirror Horizontal", "Mirror Vertical"}));
+    EXPECT_EQ(rows,
+              QStringList({"Black and White", "Invert", "Mirror Horizontal", "Mirror Vertical"}));
 }
 
 } // namespace
