@@ -8,6 +8,7 @@
 // Goal: the full refresh within 1.5 × of the scaling plus one JPEG round
 // trip; the quality-only refresh within 1.2 × of the round trip.
 #include "app/editor/Editor.h"
+#include "bench/bench_pictures.h"
 #include "app/shell/startup.h"
 #include "platform/picture/jpeg_codec.h"
 
@@ -21,33 +22,14 @@
 
 namespace {
 
+using benchpictures::photoLike;
+
 constexpr int kCameraWidth = 6000;
 constexpr int kCameraHeight = 4000;
 constexpr int kFitTo = 1920;
 constexpr int kQuality = 80;
 constexpr int kCameraQuality = 90;
 constexpr int kFolderFiles = 8;
-// Sensor-like noise: up to ±8 levels on each channel.
-constexpr std::uint32_t kNoiseLevels = 17;
-constexpr int kNoiseOffset = 8;
-
-// A smooth gradient with per-pixel noise, which scales and compresses like a
-// photograph rather than like a flat test card.
-QImage photoLike(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    std::uint32_t seed = 12345;
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const int noise = int((seed >> 24) % kNoiseLevels) - kNoiseOffset;
-            line[x] = qRgb(qBound(0, x * 255 / width + noise, 255),
-                           qBound(0, y * 255 / height + noise, 255),
-                           qBound(0, (x + y) * 255 / (width + height) - noise, 255));
-        }
-    }
-    return image;
-}
 
 const QImage& camera() {
     static const QImage picture = photoLike(kCameraWidth, kCameraHeight);

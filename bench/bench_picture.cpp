@@ -7,6 +7,7 @@
 // 1.2 × of raw TurboJPEG. A camera file carries its own small preview, which
 // the thumbnail uses; one without has to be decoded (at 1/8 scale).
 #include "app/shell/PictureStuff.h"
+#include "bench/bench_pictures.h"
 #include "platform/picture/jpeg_codec.h"
 #include "tests/platform/picture/picture_fixtures.h"
 
@@ -23,6 +24,8 @@
 
 namespace {
 
+using benchpictures::photoLike;
+
 using imvaro::FolderItem;
 
 constexpr int kCameraWidth = 6000;
@@ -31,28 +34,6 @@ constexpr int kCameraQuality = 90;
 constexpr int kWebWidth = 1600;
 constexpr int kWebHeight = 1067;
 constexpr int kWebQuality = 85;
-// Sensor-like noise: up to ±8 levels on each channel.
-constexpr std::uint32_t kNoiseLevels = 17;
-constexpr int kNoiseOffset = 8;
-
-// A smooth diagonal gradient with per-pixel noise, which compresses like a
-// photograph rather than like a flat test card.
-QImage photoLike(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    std::uint32_t seed = 12345;
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const int noise = int((seed >> 24) % kNoiseLevels) - kNoiseOffset;
-            const int r = x * 255 / width + noise;
-            const int g = y * 255 / height + noise;
-            const int b = (x + y) * 255 / (width + height) - noise;
-            line[x] = qRgb(qBound(0, r, 255), qBound(0, g, 255), qBound(0, b, 255));
-        }
-    }
-    return image;
-}
 
 // A camera's Exif block: the orientation and a 160 x 120 preview, the
 // picture letterboxed in black bars as 3:2 cameras store it.

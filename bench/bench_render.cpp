@@ -2,6 +2,7 @@
 // without a watermark, and a large reduction through the box pre-shrink) and
 // the blend-mode compositor on a watermark-sized picture in a few modes.
 #include "app/shell/PictureStuff.h"
+#include "bench/bench_pictures.h"
 #include "platform/picture/blend.h"
 
 #include <QGuiApplication>
@@ -9,23 +10,13 @@
 
 namespace {
 
+using benchpictures::photoLike;
+
 constexpr int kSourceWidth = 6000;
 constexpr int kSourceHeight = 4000;
 constexpr int kExportWidth = 1600;
 constexpr int kSmallWidth = 600;
 
-// Smooth gradients with some texture, like a photograph as far as the
-// filters are concerned.
-QImage photoLike(int width, int height, QImage::Format format) {
-    QImage image(width, height, format);
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            line[x] = qRgb((x * 255 / width + (x ^ y) % 17) & 0xFF, y * 255 / height,
-                           ((x + y) * 255 / (width + height)) ^ (x % 7));
-    }
-    return image;
-}
 
 const QImage& source() {
     static const QImage picture = photoLike(kSourceWidth, kSourceHeight, QImage::Format_RGB32);
