@@ -8,8 +8,8 @@
 // Goal: the full refresh within 1.5 × of the scaling plus one JPEG round
 // trip; the quality-only refresh within 1.2 × of the round trip.
 #include "app/editor/Editor.h"
-#include "bench/bench_pictures.h"
 #include "app/shell/startup.h"
+#include "bench/bench_pictures.h"
 #include "platform/picture/jpeg_codec.h"
 
 #include <QApplication>
