@@ -211,6 +211,8 @@ public:
     void BevelButton2_Action();
     void BevelButton1_Action();
     void removeSelected();
+    // No picture is current any more: preview and labels empty.
+    void clearCurrent();
     // Window keys by the key's character code (Escape, Up, Down, Backspace);
     // true when handled.
     bool Event_KeyDown(int code);

@@ -205,6 +205,10 @@ void Editor::BevelButton2_Action() {
 
 void Editor::BevelButton1_Action() {
     images.clear();
+    clearCurrent();
+}
+
+void Editor::clearCurrent() {
     selected = -1;
     UpdateImageList();
     original = QImage();
@@ -218,12 +222,7 @@ void Editor::removeSelected() {
         images.erase(images.begin() + std::ptrdiff_t(selected));
         selected = std::max<std::int64_t>(0, selected - 1);
         if (images.empty()) {
-            selected = -1;
-            UpdateImageList();
-            original = QImage();
-            scaled = QImage();
-            set_compressed(QImage());
-            UpdatePreview();
+            clearCurrent();
         } else {
             UpdateImageList();
             original = images[std::size_t(selected)]->image();

@@ -19,14 +19,6 @@ QImage distinctPixels(int width, int height, QImage::Format format = QImage::For
     return image.convertToFormat(format);
 }
 
-bool samePixels(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return false;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) return false;
-    return true;
-}
-
 TEST(Orientation, EveryValuePutsTheCornersWhereExifSays) {
     const QImage stored = quadrantPicture(40, 30);
     for (int value = 0; value <= 9; ++value) {

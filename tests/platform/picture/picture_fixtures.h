@@ -91,6 +91,15 @@ inline std::array<int, 4> cornersOf(const QImage& picture) {
             quadrantAt(picture, BottomLeft), quadrantAt(picture, BottomRight)};
 }
 
+// Pixel for pixel, whatever the formats.
+inline bool samePixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) return false;
+    return true;
+}
+
 inline bool swapsSides(int orientation) {
     return orientation >= 5 && orientation <= 8;
 }

@@ -15,14 +15,6 @@ namespace {
 using namespace imvaro::picture;
 using namespace picturefixtures;
 
-bool samePixels(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return false;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) return false;
-    return true;
-}
-
 QImage qtAutoTransformed(const QByteArray& bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
