@@ -1,6 +1,7 @@
 // TimerTMN: the Mode and Period rules, the native timer behind an armed
-// timer (a single-shot QTimer that we restart ourselves, so re-arming only
-// moves a date), the weak handle-to-owner table, and the held firing.
+// timer (a single-shot wake-up of the scheduler that we restart ourselves, so
+// re-arming only moves a date), the weak handle-to-owner table, and the held
+// firing.
 #include "kit/foundation/TimerTMN.h"
 
 #include "kit/foundation/KitRuntime.h"
@@ -10,20 +11,19 @@
 #include <QHash>
 #include <QPointer>
 #include <QThread>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-// Qt counts its timers in whole milliseconds and may wake a little before our
+// Wake-ups count whole milliseconds and Qt's may come a little before our
 // microsecond clock says the date has come; a firing this close counts as due.
 constexpr double kDueToleranceMs = 1.0;
 
 // The weak table: a firing whose handle has no entry, or whose owner is gone,
 // is ignored. It never keeps a timer alive.
-QHash<const QTimer*, QPointer<TimerTMN>>& IDRef() {
-    static QHash<const QTimer*, QPointer<TimerTMN>> table;
+QHash<const TamrinKit::TimerWakeup*, QPointer<TimerTMN>>& IDRef() {
+    static QHash<const TamrinKit::TimerWakeup*, QPointer<TimerTMN>> table;
     return table;
 }
 
@@ -66,7 +66,7 @@ void TimerTMN::set_Mode(std::int64_t v) {
     } else {
         releaseHandle();
     }
-    if (mHandle) IDRef().insert(mHandle, QPointer<TimerTMN>(this));
+    if (mHandle) IDRef().insert(mHandle.get(), QPointer<TimerTMN>(this));
     mMode = v;
 }
 
@@ -89,16 +89,16 @@ std::size_t TimerTMN::IDRefCount() {
 
 // ----- the native timer
 
-double TimerTMN::nowMs() {
-    return TamrinKit::Microseconds() / 1000.0;
+double TimerTMN::nowMs() const {
+    return mScheduler->nowMs();
 }
 
 void TimerTMN::createHandle(double firstFireMs, double intervalMs) {
-    mHandle = new QTimer(this);
-    mHandle->setSingleShot(true);
-    mHandle->setTimerType(Qt::PreciseTimer);
-    QTimer* handle = mHandle;
-    connect(handle, &QTimer::timeout, handle, [handle] { MAC_callback(handle); });
+    // The callback names the handle by address only; the table says whether
+    // it still belongs to a live timer.
+    auto handle = std::make_shared<const TamrinKit::TimerWakeup*>(nullptr);
+    mHandle = mScheduler->makeWakeup([handle] { MAC_callback(*handle); });
+    *handle = mHandle.get();
     mNextFireMs = firstFireMs;
     mIntervalMs = intervalMs > 0.0 ? intervalMs : 0.0;
     mSpent = false;
@@ -107,11 +107,9 @@ void TimerTMN::createHandle(double firstFireMs, double intervalMs) {
 
 void TimerTMN::releaseHandle() {
     if (!mHandle) return;
-    IDRef().remove(mHandle);
-    // Also when it is the handle now emitting its timeout: QTimer does nothing
-    // after the emission, and Qt tolerates a sender deleted by its slot.
-    delete mHandle;
-    mHandle = nullptr;
+    IDRef().remove(mHandle.get());
+    // Also when it is the handle now calling back: the schedulers allow it.
+    mHandle.reset();
     mSpent = false;
     mHeldFiring = false;
 }
@@ -131,7 +129,7 @@ void TimerTMN::schedule() {
     mScheduledMs = mNextFireMs;
 }
 
-void TimerTMN::MAC_callback(QTimer* handle) {
+void TimerTMN::MAC_callback(const TamrinKit::TimerWakeup* handle) {
     const auto entry = IDRef().constFind(handle);
     if (entry == IDRef().constEnd()) return;
     TimerTMN* owner = entry->data();

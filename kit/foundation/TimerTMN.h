@@ -13,29 +13,31 @@
 //   held firing a firing that arrived while this timer's own Action handler
 //               was still running (see below).
 //
-// Nested event loops. The original's timers fired only in the run loop's
-// default mode, never while a menu, a modal dialog or a drag ran its own
-// loop. Qt timers fire in every loop, so a handler that opens a menu could be
-// entered again by its own timer from inside that menu. We keep the one rule
-// that matters for correctness: a timer never re-enters its own Action
-// handler. A firing that arrives while the handler runs is held (several
-// coalesce into one) and delivered as soon as the handler returns, unless the
-// owner meanwhile stops, re-arms or changes the timer, which drops it as it
-// would drop any pending firing. Other timers go on firing inside the nested
-// loop, so the canvas keeps repainting behind a menu.
+// Nested event loops. Qt timers fire in every event loop, the nested ones of
+// menus, modal dialogs and drags included, so a handler that opens a menu
+// could be entered again by its own timer from inside that menu. A timer
+// therefore never re-enters its own Action handler. A firing that arrives while the handler runs is
+// held (several coalesce into one) and delivered as soon as the handler returns, unless the owner
+// meanwhile stops, re-arms or changes the timer, which drops it as it would drop any pending
+// firing. Other timers go on firing inside the nested loop, so the canvas keeps repainting behind a
+// menu.
 //
 // A repeating timer whose Period is 0 or less fires once and then stays
 // spent until Mode or Period changes, as the platform's run-loop timers do
 // for a non-positive interval; it never spins the loop.
+//
+// Time and wake-ups come from the scheduler installed when the timer is made
+// (TimerScheduler.h): Qt's by default, a stepped one in tests.
 // Main thread only.
 #pragma once
+
+#include "kit/foundation/TimerScheduler.h"
 
 #include <QObject>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-
-class QTimer;
+#include <memory>
 
 class TimerTMN : public QObject {
     Q_OBJECT
@@ -77,8 +79,8 @@ protected:
     virtual bool Action() { return false; }
 
 private:
-    static void MAC_callback(QTimer* handle);
-    static double nowMs();
+    static void MAC_callback(const TamrinKit::TimerWakeup* handle);
+    double nowMs() const;
     void createHandle(double firstFireMs, double intervalMs);
     void releaseHandle();
     void moveNextFireDate(double fireMs);
@@ -87,7 +89,8 @@ private:
     void doActionMac();
     void raiseAction();
 
-    QTimer* mHandle = nullptr; // non-null only while mMode is 1 or 2
+    std::shared_ptr<TamrinKit::TimerScheduler> mScheduler = TamrinKit::timerScheduler();
+    std::unique_ptr<TamrinKit::TimerWakeup> mHandle; // non-null only while mMode is 1 or 2
     std::int64_t mMode = kModeOff;
     double mPeriod = 0.0;
     double mNextFireMs = 0.0;  // fire date of mHandle

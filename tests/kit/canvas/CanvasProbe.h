@@ -1,10 +1,13 @@
 // A probe canvas for the tests: its layer paint handlers fill solid colours
 // where the test put content, and every event it gets is recorded (paint
 // calls with their arguments, shown rectangles, life-cycle events). It opens
-// a real (offscreen) window and steps a clock of its own.
+// a real (offscreen) window and steps a clock of its own, which also drives
+// its timers: they fire only when the test moves the clock and calls
+// runTimers() (or step()), never by themselves.
 #pragma once
 
 #include "kit/canvas/TamrinScrollingCanvas.h"
+#include "kit/foundation/TimerScheduler.h"
 
 #include <QColor>
 #include <QPainter>
@@ -44,10 +47,43 @@ struct Content {
     QColor color;
 };
 
-class CanvasProbe : public TamrinScrollingCanvas {
+// The clock and the stepped timers, made before the canvas (a base class
+// that comes first) so that every timer of the canvas is made on them.
+struct SteppedTime {
+    enum Kind { Stepped, Real };
+    explicit SteppedTime(Kind kind) {
+        if (kind == Stepped)
+            installed.emplace(timers = std::make_shared<TamrinKit::SteppedTimerScheduler>(
+                                  [this] { return clock; }));
+    }
+    double clock = 5'000'000.0; // microseconds; above the first frame-rate window
+    std::shared_ptr<TamrinKit::SteppedTimerScheduler> timers; // null on real time
+    std::optional<TamrinKit::ScopedTimerScheduler> installed;
+};
+
+class CanvasProbe : public SteppedTime, public TamrinScrollingCanvas {
 public:
-    CanvasProbe() {
-        set_MicrosecondClock([this] { return clock; });
+    explicit CanvasProbe(Kind time = Stepped)
+        : SteppedTime(time) {
+        if (time == Stepped) set_MicrosecondClock([this] { return clock; });
+    }
+
+    // Fires the timers due at the present clock.
+    void runTimers() {
+        if (timers) timers->runDue();
+    }
+    // Moves the clock on and fires what came due on the way, one due time
+    // after the other.
+    void step(double microseconds) {
+        const double until = clock + microseconds;
+        while (timers) {
+            const double due = timers->nextDueMs() * 1000.0;
+            if (due < 0.0 || due > until) break;
+            clock = std::max(clock, due);
+            timers->runDue();
+        }
+        clock = until;
+        runTimers();
     }
 
     // Opens the canvas in an offscreen window of the given size, with a layer
@@ -56,6 +92,14 @@ public:
         resize(w, h);
         show();
         set_ScrollingLayerSize(Size{layerW, layerH});
+        settle();
+    }
+    // The same in cached mode with the scrolling layer's cache built, so
+    // that later updates are partial; nothing recorded or pending.
+    void openCachedAt(int w, int h, std::int64_t layerW, std::int64_t layerH) {
+        set_renderMode(kRenderCached);
+        openAt(w, h, layerW, layerH);
+        RedrawScrollingLayer();
         settle();
     }
     // Empties every list, stops a pending frame and forgets what was recorded.
@@ -126,7 +170,6 @@ public:
     using TamrinScrollingCanvas::set_ZoomTimer;
     using TamrinScrollingCanvas::ZoomTimer;
 
-    double clock = 5'000'000.0; // microseconds; above the first frame-rate window
     std::vector<Content> scrolling, drag, overlay;
     bool scrollingAnswer = true;
     bool dragAnswer = true;

@@ -1,10 +1,9 @@
 // Redraw requests and the refresh frame on a probe canvas: what each request
 // records, what a frame redraws and shows at zoom 1 and 2, render modes,
-// coalescing through the real timer, and the frame's guarantees (a late
+// coalescing through the timer (stepped by hand), and the frame's guarantees (a late
 // request is served, a handler that re-requests itself cannot hold a frame).
 #include "tests/kit/canvas/CanvasProbe.h"
 
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,9 +108,7 @@ TEST(CanvasFrame, LayerEntriesAtZoomTwo) {
     };
     for (const Case& c : cases) {
         CanvasProbe probe;
-        probe.set_renderMode(TamrinScrollingCanvas::kRenderCached);
-        probe.openAt(300, 200, 1000, 1000);
-        probe.RedrawScrollingLayer(); // the cache exists, so updates are partial
+        probe.openCachedAt(300, 200, 1000, 1000); // updates are partial
         probe.lZoom = 2.0;
         probe.mbounds = R(-100, -50, 2000, 2000);
         probe.settle();
@@ -141,10 +138,7 @@ TEST(CanvasFrame, DirectModeShowsWithoutRedrawingAndKeepsTheOverlayList) {
 
 TEST(CanvasFrame, ARequestMadeAfterItsLayerStepGetsTheNextFrame) {
     CanvasProbe probe;
-    probe.set_renderMode(TamrinScrollingCanvas::kRenderCached);
-    probe.openAt(300, 200, 300, 200);
-    probe.RedrawScrollingLayer();
-    probe.settle();
+    probe.openCachedAt(300, 200, 300, 200);
     int once = 0;
     probe.onPreRender = [&] {
         if (once++ == 0) probe.RefreshRectScrollingLayer(10, 10, 5, 5);
@@ -159,10 +153,7 @@ TEST(CanvasFrame, ARequestMadeAfterItsLayerStepGetsTheNextFrame) {
 
 TEST(CanvasFrame, AHandlerThatReRequestsItselfCannotHoldTheFrame) {
     CanvasProbe probe;
-    probe.set_renderMode(TamrinScrollingCanvas::kRenderCached);
-    probe.openAt(300, 200, 300, 200);
-    probe.RedrawScrollingLayer();
-    probe.settle();
+    probe.openCachedAt(300, 200, 300, 200);
     probe.onPaintScrolling = [&] { probe.RefreshRectScrollingLayer(10, 10, 5, 5); };
     probe.RefreshRectScrollingLayer(10, 10, 5, 5);
     probe.frame(); // returns: the step serves its queue and a bounded number of re-requests
@@ -196,12 +187,18 @@ TEST(CanvasFrame, PreRenderAndEarlyEnds) {
 TEST(CanvasFrame, TwentyRequestsMakeOneFrame) {
     CanvasProbe probe;
     probe.openAt(200, 200, 200, 200);
-    QTest::qWait(30); // let the frame that opening asked for run
+    probe.step(10'000'000); // what opening started (the bars' fade) runs out
+    ASSERT_EQ(probe.timers->pending(), 0);
     probe.frames = 0;
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 20; ++i) {
         probe.RefreshRectScrollingLayer(i * 5, i * 5, 4, 4);
-    QTest::qWait(30);
+        probe.step(20); // less than the frame's millisecond
+    }
+    EXPECT_EQ(probe.frames, 0) << "the frame waits its millisecond after the first request";
+    probe.step(30'000);
     EXPECT_EQ(probe.frames, 1);
+    EXPECT_EQ(probe.RefreshTimer->Mode(), 0);
+    EXPECT_TRUE(probe.InvalidRegionsScrolling.empty());
 }
 
 TEST(CanvasRenderMode, SwitchingModes) {

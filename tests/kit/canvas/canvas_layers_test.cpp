@@ -131,10 +131,7 @@ TEST(CanvasLayers, DragRebuildAnnouncesOnlyTheRequestAndNeedsAVisibleLayer) {
 
 TEST(CanvasLayers, RequestsBeyondTheCacheAllocateOnlyWhatFits) {
     CanvasProbe probe;
-    probe.set_renderMode(TamrinScrollingCanvas::kRenderCached);
-    probe.openAt(100, 100, 200, 200);
-    probe.RedrawScrollingLayer();
-    probe.forget();
+    probe.openCachedAt(100, 100, 200, 200);
     probe.RedrawScrollingLayer(DoubleRect(150, 150, 1e9, 1e9));
     const auto calls = probe.callsOf("scrolling");
     ASSERT_EQ(calls.size(), 1u);

@@ -95,7 +95,7 @@ TEST(CanvasLifecycle, ARefusedWindowCloseLeavesTheCanvasOpen) {
     probe->setParent(&window);
     window.show();
     window.close();
-    QTest::qWait(1);
+    QCoreApplication::processEvents(); // what the refused close posted
     window.hide();
     EXPECT_TRUE(std::find(probe->events.begin(), probe->events.end(), "Close") ==
                 probe->events.end());
@@ -141,7 +141,7 @@ TEST(CanvasLifecycle, ExceptionsStayInsideQtsOverridesAndTimerSlots) {
         probe.openAt(60, 60, 60, 60);
         probe.throwInScrolling = true;
         probe.RefreshRectScrollingLayer(1, 1, 5, 5);
-        QTest::qWait(20); // the frame runs in the timer slot and throws there
+        probe.step(20'000); // the frame runs in the timer slot and throws there
         EXPECT_GE(reported, 1);
 
         reported = 0;

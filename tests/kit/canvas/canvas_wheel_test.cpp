@@ -278,8 +278,9 @@ TEST(CanvasKinetic, PixelDeltasWithoutPhasesMakeAGestureThatEndsInSilence) {
     EXPECT_EQ(p.ScrollPositionY(), 80.0) << "moved directly, as fingers";
     EXPECT_TRUE(p.isTrackPadScroll);
     EXPECT_FALSE(p.mKinetic.running());
-    p.clock += 8000.0;
-    QTest::qWait(int(TamrinScrollingCanvas::kSilentGestureEndMs) + 40);
+    p.step(TamrinScrollingCanvas::kSilentGestureEndMs * 1000.0 - 1000.0);
+    EXPECT_FALSE(p.mKinetic.running()) << "not yet silent for long enough";
+    p.step(2000.0);
     EXPECT_TRUE(p.mKinetic.running()) << "the silence ended the gesture with its speed";
 }
 

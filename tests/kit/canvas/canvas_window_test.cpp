@@ -17,7 +17,8 @@ using canvastest::CanvasProbe;
 
 class WindowProbe : public CanvasProbe {
 public:
-    WindowProbe() { set_MicrosecondClock(nullptr); } // the real clock
+    WindowProbe()
+        : CanvasProbe(Real) {}
     using TamrinScrollingCanvas::ScrollToMouseTimer;
 };
 

@@ -1,13 +1,14 @@
-// TimerTMN on a real event loop: single and repeating firings, re-arming,
-// mode and period changes, destruction, and the held firing of a handler
-// that runs a nested event loop. Times are lower bounds (a timer never fires
-// early); upper bounds are loose, since the suite runs on a loaded machine.
+// TimerTMN on a stepped scheduler, so every firing comes at a known moment:
+// single and repeating firings, re-arming, mode and period changes,
+// destruction, exceptions, and the held firing of a handler that lets other
+// timers fire meanwhile (as a nested event loop does). One test runs on Qt's
+// own loop to show the default scheduler delivers.
 #include "kit/foundation/KitRuntime.h"
+#include "kit/foundation/TimerScheduler.h"
 #include "kit/foundation/TimerTMN.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
@@ -15,156 +16,149 @@
 
 namespace {
 
-// Qt counts whole milliseconds and may wake up to one early against our clock.
-constexpr qint64 kEarlyMs = 1;
-constexpr int kLoopCapMs = 3000; // safety stop for a wait that should end sooner
+using TamrinKit::SteppedTimerScheduler;
 
-// Runs the event loop until done() holds or the cap passes.
-template <typename Done> void runUntil(Done done, int capMs = kLoopCapMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < capMs) {
-        QEventLoop loop;
-        QTimer::singleShot(1, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-}
-
-void runFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-struct Recorder {
-    QElapsedTimer clock;
-    std::vector<qint64> at; // when each Action came, ms from start
-    std::vector<std::int64_t> modeInside;
-    void attach(TimerTMN& t) {
-        t.events.Action = [this](TimerTMN& sender) {
-            at.push_back(clock.elapsed());
-            modeInside.push_back(sender.Mode());
+class TimerTest : public testing::Test {
+protected:
+    // When each Action came (stepped milliseconds) and the mode read inside it.
+    struct Recorder {
+        std::vector<double> at;
+        std::vector<std::int64_t> modeInside;
+    };
+    void attach(TimerTMN& t, Recorder& rec) {
+        t.events.Action = [this, &rec](TimerTMN& sender) {
+            rec.at.push_back(time->nowMs());
+            rec.modeInside.push_back(sender.Mode());
         };
     }
-    Recorder() { clock.start(); }
+    // Milliseconds since the test began.
+    double since(double at) const { return at - mStart; }
+
+    std::shared_ptr<SteppedTimerScheduler> time = std::make_shared<SteppedTimerScheduler>();
+    TamrinKit::ScopedTimerScheduler installed{time};
+    double mStart = time->nowMs();
 };
 
-} // namespace
-
-TEST(TimerTMN, SingleShotFiresOnceAndReadsOffInside) {
+TEST_F(TimerTest, SingleShotFiresOnceAtItsPeriodAndReadsOffInside) {
     TimerTMN t;
     EXPECT_EQ(t.Mode(), 0);
     EXPECT_EQ(t.Period(), 0);
     Recorder rec;
-    rec.attach(t);
+    attach(t, rec);
     t.set_Period(100);
     EXPECT_EQ(t.Mode(), 0); // a period alone arms nothing
     t.set_Mode(1);
-    runUntil([&] { return !rec.at.empty(); });
-    runFor(120);
+    time->advance(99);
+    EXPECT_TRUE(rec.at.empty());
+    time->advance(1);
     ASSERT_EQ(rec.at.size(), 1u);
-    EXPECT_GE(rec.at[0], 100 - kEarlyMs);
-    EXPECT_LT(rec.at[0], 100 + kLoopCapMs);
+    EXPECT_EQ(since(rec.at[0]), 100);
     EXPECT_EQ(rec.modeInside[0], 0);
     EXPECT_EQ(t.Mode(), 0);
 
     t.Reset(); // a spent single shot stays off
-    runFor(130);
+    time->advance(500);
     EXPECT_EQ(rec.at.size(), 1u);
-    EXPECT_EQ(t.Mode(), 0);
+    EXPECT_EQ(time->pending(), 0);
 }
 
-TEST(TimerTMN, ReArmingPostponesToOnePeriodAfterTheLastRequest) {
+TEST_F(TimerTest, ReArmingPostponesToOnePeriodAfterTheLastRequest) {
     TimerTMN t;
     Recorder rec;
-    rec.attach(t);
+    attach(t, rec);
     t.set_Period(100);
     t.set_Mode(1);
-    QTimer::singleShot(50, [&] { t.set_Mode(1); });
-    runUntil([&] { return !rec.at.empty(); });
-    runFor(150);
+    time->advance(50);
+    t.set_Mode(1);
+    time->advance(99);
+    EXPECT_TRUE(rec.at.empty());
+    time->advance(200);
     ASSERT_EQ(rec.at.size(), 1u);
-    EXPECT_GE(rec.at[0], 150 - kEarlyMs);
+    EXPECT_EQ(since(rec.at[0]), 150);
 }
 
-TEST(TimerTMN, HandlerReArmsForOneMorePeriod) {
+TEST_F(TimerTest, HandlerReArmsForOneMorePeriod) {
     TimerTMN t;
     Recorder rec;
     t.events.Action = [&](TimerTMN& sender) {
-        rec.at.push_back(rec.clock.elapsed());
+        rec.at.push_back(time->nowMs());
         if (rec.at.size() == 1) sender.set_Mode(1);
     };
     t.set_Period(40);
     t.set_Mode(1);
-    runUntil([&] { return rec.at.size() >= 2; });
-    runFor(100);
+    time->advance(500);
     ASSERT_EQ(rec.at.size(), 2u);
-    EXPECT_GE(rec.at[1] - rec.at[0], 40 - kEarlyMs);
+    EXPECT_EQ(since(rec.at[0]), 40);
+    EXPECT_EQ(since(rec.at[1]), 80);
 }
 
-TEST(TimerTMN, RepeatingFiresUntilSwitchedOff) {
+TEST_F(TimerTest, RepeatingKeepsItsGridUntilSwitchedOff) {
     TimerTMN t;
     Recorder rec;
-    rec.attach(t);
+    attach(t, rec);
     t.set_Period(10);
     t.set_Mode(2);
-    runUntil([&] { return rec.at.size() >= 5; });
-    ASSERT_GE(rec.at.size(), 5u);
-    // Dates on the timer's own grid from the arming: a late firing does not
-    // push the later ones back.
-    for (std::size_t i = 0; i < rec.at.size(); ++i)
-        EXPECT_GE(rec.at[i], qint64(i + 1) * 10 - kEarlyMs) << i;
+    time->advance(50);
+    EXPECT_EQ(rec.at.size(), 5u);
     EXPECT_EQ(rec.modeInside[0], 2);
+    // A handler that runs long: the dates missed meanwhile give one firing
+    // as it returns, and the rhythm goes on on the grid of the arming.
+    t.events.Action = [&](TimerTMN&) {
+        rec.at.push_back(time->nowMs());
+        if (rec.at.size() == 6) time->advance(25);
+    };
+    time->advance(10);
+    time->advance(10);
+    ASSERT_EQ(rec.at.size(), 8u);
+    EXPECT_EQ(since(rec.at[5]), 60);
+    EXPECT_EQ(since(rec.at[6]), 85);
+    EXPECT_EQ(since(rec.at[7]), 90);
     t.set_Mode(0);
-    const std::size_t count = rec.at.size();
     EXPECT_EQ(TimerTMN::IDRefCount(), 0u);
-    runFor(60);
-    EXPECT_EQ(rec.at.size(), count);
+    time->advance(100);
+    EXPECT_EQ(rec.at.size(), 8u);
 }
 
-TEST(TimerTMN, ModeAndPeriodChangesStartAFreshCountDown) {
-    {
-        // Single to repeating while armed: a new timer, counted from the switch.
+TEST_F(TimerTest, ModeAndPeriodChangesStartAFreshCountDown) {
+    struct Case {
+        const char* what;
+        std::function<void(TimerTMN&)> at50;
+        double firstAt;
+    };
+    const Case cases[] = {
+        {"single to repeating", [](TimerTMN& t) { t.set_Mode(2); }, 150},
+        {"a new period", [](TimerTMN& t) { t.set_Period(200); }, 250},
+        {"the same period again", [](TimerTMN& t) { t.set_Period(100); }, 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         TimerTMN t;
         Recorder rec;
-        rec.attach(t);
+        attach(t, rec);
         t.set_Period(100);
         t.set_Mode(1);
-        QTimer::singleShot(60, [&] { t.set_Mode(2); });
-        runUntil([&] { return !rec.at.empty(); });
+        const double armed = time->nowMs();
+        time->advance(50);
+        c.at50(t);
+        time->advance(400);
         t.set_Mode(0);
         ASSERT_FALSE(rec.at.empty());
-        EXPECT_GE(rec.at[0], 160 - kEarlyMs);
+        EXPECT_EQ(rec.at[0] - armed, c.firstAt);
     }
-    {
-        // A new period on a running timer restarts it with that period.
-        TimerTMN t;
-        Recorder rec;
-        rec.attach(t);
-        t.set_Period(100);
-        t.set_Mode(1);
-        QTimer::singleShot(50, [&] { t.set_Period(200); });
-        runUntil([&] { return !rec.at.empty(); });
-        ASSERT_EQ(rec.at.size(), 1u);
-        EXPECT_GE(rec.at[0], 250 - kEarlyMs);
-    }
-    {
-        // On a stopped timer it stays stopped; an unknown mode is kept and arms nothing.
-        TimerTMN t;
-        Recorder rec;
-        rec.attach(t);
-        t.set_Period(5);
-        EXPECT_EQ(t.Mode(), 0);
-        t.set_Mode(3);
-        EXPECT_EQ(t.Mode(), 3);
-        EXPECT_EQ(TimerTMN::IDRefCount(), 0u);
-        runFor(40);
-        EXPECT_TRUE(rec.at.empty());
-        EXPECT_EQ(t.Mode(), 3);
-    }
+    // On a stopped timer a period arms nothing; an unknown mode is kept and
+    // arms nothing either.
+    TimerTMN t;
+    Recorder rec;
+    attach(t, rec);
+    t.set_Period(5);
+    t.set_Mode(3);
+    EXPECT_EQ(t.Mode(), 3);
+    EXPECT_EQ(TimerTMN::IDRefCount(), 0u);
+    time->advance(40);
+    EXPECT_TRUE(rec.at.empty());
 }
 
-TEST(TimerTMN, TwoTimersFireIndependently) {
+TEST_F(TimerTest, TwoTimersFireInTheOrderOfTheirDates) {
     TimerTMN fast;
     TimerTMN slow;
     std::vector<TimerTMN*> order;
@@ -176,13 +170,11 @@ TEST(TimerTMN, TwoTimersFireIndependently) {
     slow.set_Mode(1);
     fast.set_Mode(1);
     EXPECT_EQ(TimerTMN::IDRefCount(), 2u);
-    runUntil([&] { return order.size() >= 2; });
-    ASSERT_EQ(order.size(), 2u);
-    EXPECT_EQ(order[0], &fast);
-    EXPECT_EQ(order[1], &slow);
+    time->advance(100);
+    EXPECT_EQ(order, (std::vector<TimerTMN*>{&fast, &slow}));
 }
 
-TEST(TimerTMN, DestroyedTimersNeverFire) {
+TEST_F(TimerTest, DestroyedTimersNeverFire) {
     bool fired = false;
     {
         auto t = std::make_unique<TimerTMN>();
@@ -192,7 +184,7 @@ TEST(TimerTMN, DestroyedTimersNeverFire) {
         EXPECT_EQ(TimerTMN::IDRefCount(), 1u);
     }
     EXPECT_EQ(TimerTMN::IDRefCount(), 0u);
-    runFor(40);
+    time->advance(40);
     EXPECT_FALSE(fired);
 
     // A handler may destroy its own timer, single or repeating.
@@ -205,28 +197,27 @@ TEST(TimerTMN, DestroyedTimersNeverFire) {
         };
         t->set_Period(5);
         t->set_Mode(mode);
-        runUntil([&] { return calls > 0; });
-        runFor(30);
+        time->advance(30);
         EXPECT_EQ(calls, 1) << mode;
         EXPECT_EQ(TimerTMN::IDRefCount(), 0u);
     }
 }
 
-TEST(TimerTMN, NonPositiveRepeatFiresOnceWithoutSpinning) {
+TEST_F(TimerTest, NonPositiveRepeatFiresOnceWithoutSpinning) {
     TimerTMN t;
     Recorder rec;
-    rec.attach(t);
+    attach(t, rec);
     t.set_Period(0);
     t.set_Mode(2);
-    runFor(40);
+    time->advance(40);
     EXPECT_EQ(rec.at.size(), 1u);
     EXPECT_EQ(t.Mode(), 2);
     t.set_Period(10); // a real period brings it back
-    runUntil([&] { return rec.at.size() >= 3; });
-    EXPECT_GE(rec.at.size(), 3u);
+    time->advance(30);
+    EXPECT_EQ(rec.at.size(), 4u);
 }
 
-TEST(TimerTMN, ExceptionsStopAtTheTimer) {
+TEST_F(TimerTest, ExceptionsStopAtTheTimer) {
     std::vector<std::string> reported;
     TamrinKit::set_UnhandledExceptionHandler([&](std::exception_ptr e) {
         try {
@@ -243,80 +234,108 @@ TEST(TimerTMN, ExceptionsStopAtTheTimer) {
     };
     t.set_Period(5);
     t.set_Mode(1);
-    runUntil([&] { return calls == 1; });
+    time->advance(5);
     EXPECT_EQ(t.Mode(), 0); // state was settled before the handler ran
     t.set_Mode(1);
-    runUntil([&] { return calls == 2; });
+    time->advance(5);
     TamrinKit::set_UnhandledExceptionHandler(nullptr);
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(reported, (std::vector<std::string>{"handler failed", "handler failed"}));
 }
 
-// A handler that opens a nested event loop (as a menu or a modal dialog
-// does) is never entered again by its own timer; the firing waits for it.
-TEST(TimerTMN, NestedLoopsHoldTheFiringUntilTheHandlerReturns) {
+// A handler during which time passes and other timers fire (a menu or a modal
+// dialog running its own loop) is never entered again by its own timer; the
+// firing waits for it.
+TEST_F(TimerTest, AFiringDuringItsOwnHandlerIsHeldUntilItReturns) {
     TimerTMN t;
     TimerTMN other;
     int depth = 0;
     int maxDepth = 0;
-    int calls = 0;
+    std::vector<double> at;
+    double returnedAt = -1;
     int otherCalls = 0;
-    qint64 returnedAt = -1;
-    std::vector<qint64> at;
-    QElapsedTimer clock;
-    clock.start();
     other.events.Action = [&](TimerTMN&) { ++otherCalls; };
     t.events.Action = [&](TimerTMN& sender) {
-        ++calls;
-        at.push_back(clock.elapsed());
+        at.push_back(time->nowMs());
         maxDepth = std::max(maxDepth, ++depth);
-        if (calls == 1) {
-            sender.set_Mode(1); // due long before the nested loop ends
+        if (at.size() == 1) {
+            sender.set_Mode(1); // due long before the nested run ends
             other.set_Period(5);
             other.set_Mode(1);
-            runFor(80);
-            returnedAt = clock.elapsed();
+            time->advance(80);
+            returnedAt = time->nowMs();
         }
         --depth;
     };
     t.set_Period(10);
     t.set_Mode(1);
-    runUntil([&] { return calls >= 2; });
+    time->advance(10);
     EXPECT_EQ(maxDepth, 1);
-    ASSERT_EQ(calls, 2);
-    EXPECT_GE(at[1], returnedAt); // held, then delivered once the handler returned
-    EXPECT_EQ(otherCalls, 1);     // other timers go on firing in the nested loop
+    ASSERT_EQ(at.size(), 2u);
+    EXPECT_EQ(at[1], returnedAt); // held, then delivered as the handler returned
+    EXPECT_EQ(otherCalls, 1);     // other timers go on firing meanwhile
     EXPECT_EQ(t.Mode(), 0);
 
-    // Repeating: missed firings coalesce into one, then the rhythm resumes.
-    calls = 0;
+    // Repeating: the firings missed meanwhile coalesce into one.
     at.clear();
     t.events.Action = [&](TimerTMN&) {
-        ++calls;
-        at.push_back(clock.elapsed());
+        at.push_back(time->nowMs());
         maxDepth = std::max(maxDepth, ++depth);
-        if (calls == 1) runFor(60);
+        if (at.size() == 1) time->advance(60);
         --depth;
     };
     t.set_Mode(2);
-    runUntil([&] { return calls >= 4; });
+    const double armed = time->nowMs();
+    time->advance(10);
     t.set_Mode(0);
     EXPECT_EQ(maxDepth, 1);
-    ASSERT_GE(at.size(), 3u);
-    EXPECT_GE(at[1] - at[0], 60 - kEarlyMs);
+    ASSERT_EQ(at.size(), 2u);
+    EXPECT_EQ(at[0] - armed, 10);
+    EXPECT_EQ(at[1] - armed, 70);
 
-    // Stopping the timer inside the nested loop drops the held firing.
-    calls = 0;
+    // Stopping the timer during the handler drops the held firing.
+    at.clear();
     t.events.Action = [&](TimerTMN& sender) {
-        ++calls;
-        if (calls == 1) {
+        at.push_back(time->nowMs());
+        if (at.size() == 1) {
             sender.set_Mode(1);
-            QTimer::singleShot(40, [&] { sender.set_Mode(0); });
-            runFor(60);
+            time->advance(20);
+            sender.set_Mode(0);
         }
     };
     t.set_Mode(1);
-    runUntil([&] { return calls >= 1; });
-    runFor(60);
-    EXPECT_EQ(calls, 1);
+    time->advance(100);
+    EXPECT_EQ(at.size(), 1u);
 }
+
+// Qt's scheduler: a timer fires on the real loop, also inside a nested loop
+// its own handler runs, and is then held as above.
+TEST(TimerTMNOnQt, FiresOnTheEventLoopAndHoldsInNestedLoops) {
+    TimerTMN t;
+    TimerTMN other;
+    int calls = 0;
+    int depth = 0;
+    int maxDepth = 0;
+    bool otherFired = false;
+    other.events.Action = [&](TimerTMN&) { otherFired = true; };
+    t.events.Action = [&](TimerTMN& sender) {
+        ++calls;
+        maxDepth = std::max(maxDepth, ++depth);
+        if (calls == 1) {
+            sender.set_Mode(1);
+            other.set_Mode(1);
+            // A nested loop, as a menu runs: it ends once the other timer has
+            // fired in it, by which time this one is long due.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return otherFired; }, 5000));
+        }
+        --depth;
+    };
+    t.set_Period(1);
+    other.set_Period(20);
+    t.set_Mode(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls == 2; }, 5000));
+    EXPECT_EQ(maxDepth, 1);
+    EXPECT_EQ(t.Mode(), 0);
+}
+
+} // namespace
