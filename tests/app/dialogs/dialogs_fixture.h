@@ -6,6 +6,7 @@
 
 #include "app/shell/App.h"
 #include "app/shell/Preferences.h"
+#include "tests/app/app_settings_fixture.h"
 #include "tests/support/fixtures.h"
 
 #include <QApplication>
@@ -19,13 +20,7 @@ class DialogsTest : public testing::Test {
 protected:
     void SetUp() override {
         Preferences::initprefs(QStringLiteral("Imvaro"), mStoreFile);
-        App& app = App::instance();
-        app.mode = 0;
-        app.set_scale(100);
-        app.quality = 85;
-        app.preserveDate = true;
-        app.warnoverwrite = true;
-        app.set_watermarkSnapshot(WatermarkSettings{});
+        testapp::resetAppSettings();
     }
     void TearDown() override {
         QList<QPointer<QWidget>> windows;

@@ -5,6 +5,7 @@
 
 #include "app/editor/Editor.h"
 #include "app/shell/App.h"
+#include "tests/app/app_settings_fixture.h"
 #include "tests/app/shell/shell_fixture.h"
 #include "tests/support/fixtures.h"
 
@@ -21,13 +22,7 @@ class EditorTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        App& app = App::instance();
-        app.mode = 0;
-        app.set_scale(100);
-        app.quality = 80;
-        app.warnoverwrite = true;
-        app.preserveDate = true;
-        app.set_watermark(false);
+        testapp::resetAppSettings();
     }
 
     // A picture file of that size in the temporary folder (JPEG or PNG by

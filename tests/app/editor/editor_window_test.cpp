@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -198,8 +199,12 @@ TEST_F(EditorWindowTest, PreviewShowsTheExportedSizeAndEnablesSixTools) {
     EXPECT_EQ(editor->scaled.size(), QSize(800, 600));
     EXPECT_EQ(editor->compressed().size(), QSize(800, 600));
     EXPECT_EQ(editor->dimensioninfo->text(), "Width: 800  Height: 600");
+    // The label's number, read back, is the JPEG's size in units of 1024 bytes.
     const QByteArray jpeg = imvaro::picture::encodeJpeg(editor->scaled, editor->quality);
-    EXPECT_EQ(editor->sizeinfo->text(), EditorLogic::sizeLabel(jpeg.size()));
+    static const QRegularExpression label("^New File Size:(\\d{1,3}(,\\d{3})*(\\.\\d{1,2})?)K$");
+    const QRegularExpressionMatch shown = label.match(editor->sizeinfo->text());
+    ASSERT_TRUE(shown.hasMatch()) << editor->sizeinfo->text().toStdString();
+    EXPECT_NEAR(shown.captured(1).remove(',').toDouble(), jpeg.size() / 1024.0, 0.005);
     const std::vector<QString> six = {"ExportTool",      "ExportAllTool", "RotateLeftTool",
                                       "RotateRightTool", "EffectTool",    "SizeTool",
                                       "AdvancedTool",    "BatchTool"};

@@ -80,10 +80,7 @@ TEST(DataSourceGeometry, EveryRowHiddenIsATotalOfZeroNotUnknown) {
 TEST(DataSourceGeometry, HidingTakesTheSubtreeShowingShowsTheRowAlone) {
     DataSource ds;
     ds.AddColumn("name");
-    ds.AddRow("p");
-    ds.AddChildRow(0, Variant("c1"));
-    ds.AddChildRow(1, Variant("g"));
-    ds.AddChildRow(0, Variant("c2"));
+    addOutline(ds, {"p", "  c1", "    g", "  c2"});
     ds.set_RowHidden(0, true);
     EXPECT_EQ(ds.TotalRowsHeight(), 0);
     ds.set_RowHidden(0, false);

@@ -13,11 +13,7 @@ namespace {
 // Rows: A, a1, a2, B, b1 (a1 and a2 under A, b1 under B).
 void twoFolders(DataSource& ds) {
     ds.AddColumn("name");
-    ds.AddRow("A");
-    ds.AddChildRow(0, Variant("a1"));
-    ds.AddChildRow(0, Variant("a2"));
-    ds.AddRow("B");
-    ds.AddChildRow(3, Variant("b1"));
+    addOutline(ds, {"A", "  a1", "  a2", "B", "  b1"});
 }
 
 } // namespace
@@ -150,15 +146,7 @@ TEST(DataSourceHierarchy, PersistingChildrenHideAndShowByEachFoldersOwnState) {
     DataSource ds;
     ds.AddColumn("name");
     ds.ChildrenPersist = true;
-    ds.AddRow("A");
-    ds.set_RowExpanded(0, true);
-    ds.AddChildRow(0, Variant("a1"));
-    ds.set_RowExpanded(1, true);
-    ds.AddChildRow(1, Variant("x"));
-    ds.AddChildRow(1, Variant("y"));
-    ds.AddChildRow(0, Variant("a2"));
-    ds.set_RowExpanded(4, true);
-    ds.AddChildRow(4, Variant("z"));
+    addOutline(ds, {"A +", "  a1 +", "    x", "    y", "  a2 +", "    z"});
     ds.set_RowExpanded(4, false);
     ds.set_RowHidden(2, true); // x hidden on its own
     ASSERT_EQ(firstColumn(ds), (std::vector<std::string>{"A", "a1", "x", "y", "a2", "z"}));

@@ -24,11 +24,7 @@ void buildFive(DataSource& ds, bool pickUpBC) {
 // F (an expanded folder) > F1, F2; then the top-level row B.
 void buildFolder(DataSource& ds) {
     ds.AddColumn("name");
-    ds.AddRow("F");
-    ds.set_RowExpanded(0, true);
-    ds.AddChildRow(0, Variant("F1"));
-    ds.AddChildRow(0, Variant("F2"));
-    ds.AddRow("B");
+    addOutline(ds, {"F +", "  F1", "  F2", "B"});
     ds.iHierarchical = true;
 }
 
@@ -106,11 +102,7 @@ TEST(DataSourcePickup, DropsBelowACollapsedFolderGoAfterItsHiddenChildren) {
     DataSource ds;
     ds.AddColumn("name");
     ds.ChildrenPersist = true;
-    ds.AddRow("G");
-    ds.AddChildRow(0, Variant("G1"));
-    ds.AddChildRow(0, Variant("G2"));
-    ds.AddRow("B");
-    ds.AddRow("C");
+    addOutline(ds, {"G", "  G1", "  G2", "B", "C"});
     ds.iHierarchical = true;
     ds.set_RowExpanded(0, false);
     ds.pickUpRow(4);
@@ -125,12 +117,7 @@ TEST(DataSourcePickup, AFolderMovesWithItsSubtreeAndTheirDepthsFollowTheNewParen
     // P (expanded folder) at the top; S > s1 > s2 selected as a whole.
     DataSource ds;
     ds.AddColumn("name");
-    ds.AddRow("P");
-    ds.set_RowExpanded(0, true);
-    ds.AddChildRow(0, Variant("p1"));
-    ds.AddRow("S");
-    ds.AddChildRow(2, Variant("s1"));
-    ds.AddChildRow(3, Variant("s2"));
+    addOutline(ds, {"P +", "  p1", "S", "  s1", "    s2"});
     ds.iHierarchical = true;
     ds.set_Selected(2, true);
     ds.pickUpSelectedRows();
@@ -150,10 +137,7 @@ TEST(DataSourcePickup, RowsHiddenBeforeThePickUpMoveButStayHidden) {
     DataSource ds;
     ds.AddColumn("name");
     ds.ChildrenPersist = true;
-    ds.AddRow("K");
-    ds.AddChildRow(0, Variant("k1"));
-    ds.AddChildRow(0, Variant("k2"));
-    ds.AddRow("Z");
+    addOutline(ds, {"K", "  k1", "  k2", "Z"});
     ds.iHierarchical = true;
     ds.set_RowExpanded(0, false);
     ds.set_Selected(0, true);

@@ -15,11 +15,7 @@ namespace {
 // Rows: p, a, a1, b, z (z a root).
 void buildTree(DataSource& ds) {
     ds.AddColumn("name");
-    ds.AddRow("p");
-    ds.AddChildRow(0, Variant("a"));
-    ds.AddChildRow(1, Variant("a1"));
-    ds.AddChildRow(0, Variant("b"));
-    ds.AddRow("z");
+    addOutline(ds, {"p", "  a", "    a1", "  b", "z"});
     ds.iHierarchical = true;
 }
 

@@ -16,11 +16,7 @@ namespace {
 // Rows: F, G, g, x, y.
 void buildNested(DataSource& ds) {
     ds.AddColumn("name");
-    ds.AddRow("F");
-    ds.AddChildRow(0, Variant("G"));
-    ds.AddChildRow(1, Variant("g"));
-    ds.AddRow("x");
-    ds.AddRow("y");
+    addOutline(ds, {"F", "  G", "    g", "x", "y"});
     ds.iHierarchical = true;
 }
 

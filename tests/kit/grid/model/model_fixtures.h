@@ -7,6 +7,7 @@
 #include <QString>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Failures show texts as text, not as arrays of code units.
@@ -89,6 +90,31 @@ inline void fillTable(DataSource& ds, int columns, int rows) {
         for (int c = 0; c < columns; ++c)
             values.emplace_back(QStringLiteral("%1.%2").arg(r).arg(c));
         ds.AddRow(values);
+    }
+}
+
+// Appends rows to column 0 from an outline, one line a row, each two spaces
+// of indent one level below the line above it that has one less:
+//   {"p", "  a", "    a1", "  b", "z"}   is p > a > a1, p > b, and z at the top.
+// A line ending in " +" is expanded as soon as it is added, before its
+// children (children that do not persist are removed on every expansion).
+inline void addOutline(DataSource& ds, std::initializer_list<std::string_view> lines) {
+    std::vector<std::int64_t> parents; // the last row of each depth so far
+    for (std::string_view line : lines) {
+        const std::size_t indent = line.find_first_not_of(' ');
+        const std::size_t depth = indent / 2;
+        const bool expand = line.size() >= 2 && line.substr(line.size() - 2) == " +";
+        const std::string_view name = line.substr(indent, line.size() - indent - (expand ? 2 : 0));
+        const QString text = QString::fromUtf8(name.data(), qsizetype(name.size()));
+        parents.resize(depth);
+        if (depth == 0)
+            ds.AddRow(text);
+        else
+            ds.AddChildRow(parents.back(), Variant(text));
+        // In outline order every new row lands at the end of the table.
+        const std::int64_t row = ds.Count() - 1;
+        if (expand) ds.set_RowExpanded(row, true);
+        parents.push_back(row);
     }
 }
 
