@@ -72,7 +72,7 @@ BENCHMARK(BM_QualityOnly_1920)->Unit(benchmark::kMillisecond);
 void BM_ScaleOnly_24MP_To1920(benchmark::State& state) {
     const QSize size = PictureStuff::scaledSize(camera().size(), 1, kFitTo);
     for (auto _ : state)
-        benchmark::DoNotOptimize(PictureStuff::renderScaledImage(camera(), size));
+        benchmark::DoNotOptimize(PictureStuff::renderScaledImage(camera(), size, {}));
 }
 BENCHMARK(BM_ScaleOnly_24MP_To1920)->Unit(benchmark::kMillisecond);
 

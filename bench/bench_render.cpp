@@ -1,5 +1,5 @@
 // The scaled render (24 megapixels to the common export width, with and
-// without a watermark, and a large reduction through the box pre-shrink) and
+// without a watermark, and a large reduction) and
 // the blend-mode compositor on a watermark-sized picture in a few modes.
 #include "app/shell/PictureStuff.h"
 #include "bench/bench_pictures.h"
@@ -17,7 +17,6 @@ constexpr int kSourceHeight = 4000;
 constexpr int kExportWidth = 1600;
 constexpr int kSmallWidth = 600;
 
-
 const QImage& source() {
     static const QImage picture = photoLike(kSourceWidth, kSourceHeight, QImage::Format_RGB32);
     return picture;
@@ -32,12 +31,17 @@ QImage watermarkPicture() {
     return mark;
 }
 
+// The export width by the size rule (fit the longer side).
+QSize fitted(int longSide) {
+    return PictureStuff::scaledSize(source().size(), 1, longSide);
+}
+
 void BM_RenderScaled_24MP_To1600(benchmark::State& state) {
-    const double factor = double(kExportWidth) / kSourceWidth;
     WatermarkSettings settings;
     if (state.range(0) != 0) settings = {true, watermarkPicture(), 1, 1, 1};
     for (auto _ : state)
-        benchmark::DoNotOptimize(PictureStuff::renderScaledImage(source(), factor, settings));
+        benchmark::DoNotOptimize(
+            PictureStuff::renderScaledImage(source(), fitted(kExportWidth), settings));
 }
 BENCHMARK(BM_RenderScaled_24MP_To1600)
     ->Arg(0)
@@ -45,18 +49,17 @@ BENCHMARK(BM_RenderScaled_24MP_To1600)
     ->ArgName("watermark")
     ->Unit(benchmark::kMillisecond);
 
-// A tenfold reduction: box pre-shrink by 5, then the smooth filter.
+// A tenfold reduction.
 void BM_RenderScaled_24MP_To600(benchmark::State& state) {
-    const double factor = double(kSmallWidth) / kSourceWidth;
     for (auto _ : state)
-        benchmark::DoNotOptimize(PictureStuff::renderScaledImage(source(), factor, {}));
+        benchmark::DoNotOptimize(
+            PictureStuff::renderScaledImage(source(), fitted(kSmallWidth), {}));
 }
 BENCHMARK(BM_RenderScaled_24MP_To600)->Unit(benchmark::kMillisecond);
 
 // The same reduction by Qt's smooth filter alone, for comparison.
 void BM_QtSmoothOnly_24MP_To600(benchmark::State& state) {
-    const QSize size =
-        PictureStuff::renderSize(source().size(), double(kSmallWidth) / kSourceWidth);
+    const QSize size = fitted(kSmallWidth);
     for (auto _ : state)
         benchmark::DoNotOptimize(
             source().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
@@ -66,9 +69,8 @@ BENCHMARK(BM_QtSmoothOnly_24MP_To600)->Unit(benchmark::kMillisecond);
 // A source with alpha: drawn over white after scaling.
 void BM_RenderScaled_24MP_Alpha_To1600(benchmark::State& state) {
     static const QImage alpha = source().convertToFormat(QImage::Format_ARGB32);
-    const double factor = double(kExportWidth) / kSourceWidth;
     for (auto _ : state)
-        benchmark::DoNotOptimize(PictureStuff::renderScaledImage(alpha, factor, {}));
+        benchmark::DoNotOptimize(PictureStuff::renderScaledImage(alpha, fitted(kExportWidth), {}));
 }
 BENCHMARK(BM_RenderScaled_24MP_Alpha_To1600)->Unit(benchmark::kMillisecond);
 

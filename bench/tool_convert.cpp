@@ -20,9 +20,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: not read\n", argv[1]);
         return 1;
     }
-    const double longSide = std::atof(argv[3]);
-    const double factor = longSide / std::max(picture.width(), picture.height());
-    const bool ok = PictureStuff::ExportImage(picture, imvaro::FolderItem(argv[2]), false, factor,
-                                              std::atoi(argv[4]), std::nullopt);
+    // Fit to size, as the editor's mode 1 and the batch presets do.
+    PictureStuff::ExportPlan plan;
+    plan.mode = 1;
+    plan.scale = std::atoll(argv[3]);
+    plan.quality = std::atoll(argv[4]);
+    const bool ok =
+        PictureStuff::ExportImage(picture, imvaro::FolderItem(argv[2]), plan, std::nullopt);
     return ok ? 0 : 1;
 }

@@ -181,9 +181,14 @@ public:
 
     // ---- Live preview (EditorPreview.cpp) ----------------------------------------------
 
-    double getscale() const;
+    // The factors from `original` to `scaled` as the preview shows them,
+    // along each side; both 0 while there is no preview.
+    EditorLogic::ScaleFactors getscale() const;
     // The size `scaled` has for a picture under this window's settings.
     QSize scaledSizeOf(const QImage& picture) const;
+    // This window's scale and quality with the application's watermark and
+    // date settings, as one value for one export or one Export All.
+    PictureStuff::ExportPlan exportPlan() const;
     void renderScaled();
     void renderCompressed();
     void PerformUpdate() override;

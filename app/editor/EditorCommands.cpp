@@ -78,11 +78,9 @@ void Editor::SaveImage() {
             : QFileDialog::getSaveFileName(this, QString(), suggested, jpegFilter());
     if (path.isEmpty()) return;
     const FolderItem file(path);
-    // The size from the entry's own picture, as Export All does: `original`
+    // The plan sizes the entry's own picture, as Export All does: `original`
     // is not always this entry's picture (a fresh window, a paste).
-    const QImage picture = entry->image();
-    if (!PictureStuff::ExportImage(picture, file, App::instance().watermark(),
-                                   scaledSizeOf(picture), quality, entry->creationDate))
+    if (!PictureStuff::ExportImage(entry->image(), file, exportPlan(), entry->creationDate))
         MsgBox(errorCreatingFile(file.name()));
 }
 
@@ -97,6 +95,7 @@ void Editor::saveall() {
     if (path.isEmpty()) return;
     const FolderItem folder(path);
     const App& app = App::instance();
+    const PictureStuff::ExportPlan plan = exportPlan();
 
     // Guarded: the shared sheet may be closed meanwhile by a loader finishing.
     QPointer<statuswindow> sheet = statuswindow::instance();
@@ -121,11 +120,9 @@ void Editor::saveall() {
             label->repaint();
         }
         if (write) {
-            const QImage picture = entry->image();
             // A name that would leave the folder is never written.
             if (output.isNull() ||
-                !PictureStuff::ExportImage(picture, output, app.watermark(), scaledSizeOf(picture),
-                                           quality, entry->creationDate))
+                !PictureStuff::ExportImage(entry->image(), output, plan, entry->creationDate))
                 MsgBox(errorCreatingFile(output.isNull() ? entry->name + QStringLiteral(".jpg")
                                                          : output.name()));
         }

@@ -60,11 +60,9 @@ void Editor::Canvas1_MouseUp(int, int) {
 
 std::optional<QRectF> Editor::selectionOverlayRect() const {
     if (suspendUpdate) return {};
-    const double s = getscale();
     const EditorLogic::Selection shown = EditorLogic::normalisedSelection(sel, original.size());
     if (!EditorLogic::isSelection(shown)) return {};
-    return QRectF(double(shown[0]) * s, double(shown[1]) * s, double(shown[2]) * s,
-                  double(shown[3]) * s);
+    return EditorLogic::shownRect(shown, getscale());
 }
 
 QImage Editor::RenderSelection() const {

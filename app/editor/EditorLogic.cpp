@@ -31,14 +31,10 @@ std::int64_t floorDiv(std::int64_t numerator, std::int64_t denominator) {
 
 } // namespace
 
-double scaleFactor(QSize picture, std::int64_t mode, std::int64_t scale) {
-    if (picture.isEmpty()) return 0.0;
-    if (mode == 0) return double(scale) / kPercent;
-    if (mode == 1) {
-        const std::int64_t longer = std::max(picture.width(), picture.height());
-        return double(std::min(scale, longer)) / double(longer);
-    }
-    return 0.0;
+ScaleFactors scaleFactors(QSize picture, QSize rendered) {
+    if (picture.isEmpty() || rendered.isEmpty()) return {};
+    return {double(rendered.width()) / picture.width(),
+            double(rendered.height()) / picture.height()};
 }
 
 QString formatNumber(double value) {
@@ -139,11 +135,17 @@ Selection normalisedSelection(Selection sel, QSize picture) {
     return sel;
 }
 
-std::optional<QPointF> pictureAt(QPoint point, QPoint scroll, QPoint offset, double s) {
-    if (!std::isfinite(s) || s == 0.0) return {};
+std::optional<QPointF> pictureAt(QPoint point, QPoint scroll, QPoint offset, ScaleFactors s) {
+    const auto usable = [](double f) { return std::isfinite(f) && f != 0.0; };
+    if (!usable(s.x) || !usable(s.y)) return {};
     const std::int64_t x = std::int64_t(scroll.x()) + point.x() - offset.x();
     const std::int64_t y = std::int64_t(scroll.y()) + point.y() - offset.y();
-    return QPointF(double(x) / s, double(y) / s);
+    return QPointF(double(x) / s.x, double(y) / s.y);
+}
+
+QRectF shownRect(const Selection& sel, ScaleFactors s) {
+    return QRectF(double(sel[0]) * s.x, double(sel[1]) * s.y, double(sel[2]) * s.x,
+                  double(sel[3]) * s.y);
 }
 
 } // namespace EditorLogic

@@ -1,4 +1,4 @@
-// The editor window's rules that need no widget: the scale factor, the texts
+// The editor window's rules that need no widget: the scale factors, the texts
 // of its labels, entry names, the thumbnail list's geometry, the crop
 // selection's normalising and clipping, the pointer-to-pixel mapping and the
 // names an export writes. The window that applies them is Editor.h; the
@@ -9,6 +9,7 @@
 
 #include <QPoint>
 #include <QPointF>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <array>
@@ -19,10 +20,16 @@ namespace EditorLogic {
 
 // ---- Scale and labels ---------------------------------------------------------
 
-// The factor from the picture to its scaled form: scale / 100 in mode 0; in
-// mode 1 min(scale, L) / L with L the longer side, so nothing is enlarged;
-// 0 for any other mode or an empty picture.
-double scaleFactor(QSize picture, std::int64_t mode, std::int64_t scale);
+// The factors from a picture to its render along each side, taken from the
+// whole-number size the render has (PictureStuff::scaledSize), so that they
+// are the real ratios: 531 × 400 fitted to 500 renders 500 × 376, factors
+// 500 / 531 and 0.94. Both 0 when either size is empty.
+struct ScaleFactors {
+    double x = 0.0;
+    double y = 0.0;
+    bool operator==(const ScaleFactors&) const = default;
+};
+ScaleFactors scaleFactors(QSize picture, QSize rendered);
 
 // A number in the pattern "###,###.##": thousands separated by ",", at most
 // two decimals (rounded, trailing zeros dropped), "0" before the point of a
@@ -101,8 +108,12 @@ inline bool isSelection(const Selection& sel) {
 }
 
 // The picture position under a point of the preview canvas:
-// (scroll + point − offset) / s. Nothing when s is 0 or not finite, so no
-// such factor ever reaches a division or a conversion to whole numbers.
-std::optional<QPointF> pictureAt(QPoint point, QPoint scroll, QPoint offset, double s);
+// (scroll + point − offset) / s, along each side by its own factor. Nothing
+// when a factor is 0 or not finite, so no such factor ever reaches a
+// division or a conversion to whole numbers.
+std::optional<QPointF> pictureAt(QPoint point, QPoint scroll, QPoint offset, ScaleFactors s);
+// A rectangle of picture pixels as the preview shows it (each side times its
+// factor, in fractions of preview pixels).
+QRectF shownRect(const Selection& sel, ScaleFactors s);
 
 } // namespace EditorLogic

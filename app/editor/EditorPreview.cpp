@@ -7,6 +7,7 @@
 #include "app/editor/Editor.h"
 #include "app/editor/EditorControls.h"
 #include "app/editor/EditorPainting.h"
+#include "app/shell/App.h"
 #include "app/shell/Toolbar1.h"
 #include "platform/core/color.h"
 #include "platform/core/numeric.h"
@@ -55,12 +56,19 @@ void setLeftAndWidth(QWidget* control, int left, int width) {
 
 // ---- The pipeline ---------------------------------------------------------------------------
 
-double Editor::getscale() const {
-    return EditorLogic::scaleFactor(original.size(), mode, scale());
+EditorLogic::ScaleFactors Editor::getscale() const {
+    return original.isNull() || scaled.isNull()
+               ? EditorLogic::ScaleFactors{}
+               : EditorLogic::scaleFactors(original.size(), scaled.size());
 }
 
 QSize Editor::scaledSizeOf(const QImage& picture) const {
     return PictureStuff::scaledSize(picture.size(), mode, scale());
+}
+
+PictureStuff::ExportPlan Editor::exportPlan() const {
+    const App& app = App::instance();
+    return {mode, scale(), quality, app.watermarkSnapshot(), app.preserveDate.load()};
 }
 
 void Editor::set_compressed(const QImage& value) {
@@ -75,8 +83,10 @@ void Editor::set_compressed(const QImage& value) {
 void Editor::renderScaled() {
     if (suspendUpdate) return;
     // The size in whole numbers (scaledSize), the same the export writes.
-    scaled = original.isNull() ? QImage()
-                               : PictureStuff::renderScaledImage(original, scaledSizeOf(original));
+    scaled = original.isNull()
+                 ? QImage()
+                 : PictureStuff::renderScaledImage(original, scaledSizeOf(original),
+                                                   App::instance().watermarkSnapshot());
     if (!scaled.isNull()) dimensioninfo->setText(EditorLogic::dimensionLabel(scaled.size()));
 }
 

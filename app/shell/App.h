@@ -12,6 +12,8 @@
 // Everything else here is main-thread only.
 #pragma once
 
+#include "app/shell/WatermarkSettings.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -28,15 +30,6 @@ namespace imvaro {
 class FolderItem;
 class MenuHandlerTable;
 } // namespace imvaro
-
-// What one render needs of the watermark settings, copied at once.
-struct WatermarkSettings {
-    bool watermark = false;
-    QImage watermarkimage;
-    std::int64_t watermarkhalign = 0;
-    std::int64_t watermarkvalign = 0;
-    std::int64_t watermarkBlendMode = 0;
-};
 
 class App {
 public:

@@ -2,6 +2,7 @@
 // one step. Compressing comes first so that nothing on disk changes until the
 // bytes are ready; the replacement never leaves a half-written file.
 #include "app/shell/PictureStuff.h"
+#include "platform/core/logging.h"
 #include "platform/files/FileReplacement.h"
 #include "platform/picture/jpeg_codec.h"
 
@@ -9,30 +10,21 @@
 
 namespace PictureStuff {
 
-bool ExportImage(const QImage& picture, const FolderItem& target, bool watermark, double factor,
-                 std::int64_t quality, const std::optional<QDateTime>& creationDate) {
-    return ExportImage(picture, target, watermark, renderSize(picture.size(), factor), quality,
-                       creationDate);
-}
-
-bool ExportImage(const QImage& picture, const FolderItem& target, bool /*watermark*/, QSize size,
-                 std::int64_t quality, const std::optional<QDateTime>& creationDate) {
-    // Whether the watermark is drawn is the render's decision (it reads the
-    // settings itself); the flag is kept for the callers' sake only.
+bool ExportImage(const QImage& picture, const FolderItem& target, const ExportPlan& plan,
+                 const std::optional<QDateTime>& creationDate) {
     try {
-        const QImage rendered = renderScaledImage(picture, size);
-        if (rendered.isNull())
-            return false;
-        const QByteArray jpeg = imvaro::picture::encodeJpeg(rendered, quality);
-        if (jpeg.isEmpty() || target.isNull())
-            return false;
-        if (!imvaro::replaceFileContents(target, jpeg))
-            return false;
+        const QImage rendered =
+            renderScaledImage(picture, plan.sizeFor(picture.size()), plan.watermark);
+        if (rendered.isNull()) return false;
+        const QByteArray jpeg = imvaro::picture::encodeJpeg(rendered, plan.quality);
+        if (jpeg.isEmpty() || target.isNull()) return false;
+        if (!imvaro::replaceFileContents(target, jpeg)) return false;
         // The date goes on after the rename: the file that gets it is the new one.
-        if (App::instance().preserveDate.load() && creationDate && creationDate->isValid())
+        if (plan.preserveDate && creationDate && creationDate->isValid())
             target.set_creationDate(*creationDate);
         return target.exists();
     } catch (const std::bad_alloc&) {
+        qCWarning(imvaro::lcPicture) << "export to" << target.path() << "ran out of memory";
         return false;
     }
 }

@@ -1,14 +1,12 @@
-// The scaled render and the watermark of the picture pipeline: size and
-// filter plan, the scaled picture on opaque white, the watermark's place.
-// The blend-mode compositing itself is in platform/picture/blend.
+// The scaled render and the watermark of the picture pipeline: the size
+// rule, the scaled picture on opaque white, the watermark's place. The
+// blend-mode compositing itself is in platform/picture/blend.
 #include "app/shell/PictureStuff.h"
-#include "platform/core/numeric.h"
 #include "platform/picture/blend.h"
 #include "platform/picture/limits.h"
 
 #include <QPainter>
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -43,24 +41,11 @@ int clampToInt(std::int64_t value) {
 
 } // namespace
 
-QSize renderSize(QSize source, double factor) {
-    if (source.isEmpty() || !std::isfinite(factor)) return {};
-    // Raised to 1 before truncating: any factor of 0 or below gives 1 × 1.
-    const std::int64_t width = imvaro::toInt64Saturating(std::max(1.0, source.width() * factor));
-    const std::int64_t height = imvaro::toInt64Saturating(std::max(1.0, source.height() * factor));
-    if (!imvaro::picture::sizeAllowed(width, height)) return {};
-    return QSize(int(width), int(height));
-}
-
 QPoint watermarkPosition(QSize picture, QSize watermark, std::int64_t halign, std::int64_t valign) {
     const std::int64_t roomX = std::int64_t(picture.width()) - watermark.width();
     const std::int64_t roomY = std::int64_t(picture.height()) - watermark.height();
     return QPoint(clampToInt(alignedOffset(roomX, halign)),
                   clampToInt(alignedOffset(roomY, valign)));
-}
-
-QImage renderScaledImage(const QImage& picture, double factor) {
-    return renderScaledImage(picture, factor, App::instance().watermarkSnapshot());
 }
 
 QSize scaledSize(QSize source, std::int64_t mode, std::int64_t scale) {
@@ -83,15 +68,6 @@ QSize scaledSize(QSize source, std::int64_t mode, std::int64_t scale) {
     }
     if (!imvaro::picture::sizeAllowed(toWidth, toHeight)) return {};
     return QSize(int(toWidth), int(toHeight));
-}
-
-QImage renderScaledImage(const QImage& picture, double factor, const WatermarkSettings& watermark) {
-    if (picture.isNull()) return {};
-    return renderScaledImage(picture, renderSize(picture.size(), factor), watermark);
-}
-
-QImage renderScaledImage(const QImage& picture, QSize size) {
-    return renderScaledImage(picture, size, App::instance().watermarkSnapshot());
 }
 
 QImage renderScaledImage(const QImage& picture, QSize size, const WatermarkSettings& watermark) {

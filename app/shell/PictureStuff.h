@@ -2,10 +2,12 @@
 // watermarked render, JPEG export, and the editor's picture list entry. The
 // editor's preview, its exports and the batch worker all call these same
 // functions. Every function runs on the thread that calls it and shares no
-// state; failures answer a null QImage or false and show nothing.
+// state: what a render or an export needs of the settings comes in as a
+// value the caller took once (WatermarkSettings, ExportPlan), never from App.
+// Failures answer a null QImage or false and show nothing.
 #pragma once
 
-#include "app/shell/App.h"
+#include "app/shell/WatermarkSettings.h"
 #include "platform/files/FolderItem.h"
 
 #include <QDateTime>
@@ -69,42 +71,48 @@ private:
 
 // ---- Rendering (PictureRendering.cpp) --------------------------------------
 
-// The picture scaled by a factor onto an opaque white depth-24 picture, with
-// the watermark drawn when it is on; null when the size cannot be made.
-QImage renderScaledImage(const QImage& picture, double factor);
-QImage renderScaledImage(const QImage& picture, double factor, const WatermarkSettings& watermark);
+// The one size rule: the size a scale setting gives, in whole numbers, so
+// that no pixel is lost to rounding (531 × 400 fitted to 500 is 500 × 376,
+// 29 % of 100 is 29): mode 0 takes scale percent of each side, mode 1 fits
+// the longer side to scale pixels and never enlarges; every side is at least
+// 1, so any other mode, or a scale of 0 or below, gives 1 × 1. Empty for an
+// empty source or a size beyond what a JPEG or our pixel cap can hold.
+// Preview, export and batch render to exactly this size, and every factor
+// between a picture and its render is taken from it.
+QSize scaledSize(QSize source, std::int64_t mode, std::int64_t scale);
+
+// The picture resampled to exactly this size onto an opaque white depth-24
+// picture, with the watermark drawn when it is on; null when the picture is
+// null or the size is empty or beyond the caps.
+QImage renderScaledImage(const QImage& picture, QSize size, const WatermarkSettings& watermark);
 // Draws the watermark onto the picture at its alignment, in its blend mode.
 void watermarkit(QImage& picture, const WatermarkSettings& watermark);
-
-// The same render to exactly this size, which scaledSize computes; null when
-// the size is empty or beyond the caps. Preview, export and batch use it so
-// that all three make the same pixels.
-QImage renderScaledImage(const QImage& picture, QSize size);
-QImage renderScaledImage(const QImage& picture, QSize size, const WatermarkSettings& watermark);
-
-// The pure steps of the render, each decided before any pixel is touched.
-// The rendered size for a factor, or an empty size when the factor is not
-// finite or the size is beyond what a JPEG or our pixel cap can hold.
-QSize renderSize(QSize source, double factor);
-// The size a scale setting gives, in whole numbers, so that no pixel is lost
-// to rounding (531 × 400 fitted to 500 is 500 × 376, 29 % of 100 is 29):
-// mode 0 takes scale percent of each side, mode 1 fits the longer side to
-// scale pixels and never enlarges; every side is at least 1, so any other
-// mode, or a scale of 0 or below, gives 1 × 1, as a factor of 0 does. Empty
-// for an empty source or a size beyond what a JPEG or our pixel cap can hold.
-QSize scaledSize(QSize source, std::int64_t mode, std::int64_t scale);
 // Top-left corner of the watermark on a picture for the alignments.
 QPoint watermarkPosition(QSize picture, QSize watermark, std::int64_t halign, std::int64_t valign);
 
 // ---- Export (PictureExport.cpp) ---------------------------------------------
 
-// Renders, compresses at the quality and replaces the target file; true only
-// when the new file is completely in place.
-bool ExportImage(const QImage& picture, const FolderItem& target, bool watermark, double factor,
-                 std::int64_t quality, const std::optional<QDateTime>& creationDate);
-// The same export rendered to exactly this size (see scaledSize).
-bool ExportImage(const QImage& picture, const FolderItem& target, bool watermark, QSize size,
-                 std::int64_t quality, const std::optional<QDateTime>& creationDate);
+// Everything an export writes besides the picture, taken once on the main
+// thread by whoever starts the export and handed on as a plain value, so a
+// worker can own its copy while the settings change.
+struct ExportPlan {
+    // The size rule (scaledSize): 0 percent, 1 fit the longer side.
+    std::int64_t mode = 0;
+    std::int64_t scale = 100;
+    std::int64_t quality = 85; // 0..100; the codec clamps what is outside
+    WatermarkSettings watermark;
+    // The written file takes the creation date handed to ExportImage.
+    bool preserveDate = false;
+
+    QSize sizeFor(QSize source) const { return scaledSize(source, mode, scale); }
+};
+
+// Renders the picture at the plan's size and quality, with its watermark,
+// and replaces the target file; true only when the new file is completely in
+// place. The creation date goes onto the new file when the plan preserves
+// dates and a date is given.
+bool ExportImage(const QImage& picture, const FolderItem& target, const ExportPlan& plan,
+                 const std::optional<QDateTime>& creationDate);
 
 // ---- Picture list entry (PictureItem.cpp) -----------------------------------
 

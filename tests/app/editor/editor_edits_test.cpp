@@ -127,18 +127,36 @@ TEST_F(EditorEditsTest, AStoredSelectionCropsTheNewlySelectedPictureTransparentB
     EXPECT_EQ(qAlpha(cropped.pixel(15, 15)), 0);
 }
 
-TEST_F(EditorEditsTest, NoUsableScaleStartsNoSelection) {
+// The pointer maps through the real ratios of the render, one per side: a
+// drag over the whole preview of 531 × 400 fitted to 500 (500 × 376) selects
+// the whole picture. One factor for both sides (500 / 531) gave 399 rows.
+TEST_F(EditorEditsTest, TheWholePreviewSelectsTheWholePicture) {
+    auto* editor = new Editor;
+    editor->mode = 1;
+    editor->set_scale(500);
+    addPictures(editor, 1, {531, 400});
+    makeCurrent(editor);
+    ASSERT_EQ(editor->scaled.size(), QSize(500, 376));
+    const QPoint topLeft(int(editor->Xoff), int(editor->yoff));
+    drag(editor, topLeft, topLeft + QPoint(500, 376));
+    EXPECT_EQ(editor->sel, (EditorLogic::Selection{0, 0, 531, 400}));
+    editor->Crop();
+    EXPECT_EQ(editor->images[0]->image().size(), QSize(531, 400));
+}
+
+// A scale of 0 or a mode of neither kind renders 1 × 1, which stands for the
+// whole picture: one preview pixel is the whole of each side.
+TEST_F(EditorEditsTest, AOnePixelPreviewStandsForTheWholePicture) {
     Editor* editor = halfSizeEditor();
-    editor->sel = {1, 2, 3, 4};
     for (std::int64_t mode : {2, 0}) {
         editor->mode = mode;
         editor->set_scale(mode == 0 ? 0 : 50);
         editor->PerformUpdate();
-        EXPECT_DOUBLE_EQ(editor->getscale(), 0) << mode;
-        ASSERT_FALSE(editor->scaled.isNull());
-        EXPECT_FALSE(editor->Canvas1_MouseDown(405, 252)) << mode;
-        editor->Canvas1_MouseDrag(415, 262);
-        EXPECT_EQ(editor->sel, (EditorLogic::Selection{1, 2, 3, 4}));
+        ASSERT_EQ(editor->scaled.size(), QSize(1, 1)) << mode;
+        EXPECT_EQ(editor->getscale(), (EditorLogic::ScaleFactors{1.0 / 40, 1.0 / 40})) << mode;
+        const QPoint at(int(editor->Xoff), int(editor->yoff));
+        drag(editor, at, at + QPoint(1, 1));
+        EXPECT_EQ(editor->sel, (EditorLogic::Selection{0, 0, 40, 40})) << mode;
     }
 }
 

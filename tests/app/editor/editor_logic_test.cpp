@@ -16,59 +16,25 @@ using imvaro::FolderItem;
 
 namespace {
 
-TEST(EditorLogic, ScaleFactorByModeNeverEnlargesInFitMode) {
+// The factors are the real ratios of the whole-number render, one per side.
+TEST(EditorLogic, ScaleFactorsAreTheRatiosOfTheRender) {
     struct Case {
-        QSize picture;
-        std::int64_t mode;
-        std::int64_t scale;
-        double factor;
+        QSize picture, rendered;
+        ScaleFactors factors;
     };
     const Case cases[] = {
-        {{1600, 1200}, 1, 800, 0.5}, {{640, 480}, 1, 800, 1.0}, {{1200, 1600}, 1, 800, 0.5},
-        {{100, 100}, 0, 150, 1.5},   {{100, 100}, 0, 50, 0.5},  {{100, 100}, 2, 50, 0.0},
-        {{100, 100}, 0, 0, 0.0},     {{}, 0, 100, 0.0},         {{100, 100}, -1, 100, 0.0},
+        {{531, 400}, {500, 376}, {500.0 / 531.0, 0.94}},
+        {{1600, 1200}, {800, 600}, {0.5, 0.5}},
+        {{100, 100}, {150, 150}, {1.5, 1.5}},
+        {{100, 50}, {1, 1}, {0.01, 0.02}},
+        {{}, {10, 10}, {0, 0}},
+        {{10, 10}, {}, {0, 0}},
     };
-    for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(scaleFactor(c.picture, c.mode, c.scale), c.factor)
-            << c.picture.width() << "x" << c.picture.height() << " mode " << c.mode;
-}
-
-// The size preview, export and batch all make: whole numbers, so that no
-// pixel is lost where the factor's product falls just below a whole number.
-TEST(EditorLogic, ScaledSizesAreExactInWholeNumbers) {
-    struct Case {
-        QSize source;
-        std::int64_t mode;
-        std::int64_t scale;
-        QSize want;
-    };
-    const Case cases[] = {
-        {{531, 400}, 1, 500, {500, 376}}, // 500 / 531 × 531 is 499.99… in doubles
-        {{100, 100}, 0, 29, {29, 29}},    // 100 × 0.29 is 28.99… in doubles
-        {{1000, 800}, 1, 500, {500, 400}},
-        {{4000, 3000}, 1, 500, {500, 375}},
-        {{300, 200}, 1, 500, {300, 200}},
-        {{400, 1000}, 1, 500, {200, 500}},
-        {{101, 99}, 0, 50, {50, 49}},
-        {{100, 100}, 0, 150, {150, 150}},
-        {{1, 1}, 0, 10, {1, 1}},
-        {{1000, 3}, 1, 100, {100, 1}},
-        {{100, 100}, 0, 0, {1, 1}},
-        {{100, 100}, 0, -3, {1, 1}},
-        {{100, 100}, 1, 0, {1, 1}},
-        {{100, 100}, 2, 100, {1, 1}},
-        {{100, 100}, 0, std::numeric_limits<std::int64_t>::max(), {}},
-        {{}, 0, 100, {}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(PictureStuff::scaledSize(c.source, c.mode, c.scale), c.want)
-            << c.source.width() << "x" << c.source.height() << " mode " << c.mode << " scale "
-            << c.scale;
-    // The render makes exactly that size.
-    const QImage picture = testsupport::patternImage(531, 400);
-    EXPECT_EQ(PictureStuff::renderScaledImage(picture, QSize(500, 376), WatermarkSettings{}).size(),
-              QSize(500, 376));
-    EXPECT_TRUE(PictureStuff::renderScaledImage(picture, QSize(), WatermarkSettings{}).isNull());
+    for (const Case& c : cases) {
+        const ScaleFactors f = scaleFactors(c.picture, c.rendered);
+        EXPECT_DOUBLE_EQ(f.x, c.factors.x) << c.picture.width();
+        EXPECT_DOUBLE_EQ(f.y, c.factors.y) << c.picture.width();
+    }
 }
 
 TEST(EditorLogic, LabelTexts) {
@@ -164,11 +130,14 @@ TEST(EditorLogic, SelectionsAreTurnedRoundAndClippedToThePicture) {
 }
 
 TEST(EditorLogic, PointerMappingRefusesUnusableFactors) {
-    const std::optional<QPointF> at = pictureAt({30, 40}, {1, 1}, {10, 20}, 0.5);
+    const std::optional<QPointF> at = pictureAt({30, 40}, {1, 1}, {10, 20}, {0.5, 0.25});
     ASSERT_TRUE(at.has_value());
-    EXPECT_EQ(*at, QPointF(42, 42));
-    for (double s : {0.0, -0.0, std::numeric_limits<double>::infinity(), std::nan("")})
-        EXPECT_FALSE(pictureAt({30, 40}, {0, 0}, {0, 0}, s).has_value()) << s;
+    EXPECT_EQ(*at, QPointF(42, 84));
+    for (double s : {0.0, -0.0, std::numeric_limits<double>::infinity(), std::nan("")}) {
+        EXPECT_FALSE(pictureAt({30, 40}, {0, 0}, {0, 0}, {s, 1}).has_value()) << s;
+        EXPECT_FALSE(pictureAt({30, 40}, {0, 0}, {0, 0}, {1, s}).has_value()) << s;
+    }
+    EXPECT_EQ(shownRect({10, 20, 30, 40}, {0.5, 0.25}), QRectF(5, 5, 15, 10));
 }
 
 } // namespace

@@ -195,7 +195,7 @@ TEST_F(EditorWindowTest, PreviewShowsTheExportedSizeAndEnablesSixTools) {
     EXPECT_EQ(enabledTools(editor),
               (std::vector<QString>{"SizeTool", "AdvancedTool", "BatchTool"}));
     makeCurrent(editor);
-    EXPECT_DOUBLE_EQ(editor->getscale(), 0.5);
+    EXPECT_EQ(editor->getscale(), (EditorLogic::ScaleFactors{0.5, 0.5}));
     EXPECT_EQ(editor->scaled.size(), QSize(800, 600));
     EXPECT_EQ(editor->compressed().size(), QSize(800, 600));
     EXPECT_EQ(editor->dimensioninfo->text(), "Width: 800  Height: 600");
@@ -238,10 +238,9 @@ TEST_F(EditorWindowTest, RefreshStagesFollowTheirRules) {
     EXPECT_EQ(editor->scaled.size(), QSize(100, 80));
     editor->suspendUpdate = false;
 
-    // A mode of neither kind, or a scale of 0: factor 0, a 1 × 1 picture.
+    // A mode of neither kind, or a scale of 0: a 1 × 1 picture.
     editor->mode = 2;
     editor->PerformUpdate();
-    EXPECT_DOUBLE_EQ(editor->getscale(), 0);
     EXPECT_EQ(editor->scaled.size(), QSize(1, 1));
     editor->mode = 0;
     editor->set_scale(0);

@@ -1,6 +1,6 @@
-// The scaled render and the watermark: sizes and their limits, the filter
-// plan, where the watermark lands and how it is clipped, transparency over
-// white, pictures of every format, and downscaling without aliasing.
+// The scaled render and the watermark: the size rule and its limits, where
+// the watermark lands and how it is clipped, transparency over white,
+// pictures of every format, and downscaling without aliasing.
 #include "app/shell/PictureStuff.h"
 #include "platform/picture/limits.h"
 #include "tests/support/fixtures.h"
@@ -13,8 +13,10 @@ using namespace PictureStuff;
 
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// The picture rendered at percent of its size.
+QImage renderAt(const QImage& picture, std::int64_t percent, const WatermarkSettings& watermark) {
+    return renderScaledImage(picture, scaledSize(picture.size(), 0, percent), watermark);
+}
 
 QImage solid(int width, int height, QRgb colour, QImage::Format format = QImage::Format_RGB32) {
     QImage image(width, height, format);
@@ -40,47 +42,54 @@ int channelError(QRgb a, QRgb b) {
 
 } // namespace
 
-TEST(RenderSize, FactorsAndLimits) {
-    const QSize big(1001, 667);
+// The one size rule: whole numbers, so that no pixel is lost where a
+// factor's product would fall just below a whole number.
+TEST(ScaledSize, WholeNumbersByModeAndTheLimits) {
+    constexpr std::int64_t kHuge = std::numeric_limits<std::int64_t>::max();
     struct Case {
         QSize source;
-        double factor;
+        std::int64_t mode;
+        std::int64_t scale;
         QSize want; // empty: no picture
     };
     const Case cases[] = {
-        {big, 0.5, {500, 333}},
-        {big, 1, {1001, 667}},
-        {big, 2.5, {2502, 1667}},
-        {big, 0, {1, 1}},
-        {big, -3, {1, 1}},
-        {big, 1e-9, {1, 1}},
-        {{10000, 2}, 0.01, {100, 1}}, // each side is raised to 1 on its own
-        {big, kNaN, {}},
-        {big, kInf, {}},
-        {big, -kInf, {}},
-        {big, 1e300, {}},                 // saturates instead of overflowing
-        {{1000, 10}, 65.5, {65500, 655}}, // the largest side a JPEG holds
-        {{1000, 10}, 65.501, {}},
-        {{20000, 20000}, 1, {}}, // 400 megapixels: over the pixel cap
-        {{}, 1, {}},
+        {{1001, 667}, 0, 50, {500, 333}},
+        {{1001, 667}, 0, 250, {2502, 1667}},
+        {{100, 100}, 0, 29, {29, 29}},    // 100 × 0.29 is 28.99… in doubles
+        {{531, 400}, 1, 500, {500, 376}}, // 500 / 531 × 531 is 499.99… in doubles
+        {{1600, 1200}, 1, 800, {800, 600}},
+        {{640, 480}, 1, 800, {640, 480}}, // fit to size never enlarges
+        {{400, 1000}, 1, 500, {200, 500}},
+        {{101, 99}, 0, 50, {50, 49}},
+        {{10000, 2}, 0, 1, {100, 1}}, // each side is raised to 1 on its own
+        {{1000, 3}, 1, 100, {100, 1}},
+        {{1001, 667}, 0, 0, {1, 1}},
+        {{1001, 667}, 0, -3, {1, 1}},
+        {{100, 100}, 1, 0, {1, 1}},
+        {{100, 100}, 2, 100, {1, 1}},        // a mode of neither kind
+        {{1000, 10}, 0, 6550, {65500, 655}}, // the largest side a JPEG holds
+        {{1000, 10}, 0, 6551, {}},
+        {{20000, 20000}, 0, 100, {}}, // 400 megapixels: over the pixel cap
+        {{100, 100}, 0, kHuge, {}},   // no overflow on the way
+        {{100, 100}, 1, kHuge, {100, 100}},
+        {{}, 0, 100, {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(renderSize(c.source, c.factor), c.want)
-            << c.source.width() << "x" << c.source.height() << " at " << c.factor;
+        EXPECT_EQ(scaledSize(c.source, c.mode, c.scale), c.want)
+            << c.source.width() << "x" << c.source.height() << " mode " << c.mode << " scale "
+            << c.scale;
 }
 
 TEST(RenderScaledImage, SizeFormatAndFailures) {
-    const QImage picture = testsupport::patternImage(1001, 667);
+    const QImage picture = testsupport::patternImage(531, 400);
     const WatermarkSettings off;
-    const QImage half = renderScaledImage(picture, 0.5, off);
-    EXPECT_EQ(half.size(), QSize(500, 333));
-    EXPECT_EQ(half.format(), QImage::Format_RGB32);
-    for (double factor : {0.0, -1.0})
-        EXPECT_EQ(renderScaledImage(picture, factor, off).size(), QSize(1, 1)) << factor;
+    const QImage fitted = renderScaledImage(picture, QSize(500, 376), off);
+    EXPECT_EQ(fitted.size(), QSize(500, 376));
+    EXPECT_EQ(fitted.format(), QImage::Format_RGB32);
     // Failures give no picture, and the too-large ones allocate nothing.
-    for (double factor : {kNaN, kInf, -kInf, 1e12})
-        EXPECT_TRUE(renderScaledImage(picture, factor, off).isNull()) << factor;
-    EXPECT_TRUE(renderScaledImage(QImage(), 0.5, off).isNull());
+    for (QSize size : {QSize(), QSize(0, 5), QSize(65501, 10), QSize(20000, 20000)})
+        EXPECT_TRUE(renderScaledImage(picture, size, off).isNull()) << size.width();
+    EXPECT_TRUE(renderScaledImage(QImage(), QSize(5, 5), off).isNull());
 }
 
 TEST(Watermark, Positions) {
@@ -106,7 +115,7 @@ TEST(Watermark, DrawnAtItsPlaceAndNaturalSize) {
     const QRgb grey = qRgb(128, 128, 128);
     const QImage picture = solid(1001, 667, grey);
     const QImage mark = solid(100, 40, qRgb(255, 0, 0));
-    const QImage out = renderScaledImage(picture, 0.5, watermarkOf(mark, 1, 1));
+    const QImage out = renderAt(picture, 50, watermarkOf(mark, 1, 1));
     ASSERT_EQ(out.size(), QSize(500, 333));
     for (QPoint p : {QPoint(200, 146), QPoint(299, 185), QPoint(250, 160)})
         EXPECT_EQ(out.pixel(p), qRgb(255, 0, 0)) << p.x() << "," << p.y();
@@ -114,24 +123,24 @@ TEST(Watermark, DrawnAtItsPlaceAndNaturalSize) {
         EXPECT_EQ(out.pixel(p), grey) << p.x() << "," << p.y();
 
     // The blend mode reaches the compositor: multiply of red on grey.
-    const QImage multiplied = renderScaledImage(picture, 0.5, watermarkOf(mark, 0, 0, 1));
+    const QImage multiplied = renderAt(picture, 50, watermarkOf(mark, 0, 0, 1));
     EXPECT_EQ(multiplied.pixel(5, 5), qRgb(128, 0, 0));
     EXPECT_EQ(multiplied.pixel(4, 5), grey);
 
     // The source picture is not changed, even when the render shares it.
-    const QImage same = renderScaledImage(picture, 1, watermarkOf(mark, 0, 0));
+    const QImage same = renderAt(picture, 100, watermarkOf(mark, 0, 0));
     EXPECT_EQ(same.pixel(5, 5), qRgb(255, 0, 0));
     EXPECT_EQ(picture.pixel(5, 5), grey);
 }
 
 TEST(Watermark, OffOrWithoutPictureGivesThePlainRender) {
     const QImage picture = testsupport::patternImage(400, 300);
-    const QImage plain = renderScaledImage(picture, 0.5, WatermarkSettings{});
+    const QImage plain = renderAt(picture, 50, WatermarkSettings{});
     WatermarkSettings noPicture = watermarkOf(QImage(), 0, 0);
-    EXPECT_EQ(renderScaledImage(picture, 0.5, noPicture), plain);
+    EXPECT_EQ(renderAt(picture, 50, noPicture), plain);
     WatermarkSettings off = watermarkOf(solid(10, 10, qRgb(255, 0, 0)), 0, 0);
     off.watermark = false;
-    EXPECT_EQ(renderScaledImage(picture, 0.5, off), plain);
+    EXPECT_EQ(renderAt(picture, 50, off), plain);
 }
 
 TEST(Watermark, LargerThanTheRenderIsClipped) {
@@ -153,10 +162,10 @@ TEST(RenderScaledImage, TransparencyShowsWhite) {
     for (int y = 0; y < 20; ++y)
         for (int x = 20; x < 40; ++x)
             picture.setPixel(x, y, qRgba(0, 0, 0, 0));
-    for (double factor : {1.0, 0.5, 3.0}) {
-        const QImage out = renderScaledImage(picture, factor, WatermarkSettings{});
-        EXPECT_LE(channelError(out.pixel(1, out.height() / 2), qRgb(255, 127, 127)), 1) << factor;
-        EXPECT_EQ(out.pixel(out.width() - 1, out.height() / 2), qRgb(255, 255, 255)) << factor;
+    for (std::int64_t percent : {100, 50, 300}) {
+        const QImage out = renderAt(picture, percent, WatermarkSettings{});
+        EXPECT_LE(channelError(out.pixel(1, out.height() / 2), qRgb(255, 127, 127)), 1) << percent;
+        EXPECT_EQ(out.pixel(out.width() - 1, out.height() / 2), qRgb(255, 255, 255)) << percent;
     }
 }
 
@@ -182,28 +191,27 @@ TEST(RenderScaledImage, EveryPictureFormat) {
         const QImage picture = base.convertToFormat(format, Qt::ThresholdDither);
         ASSERT_FALSE(picture.isNull()) << format;
         const QRgb held = picture.pixel(0, 0);
-        for (double factor : {1.0, 0.25, 2.0}) {
-            const QImage out = renderScaledImage(picture, factor, WatermarkSettings{});
+        for (std::int64_t percent : {100, 25, 200}) {
+            const QImage out = renderAt(picture, percent, WatermarkSettings{});
             ASSERT_EQ(out.format(), QImage::Format_RGB32) << format;
             for (QPoint p : {QPoint(0, 0), QPoint(out.width() / 2, out.height() / 2),
                              QPoint(out.width() - 1, out.height() - 1)})
                 EXPECT_LE(channelError(out.pixel(p), held), 1)
-                    << "format " << format << " at " << factor;
+                    << "format " << format << " at " << percent;
         }
     }
     // 16-bit with alpha and an indexed picture with a transparent entry.
     QImage deep(8, 8, QImage::Format_RGBA64);
     deep.fill(QColor(0, 0, 255, 128));
-    EXPECT_LE(channelError(renderScaledImage(deep, 1, {}).pixel(3, 3), qRgb(127, 127, 255)), 1);
+    EXPECT_LE(channelError(renderAt(deep, 100, {}).pixel(3, 3), qRgb(127, 127, 255)), 1);
     QImage indexed(8, 8, QImage::Format_Indexed8);
     indexed.setColorTable({qRgba(0, 0, 0, 0)});
     indexed.fill(0);
-    EXPECT_EQ(renderScaledImage(indexed, 0.5, {}).pixel(2, 2), qRgb(255, 255, 255));
+    EXPECT_EQ(renderAt(indexed, 50, {}).pixel(2, 2), qRgb(255, 255, 255));
 }
 
 // A 1-pixel checkerboard has nothing a smaller picture can show but its mean:
-// any aliasing shows as pixels far from mid-grey. The sizes cover the filter
-// alone and the box pre-shrink with edges left over.
+// any aliasing shows as pixels far from mid-grey, also with edges left over.
 TEST(RenderScaledImage, DownscalingDoesNotAlias) {
     constexpr int kTolerance = 3;
     for (QSize size : {QSize(800, 800), QSize(803, 611), QSize(6000, 41)}) {
@@ -213,15 +221,15 @@ TEST(RenderScaledImage, DownscalingDoesNotAlias) {
             for (int x = 0; x < size.width(); ++x)
                 line[x] = (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
         }
-        for (double factor : {1.0 / 8, 1.0 / 6, 0.01}) {
-            const QImage out = renderScaledImage(board, factor, WatermarkSettings{});
+        for (std::int64_t percent : {12, 17, 1}) {
+            const QImage out = renderAt(board, percent, WatermarkSettings{});
             ASSERT_FALSE(out.isNull());
             int worst = 0;
             for (int y = 0; y < out.height(); ++y)
                 for (int x = 0; x < out.width(); ++x)
                     worst = std::max(worst, channelError(out.pixel(x, y), qRgb(127, 127, 127)));
             EXPECT_LE(worst, kTolerance)
-                << size.width() << "x" << size.height() << " at " << factor;
+                << size.width() << "x" << size.height() << " at " << percent;
         }
     }
 }

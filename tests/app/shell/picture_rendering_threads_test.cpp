@@ -1,6 +1,7 @@
 // Renders on worker threads while the main thread replaces the watermark
 // settings: each render must take the settings as one snapshot, never the
 // picture of one setting at the place of another.
+#include "app/shell/App.h"
 #include "app/shell/PictureStuff.h"
 
 #include <atomic>
@@ -37,7 +38,8 @@ TEST(RenderScaledImageThreads, TakesTheWatermarkSettingsAsOneSnapshot) {
     for (int w = 0; w < kWorkers; ++w) {
         workers.emplace_back([&] {
             for (int i = 0; i < kRendersPerWorker; ++i) {
-                const QImage out = PictureStuff::renderScaledImage(picture, 1.0);
+                const QImage out = PictureStuff::renderScaledImage(picture, picture.size(),
+                                                                   app.watermarkSnapshot());
                 const bool a = out.pixel(5, 5) == red && out.pixel(90, 90) != blue;
                 const bool b = out.pixel(90, 90) == blue && out.pixel(5, 5) != red;
                 if (a == b) ++torn;
@@ -63,13 +65,15 @@ TEST(RenderScaledImageThreads, RendersAgreeAcrossThreads) {
         for (int x = 0; x < picture.width(); ++x)
             line[x] = qRgb(x % 256, y % 256, (x * y) % 256);
     }
-    const QImage expected = PictureStuff::renderScaledImage(picture, 0.5, WatermarkSettings{});
+    const QImage expected =
+        PictureStuff::renderScaledImage(picture, QSize(120, 90), WatermarkSettings{});
     ASSERT_EQ(expected.size(), QSize(120, 90));
     std::atomic<int> different{0};
     std::vector<std::thread> workers;
     for (int w = 0; w < 3; ++w)
         workers.emplace_back([&] {
-            if (PictureStuff::renderScaledImage(picture, 0.5, WatermarkSettings{}) != expected)
+            if (PictureStuff::renderScaledImage(picture, QSize(120, 90), WatermarkSettings{}) !=
+                expected)
                 ++different;
         });
     for (std::thread& t : workers)
