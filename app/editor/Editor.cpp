@@ -115,7 +115,7 @@ Editor::Editor() {
 }
 
 Editor::~Editor() {
-    stopLoaders();
+    cancelWorkers();
 }
 
 Editor* Editor::defaultWindow() {
@@ -343,17 +343,17 @@ void Editor::Event_Close() {
 }
 
 void Editor::closeEvent(QCloseEvent* event) {
-    stopLoaders();
+    cancelWorkers();
     Event_Close();
     if (defaultEditor() == this) defaultEditor() = nullptr;
     QMainWindow::closeEvent(event);
 }
 
-void Editor::stopLoaders() {
+void Editor::cancelWorkers() {
+    const bool passesRun = loading() || mExporting;
     mShared->owner = nullptr;
     mShared->cancelled.store(true);
-    Thread1.Wait();
-    Thread2.Wait();
+    if (passesRun && mPassSheet) mPassSheet->close();
 }
 
 void Editor::keyPressEvent(QKeyEvent* event) {

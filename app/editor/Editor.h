@@ -13,8 +13,9 @@
 // stop key in StopKey.h.
 //
 // Threads: the window and every field are main-thread only. Its two loaders
-// build list entries on their own threads and hand them over through
+// and Export All run on worker threads and hand their results over through
 // MainThread::post; what they share with the window is EditorIntake::Shared.
+// The window never waits for them: closing it cancels them and lets them go.
 #pragma once
 
 #include "app/dialogs/EditorServices.h"
@@ -27,8 +28,10 @@
 #include <QDateTime>
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -115,6 +118,12 @@ public:
     // taken all it handed over and finished it (the sheet closed, the
     // selected entry made current).
     bool loading() const { return mLoaderPassesOpen > 0 || mDropPassesOpen > 0; }
+    // True from the start of an Export All run until its end has been
+    // handled here (messages shown, the preview rebuilt).
+    bool exporting() const { return mExporting; }
+    // What the window shares with its workers; tests hold it past the
+    // window's closing to see what its workers do then.
+    const std::shared_ptr<EditorIntake::Shared>& intake() const { return mShared; }
 
     bool namesEntry(std::int64_t index) const {
         return index >= 0 && index < std::int64_t(images.size());
@@ -177,6 +186,31 @@ public:
     static void Thread1_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
                             const statuswindow::Handles& sheet);
     static void Thread2_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
+                            const statuswindow::Handles& sheet);
+
+    // One item of an Export All as the main thread planned it before the
+    // run: where it goes, whether the user let it be written, and its
+    // picture or, while that is not read yet, the file to read it from.
+    struct ExportJob {
+        QString name;
+        FolderItem output; // nil: the name would leave the folder
+        bool write = true; // false: the user chose Skip
+        QImage picture;
+        FolderItem source;
+        std::optional<QDateTime> creationDate;
+        std::weak_ptr<PictureStuff::pictureItem> entry;
+    };
+    // What a run hands back: the messages of its failures, in list order,
+    // and the pictures it read from files, for their entries to keep.
+    struct ExportOutcome {
+        QStringList messages;
+        std::vector<std::pair<std::weak_ptr<PictureStuff::pictureItem>, QImage>> read;
+    };
+    // The Export All pass, on its worker: exports the jobs in order with the
+    // plan, posting progress to the sheet, until the end, the stop key or
+    // the window's closing.
+    static void saveall_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
+                            std::vector<ExportJob> jobs, PictureStuff::ExportPlan plan,
                             const statuswindow::Handles& sheet);
 
     // ---- Live preview (EditorPreview.cpp) ----------------------------------------------
@@ -318,8 +352,13 @@ private:
     void editSelected(QImage (*operation)(const QImage&));
     void showStatusSheet(bool focus);
     void MsgBox(const QString& message);
-    // Ends the workers: cancel, then wait for them (they never wait on us).
-    void stopLoaders();
+    // The end of an Export All run, on this thread.
+    void saveall_Finished(const statuswindow::Handles& sheet, const ExportOutcome& outcome);
+    // The status sheet a pass fills, noted as the sheet its passes use.
+    statuswindow::Handles passSheet();
+    // Cancels the workers and lets them go; they post nothing more, so the
+    // sheet of a pass still running closes here.
+    void cancelWorkers();
 
     QImage mcompressed;
     std::int64_t mscale = 0;
@@ -327,6 +366,8 @@ private:
     // a new pass may start before the previous one's finish has arrived.
     int mLoaderPassesOpen = 0;
     int mDropPassesOpen = 0;
+    bool mExporting = false;
+    QPointer<statuswindow> mPassSheet;
     std::shared_ptr<EditorIntake::Shared> mShared = std::make_shared<EditorIntake::Shared>();
 };
 

@@ -1,19 +1,20 @@
 // The window's outward commands: the toolbar's dispatch, Export of the
-// selected picture, Export All into a folder with its overwrite question,
-// progress sheet and stop key, Copy, and the tools that open the size
-// settings sheet, the settings sheet and a batch window.
+// selected picture, Export All into a folder (its overwrite questions asked
+// here, then the run on a worker with the progress sheet and the stop key),
+// Copy, and the tools that open the size settings sheet, the settings sheet
+// and a batch window.
 #include "app/batch/batchProc.h"
 #include "app/dialogs/resizewin.h"
 #include "app/dialogs/settings.h"
 #include "app/editor/Editor.h"
 #include "app/editor/StopKey.h"
 #include "app/shell/App.h"
+#include "app/shell/ErrorReport.h"
 #include "app/shell/FileTypes1.h"
-#include "app/shell/ProgressBar.h"
 #include "app/shell/Toolbar1.h"
+#include "app/shell/Workers.h"
 
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -21,8 +22,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 #include <algorithm>
-#include <limits>
+#include <set>
 
 namespace {
 
@@ -86,51 +88,98 @@ void Editor::SaveImage() {
 
 void Editor::saveall() {
     // Nothing to export: no folder is asked for (Save All stays enabled).
-    if (images.empty()) return;
+    // One run at a time; its sheet keeps the window's input away meanwhile.
+    if (images.empty() || mExporting) return;
     // The bound is fixed now; entries added meanwhile are left for next time.
     const std::vector<Entry> items = images;
-    const std::int64_t last = std::int64_t(items.size()) - 1;
     const QString path =
         events.ChooseFolder ? events.ChooseFolder() : QFileDialog::getExistingDirectory(this);
     if (path.isEmpty()) return;
     const FolderItem folder(path);
-    const App& app = App::instance();
     const PictureStuff::ExportPlan plan = exportPlan();
 
-    // Guarded: the shared sheet may be closed meanwhile by a loader finishing.
-    QPointer<statuswindow> sheet = statuswindow::instance();
-    QPointer<imvaro::ProgressBar> bar = sheet ? sheet->ProgressBar1() : nullptr;
-    QPointer<QLabel> label = sheet ? sheet->statusText() : nullptr;
+    statuswindow* sheet = statuswindow::instance();
+    mPassSheet = sheet;
     if (sheet) sheet->ShowWithin(this);
-    if (bar) bar->set_Maximum(last);
-
-    for (std::int64_t i = 0; i <= last; ++i) {
-        if (EditorStopKey::held()) break;
-        if (bar) {
-            bar->set_Value(i);
-            bar->repaint();
-        }
-        const Entry& entry = items[std::size_t(i)];
-        const FolderItem output = EditorLogic::outputFileIn(folder, entry->name);
-        bool write = true;
-        if (!output.isNull() && output.exists() && app.warnoverwrite.load())
-            write = verifyOverwrite(entry->name);
-        if (label) {
-            label->setText(QStringLiteral("Exporting ") + entry->name);
-            label->repaint();
-        }
-        if (write) {
-            // A name that would leave the folder is never written.
-            if (output.isNull() ||
-                !PictureStuff::ExportImage(entry->image(), output, plan, entry->creationDate))
-                MsgBox(errorCreatingFile(output.isNull() ? entry->name + QStringLiteral(".jpg")
-                                                         : output.name()));
-        }
-        // The yield point: loaders hand over their entries, keys are seen.
-        QCoreApplication::processEvents();
+    // Every question is asked here, before the run: a file the run itself
+    // writes counts as existing for the items after it (two of one name).
+    const bool warn = App::instance().warnoverwrite.load();
+    std::set<QString> written;
+    std::vector<ExportJob> jobs;
+    jobs.reserve(items.size());
+    for (const Entry& entry : items) {
+        ExportJob job;
+        job.name = entry->name;
+        job.output = EditorLogic::outputFileIn(folder, entry->name);
+        if (warn && !job.output.isNull() &&
+            (job.output.exists() || written.count(job.output.path()) > 0))
+            job.write = verifyOverwrite(entry->name);
+        if (job.write && !job.output.isNull()) written.insert(job.output.path());
+        job.picture = entry->pimage;
+        job.source = entry->file;
+        job.creationDate = entry->creationDate;
+        job.entry = entry;
+        jobs.push_back(std::move(job));
     }
+    mExporting = true;
+    const statuswindow::Handles handles = sheet ? sheet->handles() : statuswindow::Handles{};
+    imvaro::Workers::start("Editor.saveall",
+                           [shared = mShared, jobs = std::move(jobs), plan, handles]() mutable {
+                               saveall_Run(shared, std::move(jobs), std::move(plan), handles);
+                           });
+}
 
-    if (sheet) sheet->close();
+void Editor::saveall_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
+                         std::vector<ExportJob> jobs, PictureStuff::ExportPlan plan,
+                         const statuswindow::Handles& sheet) {
+    using ThreadSafeUIAccess::SetControlValue;
+    EditorIntake::Shared& s = *shared;
+    ExportOutcome outcome;
+    const std::size_t last = jobs.empty() ? 0 : jobs.size() - 1;
+    try {
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
+            if (s.cancelled.load() || EditorStopKey::held()) break;
+            ExportJob& job = jobs[i];
+            SetControlValue(sheet.ProgressBar1, last == 0 ? 0.0 : double(i) / double(last));
+            const QVariant text(QStringLiteral("Exporting ") + job.name);
+            SetControlValue(sheet.statusText, text);
+            if (!job.write) continue;
+            // A name that would leave the folder is never written.
+            if (job.output.isNull()) {
+                outcome.messages << errorCreatingFile(job.name + QStringLiteral(".jpg"));
+                continue;
+            }
+            // Read before the target is replaced: it may be the source itself.
+            if (job.picture.isNull() && !job.source.isNull()) {
+                job.picture = PictureStuff::GetAsCorrectedPicture(job.source);
+                if (!job.picture.isNull()) outcome.read.emplace_back(job.entry, job.picture);
+            }
+            if (!PictureStuff::ExportImage(job.picture, job.output, plan, job.creationDate))
+                outcome.messages << errorCreatingFile(job.output.name());
+        }
+    } catch (...) {
+        imvaro::ErrorReport::reportCurrentException("Editor.saveall");
+    }
+    if (s.cancelled.load()) return;
+    s.post([shared, sheet, outcome = std::move(outcome)] {
+        Editor* window = shared->owner;
+        if (!window) return;
+        // Out of the hand-over first: the end may show modal message boxes.
+        QTimer::singleShot(0, window,
+                           [window, sheet, outcome] { window->saveall_Finished(sheet, outcome); });
+    });
+}
+
+void Editor::saveall_Finished(const statuswindow::Handles& sheet, const ExportOutcome& outcome) {
+    mExporting = false;
+    if (sheet.window) sheet.window->close();
+    // Entries read from their files keep the picture, as a read on the main
+    // thread would have left it.
+    for (const auto& [weak, picture] : outcome.read)
+        if (const Entry entry = weak.lock(); entry && entry->pimage.isNull())
+            entry->pimage = picture;
+    for (const QString& message : outcome.messages)
+        MsgBox(message);
     const std::int64_t current = std::max<std::int64_t>(0, selected);
     if (namesEntry(current)) original = images[std::size_t(current)]->image();
     PerformUpdate();

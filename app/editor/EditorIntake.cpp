@@ -3,19 +3,22 @@
 // passes and what the main thread does with their results.
 //
 // Call flow of a loader pass:
-//   Thread1.Run (main)  claims the pass, stops RefreshTimer, sets suspendUpdate
+//   Thread1.Run (main)  claims the queue's worker, stops RefreshTimer, sets
+//                        suspendUpdate
 //   Thread1_Run (worker) takes queued files one at a time, makes entries,
 //                        posts each entry and the progress, stops when the
 //                        queue is empty, the stop key is held or the window
 //                        closed; "queue empty" and "pass over" are one step
-//                        under the shared lock
+//                        under the queue's lock (LoadQueue)
 //   Thread1_Finished (main) closes the sheet, makes the selected entry current
+// A window that closes cancels its passes and lets them go: a pass that sees
+// the cancel posts nothing more and ends before its next file.
 #include "app/editor/Editor.h"
 #include "app/editor/EditorControls.h"
 #include "app/editor/StopKey.h"
 #include "app/shell/ErrorReport.h"
-#include "app/shell/MainThread.h"
 #include "app/shell/ThreadSafeUIAccess.h"
+#include "app/shell/Workers.h"
 
 #include <QClipboard>
 #include <QDragEnterEvent>
@@ -27,6 +30,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <chrono>
+#include <thread>
 
 using EditorIntake::Entry;
 using imvaro::FolderItem;
@@ -54,7 +58,7 @@ void walk(const FolderItem& item, bool top, std::vector<FolderItem>& out,
 }
 
 void load(const FolderItem& item, bool top, const std::atomic<bool>& cancel,
-          const std::function<void(Entry)>& sink) {
+          const EditorIntake::EntryMaker& makeEntry, const std::function<void(Entry)>& sink) {
     if (cancel.load() || item.isNull()) return;
     const QString name = item.name();
     if (name == QLatin1String(".") || name == QLatin1String("..")) return;
@@ -62,11 +66,11 @@ void load(const FolderItem& item, bool top, const std::atomic<bool>& cancel,
     if (info.isDir()) {
         if (!top && info.isSymLink()) return;
         for (const FolderItem& child : item.children())
-            load(child, false, cancel, sink);
+            load(child, false, cancel, makeEntry, sink);
         return;
     }
     if (!info.isFile()) return;
-    if (Entry entry = EditorIntake::entryForFile(item)) sink(std::move(entry));
+    if (Entry entry = makeEntry(item)) sink(std::move(entry));
 }
 
 } // namespace
@@ -82,8 +86,8 @@ std::vector<FolderItem> queuedItems(const FolderItem& item, const std::atomic<bo
 }
 
 void loadEntries(const FolderItem& item, const std::atomic<bool>& cancel,
-                 const std::function<void(Entry)>& sink) {
-    load(item, true, cancel, sink);
+                 const EntryMaker& makeEntry, const std::function<void(Entry)>& sink) {
+    load(item, true, cancel, makeEntry, sink);
 }
 
 Entry entryForFile(const FolderItem& file) {
@@ -112,22 +116,7 @@ void dateEntry(PictureStuff::pictureItem& entry) {
 
 void WorkerThread::Run() {
     if (!mStart) return;
-    Pass pass = mStart();
-    if (!pass) return;
-    // The previous pass has left its loop (it gave up its claim); what is
-    // left of it is returning.
-    if (mThread.joinable()) mThread.join();
-    mThread = std::thread([name = mName, pass = std::move(pass)] {
-        try {
-            pass();
-        } catch (...) {
-            imvaro::ErrorReport::reportCurrentException(name);
-        }
-    });
-}
-
-void WorkerThread::Wait() {
-    if (mThread.joinable()) mThread.join();
+    if (Pass pass = mStart()) imvaro::Workers::start(mName, std::move(pass));
 }
 
 } // namespace EditorIntake
@@ -136,71 +125,59 @@ void WorkerThread::Wait() {
 
 void Editor::connectWorkers() {
     Thread1.set_Start([this]() -> EditorIntake::WorkerThread::Pass {
-        {
-            std::lock_guard guard(mShared->lock);
-            if (mShared->loading || mShared->cancelled.load()) return {};
-            mShared->loading = true;
-        }
+        // Also with nothing queued: the pass's end closes the sheet and makes
+        // the selected entry current.
+        if (mShared->cancelled.load() || !mShared->loadingfile.claimWorker(true)) return {};
         RefreshTimer->stop();
         suspendUpdate = true;
         ++mLoaderPassesOpen;
-        statuswindow* sheet = statuswindow::instance();
-        const statuswindow::Handles handles = sheet ? sheet->handles() : statuswindow::Handles{};
+        const statuswindow::Handles handles = passSheet();
         return [shared = mShared, handles] { Thread1_Run(shared, handles); };
     });
     Thread2.set_Start([this]() -> EditorIntake::WorkerThread::Pass {
-        {
-            std::lock_guard guard(mShared->lock);
-            if (mShared->dropping || mShared->cancelled.load()) return {};
-            mShared->dropping = true;
-        }
+        if (mShared->cancelled.load() || !mShared->drops.claimWorker()) return {};
         ++mDropPassesOpen;
-        statuswindow* sheet = statuswindow::instance();
-        const statuswindow::Handles handles = sheet ? sheet->handles() : statuswindow::Handles{};
+        const statuswindow::Handles handles = passSheet();
         return [shared = mShared, handles] { Thread2_Run(shared, handles); };
     });
 }
 
+statuswindow::Handles Editor::passSheet() {
+    statuswindow* sheet = statuswindow::instance();
+    mPassSheet = sheet;
+    return sheet ? sheet->handles() : statuswindow::Handles{};
+}
+
 void Editor::Thread1_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
                          const statuswindow::Handles& sheet) {
-    using imvaro::MainThread::post;
     using ThreadSafeUIAccess::SetControlValue;
+    EditorIntake::Shared& s = *shared;
     try {
         SetControlValue(sheet.ProgressBar1, 0.0);
         std::int64_t count = 0;
         for (;;) {
             std::this_thread::sleep_for(kLoaderPause);
-            FolderItem item;
-            {
-                std::lock_guard guard(shared->lock);
-                // Held keys leave the rest queued for the next pass.
-                if (shared->cancelled.load() || EditorStopKey::held() ||
-                    shared->loadingfile.empty()) {
-                    shared->loading = false;
-                    break;
-                }
-                item = std::move(shared->loadingfile.front());
-                shared->loadingfile.pop_front();
-            }
-            EditorIntake::loadEntries(item, shared->cancelled, [&shared](Entry entry) {
-                post([shared, entry] {
+            // Held keys leave the rest queued for the next pass.
+            const std::optional<FolderItem> item =
+                s.loadingfile.takeNext(s.cancelled.load() || EditorStopKey::held());
+            if (!item) break;
+            EditorIntake::loadEntries(*item, s.cancelled, s.makeEntry, [&shared](Entry entry) {
+                if (shared->cancelled.load()) return;
+                shared->post([shared, entry] {
                     Editor* window = shared->owner;
                     if (!window) return;
                     window->FileName = entry->name;
                     window->addLoaded(entry);
                 });
             });
-            post([shared] {
+            if (s.cancelled.load()) continue; // the next take ends the pass
+            s.post([shared] {
                 if (Editor* window = shared->owner) window->suspendUpdate = false;
             });
             ++count;
-            std::int64_t total = 0;
-            {
-                // What is still queued counts, so the total grows with files
-                // added meanwhile and "k of n" never passes n.
-                std::lock_guard guard(shared->lock);
-                total = count + std::int64_t(shared->loadingfile.size());
-            }
+            // What is still queued counts, so the total grows with files
+            // added meanwhile and "k of n" never passes n.
+            const std::int64_t total = count + std::int64_t(s.loadingfile.size());
             SetControlValue(sheet.ProgressBar1, double(count) / double(total));
             // The text is wrapped before it is handed over, so that this
             // thread lets go of its own copy first.
@@ -209,54 +186,36 @@ void Editor::Thread1_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
             std::this_thread::yield();
         }
     } catch (...) {
-        {
-            std::lock_guard guard(shared->lock);
-            shared->loading = false;
-        }
+        s.loadingfile.releaseWorker();
         imvaro::ErrorReport::reportCurrentException("Editor.Thread1");
     }
-    post([shared, sheet] {
-        if (Editor* window = shared->owner)
-            window->Thread1_Finished(sheet);
-        else if (sheet.window)
-            sheet.window->close();
+    // A closed window took its sheet with it; nothing is left to finish.
+    if (s.cancelled.load()) return;
+    s.post([shared, sheet] {
+        if (Editor* window = shared->owner) window->Thread1_Finished(sheet);
     });
 }
 
 void Editor::Thread2_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
                          const statuswindow::Handles& sheet) {
-    using imvaro::MainThread::post;
-    const auto stopped = [&shared] { return shared->cancelled.load() || EditorStopKey::held(); };
+    EditorIntake::Shared& s = *shared;
+    const auto stopped = [&s] { return s.cancelled.load() || EditorStopKey::held(); };
     try {
         ThreadSafeUIAccess::SetControlValue(sheet.statusText, QStringLiteral("Loading..."));
-        for (;;) {
-            EditorIntake::Drop drop;
-            {
-                std::lock_guard guard(shared->lock);
-                if (shared->cancelled.load() || shared->drops.empty()) {
-                    shared->dropping = false;
-                    break;
-                }
-                drop = std::move(shared->drops.front());
-                shared->drops.pop_front();
-            }
-            for (const FolderItem& file : drop.files) {
+        while (const std::optional<EditorIntake::Drop> drop =
+                   s.drops.takeNext(s.cancelled.load())) {
+            for (const FolderItem& file : drop->files) {
                 if (stopped()) break;
                 // Hidden items dropped directly on the window are ignored.
-                if (file.Visible()) {
-                    std::vector<FolderItem> queued =
-                        EditorIntake::queuedItems(file, shared->cancelled);
-                    std::lock_guard guard(shared->lock);
-                    shared->loadingfile.insert(shared->loadingfile.end(), queued.begin(),
-                                               queued.end());
-                }
+                if (file.Visible())
+                    s.loadingfile.appendAll(EditorIntake::queuedItems(file, s.cancelled));
                 std::this_thread::yield();
             }
             const QString untitled = QStringLiteral("Untitled");
-            for (const QImage& picture : drop.pictures) {
+            for (const QImage& picture : drop->pictures) {
                 if (stopped()) break;
                 if (Entry entry = EditorIntake::entryForPicture(picture, untitled)) {
-                    post([shared, entry, picture, untitled] {
+                    s.post([shared, entry, picture, untitled] {
                         Editor* window = shared->owner;
                         if (!window) return;
                         window->original = picture;
@@ -270,13 +229,11 @@ void Editor::Thread2_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
             }
         }
     } catch (...) {
-        {
-            std::lock_guard guard(shared->lock);
-            shared->dropping = false;
-        }
+        s.drops.releaseWorker();
         imvaro::ErrorReport::reportCurrentException("Editor.Thread2");
     }
-    post([shared] {
+    if (s.cancelled.load()) return;
+    s.post([shared] {
         Editor* window = shared->owner;
         if (!window) return;
         window->Thread1.Run();
@@ -312,8 +269,7 @@ void Editor::Thread1_Finished(const statuswindow::Handles& sheet) {
 }
 
 std::vector<FolderItem> Editor::loadingfile() const {
-    std::lock_guard guard(mShared->lock);
-    return {mShared->loadingfile.begin(), mShared->loadingfile.end()};
+    return mShared->loadingfile.items();
 }
 
 // ---- Commands and events ------------------------------------------------------------------
@@ -387,12 +343,9 @@ void Editor::Event_DropObject(std::vector<FolderItem> files, std::vector<QImage>
     droppedFiles = std::move(files);
     droppedPictures = std::move(pictures);
     showStatusSheet(false);
-    {
-        // Each drop is a batch of its own, so a drop arriving while the
-        // previous one is worked on neither loses nor repeats an item.
-        std::lock_guard guard(mShared->lock);
-        mShared->drops.push_back(EditorIntake::Drop{droppedFiles, droppedPictures});
-    }
+    // Each drop is a batch of its own, so a drop arriving while the previous
+    // one is worked on neither loses nor repeats an item.
+    mShared->drops.append(EditorIntake::Drop{droppedFiles, droppedPictures});
     Thread2.Run();
 }
 
@@ -411,14 +364,12 @@ bool Editor::EditPaste_Action() {
 }
 
 void Editor::AddTofiles(const FolderItem& item) {
-    std::vector<FolderItem> queued = EditorIntake::queuedItems(item, mShared->cancelled);
-    std::lock_guard guard(mShared->lock);
-    mShared->loadingfile.insert(mShared->loadingfile.end(), queued.begin(), queued.end());
+    mShared->loadingfile.appendAll(EditorIntake::queuedItems(item, mShared->cancelled));
 }
 
 void Editor::loadFolderitem(const FolderItem& item) {
     suspendUpdate = true;
-    EditorIntake::loadEntries(item, mShared->cancelled, [this](Entry entry) {
+    EditorIntake::loadEntries(item, mShared->cancelled, mShared->makeEntry, [this](Entry entry) {
         FileName = entry->name;
         addLoaded(entry);
     });

@@ -1,24 +1,23 @@
 // The editor's intake away from its widgets: the folder walk that fills the
 // queue, the loading of queued files into list entries, the state a window
-// shares with its two workers, and the worker thread behind Thread1 and
-// Thread2. Nothing here touches a widget or a field of the window; the
-// passes themselves (Editor::Thread1_Run, Thread2_Run) hand their results to
-// the main thread through MainThread::post.
+// shares with its workers, and the worker thread behind Thread1 and Thread2.
+// Nothing here touches a widget or a field of the window; the passes
+// themselves (Editor::Thread1_Run, Thread2_Run) hand their results to the
+// main thread through Shared::post.
 //
 // Threads: the walk and the loading run on any thread; Shared is guarded as
 // its members say; WorkerThread is driven from the main thread.
 #pragma once
 
+#include "app/shell/LoadQueue.h"
+#include "app/shell/MainThread.h"
 #include "app/shell/PictureStuff.h"
 #include "platform/files/FolderItem.h"
 
 #include <QImage>
 #include <atomic>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 class Editor;
@@ -27,6 +26,8 @@ namespace EditorIntake {
 
 using imvaro::FolderItem;
 using Entry = std::shared_ptr<PictureStuff::pictureItem>;
+// How a queued file becomes an entry (entryForFile), or null when it gives none.
+using EntryMaker = std::function<Entry(const FolderItem&)>;
 
 // ---- Walking and loading --------------------------------------------------------
 
@@ -41,10 +42,11 @@ std::vector<FolderItem> queuedItems(const FolderItem& item, const std::atomic<bo
 // Loads one queued reference, handing each entry made to sink as it is made:
 // nothing for nil or a name "." or ".."; a folder's items in listing order,
 // its subfolders too, visible or not, links to folders inside it passed over;
-// a regular file that gives a thumbnail becomes one entry. Nothing else is
-// opened, so a FIFO or a device never blocks the loader.
+// a regular file that gives an entry by makeEntry becomes one entry. Nothing
+// else is opened, so a FIFO or a device never blocks the loader. Stops
+// before the next file once cancel is set.
 void loadEntries(const FolderItem& item, const std::atomic<bool>& cancel,
-                 const std::function<void(Entry)>& sink);
+                 const EntryMaker& makeEntry, const std::function<void(Entry)>& sink);
 
 // The entry of a picture file: its name from the file name, its thumbnail
 // as list picture and no full picture yet; null when the file gives no
@@ -68,25 +70,29 @@ struct Drop {
     std::vector<QImage> pictures;
 };
 
+// What a window shares with its workers. The window owns it with them; a
+// worker that outlives its window holds it alone until it returns.
 struct Shared {
-    std::mutex lock;
-    std::deque<FolderItem> loadingfile; // guarded by lock: files waiting for Thread1
-    std::deque<Drop> drops;             // guarded by lock: drops waiting for Thread2
-    bool loading = false;               // guarded by lock: a Thread1 pass runs
-    bool dropping = false;              // guarded by lock: a Thread2 pass runs
-    // Set when the window closes: workers end before their next item.
+    imvaro::LoadQueue<FolderItem> loadingfile; // files waiting for Thread1
+    imvaro::LoadQueue<Drop> drops;             // drops waiting for Thread2
+    // Set when the window closes: workers post nothing more and end before
+    // their next item.
     std::atomic<bool> cancelled{false};
     // The window, until it closes. Main thread only: the work a pass posts
     // reads it there and does nothing once it is null.
     Editor* owner = nullptr;
+    // What the workers use, set before the first pass and then only read:
+    // tests watch every hand-over and slow a file down here.
+    EntryMaker makeEntry = entryForFile;
+    std::function<bool(std::function<void()>)> post = imvaro::MainThread::post;
 };
 
 // ---- The worker thread --------------------------------------------------------
 
 // One worker of a window. Run asks the start function (on the main thread)
-// for a pass; the start function answers none while a pass is running, since
-// the running pass takes what was queued. A new pass waits only for the
-// previous one's thread to return, which has then finished its loop.
+// for a pass; the start function answers none while a pass is running (its
+// queue's claim), since the running pass takes what was queued. The pass
+// runs on a thread of its own that nobody waits for (imvaro::Workers).
 class WorkerThread {
 public:
     using Pass = std::function<void()>;
@@ -94,22 +100,15 @@ public:
 
     explicit WorkerThread(const char* name)
         : mName(name) {}
-    ~WorkerThread() { Wait(); }
-    WorkerThread(const WorkerThread&) = delete;
-    WorkerThread& operator=(const WorkerThread&) = delete;
 
     void set_Start(Start start) { mStart = std::move(start); }
 
     // Main thread only.
     void Run();
-    // Waits for the running pass to end; the caller has set the cancel flag,
-    // and no pass ever waits for the main thread, so this wait is short.
-    void Wait();
 
 private:
     const char* mName;
     Start mStart;
-    std::thread mThread;
 };
 
 } // namespace EditorIntake

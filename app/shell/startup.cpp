@@ -11,6 +11,7 @@
 #include "app/shell/MainThread.h"
 #include "app/shell/MenuBar1.h"
 #include "app/shell/WindowOrder.h"
+#include "app/shell/Workers.h"
 #include "kit/foundation/KitRuntime.h"
 #include "platform/files/FolderItem.h"
 #include "platform/picture/readers.h"
@@ -21,6 +22,14 @@
 #include <QStyleFactory>
 
 namespace imvaro {
+
+namespace {
+
+// How long the end of the process waits for cancelled workers: one file's
+// decode or encode, with room to spare.
+constexpr std::chrono::seconds kWorkersAtExit{10};
+
+} // namespace
 
 ImvaroApplication::ImvaroApplication(int& argc, char** argv)
     : QApplication(argc, argv) {}
@@ -111,6 +120,9 @@ int runApplication(int argc, char** argv) {
         if (!window->parentWidget()) remaining.emplace_back(window);
     for (const QPointer<QWidget>& window : remaining)
         delete window.data();
+    // The windows cancelled their workers as they closed; the ones still on
+    // their last file end before the statics they use go away.
+    Workers::waitUntilNoneRuns(kWorkersAtExit);
     return status;
 }
 

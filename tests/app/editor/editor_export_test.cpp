@@ -72,7 +72,7 @@ TEST_F(EditorExportTest, ExportAllFitsEveryItemByItsOwnPicture) {
     editor->mode = 1;
     editor->set_scale(500);
     editor->selected = 2; // whichever is selected
-    editor->saveall();
+    exportAll(editor);
     EXPECT_EQ(writtenSize("item0.jpg"), QSize(500, 400));
     EXPECT_EQ(writtenSize("item1.jpg"), QSize(500, 375));
     EXPECT_EQ(writtenSize("item2.jpg"), QSize(300, 200));
@@ -85,13 +85,13 @@ TEST_F(EditorExportTest, ExportAllFitsEveryItemByItsOwnPicture) {
     editor->set_scale(50);
     editor->images[0]->init(testsupport::patternImage(101, 99), {}, "odd", {}, {});
     App::instance().warnoverwrite = false;
-    editor->saveall();
+    exportAll(editor);
     EXPECT_EQ(writtenSize("odd.jpg"), QSize(50, 49));
     // 531 × 400 fitted to 500 keeps its last pixel.
     editor->mode = 1;
     editor->set_scale(500);
     editor->images[0]->init(testsupport::patternImage(531, 400), {}, "wide", {}, {});
-    editor->saveall();
+    exportAll(editor);
     EXPECT_EQ(writtenSize("wide.jpg"), QSize(500, 376));
 }
 
@@ -107,7 +107,7 @@ TEST_F(EditorExportTest, OverwriteQuestionSkipsOnReturnAndReplacesOnOverWrite) {
         text = box->text();
         QTest::keyClick(box, Qt::Key_Return);
     });
-    editor->saveall();
+    exportAll(editor);
     EXPECT_EQ(title, "File Exists");
     EXPECT_EQ(text, "item0 already exists. Overwrite?");
     EXPECT_EQ(testsupport::readAll(target), old);
@@ -116,13 +116,13 @@ TEST_F(EditorExportTest, OverwriteQuestionSkipsOnReturnAndReplacesOnOverWrite) {
         EXPECT_EQ(buttonNamed(box, "Skip"), box->defaultButton());
         buttonNamed(box, "OverWrite")->click();
     });
-    editor->saveall();
+    exportAll(editor);
     EXPECT_EQ(writtenSize("item0.jpg"), QSize(40, 30));
 
     // With the warning off, replaced without a question.
     mOut.write("item0.jpg", old);
     App::instance().warnoverwrite = false;
-    editor->saveall();
+    exportAll(editor);
     EXPECT_EQ(writtenSize("item0.jpg"), QSize(40, 30));
 }
 
@@ -134,7 +134,7 @@ TEST_F(EditorExportTest, TwoItemsOfOneNameMeetTheirOwnOutput) {
         ++questions;
         buttonNamed(box, "OverWrite")->click();
     });
-    editor->saveall();
+    exportAll(editor);
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(writtenSize("item0.jpg"), QSize(20, 10));
 }
@@ -144,7 +144,7 @@ TEST_F(EditorExportTest, StopKeyAtTheFirstItemWritesNothing) {
     const QPointer<statuswindow> sheet = statuswindow::instance();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Period, Qt::ControlModifier, QStringLiteral("."));
     QCoreApplication::sendEvent(editor, &press);
-    editor->saveall();
+    exportAll(editor);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Period, Qt::ControlModifier);
     QCoreApplication::sendEvent(editor, &release);
     EXPECT_TRUE(QDir(mOut.path()).entryList(QDir::Files).isEmpty());
@@ -153,7 +153,7 @@ TEST_F(EditorExportTest, StopKeyAtTheFirstItemWritesNothing) {
     EXPECT_TRUE(!sheet || !sheet->isVisible()); // the sheet it showed has closed
     EXPECT_FALSE(editor->compressed().isNull());
     // Released, the next run writes both.
-    editor->saveall();
+    exportAll(editor);
     EXPECT_EQ(QDir(mOut.path()).entryList(QDir::Files).size(), 2);
 }
 
@@ -163,7 +163,7 @@ TEST_F(EditorExportTest, NamesThatWouldLeaveTheFolderAreNeverWritten) {
     QDir().mkpath(inner);
     editor->events.ChooseFolder = [inner] { return inner; };
     editor->images[0]->name = "../escaped";
-    editor->saveall();
+    exportAll(editor);
     EXPECT_FALSE(QFileInfo::exists(mOut.file("escaped.jpg")));
     EXPECT_EQ(messages, QStringList({"Error Creating File ../escaped.jpg."}));
     EXPECT_TRUE(QFileInfo::exists(inner + "/item1.jpg"));
@@ -172,7 +172,7 @@ TEST_F(EditorExportTest, NamesThatWouldLeaveTheFolderAreNeverWritten) {
 TEST_F(EditorExportTest, AFailedWriteIsReportedWithTheFileName) {
     Editor* editor = editorWith({{40, 30}});
     editor->events.ChooseFolder = [this] { return mOut.file("missing-folder"); };
-    editor->saveall();
+    exportAll(editor);
     EXPECT_EQ(messages, QStringList({"Error Creating File item0.jpg."}));
 
     editor->events.ChooseSaveFile = [this](const QString&) {

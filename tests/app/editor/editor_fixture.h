@@ -5,6 +5,7 @@
 
 #include "app/editor/Editor.h"
 #include "app/shell/App.h"
+#include "app/shell/Workers.h"
 #include "tests/app/app_settings_fixture.h"
 #include "tests/app/shell/shell_fixture.h"
 #include "tests/support/fixtures.h"
@@ -23,6 +24,17 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         testapp::resetAppSettings();
+    }
+    // No worker of this test is left to run into the next one.
+    void TearDown() override {
+        EXPECT_TRUE(QTest::qWaitFor([] { return imvaro::Workers::running() == 0; }, 20000));
+        ShellTest::TearDown();
+    }
+
+    // Export All to its end: the questions, the run, what follows it.
+    static void exportAll(Editor* editor) {
+        editor->saveall();
+        ASSERT_TRUE(QTest::qWaitFor([editor] { return !editor->exporting(); }, 20000));
     }
 
     // A picture file of that size in the temporary folder (JPEG or PNG by

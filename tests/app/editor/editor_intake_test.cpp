@@ -29,7 +29,7 @@ protected:
     QStringList loadedNames(const QString& path) const {
         QStringList names;
         const std::atomic<bool> cancel{false};
-        EditorIntake::loadEntries(FolderItem(path), cancel,
+        EditorIntake::loadEntries(FolderItem(path), cancel, EditorIntake::entryForFile,
                                   [&](const EditorIntake::Entry& e) { names << e->name; });
         return names;
     }

@@ -1,11 +1,11 @@
-// The loaders on their threads, also run under ThreadSanitizer: a folder
-// loaded through the sheet, the progress text while files keep arriving,
-// the stop key, drops of pictures and of folders during a pass, the user
-// clicking and removing entries while entries arrive, and closing a window
-// whose loader is busy. Pictures stay tiny and wider than tall: smooth-
-// scaling large ones, or drawing a list picture more than about 90 lines
-// high, makes Qt start its own image threads, which TSan cannot see into.
-// For the same reason the editors and the status sheet are never painted.
+// The loaders and Export All on their threads, also run under
+// ThreadSanitizer: a folder loaded through the sheet, the progress text
+// while files keep arriving, the stop key, drops of pictures and of folders
+// during a pass, the user clicking and removing entries while entries
+// arrive, and closing a window whose loader or export is busy. Pictures stay tiny and wider than
+// tall: smooth- scaling large ones, or drawing a list picture more than about 90 lines high, makes
+// Qt start its own image threads, which TSan cannot see into. For the same reason the editors and
+// the status sheet are never painted.
 #include "app/editor/EditorControls.h"
 #include "app/shell/statuswindow.h"
 #include "tests/app/editor/editor_fixture.h"
@@ -15,11 +15,52 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRegularExpression>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 
 namespace {
 
 using imvaro::FolderItem;
+
+// Holds a loader inside one of its files until the test opens it, so that a
+// test knows the pass is running at that point.
+class Gate {
+public:
+    // Makes entries as the loader does, but waits inside the nth file
+    // (counting from 1) until open() is called.
+    EditorIntake::EntryMaker holdingAt(int n) {
+        return [this, n](const FolderItem& file) {
+            if (++mCalls == n) {
+                std::unique_lock guard(mLock);
+                mHeld = true;
+                mOpened.wait(guard, [this] { return mOpen; });
+            }
+            return EditorIntake::entryForFile(file);
+        };
+    }
+    bool held() {
+        std::lock_guard guard(mLock);
+        return mHeld;
+    }
+    void open() {
+        {
+            std::lock_guard guard(mLock);
+            mOpen = true;
+        }
+        mOpened.notify_all();
+    }
+    int calls() const { return mCalls.load(); }
+    ~Gate() { open(); }
+
+private:
+    std::mutex mLock;
+    std::condition_variable mOpened;
+    bool mHeld = false; // guarded by mLock
+    bool mOpen = false; // guarded by mLock
+    std::atomic<int> mCalls{0};
+};
 
 class EditorThreadsTest : public EditorTest {
 protected:
@@ -103,12 +144,15 @@ TEST_F(EditorThreadsTest, LoadingCountNeverPassesWhatIsQueued) {
     const QString first = folderOf(30, "first");
     const QString later = folderOf(5, "later");
     editor->events.ChooseFolder = [first] { return first; };
+    Gate gate;
+    editor->intake()->makeEntry = gate.holdingAt(10);
     quietSheet();
     editor->FileLoadFolder_Action();
     // More files arrive while the pass runs, as a drop or a document would.
-    ASSERT_TRUE(QTest::qWaitFor([editor] { return !editor->images.empty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&gate] { return gate.held(); }, 20000));
     ASSERT_TRUE(editor->loading());
     editor->AddTofiles(FolderItem(later));
+    gate.open();
     const QStringList texts = progressTexts(editor);
     ASSERT_FALSE(texts.isEmpty());
     static const QRegularExpression progress("^Loading (\\d+) of (\\d+)$");
@@ -235,18 +279,71 @@ TEST_F(EditorThreadsTest, TheUserClicksAndRemovesWhileEntriesArrive) {
     EXPECT_TRUE(editor->loadingfile().empty());
 }
 
-TEST_F(EditorThreadsTest, ClosingAWindowStopsItsLoader) {
+// Closing never waits for the loader: the window goes at once, and the pass,
+// held inside a file meanwhile, finishes that file, posts nothing more and
+// ends; the rest stays queued with the state it shared, which goes with it.
+TEST_F(EditorThreadsTest, ClosingAWindowCancelsItsLoaderWithoutWaiting) {
     Editor* editor = hiddenEditor();
-    editor->AddTofiles(FolderItem(folderOf(200)));
+    editor->AddTofiles(FolderItem(folderOf(20)));
+    const std::shared_ptr<EditorIntake::Shared> shared = editor->intake();
+    Gate gate;
+    shared->makeEntry = gate.holdingAt(5);
+    std::atomic<bool> closed{false};
+    std::atomic<int> postsAfterClose{0};
+    shared->post = [&closed, &postsAfterClose](std::function<void()> work) {
+        if (closed.load()) ++postsAfterClose;
+        return imvaro::MainThread::post(std::move(work));
+    };
     editor->Thread1.Run();
-    ASSERT_TRUE(QTest::qWaitFor([editor] { return !editor->images.empty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&gate] { return gate.held(); }, 20000));
     QPointer<Editor> window = editor;
-    editor->close(); // waits for the loader, which never waits for the main thread
+    closed = true;
+    editor->close(); // returns while the loader is still held
     settle();
     EXPECT_TRUE(window.isNull());
-    // Work the loader posted before it stopped finds no window and does nothing.
-    QTest::qWait(50);
+    EXPECT_TRUE(shared->loadingfile.running());
+
+    gate.open();
+    ASSERT_TRUE(QTest::qWaitFor([] { return imvaro::Workers::running() == 0; }, 20000));
+    EXPECT_FALSE(shared->loadingfile.running());
+    EXPECT_EQ(gate.calls(), 5) << "no file after the one in hand";
+    EXPECT_EQ(shared->loadingfile.size(), 15u);
+    EXPECT_EQ(postsAfterClose.load(), 0);
     settle();
+}
+
+} // namespace
+
+namespace {
+
+// Export All on its worker: every picture written, the window free meanwhile;
+// a window closed during a run lets the run go, which then ends on its own.
+TEST_F(EditorThreadsTest, ExportAllRunsOnAWorkerThatAClosingLetsGo) {
+    testsupport::TempDir out;
+    Editor* editor = hiddenEditor();
+    addPictures(editor, 30, {8, 6});
+    editor->events.ChooseFolder = [&out] { return out.path(); };
+    QStringList messages;
+    editor->events.ShowMessage = [&messages](const QString& m) { messages << m; };
+    App::instance().warnoverwrite = false;
+    quietSheet();
+    editor->saveall();
+    EXPECT_TRUE(editor->exporting());
+    ASSERT_TRUE(QTest::qWaitFor([editor] { return !editor->exporting(); }, 20000));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), 30);
+    EXPECT_TRUE(messages.isEmpty());
+
+    for (std::size_t i = 0; i < editor->images.size(); ++i)
+        editor->images[i]->name = QString("n%1").arg(i);
+    quietSheet();
+    editor->saveall();
+    QPointer<Editor> window = editor;
+    editor->close();
+    settle();
+    EXPECT_TRUE(window.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([] { return imvaro::Workers::running() == 0; }, 20000));
+    settle();
+    EXPECT_LE(QDir(out.path()).entryList(QDir::Files).size(), 60);
 }
 
 } // namespace
