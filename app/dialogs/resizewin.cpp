@@ -1,6 +1,6 @@
-// The resize sheet: its controls, the slider, field, arrow and mode handlers
-// with their two guards, applying a preset, and storing the present values as
-// a new preset.
+// The resize sheet: its controls, filling them and the one apply path, the
+// slider, field, arrow and mode handlers, applying a preset, and storing the
+// present values as a new preset.
 #include "app/dialogs/resizewin.h"
 
 #include "app/dialogs/EditorServices.h"
@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <algorithm>
 #include <limits>
@@ -53,36 +54,6 @@ int toSliderValue(std::int64_t value) {
                                         std::numeric_limits<int>::max()));
 }
 
-// Clears a guard when the handler that set it ends, also by an exception.
-class GuardScope {
-public:
-    explicit GuardScope(bool& guard)
-        : mGuard(guard) {
-        mGuard = true;
-    }
-    ~GuardScope() { mGuard = false; }
-    GuardScope(const GuardScope&) = delete;
-    GuardScope& operator=(const GuardScope&) = delete;
-
-private:
-    bool& mGuard;
-};
-
-// Puts a flag back to the value it had when the scope began.
-class RestoreScope {
-public:
-    explicit RestoreScope(bool& flag)
-        : mFlag(flag)
-        , mSaved(flag) {}
-    ~RestoreScope() { mFlag = mSaved; }
-    RestoreScope(const RestoreScope&) = delete;
-    RestoreScope& operator=(const RestoreScope&) = delete;
-
-private:
-    bool& mFlag;
-    bool mSaved;
-};
-
 QLabel* label(const char* text, Qt::Alignment alignment, QWidget* parent) {
     auto* result = new QLabel(QString::fromLatin1(text), parent);
     result->setAlignment(alignment | Qt::AlignVCenter);
@@ -111,8 +82,6 @@ resizewin::resizewin(EditorServices* editor)
     setFixedSize(kWidth, kHeight);
     setupWidgets();
     setupConnections();
-    // The controls' open handlers, in creation order, then the sheet's own.
-    modeSelect_Open();
     PresetsMenu->Event_Open();
     Event_Open();
 }
@@ -203,35 +172,111 @@ void resizewin::setupConnections() {
 }
 
 void resizewin::ShowForEditor(EditorServices& editor) {
-    // The editor's own values, read before the new sheet's opening writes the
-    // application's values into them through its sliders.
-    const std::int64_t quality = editor.editorQuality();
-    const std::int64_t scale = editor.editorScale();
     QPointer<resizewin> sheet = new resizewin(&editor);
-    sheet->QualitySlider->setValue(toSliderValue(quality));
-    sheet->ScaleSlider->setValue(toSliderValue(scale));
     sheet->exec();
     if (sheet) sheet->deleteLater();
+}
+
+// ---- Filling and applying ---------------------------------------------------------
+
+void resizewin::fill(int mode, std::int64_t scale, std::int64_t quality) {
+    const QSignalBlocker blockMode(modeSelect);
+    const QSignalBlocker blockScale(ScaleSlider);
+    const QSignalBlocker blockQuality(QualitySlider);
+    if (mode == kPercentMode || mode == kFitToSizeMode) {
+        modeSelect->setCurrentIndex(mode);
+        ScaleSlider->setMaximum(mode == kPercentMode ? kPercentMaximum : kPixelsMaximum);
+        scaleSuffix->setText(mode == kPercentMode ? QStringLiteral("%") : QStringLiteral("pixels"));
+        modetext->setText(mode == kPercentMode ? QStringLiteral("Image Scale:")
+                                               : QStringLiteral("Fit to Size:"));
+    } else {
+        modeSelect->setCurrentIndex(kNoRow);
+    }
+    ScaleSlider->setValue(toSliderValue(scale));
+    QualitySlider->setValue(toSliderValue(quality));
+    ScaleField->setText(QString::number(ScaleSlider->value()));
+    qualiytField->setText(QString::number(QualitySlider->value()));
+}
+
+void resizewin::apply(int fields, bool quiet) {
+    if (!opener) return;
+    App& app = App::instance();
+    const int row = modeSelect->currentIndex();
+    if ((fields & kModeField) && (row == kPercentMode || row == kFitToSizeMode)) {
+        app.mode = row;
+        opener->set_editorMode(row);
+    }
+    if (fields & kScaleField) {
+        const int value = ScaleSlider->value();
+        if (opener->editorScale() != value) {
+            // The preview's scroll position outlives the new size where it can.
+            const int hscroll = opener->hscrollValue();
+            const int vscroll = opener->vscrollValue();
+            opener->set_hscrollValue(0);
+            opener->set_vscrollValue(0);
+            opener->set_editorScale(value);
+            if (!quiet) opener->startRefreshTimer();
+            opener->set_hscrollValue(std::min(hscroll, opener->hscrollMaximum()));
+            opener->set_vscrollValue(std::min(vscroll, opener->vscrollMaximum()));
+        }
+        app.set_scale(value);
+    }
+    if (fields & kQualityField) {
+        const int value = QualitySlider->value();
+        if (opener->editorQuality() != value) {
+            opener->set_editorQuality(value);
+            if (!quiet) opener->startUpdateTimer();
+        }
+        app.quality = value;
+    }
+}
+
+void resizewin::changeMode(int row, bool preset) {
+    if (!opener || (row != kPercentMode && row != kFitToSizeMode)) return;
+    // The editor already renders in this mode: nothing to render again.
+    const bool modeChanges = opener->editorMode() != row;
+    const bool quiet = preset || !modeChanges;
+    std::int64_t scale = ScaleSlider->value();
+    if (row == kPercentMode) {
+        // The shown picture's present size as a percent. Only on a real
+        // switch: recomputing it for the mode the editor already has would
+        // change the scale (166 of 333 rows is 49, not 50) without a render,
+        // so the preview and the next export would disagree.
+        if (modeChanges && !opener->originalIsEmpty() && opener->originalHeight() > 0)
+            scale = imvaro::toIntSaturating(double(opener->scaledHeight()) /
+                                            opener->originalHeight() * kPercent);
+    } else if (!quiet) {
+        scale = std::max<std::int64_t>(opener->editorScale(), kFitToSizeStartPixels);
+    }
+    fill(row, scale, QualitySlider->value());
+    apply(kModeField | kScaleField, quiet);
+    if (!quiet && !opener->originalIsEmpty()) opener->PerformUpdate();
 }
 
 // ---- The sheet's own events -------------------------------------------------------
 
 void resizewin::Event_Open() {
+    // The editor's own values (App's without one), the scale at least 1 and
+    // the quality at least 20, which the editor and App then take.
     const App& app = App::instance();
-    if (app.mode == kPercentMode)
-        ScaleSlider->setMaximum(kPercentMaximum);
-    else if (app.mode == kFitToSizeMode)
-        ScaleSlider->setMaximum(kPixelsMaximum);
-    ScaleSlider->setValue(toSliderValue(std::max(kOpeningScaleFloor, app.scale())));
-    QualitySlider->setValue(toSliderValue(std::max(kOpeningQualityFloor, app.quality.load())));
-    // Also when the value stayed and so ran no handler.
-    qualiytField->setText(QString::number(QualitySlider->value()));
+    const std::int64_t mode = opener ? opener->editorMode() : app.mode.load();
+    const std::int64_t scale = opener ? opener->editorScale() : app.scale();
+    const std::int64_t quality = opener ? opener->editorQuality() : app.quality.load();
+    const int row = mode == kPercentMode || mode == kFitToSizeMode ? int(mode) : kNoRow;
+    fill(row, std::max(kOpeningScaleFloor, scale), std::max(kOpeningQualityFloor, quality));
+    apply(kModeField | kScaleField | kQualityField, false);
 }
 
 void resizewin::Event_Activate() {
     if (!opener) return;
     const std::int64_t mode = opener->editorMode();
-    modeSelect->setCurrentIndex(mode >= 0 && mode < modeSelect->count() ? int(mode) : kNoRow);
+    if (mode == modeSelect->currentIndex()) return;
+    if (mode == kPercentMode || mode == kFitToSizeMode) {
+        changeMode(int(mode), false);
+    } else {
+        const QSignalBlocker block(modeSelect);
+        modeSelect->setCurrentIndex(kNoRow);
+    }
 }
 
 bool resizewin::event(QEvent* event) {
@@ -258,73 +303,18 @@ void resizewin::PushButton1_Action() {
 
 void resizewin::ScaleSlider_ValueChanged(int value) {
     ScaleField->setText(QString::number(value));
-    if (Updating) return;
-    const GuardScope updating(Updating);
-    if (!opener) return;
-    const int hscroll = opener->hscrollValue();
-    const int vscroll = opener->vscrollValue();
-    opener->set_hscrollValue(0);
-    opener->set_vscrollValue(0);
-    opener->set_editorScale(value);
-    if (!SuspendUpdates) opener->startRefreshTimer();
-    opener->set_hscrollValue(std::min(hscroll, opener->hscrollMaximum()));
-    opener->set_vscrollValue(std::min(vscroll, opener->vscrollMaximum()));
-    App::instance().set_scale(value);
+    apply(kScaleField, false);
 }
 
 void resizewin::QualitySlider_ValueChanged(int value) {
     qualiytField->setText(QString::number(value));
-    if (Updating) return;
-    const GuardScope updating(Updating);
-    if (!opener) return;
-    opener->set_editorQuality(value);
-    if (!SuspendUpdates) opener->startUpdateTimer();
-    App::instance().quality = value;
+    apply(kQualityField, false);
 }
 
 // ---- Mode -------------------------------------------------------------------------
 
-void resizewin::modeSelect_Open() {
-    const std::int64_t mode = App::instance().mode;
-    modeSelect->setCurrentIndex(mode >= 0 && mode < modeSelect->count() ? int(mode) : kNoRow);
-}
-
 void resizewin::modeSelect_Change() {
-    if (!opener) return;
-    const int row = modeSelect->currentIndex();
-    const RestoreScope restore(SuspendUpdates);
-    // The editor already renders in this mode: nothing to render again.
-    const bool modeChanges = opener->editorMode() != row;
-    if (!modeChanges) SuspendUpdates = true;
-    App& app = App::instance();
-    if (row == kPercentMode) {
-        app.mode = kPercentMode;
-        opener->set_editorMode(kPercentMode);
-        // The shown picture's present size as a percent. Only on a real
-        // switch, which renders again below: recomputing it for the mode the
-        // editor already has would change the scale (166 of 333 rows is 49,
-        // not 50) without a render, so the preview and the next export would
-        // disagree and each opening of the sheet would lose another point.
-        if (modeChanges && !opener->originalIsEmpty() && opener->originalHeight() > 0)
-            ScaleSlider->setValue(imvaro::toIntSaturating(double(opener->scaledHeight()) /
-                                                          opener->originalHeight() * kPercent));
-        ScaleSlider->setMaximum(kPercentMaximum);
-        if (!opener->originalIsEmpty() && !SuspendUpdates) opener->PerformUpdate();
-        ScaleField->setText(QString::number(ScaleSlider->value()));
-        scaleSuffix->setText(QStringLiteral("%"));
-        modetext->setText(QStringLiteral("Image Scale:"));
-    } else if (row == kFitToSizeMode) {
-        app.mode = kFitToSizeMode;
-        opener->set_editorMode(kFitToSizeMode);
-        ScaleSlider->setMaximum(kPixelsMaximum);
-        if (!SuspendUpdates)
-            ScaleSlider->setValue(toSliderValue(
-                std::max<std::int64_t>(opener->editorScale(), kFitToSizeStartPixels)));
-        if (!opener->originalIsEmpty() && !SuspendUpdates) opener->PerformUpdate();
-        ScaleField->setText(QString::number(ScaleSlider->value()));
-        scaleSuffix->setText(QStringLiteral("pixels"));
-        modetext->setText(QStringLiteral("Fit to Size:"));
-    }
+    changeMode(modeSelect->currentIndex(), false);
 }
 
 // ---- Fields and arrows ------------------------------------------------------------
@@ -361,21 +351,22 @@ void resizewin::UpDownArrowsQuality_Down() {
 // ---- Presets ----------------------------------------------------------------------
 
 void resizewin::PresetsMenu_RefreshNeeded(const QVariantMap& preset) {
-    {
-        // Clearing it again before the one render below.
-        const GuardScope suspended(SuspendUpdates);
-        // The mode first, so the scale slider has the preset's range when the
-        // size arrives. A key the preset lacks, or a mode the sheet does not
-        // offer, leaves that control as it is.
-        const std::optional<std::int64_t> mode =
-            PresetStore::wholeNumberOf(preset, PresetStore::kModeKey);
-        if (mode && (*mode == kPercentMode || *mode == kFitToSizeMode))
-            modeSelect->setCurrentIndex(int(*mode));
-        if (const auto quality = PresetStore::wholeNumberOf(preset, PresetStore::kQualityKey))
-            QualitySlider->setValue(toSliderValue(*quality));
-        if (const auto size = PresetStore::wholeNumberOf(preset, PresetStore::kSizeKey))
-            ScaleSlider->setValue(toSliderValue(*size));
+    // The mode first, so the scale has the preset's range when it comes. A
+    // key the preset lacks, or a mode the sheet does not offer, leaves that
+    // control as it is. Nothing starts a timer; one render follows.
+    int row = modeSelect->currentIndex();
+    const std::optional<std::int64_t> mode =
+        PresetStore::wholeNumberOf(preset, PresetStore::kModeKey);
+    if (mode && (*mode == kPercentMode || *mode == kFitToSizeMode) && *mode != row) {
+        row = int(*mode);
+        changeMode(row, true);
     }
+    const std::int64_t quality = PresetStore::wholeNumberOf(preset, PresetStore::kQualityKey)
+                                     .value_or(QualitySlider->value());
+    const std::int64_t scale =
+        PresetStore::wholeNumberOf(preset, PresetStore::kSizeKey).value_or(ScaleSlider->value());
+    fill(row, scale, quality);
+    apply(kScaleField | kQualityField, true);
     if (opener && !opener->originalIsEmpty()) opener->PerformUpdate();
     update();
 }

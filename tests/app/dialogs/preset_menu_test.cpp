@@ -151,11 +151,10 @@ TEST_F(PresetMenuTest, AValueThatIsNoListLeavesTheRowsAndStoresNothingOnAppend) 
 
 TEST_F(PresetMenuTest, NewWithCurrentSettingsAppendsUnlessTheLabelIsCancelled) {
     storePresets(QVariantList{preset("Web", 0, qint64(50), qint64(85))});
-    FakeEditor editor;
+    FakeEditor editor; // the sheet opens at its editor's values
     editor.mode = 1;
-    App::instance().mode = 1;
-    App::instance().set_scale(800);
-    App::instance().quality = 70;
+    editor.scale = 800;
+    editor.quality = 70;
     resizewin sheet(&editor);
     ASSERT_EQ(sheet.ScaleSlider->value(), 800);
     const int newRow = sheet.PresetsMenu->count() - 1;

@@ -64,8 +64,6 @@ TEST_F(ResizeWinTest, OpeningShowsTheSettingsAndRaisesLowValues) {
     EXPECT_EQ(editor.quality, 20);
     EXPECT_EQ(App::instance().quality, 20);
     EXPECT_EQ(editor.performUpdates, 0);
-    EXPECT_FALSE(sheet->SuspendUpdates);
-    EXPECT_FALSE(sheet->Updating);
 }
 
 // Opening over a picture shown at 50 % of 333 rows (166 rows, 49.8 %) once
@@ -184,7 +182,6 @@ TEST_F(ResizeWinTest, SwitchingModesConvertsTheScaleAndRendersOnce) {
         EXPECT_EQ(editor.scale, c.scale);
         EXPECT_EQ(editor.performUpdates, c.performUpdates);
         EXPECT_EQ(editor.refreshStarts, c.refreshStarts);
-        EXPECT_FALSE(sheet->SuspendUpdates);
         if (!c.picture.isEmpty()) expectPreviewMatchesSettings();
     }
 }
@@ -212,17 +209,6 @@ TEST_F(ResizeWinTest, EachSliderChangeStartsOneTimerAndRendersNothing) {
     EXPECT_EQ(editor.refreshStarts, 3);
     EXPECT_EQ(editor.quality, 60);
     EXPECT_EQ(App::instance().quality, 60);
-
-    // A change made while a slider handler runs only updates its field.
-    sheet->Updating = true;
-    sheet->QualitySlider->setValue(61);
-    sheet->ScaleSlider->setValue(1500);
-    sheet->Updating = false;
-    EXPECT_EQ(sheet->qualiytField->text(), "61");
-    EXPECT_EQ(sheet->ScaleField->text(), "1500");
-    EXPECT_EQ(editor.quality, 60);
-    EXPECT_EQ(editor.scale, 1003);
-    EXPECT_EQ(editor.updateStarts, 1);
 }
 
 TEST_F(ResizeWinTest, FieldsAreReadWithTheOneParserAndBoundedBySliders) {
@@ -360,7 +346,6 @@ TEST_F(ResizeWinTest, ApplyingAPresetSuspendsTimersAndRendersOnce) {
         EXPECT_EQ(editor.refreshStarts, 0);
         EXPECT_EQ(editor.updateStarts, 0);
         EXPECT_EQ(editor.performUpdates, c.performUpdates);
-        EXPECT_FALSE(sheet->SuspendUpdates);
         if (c.picture) expectPreviewMatchesSettings();
     }
 }
@@ -386,12 +371,17 @@ TEST_F(ResizeWinTest, DoneOnlyHidesTheSheet) {
     EXPECT_EQ(editor.performUpdates + editor.refreshStarts + editor.updateStarts, 0);
 }
 
-// The tool shows this editor's own values, not the application's, which the
-// sheet's opening writes into the editor through its sliders.
+// The tool shows this editor's own values, mode included, not the
+// application's, which another editor may have changed since: opening once
+// wrote App's mode into the editor and so turned its fit-to-size pixels into
+// a percent.
 TEST_F(ResizeWinTest, TheToolShowsTheEditorsOwnValues) {
     openEditor(0, 50, 85);
     editor.quality = 40;
     editor.scale = 70;
+    editor.showPicture(QSize(900, 600));
+    App::instance().mode = 1;
+    App::instance().set_scale(800);
     int shownQuality = -1;
     int shownScale = -1;
     whenModal<resizewin>([&](resizewin* sheet) {
@@ -402,6 +392,27 @@ TEST_F(ResizeWinTest, TheToolShowsTheEditorsOwnValues) {
     resizewin::ShowForEditor(editor);
     EXPECT_EQ(shownQuality, 40);
     EXPECT_EQ(shownScale, 70);
+    EXPECT_EQ(editor.mode, 0);
     EXPECT_EQ(editor.quality, 40);
     EXPECT_EQ(editor.scale, 70);
+    EXPECT_EQ(editor.performUpdates, 0);
+    // App takes what the sheet shows.
+    EXPECT_EQ(App::instance().mode, 0);
+    EXPECT_EQ(App::instance().scale(), 70);
+
+    // The same for an editor in fit to size while App is in percent.
+    openEditor(0, 50, 85);
+    editor.mode = 1;
+    editor.scale = 1200;
+    int shownMaximum = -1;
+    whenModal<resizewin>([&](resizewin* sheet) {
+        shownScale = sheet->ScaleSlider->value();
+        shownMaximum = sheet->ScaleSlider->maximum();
+        sheet->done(0);
+    });
+    resizewin::ShowForEditor(editor);
+    EXPECT_EQ(shownScale, 1200);
+    EXPECT_EQ(shownMaximum, 2000);
+    EXPECT_EQ(editor.mode, 1);
+    EXPECT_EQ(editor.scale, 1200);
 }
