@@ -4,6 +4,7 @@
 
 #include "app/shell/MainThread.h"
 
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPointer>
 #include <mutex>
@@ -11,6 +12,9 @@
 namespace imvaro::ErrorReport {
 
 namespace {
+
+// Every report is also logged, so it is kept where no one saw the box.
+Q_LOGGING_CATEGORY(lcApp, "imvaro.app", QtWarningMsg)
 
 std::mutex gReporterLock;
 std::function<void(const QString&)> gReporter; // guarded by gReporterLock
@@ -45,12 +49,17 @@ void showOnMainThread(const QString& message) {
 } // namespace
 
 void report(const QString& message) {
+    try {
+        qCCritical(lcApp).noquote() << message;
+    } catch (...) {
+    }
     // Deferred even on the main thread: the report may come from inside a
     // paint or layout handler, where a new window must not be shown.
     MainThread::post([message] {
         try {
             showOnMainThread(message);
         } catch (...) {
+            // Logged above; a report that cannot be shown ends here.
         }
     });
 }

@@ -1,6 +1,9 @@
 // The reading side of the picture pipeline: the reading order over the three
 // decoders, the decoders themselves and the thumbnail. The readers and the
 // pixel work are in platform/picture; rendering and export are elsewhere.
+// Each decoder's one guard is its reader's (platform/picture/readers.h):
+// nothing here catches, so a fault of ours reaches the error report instead
+// of reading as "not readable".
 //
 // What stands for "decodes but yields no property dictionary": the first
 // decoder's picture decoded, but its metadata could not be read at all
@@ -42,45 +45,29 @@ QImage uprightFirstRead(const FolderItem& file, int maxSide) {
     return pic::applyOrientation(decoded.picture, *decoded.orientation);
 }
 
-// A decoder that throws counts as one that read nothing: the reading order
-// goes on, and nothing escapes to the worker thread that called it.
-template <typename Function, typename... Args>
-QImage guarded(const Function& function, const Args&... args) {
-    try {
-        return function(args...);
-    } catch (...) {
-        return {};
-    }
-}
-
 const Decoders* replacement() {
     return gReplacement.load(std::memory_order_acquire);
 }
 
 QImage runAsCGImage(const FolderItem& file) {
     const Decoders* r = replacement();
-    return r && r->AsCGImage ? guarded(r->AsCGImage, file) : guarded(AsCGImage, file);
+    return r && r->AsCGImage ? r->AsCGImage(file) : AsCGImage(file);
 }
 
 QImage runAsNSImage(const FolderItem& file) {
     const Decoders* r = replacement();
-    return r && r->AsNSImage ? guarded(r->AsNSImage, file) : guarded(AsNSImage, file);
+    return r && r->AsNSImage ? r->AsNSImage(file) : AsNSImage(file);
 }
 
 QImage runAsGMImage(const FolderItem& file) {
     const Decoders* r = replacement();
-    return r && r->asGMImage ? guarded(r->asGMImage, file) : guarded(asGMImage, file);
+    return r && r->asGMImage ? r->asGMImage(file) : asGMImage(file);
 }
 
 QImage runCheckAndRotate(const FolderItem& file, const QImage& picture) {
     const Decoders* r = replacement();
-    // CheckAndRotate answers the picture it was given when it fails.
-    try {
-        return r && r->CheckAndRotate ? r->CheckAndRotate(file, picture)
-                                      : CheckAndRotate(file, picture);
-    } catch (...) {
-        return picture;
-    }
+    return r && r->CheckAndRotate ? r->CheckAndRotate(file, picture)
+                                  : CheckAndRotate(file, picture);
 }
 
 } // namespace
@@ -95,58 +82,40 @@ QImage GetAsCorrectedPicture(const FolderItem& file) {
 
 QImage AsCGImageThumb(const FolderItem& file) {
     if (file.isNull()) throw imvaro::NilObjectException("PictureStuff.AsCGImageThumb");
-    try {
-        return uprightFirstRead(file, kThumbnailSide);
-    } catch (...) {
-        return {};
-    }
+    return uprightFirstRead(file, kThumbnailSide);
 }
 
 QImage AsCGImage(const FolderItem& file) {
-    try {
-        return uprightFirstRead(file, 0);
-    } catch (...) {
-        return {};
-    }
+    return uprightFirstRead(file, 0);
 }
 
 QImage AsNSImage(const FolderItem& file) {
-    try {
-        if (!file.exists()) return {};
-        return pic::readWithQt(pic::readFileBytes(file.path())).picture;
-    } catch (...) {
-        return {};
-    }
+    if (!file.exists()) return {};
+    return pic::readWithQt(pic::readFileBytes(file.path())).picture;
 }
 
 QImage asGMImage(const FolderItem& file) {
-    try {
-        if (file.isNull()) return {};
-        return pic::readWithMagick(pic::readFileBytes(file.path()), file.extension()).picture;
-    } catch (...) {
-        return {};
-    }
+    if (file.isNull()) return {};
+    return pic::readWithMagick(pic::readFileBytes(file.path()), file.extension()).picture;
 }
 
 QImage CheckAndRotate(const FolderItem& file, const QImage& picture) {
+    // A reader that fails answers nothing, and the picture stays as it is.
     QImage result = picture;
-    try {
-        if (file.isNull()) return result;
-        const QByteArray bytes = pic::readFileBytes(file.path());
-        std::optional<int> orientation;
-        if (result.isNull()) {
-            // Nothing to correct yet: this opening decodes the picture too.
-            const pic::DecodedPicture decoded = pic::readWithMagick(bytes, file.extension());
-            result = decoded.picture;
-            orientation = decoded.orientation;
-        } else {
-            orientation = pic::magickOrientation(bytes, file.extension());
-        }
-        if (result.isNull() || !orientation) return result;
-        return pic::applyOrientation(result, *orientation);
-    } catch (...) {
-        return result;
+    if (file.isNull()) return result;
+    const QByteArray bytes = pic::readFileBytes(file.path());
+    std::optional<int> orientation;
+    if (result.isNull()) {
+        // Nothing to correct yet: this opening decodes the picture too.
+        const pic::DecodedPicture decoded = pic::readWithMagick(bytes, file.extension());
+        result = decoded.picture;
+        orientation = decoded.orientation;
+    } else {
+        orientation = pic::magickOrientation(bytes, file.extension());
     }
+    if (result.isNull() || !orientation) return result;
+    const QImage upright = pic::applyOrientation(result, *orientation);
+    return upright.isNull() ? result : upright;
 }
 
 bool isCommonImageFormat(const FolderItem& file) {

@@ -12,4 +12,11 @@ namespace imvaro {
 // Decoders, orientation, the JPEG codec and the pipeline's render and export.
 Q_DECLARE_LOGGING_CATEGORY(lcPicture)
 
+// For a catch (...) block that answers "nothing" for a failure (a file that
+// does not decode, memory that runs out): logs what was caught as a warning
+// under the category, naming the function. A std::logic_error is a fault of
+// ours, not of the input: it is thrown on, to reach the error report, rather
+// than read as "not readable".
+void logCaughtFailure(const QLoggingCategory& (*category)(), const char* where);
+
 } // namespace imvaro

@@ -3,6 +3,8 @@
 // never reaches the parser.
 #include "platform/picture/exif.h"
 
+#include "platform/core/logging.h"
+
 #include <cstring>
 #include <libexif/exif-data.h>
 #include <memory>
@@ -80,6 +82,7 @@ JpegExif readJpegExif(QByteArrayView jpeg) {
         out.orientation = int(exif_get_short(entry->data, exif_data_get_byte_order(data.get())));
         return out;
     } catch (...) {
+        logCaughtFailure(lcPicture, "readJpegExif");
         out.orientation = std::nullopt;
         out.thumbnail.clear();
         return out;

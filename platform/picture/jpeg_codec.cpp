@@ -4,6 +4,7 @@
 // little-endian machine and XRGB on a big-endian one.
 #include "platform/picture/jpeg_codec.h"
 
+#include "platform/core/logging.h"
 #include "platform/picture/limits.h"
 
 #include <QSysInfo>
@@ -97,6 +98,7 @@ std::optional<JpegHeader> readJpegHeader(QByteArrayView bytes) {
         if (!handle || bytes.isEmpty()) return std::nullopt;
         return headerWith(handle.get(), bytes);
     } catch (...) {
+        logCaughtFailure(lcPicture, "readJpegHeader");
         return std::nullopt;
     }
 }
@@ -120,6 +122,7 @@ QByteArray encodeJpeg(const QImage& picture, std::int64_t quality) {
         if (status != 0 || !buffer) return {};
         return QByteArray(reinterpret_cast<const char*>(buffer.get()), qsizetype(size));
     } catch (...) {
+        logCaughtFailure(lcPicture, "encodeJpeg");
         return {};
     }
 }
@@ -132,6 +135,7 @@ QImage decodeJpeg(QByteArrayView bytes) {
         if (!header || !sizeAllowed(header->size.width(), header->size.height())) return {};
         return decodeAt(handle.get(), bytes, header->size);
     } catch (...) {
+        logCaughtFailure(lcPicture, "decodeJpeg");
         return {};
     }
 }
@@ -156,6 +160,7 @@ QImage decodeJpegScaled(QByteArrayView bytes, int maxSide) {
         if (decoded.size() == target) return decoded;
         return decoded.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     } catch (...) {
+        logCaughtFailure(lcPicture, "decodeJpegScaled");
         return {};
     }
 }

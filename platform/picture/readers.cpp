@@ -3,6 +3,7 @@
 // buffer is made; every exception stops here.
 #include "platform/picture/readers.h"
 
+#include "platform/core/logging.h"
 #include "platform/picture/exif.h"
 #include "platform/picture/jpeg_codec.h"
 #include "platform/picture/limits.h"
@@ -172,6 +173,7 @@ QByteArray readFileBytes(const QString& path) {
         // Read what the size said and no more: the file may grow meanwhile.
         return file.read(info.size());
     } catch (...) {
+        logCaughtFailure(lcPicture, "readFileBytes");
         return {};
     }
 }
@@ -249,6 +251,7 @@ DecodedPicture readJpeg(const QByteArray& bytes, int maxSide) {
         if (out.picture.isNull()) return {};
         return out;
     } catch (...) {
+        logCaughtFailure(lcPicture, "readJpeg");
         return {};
     }
 }
@@ -307,6 +310,7 @@ DecodedPicture readWithQt(const QByteArray& bytes, int maxSide) {
         if (out.picture.isNull()) return {};
         return out;
     } catch (...) {
+        logCaughtFailure(lcPicture, "readWithQt");
         return {};
     }
 }
@@ -347,6 +351,7 @@ DecodedPicture readWithMagick(const QByteArray& bytes, const QString& extension)
         out.orientation = orientationFromMagick(int(image.orientation()));
         return out;
     } catch (...) {
+        logCaughtFailure(lcPicture, "readWithMagick");
         return {};
     }
 }
@@ -362,6 +367,7 @@ std::optional<int> magickOrientation(const QByteArray& bytes, const QString& ext
         if (!image.isValid()) return std::nullopt;
         return orientationFromMagick(int(image.orientation()));
     } catch (...) {
+        logCaughtFailure(lcPicture, "magickOrientation");
         return std::nullopt;
     }
 }

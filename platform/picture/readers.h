@@ -4,8 +4,10 @@
 // the orientation value it found; making it upright is orientation.h's job,
 // and which reader runs when is decided in app/shell.
 //
-// Every reader catches everything (allocation failures included) and answers
-// a null picture, so a worker thread never dies of a bad file. All are safe
+// Each reader is the one guard of its decoder: what decoding throws (the
+// library's own errors, allocation failures) is logged under imvaro.picture
+// and answers a null picture, so a worker thread never dies of a bad file; a
+// logic error of ours is thrown on, to reach the error report. All are safe
 // to call from several threads at once: each call makes its own decoder.
 #pragma once
 

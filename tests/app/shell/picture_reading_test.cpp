@@ -187,7 +187,7 @@ struct Script {
                 },
                 [this](const FolderItem&) -> QImage {
                     calls += "2";
-                    if (secondThrows) throw std::bad_alloc();
+                    if (secondThrows) throw std::logic_error("a fault of the decoder's code");
                     return second;
                 },
                 [this](const FolderItem&) {
@@ -218,8 +218,7 @@ TEST_F(PictureReading, ReadingOrderFallsThroughAsSpecified) {
         {"x.GIF", {}, {}, {}, false, "123R", {}}, // CheckAndRotate even after nil
         {"x.png", {}, {}, c, false, "12", {}},    // no third decoder for png
         {"x", {}, {}, c, false, "12", {}},
-        {"x.tif", {}, b, c, true, "123R", {8, 4}}, // a throwing decoder reads nothing
-        {"x.png", a, b, c, true, "1", {4, 4}},
+        {"x.png", a, b, c, true, "1", {4, 4}}, // the second never runs
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.name << " " << k.calls);
@@ -234,6 +233,41 @@ TEST_F(PictureReading, ReadingOrderFallsThroughAsSpecified) {
     }
     // The replacement ends with its scope.
     EXPECT_EQ(GetAsCorrectedPicture(write("real.jpg", jpegOf(a))).size(), QSize(4, 4));
+}
+
+// Messages sent to Qt's log while it lives, with their category.
+class LogCapture {
+public:
+    LogCapture() { mPrevious = qInstallMessageHandler(&LogCapture::handle); }
+    ~LogCapture() { qInstallMessageHandler(mPrevious); }
+    static QStringList& lines() {
+        static QStringList seen;
+        return seen;
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext& context, const QString& text) {
+        lines() << QString::fromLatin1(context.category) + ": " + text;
+    }
+    QtMessageHandler mPrevious = nullptr;
+};
+
+// A file its decoder cannot read answers nothing and says why in the log; a
+// fault of ours (a logic error) is not taken for an unreadable file: it goes
+// on to the caller, and so to the error report.
+TEST_F(PictureReading, FailuresAreLoggedAndFaultsGoOn) {
+    LogCapture::lines().clear();
+    {
+        const LogCapture capture;
+        EXPECT_TRUE(asGMImage(write("broken.tif", QByteArray(500, 'z'))).isNull());
+    }
+    const QStringList logged = LogCapture::lines().filter("imvaro.picture: readWithMagick failed");
+    EXPECT_EQ(logged.size(), 1) << LogCapture::lines().join('\n').toStdString();
+
+    Script script{{}, quadrantPicture(4, 4), {}, true, {}, {}};
+    const ScopedDecoders replaced(script.decoders());
+    EXPECT_THROW(GetAsCorrectedPicture(FolderItem(dir.file("x.tif"))), std::logic_error);
+    EXPECT_EQ(script.calls, "12");
 }
 
 // With the first two decoders refusing, GraphicsMagick reads the file and
