@@ -1,5 +1,5 @@
-// The imvaro executable: start-up lives in app/shell; this only hands over.
-#include "app/shell/startup.h"
+// The imvaro executable: start-up lives in app/start; this only hands over.
+#include "app/start/Start.h"
 
 int main(int argc, char** argv) {
     return imvaro::runApplication(argc, argv);

@@ -4,7 +4,9 @@
 //
 // App is a plain object beside the QApplication (ImvaroApplication, in
 // startup.cpp), so tests can use it with their own QApplication; it is
-// reached as App::instance() and lives until the process ends.
+// reached as App::instance() and lives until the process ends. Its members
+// that open or find windows are defined in app/start, above the windows, so
+// that nothing in app/shell includes one.
 //
 // Threads: settings change only on the main thread, but the batch worker and
 // the editor's loaders read them while they run. Scalars are atomics; the
@@ -97,6 +99,8 @@ public:
     void Event_Open(const QString& preferencesFile = {});
     // Writes the ten settings back, each write going through to the file.
     void Event_Close();
+    // ---- Reaching the windows (app/start/AppWindows.cpp, above them) -----------
+
     // Queues the file or folder on the front-most editor (a new one when
     // none is open) and starts its loader.
     void Event_OpenDocument(const imvaro::FolderItem& item);

@@ -1,35 +1,22 @@
-// The start sequence: the QApplication, early start-up, the settings, the
-// default window, documents from the command line, the loop, and the
-// settings written back at quit.
+// The start sequence below the windows: the QApplication subclass that is
+// the one catch point of event dispatch, early start-up, documents from the
+// command line and the quit command. The default window and the sequence
+// around the event loop are in app/start.
 #include "app/shell/startup.h"
 
-#include "app/editor/Editor.h"
 #include "app/shell/App.h"
-#include "app/shell/BuiltinPictures.h"
 #include "app/shell/ErrorReport.h"
 #include "app/shell/FileTypes1.h"
 #include "app/shell/MainThread.h"
 #include "app/shell/MenuBar1.h"
 #include "app/shell/WindowOrder.h"
-#include "app/shell/Workers.h"
 #include "kit/foundation/KitRuntime.h"
 #include "platform/files/FolderItem.h"
 #include "platform/picture/readers.h"
 
-#include <QIcon>
-#include <QPixmap>
-#include <QPointer>
-#include <QStyleFactory>
+#include <QWidget>
 
 namespace imvaro {
-
-namespace {
-
-// How long the end of the process waits for cancelled workers: one file's
-// decode or encode, with room to spare.
-constexpr std::chrono::seconds kWorkersAtExit{10};
-
-} // namespace
 
 ImvaroApplication::ImvaroApplication(int& argc, char** argv)
     : QApplication(argc, argv) {}
@@ -71,10 +58,6 @@ void earlyStartup() {
     ApplicationAddMenuHandlers();
 }
 
-void lateStartup() {
-    Editor::defaultWindow();
-}
-
 void openDocumentsLater(const QStringList& paths) {
     for (const QString& path : paths)
         MainThread::post([item = FolderItem(path)] { App::instance().Event_OpenDocument(item); });
@@ -85,45 +68,6 @@ void quitApplication() {
     for (QWidget* window : WindowOrder::instance().windows())
         if (window->isVisible()) return; // one refused to close
     QCoreApplication::quit();
-}
-
-int runApplication(int argc, char** argv) {
-    // Qt 6 draws at the screen's scale factor by itself; fractional factors
-    // are used as they are rather than rounded.
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-    ImvaroApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Imvaro"));
-    QApplication::setApplicationVersion(QString::fromLatin1(App::ShortVersion));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(Imvaro())));
-    MainThread::install();
-    WindowOrder::instance();
-
-    bool opened = false;
-    const bool started = ErrorReport::guarded("start-up", [&opened] {
-        earlyStartup();
-        // The settings come before the default window, which copies them.
-        App::instance().Event_Open();
-        opened = true;
-        lateStartup();
-    });
-    if (started) openDocumentsLater(QApplication::arguments().mid(1));
-    // Also after a failed start, so that its report is shown; closing it ends
-    // the loop as the last window closes.
-    const int status = QApplication::exec();
-    if (opened) ErrorReport::guarded("quit", [] { App::instance().Event_Close(); });
-    // Windows still open (one refused to close): deleted before the
-    // application, each once, with the windows they own.
-    std::vector<QPointer<QWidget>> remaining;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (!window->parentWidget()) remaining.emplace_back(window);
-    for (const QPointer<QWidget>& window : remaining)
-        delete window.data();
-    // The windows cancelled their workers as they closed; the ones still on
-    // their last file end before the statics they use go away.
-    Workers::waitUntilNoneRuns(kWorkersAtExit);
-    return status;
 }
 
 } // namespace imvaro

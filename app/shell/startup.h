@@ -1,6 +1,7 @@
-// Process start-up and quit: the start sequence around the event loop, the
-// QApplication subclass whose notify() is the one catch point of event
-// dispatch, and the quit command.
+// Process start-up and quit below the windows: the QApplication subclass
+// whose notify() is the one catch point of event dispatch, early start-up,
+// documents from the command line and the quit command. The default window
+// and the sequence around the event loop are in app/start/Start.h.
 #pragma once
 
 #include <QApplication>
@@ -15,23 +16,19 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// The steps of the start sequence, in order; runApplication runs them all.
-// Early start-up: file types, the application object with its version and
-// menu bar, the application-level menu handlers.
+// The steps of the start sequence below the windows, in order (the sequence
+// itself is runApplication's, in app/start). Early start-up: the picture
+// libraries, file types, the application object with its version and menu
+// bar, the application-level menu handlers.
 void earlyStartup();
 // Binds the application-level menu handlers (About, New Batch WIndow, New
 // Editor, Open) on App's level of the handler chain.
 void ApplicationAddMenuHandlers();
-// Late start-up: the default window, one editor.
-void lateStartup();
-
 // Documents opened from the system: the command-line paths, each handed to
 // App::Event_OpenDocument as one event once the loop runs.
 void openDocumentsLater(const QStringList& paths);
 
 // The quit command: closes every window; quits once they have all closed.
 void quitApplication();
-
-int runApplication(int argc, char** argv);
 
 } // namespace imvaro
