@@ -3,6 +3,7 @@
 // every close.
 #include "app/dialogs/EditPresets.h"
 
+#include "app/dialogs/DialogParts.h"
 #include "app/dialogs/PresetStore.h"
 #include "platform/core/parse.h"
 
@@ -27,11 +28,6 @@ constexpr qint64 kNewMode = 0;
 constexpr qint64 kNewQuality = 100;
 constexpr qint64 kNewSize = 500;
 
-QPointer<EditPresets>& openEditor() {
-    static QPointer<EditPresets> editor;
-    return editor;
-}
-
 QLabel* rightAlignedLabel(const char* text, QWidget* parent) {
     auto* label = new QLabel(QString::fromLatin1(text), parent);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -43,9 +39,10 @@ QLabel* rightAlignedLabel(const char* text, QWidget* parent) {
 // ---- Construction ---------------------------------------------------------------
 
 EditPresets* EditPresets::instance(QWidget* parent) {
-    QPointer<EditPresets>& editor = openEditor();
-    if (!editor || editor->mClosed) editor = new EditPresets(parent);
-    return editor;
+    static QPointer<EditPresets> editor;
+    return DialogParts::oneAtATime(
+        editor, [parent] { return new EditPresets(parent); },
+        [](const EditPresets& open) { return !open.mClosed; });
 }
 
 EditPresets::EditPresets(QWidget* parent)
@@ -98,18 +95,20 @@ void EditPresets::setupWidgets() {
     ModePopup->setGeometry(324, 47, 108, 20);
     ModePopup->setCurrentIndex(0);
 
-    const char* names[] = {"PresetList", "RemoveButton", "AddButton", "DoneButton",
-                           "LableField", "Label1",       "Label2",    "Label3",
-                           "SizeField",  "QualityField", "Label4",    "ModePopup"};
-    QWidget* widgets[] = {PresetList, RemoveButton, AddButton, DoneButton,   LableField, Label1,
-                          Label2,     Label3,       SizeField, QualityField, Label4,     ModePopup};
-    for (size_t i = 0; i < std::size(widgets); ++i)
-        widgets[i]->setObjectName(QString::fromLatin1(names[i]));
-
-    QWidget* tabOrder[] = {PresetList, RemoveButton, AddButton,    DoneButton,
-                           LableField, SizeField,    QualityField, ModePopup};
-    for (size_t i = 1; i < std::size(tabOrder); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    DialogParts::nameControls({{PresetList, "PresetList"},
+                               {RemoveButton, "RemoveButton"},
+                               {AddButton, "AddButton"},
+                               {DoneButton, "DoneButton"},
+                               {LableField, "LableField"},
+                               {Label1, "Label1"},
+                               {Label2, "Label2"},
+                               {Label3, "Label3"},
+                               {SizeField, "SizeField"},
+                               {QualityField, "QualityField"},
+                               {Label4, "Label4"},
+                               {ModePopup, "ModePopup"}});
+    DialogParts::chainTabOrder({PresetList, RemoveButton, AddButton, DoneButton, LableField,
+                                SizeField, QualityField, ModePopup});
 }
 
 void EditPresets::setupConnections() {

@@ -2,6 +2,8 @@
 // three ways it closes (OK or Return, Cancel or Escape, the close box).
 #include "app/dialogs/GetLabelWin.h"
 
+#include "app/dialogs/DialogParts.h"
+
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,19 +11,11 @@
 #include <QPointer>
 #include <QPushButton>
 
-namespace {
-
-QPointer<GetLabelWin>& openDialog() {
-    static QPointer<GetLabelWin> dialog;
-    return dialog;
-}
-
-} // namespace
-
 GetLabelWin* GetLabelWin::instance(QWidget* parent) {
-    QPointer<GetLabelWin>& dialog = openDialog();
-    if (!dialog || dialog->mClosed) dialog = new GetLabelWin(parent);
-    return dialog;
+    static QPointer<GetLabelWin> dialog;
+    return DialogParts::oneAtATime(
+        dialog, [parent] { return new GetLabelWin(parent); },
+        [](const GetLabelWin& open) { return !open.mClosed; });
 }
 
 GetLabelWin::GetLabelWin(QWidget* parent)
@@ -34,23 +28,22 @@ GetLabelWin::GetLabelWin(QWidget* parent)
 
     // Every control keeps its place when the window is resized (left and top).
     Label1 = new QLabel(QStringLiteral("Enter a Label for this preset:"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label1->setGeometry(20, 14, 185, 20);
     TextField1 = new QLineEdit(this);
-    TextField1->setObjectName(QStringLiteral("TextField1"));
     TextField1->setGeometry(211, 13, 160, 22);
     PushButton1 = new QPushButton(QStringLiteral("OK"), this);
-    PushButton1->setObjectName(QStringLiteral("PushButton1"));
     PushButton1->setGeometry(218, 47, 80, 20);
     PushButton2 = new QPushButton(QStringLiteral("Cancel"), this);
-    PushButton2->setObjectName(QStringLiteral("PushButton2"));
     PushButton2->setGeometry(126, 47, 80, 20);
     // Return pushes OK wherever the focus is, Escape pushes Cancel.
     PushButton2->setAutoDefault(false);
     PushButton1->setDefault(true);
-    setTabOrder(TextField1, PushButton1);
-    setTabOrder(PushButton1, PushButton2);
+    DialogParts::nameControls({{Label1, "Label1"},
+                               {TextField1, "TextField1"},
+                               {PushButton1, "PushButton1"},
+                               {PushButton2, "PushButton2"}});
+    DialogParts::chainTabOrder({TextField1, PushButton1, PushButton2});
     TextField1->setFocus();
 
     TextField1->installEventFilter(this);

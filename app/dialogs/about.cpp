@@ -2,6 +2,7 @@
 // version, and the link that opens the maker's home page.
 #include "app/dialogs/about.h"
 
+#include "app/dialogs/DialogParts.h"
 #include "app/shell/App.h"
 #include "app/shell/BuiltinPictures.h"
 
@@ -18,11 +19,6 @@ namespace {
 constexpr const char* kMakerHomePage = "https://imvaro.org/";
 constexpr const char* kCredits = "Pictures made ready for the web\nby the Imvaro makers";
 constexpr int kNameFontSize = 32;
-
-QPointer<about>& openWindow() {
-    static QPointer<about> window;
-    return window;
-}
 
 QLabel* centredLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -55,9 +51,8 @@ private:
 } // namespace
 
 about* about::instance() {
-    QPointer<about>& window = openWindow();
-    if (!window) window = new about;
-    return window;
+    static QPointer<about> window;
+    return DialogParts::oneAtATime(window, [] { return new about; });
 }
 
 QUrl about::makerHomePage() {
@@ -101,13 +96,11 @@ void about::setupWidgets() {
     StaticText4->setGeometry(156, 140, 204, 20);
     StaticText4->installEventFilter(this);
 
-    const std::pair<QWidget*, const char*> named[] = {{Canvas1, "Canvas1"},
-                                                      {StaticText1, "StaticText1"},
-                                                      {StaticText2, "StaticText2"},
-                                                      {StaticText3, "StaticText3"},
-                                                      {StaticText4, "StaticText4"}};
-    for (const auto& [widget, objectName] : named)
-        widget->setObjectName(QString::fromLatin1(objectName));
+    DialogParts::nameControls({{Canvas1, "Canvas1"},
+                               {StaticText1, "StaticText1"},
+                               {StaticText2, "StaticText2"},
+                               {StaticText3, "StaticText3"},
+                               {StaticText4, "StaticText4"}});
 }
 
 void about::Show() {

@@ -3,6 +3,7 @@
 // present values as a new preset.
 #include "app/dialogs/resizewin.h"
 
+#include "app/dialogs/DialogParts.h"
 #include "app/dialogs/EditorServices.h"
 #include "app/dialogs/GetLabelWin.h"
 #include "app/dialogs/PresetMenu.h"
@@ -129,7 +130,7 @@ void resizewin::setupWidgets() {
     PresetsMenu = new PresetMenu(this);
     PresetsMenu->setGeometry(371, 8, 188, 20);
 
-    const std::pair<QWidget*, const char*> named[] = {
+    DialogParts::nameControls({
         {ScaleSlider, "ScaleSlider"},
         {QualitySlider, "QualitySlider"},
         {modetext, "modetext"},
@@ -145,13 +146,9 @@ void resizewin::setupWidgets() {
         {UpDownArrowsScale, "UpDownArrowsScale"},
         {Label1, "Label1"},
         {PresetsMenu, "PresetsMenu"},
-    };
-    for (const auto& [widget, name] : named)
-        widget->setObjectName(QString::fromLatin1(name));
-    QWidget* tabOrder[] = {ScaleSlider, QualitySlider, modeSelect, qualiytField,
-                           ScaleField,  PushButton1,   PresetsMenu};
-    for (size_t i = 1; i < std::size(tabOrder); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    });
+    DialogParts::chainTabOrder({ScaleSlider, QualitySlider, modeSelect, qualiytField, ScaleField,
+                                PushButton1, PresetsMenu});
 }
 
 void resizewin::setupConnections() {

@@ -2,6 +2,7 @@
 // change handlers, the watermark drop, and the well's preview.
 #include "app/dialogs/settings.h"
 
+#include "app/dialogs/DialogParts.h"
 #include "app/dialogs/EditorServices.h"
 #include "app/dialogs/MyImagewell.h"
 #include "app/shell/BuiltinPictures.h"
@@ -31,11 +32,6 @@ constexpr double kWellCornerRadius = 20.0;
 constexpr double kRingWidth = 5.0;
 constexpr imvaro::ColorValue kRingColour = 0xCC222222u;
 constexpr imvaro::ColorValue kDropHintColour = 0x00EAEAEAu;
-
-QPointer<settings>& openWindow() {
-    static QPointer<settings> window;
-    return window;
-}
 
 QComboBox* popup(const QStringList& rows, QWidget* parent) {
     auto* menu = new QComboBox(parent);
@@ -88,9 +84,8 @@ int settings::blendModeRowOf(std::int64_t value) {
 // ---- Construction ---------------------------------------------------------------
 
 settings* settings::instance() {
-    QPointer<settings>& window = openWindow();
-    if (!window) window = new settings;
-    return window;
+    static QPointer<settings> window;
+    return DialogParts::oneAtATime(window, [] { return new settings; });
 }
 
 settings::settings()
@@ -145,7 +140,7 @@ void settings::setupWidgets() {
     // In the well's own coordinates: the window's (69, 180) less the well's.
     ImageWell1->childLayout().add(StaticText1, QRect(12, 0, 388, 23), left | top | right);
 
-    const std::pair<QWidget*, const char*> named[] = {
+    DialogParts::nameControls({
         {preservedatebox, "preservedatebox"},
         {warnoverwritebox, "warnoverwritebox"},
         {WatermarkCheck, "WatermarkCheck"},
@@ -156,13 +151,9 @@ void settings::setupWidgets() {
         {ImageWell1, "ImageWell1"},
         {StaticText1, "StaticText1"},
         {PushButton1, "PushButton1"},
-    };
-    for (const auto& [widget, name] : named)
-        widget->setObjectName(QString::fromLatin1(name));
-    QWidget* tabOrder[] = {preservedatebox, warnoverwritebox, PushButton1, WatermarkCheck,
-                           watermarkvalign, watermarkhalign,  BlendMode};
-    for (size_t i = 1; i < std::size(tabOrder); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    });
+    DialogParts::chainTabOrder({preservedatebox, warnoverwritebox, PushButton1, WatermarkCheck,
+                                watermarkvalign, watermarkhalign, BlendMode});
 }
 
 void settings::setupConnections() {
