@@ -351,6 +351,8 @@ private:
     // The common steps of the effects and rotations.
     void editSelected(QImage (*operation)(const QImage&));
     void showStatusSheet(bool focus);
+    // Open and Load Folder once the dialog has answered: queue, sheet, loader.
+    void loadChosen(const QString& path, bool focusSheet);
     void MsgBox(const QString& message);
     // The end of an Export All run, on this thread.
     void saveall_Finished(const statuswindow::Handles& sheet, const ExportOutcome& outcome);

@@ -284,23 +284,25 @@ void Editor::showStatusSheet(bool focus) {
         sheet->show();
 }
 
-bool Editor::FileOpen_Action() {
-    const QString path =
-        events.ChooseFileToOpen ? events.ChooseFileToOpen() : QFileDialog::getOpenFileName(this);
-    if (path.isEmpty()) return true;
+void Editor::loadChosen(const QString& path, bool focusSheet) {
+    // An empty path is a cancelled dialog.
+    if (path.isEmpty()) return;
     AddTofiles(FolderItem(path));
-    showStatusSheet(true);
+    showStatusSheet(focusSheet);
     Thread1.Run();
+}
+
+bool Editor::FileOpen_Action() {
+    loadChosen(events.ChooseFileToOpen ? events.ChooseFileToOpen()
+                                       : QFileDialog::getOpenFileName(this),
+               true);
     return true;
 }
 
 bool Editor::FileLoadFolder_Action() {
-    const QString path =
-        events.ChooseFolder ? events.ChooseFolder() : QFileDialog::getExistingDirectory(this);
-    if (path.isEmpty()) return true;
-    AddTofiles(FolderItem(path));
-    showStatusSheet(false);
-    Thread1.Run();
+    loadChosen(events.ChooseFolder ? events.ChooseFolder()
+                                   : QFileDialog::getExistingDirectory(this),
+               false);
     return true;
 }
 
