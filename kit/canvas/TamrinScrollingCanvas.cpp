@@ -125,7 +125,8 @@ void TamrinScrollingCanvas::Event_Open() {
     set_ScrollPositionX(0.0);
     set_ScrollPositionY(0.0);
     if (!pBackgroundImage.isNull()) set_BackdropImage(pBackgroundImage);
-    set_UseNativeScrollers(mUseNativeScrollers);
+    // Platform bars asked for before opening are set up now that they exist.
+    if (mUseNativeScrollers) rebuildScrollers();
     set_AutoHideScrollers(GetAutoHidesScrollers());
 
     Open();
@@ -209,7 +210,8 @@ void TamrinScrollingCanvas::changeEvent(QEvent* e) {
             const bool autoHide = GetAutoHidesScrollers();
             set_AutoHideScrollers(autoHide);
             doesAutoHideScrollers = autoHide;
-            set_UseNativeScrollers(mUseNativeScrollers);
+            // The platform's bars take the new style's width and look.
+            if (mUseNativeScrollers) rebuildScrollers();
             Invalidate();
         }
     });

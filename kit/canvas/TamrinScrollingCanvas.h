@@ -707,6 +707,11 @@ private:
     void startKinetic();
     void stopKinetic();
     void kineticTick();
+    // The scroll-bar set-up for the kind in use and the present style: bar
+    // size, the platform bars and their style, bounds. Run when the kind
+    // changes, and for the platform's bars also at open and on every style
+    // change.
+    void rebuildScrollers();
     void endSilentGesture();
     void deliverGesture(const WheelInput& e);
 

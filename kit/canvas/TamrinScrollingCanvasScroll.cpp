@@ -9,6 +9,7 @@
 #include "kit/canvas/CanvasPainting.h"
 #include "kit/canvas/TamrinScrollingCanvas.h"
 
+#include <QApplication>
 #include <QStyle>
 #include <cmath>
 
@@ -659,10 +660,21 @@ void TamrinScrollingCanvas::set_UseNativeScrollers(bool b) {
     if (b == mUseNativeScrollers) return;
     mUseNativeScrollers = b;
     stopKinetic(); // a flick belongs to the bars it started on
+    rebuildScrollers();
+}
+
+void TamrinScrollingCanvas::rebuildScrollers() {
+    const bool b = mUseNativeScrollers;
     if (b) {
         if (MyScrollView) {
             MyScrollView->setHasHorizontalScroller(true);
             MyScrollView->setHasVerticalScroller(true);
+            // A style of the canvas's own reaches its platform bars too (Qt
+            // gives a child no style of its parent's); else the application's.
+            QStyle* own = testAttribute(Qt::WA_SetStyle) ? style() : nullptr;
+            for (QScrollBar* bar : {static_cast<QScrollBar*>(MyScrollView->horizontal()),
+                                    static_cast<QScrollBar*>(MyScrollView->vertical())})
+                if (bar && bar->style() != (own ? own : QApplication::style())) bar->setStyle(own);
         }
         const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
         mScrollBarSize = extent > 0 ? extent : kDefaultScrollBarSize;

@@ -5,8 +5,10 @@
 #include "kit/canvas/CanvasNativeScrollers.h"
 #include "tests/kit/canvas/InputProbe.h"
 
+#include <QApplication>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
+#include <QProxyStyle>
 #include <gtest/gtest.h>
 
 namespace {
@@ -314,6 +316,50 @@ TEST(CanvasScrollBars, NativeBarSwitchedOffIsAnnouncedOnlyOnAChange) {
     p.set_Bordered(true);
     p.AdjustNSScrollers();
     EXPECT_EQ(p.MyScrollView->frame(), (IntRect{1, 0, 198, 99}));
+}
+
+} // namespace
+
+namespace {
+
+// A style whose scroll bars are wider than the platform's default.
+class WideBars : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        return metric == PM_ScrollBarExtent ? 23 : QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+// A new style rebuilds the platform's bars for it: their width and their look.
+TEST(CanvasScrollBars, AStyleChangeRebuildsTheNativeBars) {
+    InputProbe p;
+    p.openAt(200, 100, 1000, 1000);
+    p.set_UseNativeScrollers(true);
+    ASSERT_TRUE(p.MyScrollView);
+    ASSERT_NE(p.ScrollBarSize(), 23);
+    WideBars wide;
+    p.setStyle(&wide);
+    EXPECT_EQ(p.ScrollBarSize(), 23);
+    EXPECT_EQ(p.MyScrollView->vertical()->style(), &wide);
+    EXPECT_EQ(p.MyScrollView->vertical()->width(), 23);
+    p.setStyle(nullptr);
+    EXPECT_NE(p.ScrollBarSize(), 23);
+    EXPECT_EQ(p.MyScrollView->vertical()->style(), QApplication::style());
+}
+
+} // namespace
+
+namespace {
+
+// Platform bars asked for before the canvas opens show once it is open.
+TEST(CanvasScrollBars, NativeBarsAskedForBeforeOpeningShowWhenOpen) {
+    InputProbe p;
+    p.set_UseNativeScrollers(true);
+    p.openAt(200, 100, 1000, 1000);
+    ASSERT_TRUE(p.MyScrollView);
+    EXPECT_TRUE(p.MyScrollView->vertical()->isVisible());
+    EXPECT_GT(p.ScrollbarSpace(), 0);
 }
 
 } // namespace
