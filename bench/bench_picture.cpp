@@ -14,9 +14,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <QPainter>
 #include <cstdint>
 #include <string>
 #include <turbojpeg.h>
@@ -131,8 +131,8 @@ void registerAll() {
     const QImage photo = photoLike(kCameraWidth, kCameraHeight);
     const QByteArray camera = imvaro::picture::encodeJpeg(photo, kCameraQuality);
     f.camera = writeFile("camera.jpg", camera);
-    f.cameraTagged6 = writeFile(
-        "camera6.jpg", picturefixtures::withApp1(camera, picturefixtures::exifPayload(6)));
+    f.cameraTagged6 = writeFile("camera6.jpg",
+                                picturefixtures::withApp1(camera, picturefixtures::exifPayload(6)));
     f.cameraPreview = writeFile("camera_preview.jpg", withCameraExif(camera, photo, 6));
     f.web = photoLike(kWebWidth, kWebHeight);
 

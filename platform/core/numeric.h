@@ -11,21 +11,22 @@ namespace imvaro {
 
 template <typename Int> constexpr Int saturatingTrunc(double value) {
     static_assert(std::numeric_limits<Int>::is_integer, "saturatingTrunc: integer target");
-    if (std::isnan(value))
-        return 0;
+    if (std::isnan(value)) return 0;
     // The bounds as doubles: max() of a 64-bit type rounds up to 2^63, so
     // compare with >= to stay out of the range the cast cannot hold.
     constexpr double lo = static_cast<double>(std::numeric_limits<Int>::min());
     constexpr double hi = static_cast<double>(std::numeric_limits<Int>::max());
-    if (value <= lo)
-        return std::numeric_limits<Int>::min();
-    if (value >= hi)
-        return std::numeric_limits<Int>::max();
+    if (value <= lo) return std::numeric_limits<Int>::min();
+    if (value >= hi) return std::numeric_limits<Int>::max();
     return static_cast<Int>(value);
 }
 
-inline int toIntSaturating(double value) { return saturatingTrunc<int>(value); }
-inline std::int64_t toInt64Saturating(double value) { return saturatingTrunc<std::int64_t>(value); }
+inline int toIntSaturating(double value) {
+    return saturatingTrunc<int>(value);
+}
+inline std::int64_t toInt64Saturating(double value) {
+    return saturatingTrunc<std::int64_t>(value);
+}
 
 // Nearest whole number, halves away from zero, saturating.
 inline int roundToIntSaturating(double value) {

@@ -2,14 +2,17 @@
 #include "platform/core/numeric.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 using namespace imvaro;
 
 TEST(Numeric, SaturatingTruncation) {
     constexpr double inf = std::numeric_limits<double>::infinity();
-    struct Case { double in; std::int64_t out64; int out32; };
+    struct Case {
+        double in;
+        std::int64_t out64;
+        int out32;
+    };
     const Case cases[] = {
         {12.9, 12, 12},
         {-3.7, -3, -3},

@@ -9,8 +9,7 @@ TempDir::TempDir() = default;
 QString TempDir::write(const QString& name, const QByteArray& bytes) const {
     const QString path = file(name);
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        return {};
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return {};
     return path;
 }
 
@@ -20,8 +19,8 @@ QImage patternImage(int width, int height) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
             const int quadrant = (x * 2 >= width ? 1 : 0) + (y * 2 >= height ? 2 : 0);
-            line[x] = qRgb(x * 255 / qMax(1, width - 1), y * 255 / qMax(1, height - 1),
-                           quadrant * 80);
+            line[x] =
+                qRgb(x * 255 / qMax(1, width - 1), y * 255 / qMax(1, height - 1), quadrant * 80);
         }
     }
     return image;

@@ -2,7 +2,6 @@
 // so widget and painting tests need no display, then GoogleTest.
 #include <QApplication>
 #include <QStandardPaths>
-
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
