@@ -146,6 +146,9 @@ void EditPresets::Event_Close() {
     QVariantList presets;
     for (int row = 0; row < PresetList->count(); ++row)
         presets.append(rowTag(row));
+    // What the editor could not show goes back where it stood, as it was.
+    for (const auto& [place, entry] : mKept)
+        presets.insert(std::min<qsizetype>(place, presets.size()), entry);
     PresetStore::replacePresets(presets);
 }
 
@@ -178,11 +181,16 @@ void EditPresets::PresetList_Open() {
     const std::optional<QVariantList> stored = PresetStore::readPresets();
     if (!stored) return;
     PresetList->clear();
-    for (const QVariant& entry : *stored) {
+    mKept.clear();
+    for (qsizetype place = 0; place < stored->size(); ++place) {
+        const QVariant& entry = stored->at(place);
         // An entry that is no dictionary cannot be shown or edited; it is
-        // left out, and so not written back.
+        // kept aside and written back untouched.
         const std::optional<QVariantMap> preset = PresetStore::asPreset(entry);
-        if (!preset) continue;
+        if (!preset) {
+            mKept.emplace_back(int(place), entry);
+            continue;
+        }
         PresetList->addItem(PresetStore::labelOf(*preset));
         set_rowTag(PresetList->count() - 1, *preset);
     }

@@ -8,7 +8,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QVariant>
 #include <QVariantMap>
+#include <utility>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -74,4 +77,7 @@ private:
     void set_rowTag(int row, const QVariantMap& preset);
 
     bool mClosed = false;
+    // Stored entries that are no dictionary, with their places in the
+    // stored list: not shown, and written back as they were.
+    std::vector<std::pair<int, QVariant>> mKept;
 };

@@ -31,7 +31,7 @@ constexpr int kPercentMode = 0;
 constexpr int kFitToSizeMode = 1;
 
 // The scale slider's range follows the mode: percent up to 100, pixels up to
-// 2000. At creation it has the design range.
+// 2000. Until a mode gives it its own, it runs from 2 to 1000.
 constexpr int kScaleMinimum = 2;
 constexpr int kScaleDesignMaximum = 1000;
 constexpr int kScaleDesignValue = 100;

@@ -71,8 +71,9 @@ inline constexpr int kPictureCentre = 72;
 inline constexpr int kPictureTop = 5;
 // Height of the rename field.
 inline constexpr int kRenameFieldHeight = 22;
-// The pointer test of the rename timer reads the pointer this much lower
-// than the row it finds, as the window did.
+// The rename timer tests the row this far above the pointer: the name sits
+// at the foot of its row, so the band that counts for a row runs from below
+// its picture into the top of the row after it.
 inline constexpr int kRenamePointerLift = 20;
 
 // The row under a point of the list, for the list's scroll offset; rows

@@ -13,11 +13,12 @@ namespace imvaro {
 class FolderItem;
 }
 
-// One file type, as the original framework describes it.
+// One file type: its name, the extensions it admits and the MIME type the
+// desktop entry and the open dialogs use.
 struct FileType {
     QString Name;
     QString Extensions; // ";"-separated, case variants written out; "????" admits any file
-    QString MacType;    // four characters, kept for the record; Linux has no type codes
+    QString MacType;    // four characters; stored only, Linux has no type codes
     QString MacCreator;
     QString MimeType;
     bool Imported = false;

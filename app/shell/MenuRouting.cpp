@@ -1,6 +1,6 @@
-// Handler tables and the focused-control, window, application chain. The
-// built-in edit commands of Qt's text controls stand in for what the
-// original's text controls offer by themselves.
+// Handler tables and the focused-control, window, application chain. A
+// focused text control answers the edit commands with Qt's own (copy, cut,
+// paste, select all, undo), so a field in any window edits as users expect.
 #include "app/shell/MenuRouting.h"
 
 #include "app/shell/App.h"

@@ -30,8 +30,8 @@ QImage squarePreview(const QImage& picture) {
     const double top = imvaro::toIntSaturating((side - drawnHeight) / 2);
     QPainter painter(&preview);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    // A left edge between pixels covers its pixel in part, as it would on
-    // the original's antialiased graphics, rather than snapping.
+    // A left edge between pixels covers its pixel in part rather than
+    // snapping, so a narrow picture stays centred to the fraction.
     painter.setRenderHint(QPainter::Antialiasing);
     painter.drawImage(QRectF(left, top, drawnWidth, drawnHeight), picture,
                       QRectF(0, 0, width, height));

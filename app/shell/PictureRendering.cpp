@@ -30,7 +30,7 @@ QImage resampled(const QImage& picture, QSize size) {
 
 std::int64_t alignedOffset(std::int64_t room, std::int64_t align) {
     if (align == 0) return kWatermarkMargin;
-    if (align == 1) return room / 2; // C++ division truncates toward zero, as required
+    if (align == 1) return room / 2; // toward zero, also for a watermark larger than the picture
     return room - kWatermarkMargin;
 }
 

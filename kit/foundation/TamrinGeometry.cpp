@@ -16,8 +16,9 @@ namespace {
 constexpr double kFullTurn = 2.0 * std::numbers::pi; // radians
 constexpr double kHalfTurn = std::numbers::pi;
 constexpr double kQuarterTurn = std::numbers::pi / 2.0;
-// The original's intersection and rotation box are one point larger than the
-// exact area in each direction; callers rely on that margin.
+// The intersection and the rotation box reach one point beyond the exact
+// area in each direction; the canvas sizes its redraw requests with that
+// margin and relies on it.
 constexpr double kOnePointMargin = 1.0;
 
 std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {

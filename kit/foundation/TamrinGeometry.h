@@ -4,9 +4,10 @@
 // Drawing is not here; IntRect::toQRect() is the one bridge to Qt's types.
 //
 // Glossary
-//   IntRect     the integer rectangle of the original framework: Left, Top,
-//               Width, Height, with an exclusive Right = Left + Width (QRect's
-//               right() is Left + Width - 1, hence a type of our own).
+//   IntRect     the kit's integer rectangle: Left, Top, Width, Height, with
+//               an exclusive Right = Left + Width, so that adjacent
+//               rectangles share an edge value (QRect's right() is
+//               Left + Width - 1, hence a type of our own).
 //   cover       the smallest IntRect that holds a DoubleRect (Operator_Convert).
 //   strictly inside   all four edge comparisons strict: nothing on an edge is
 //               contained, and a rectangle never contains its equal.
@@ -16,10 +17,11 @@
 //   cell        one of the up to nine pieces that split() cuts out of the box
 //               two rectangles span, listed row by row from the top.
 //
-// DoubleRect is a value type here. Where the original handed out a shared
-// instance (the integer cover, the rotation box, the rectangle itself at
-// rotation 0) we return a const reference to the cached object, so "the same
-// instance" still holds until the next edge change. Copies carry no cache.
+// DoubleRect is a value type. What it derives from its edges (the integer
+// cover, the rotation box, the rectangle itself at rotation 0) comes back as
+// a const reference to a cached object, so callers that ask twice get the
+// same object, without a copy, until the next edge change. Copies carry no
+// cache.
 // Main thread only: the caches are filled on first use without locking.
 #pragma once
 
@@ -134,7 +136,8 @@ public:
     bool Overlaps(const DoubleRect& other) const; // closed overlap
     bool Overlaps(const IntRect& r) const;
     // Open overlap and no containment. Rectangles that only touch do not
-    // intersect; with an IntRect they do (the original's two tests differ).
+    // intersect; with an IntRect they do, since an IntRect's exclusive right
+    // edge already lies one point outside it.
     bool Intersects(const DoubleRect& other) const;
     bool Intersects(const IntRect& r) const;
     // 0 when left, top, width, height and rotation are exactly equal, -1 for

@@ -1,6 +1,7 @@
-// The project's one exception type. Thrown where the original raised its
-// "nil object" error (a required object was missing); caught at every event
-// handler, timer slot and thread entry, never let through the Qt event loop.
+// The project's one exception type: a required object was missing (a nil
+// file handed to a reader, an entry without a picture). Caught at every
+// event handler, timer slot and thread entry, never let through the Qt event
+// loop, and reported there.
 #pragma once
 
 #include <stdexcept>

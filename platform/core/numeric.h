@@ -1,6 +1,7 @@
 // Conversions from doubles to whole numbers that never invoke undefined
 // behaviour: NaN gives 0, infinities and out-of-range values saturate, the
-// rest truncate toward zero (as the original's integer assignment does).
+// rest truncate toward zero, which is the rounding every rule here is
+// written for (1001 × 0.5 gives 500).
 #pragma once
 
 #include <cmath>

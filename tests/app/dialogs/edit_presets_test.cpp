@@ -157,6 +157,11 @@ TEST_F(EditPresetsTest, OddEntriesAreShownSafely) {
     EXPECT_EQ(editor->ModePopup->currentIndex(), -1);
     EXPECT_EQ(editor->SizeField->text(), "0");
     editor->close();
+    const QVariantList stored = storedPresets()->toList();
+    ASSERT_EQ(stored.size(), 3);
     // A mode no row shows is kept as it was.
-    EXPECT_EQ(storedPresets()->toList()[0].toMap()["Mode"].toLongLong(), 9);
+    EXPECT_EQ(stored[0].toMap()["Mode"].toLongLong(), 9);
+    // An entry the editor cannot show is written back untouched, in its place.
+    EXPECT_EQ(stored[1], QVariant(QStringLiteral("no dictionary")));
+    EXPECT_EQ(stored[2].toMap()["Label"], "ok");
 }
