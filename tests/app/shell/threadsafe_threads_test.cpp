@@ -182,6 +182,17 @@ TEST(ThreadSafeThreads, AnItemAppendedWhileTheWorkerFinishesIsNeverLost) {
     EXPECT_FALSE(steps.running());
     steps.append(3);
     EXPECT_TRUE(steps.claimWorker());
+    // A worker told to stop leaves the rest queued for the next one, in order.
+    steps.append(4);
+    EXPECT_EQ(steps.takeNext(true), std::nullopt);
+    EXPECT_FALSE(steps.running());
+    EXPECT_EQ(steps.items(), (std::vector<int>{3, 4}));
+    // A pass that also does something at its end may start with nothing queued.
+    imvaro::LoadQueue<int> idle;
+    EXPECT_FALSE(idle.claimWorker());
+    EXPECT_TRUE(idle.claimWorker(true));
+    EXPECT_FALSE(idle.claimWorker(true)) << "one worker at a time";
+    EXPECT_EQ(idle.takeNext(), std::nullopt);
 
     // The same under real threads.
     constexpr int kRounds = 2000;
