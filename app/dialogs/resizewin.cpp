@@ -61,10 +61,13 @@ QLabel* label(const char* text, Qt::Alignment alignment, QWidget* parent) {
     return result;
 }
 
+// A field on white, with dark text whatever the palette: a dark palette's
+// light text on the white field could not be read.
 QLineEdit* numberField(QWidget* parent) {
     auto* field = new QLineEdit(parent);
     QPalette colours = field->palette();
     colours.setColor(QPalette::Base, Qt::white);
+    colours.setColor(QPalette::Text, Qt::black);
     field->setPalette(colours);
     return field;
 }
