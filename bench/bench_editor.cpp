@@ -105,7 +105,8 @@ void BM_Thumbnails_FolderOf24MPJpegs(benchmark::State& state) {
     const std::atomic<bool> cancel{false};
     std::int64_t made = 0;
     for (auto _ : state)
-        EditorIntake::loadEntries(folder, cancel, [&made](const EditorIntake::Entry&) { ++made; });
+        EditorIntake::loadEntries(folder, cancel, EditorIntake::entryForFile,
+                                  [&made](const EditorIntake::Entry&) { ++made; });
     state.SetItemsProcessed(made);
 }
 BENCHMARK(BM_Thumbnails_FolderOf24MPJpegs)->Unit(benchmark::kMillisecond);
