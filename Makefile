@@ -6,12 +6,13 @@
 #   make bench   build (optimised) and run the benchmarks
 #   make fuzz    fuzz the grid's XML readers with libFuzzer for FUZZ_SECONDS
 #   make install   build (optimised) and install under PREFIX (DESTDIR honoured)
+#   make package   build (optimised) and make the Debian package in build/release
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps run build test test-asan test-tsan bench fuzz install clean
+.PHONY: deps run build test test-asan test-tsan bench fuzz install package clean
 
 deps:
 	@scripts/install-deps
@@ -55,6 +56,9 @@ fuzz: deps
 # it is given on the command line.
 install: build
 	cmake --install build/release --prefix $(PREFIX)
+
+package: build
+	cmake --build build/release --target package
 
 clean:
 	rm -rf build

@@ -1,7 +1,8 @@
-# Installation: the executable, the desktop entry, the hicolor icons made
-# from resources/Imvaro.png at build time, the AppStream metadata, the manual
-# page and the licence, under GNUInstallDirs paths. Included from the
-# top-level CMakeLists.txt.
+# Installation and the Debian package: the executable, the desktop entry, the
+# hicolor icons made from resources/Imvaro.png at build time, the AppStream
+# metadata, the manual page and the licence, under GNUInstallDirs paths;
+# CPack's DEB generator packs the same install rules. Included from the
+# top-level CMakeLists.txt (CPack belongs at the top level).
 include(GNUInstallDirs)
 
 set(IMVARO_APP_ID org.imvaro.Imvaro) # the preference domain's name
@@ -47,3 +48,25 @@ foreach(size IN LISTS IMVARO_ICON_SIZES)
 endforeach()
 # Debian looks for the licence under this name; elsewhere it is as good as any.
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME imvaro)
+set(CPACK_PACKAGE_VENDOR "The Imvaro authors")
+# The project has no address yet; Debian wants "name <address>" here.
+set(IMVARO_PACKAGE_CONTACT "The Imvaro authors" CACHE STRING "Maintainer of the Debian package")
+set(CPACK_PACKAGE_CONTACT "${IMVARO_PACKAGE_CONTACT}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "prepares pictures for the web")
+set(CPACK_PACKAGE_DESCRIPTION [[
+Drop pictures or folders in, see each one scaled and recompressed exactly
+as it will be written, with its byte size, edit it, and export JPEG files;
+convert whole lists in a batch window.]])
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded by Qt at run time, so dpkg-shlibdeps cannot see them: more picture
+# formats for Qt's reader, and the Wayland platform (else Qt uses X11).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins, qt6-wayland")
+set(CPACK_STRIP_FILES ON)
+include(CPack)
