@@ -10,6 +10,7 @@
 #include "app/shell/FileTypes1.h"
 #include "app/shell/MainThread.h"
 #include "app/shell/MenuBar1.h"
+#include "app/shell/Preferences.h"
 #include "app/shell/WindowOrder.h"
 #include "kit/foundation/KitRuntime.h"
 #include "platform/files/FolderItem.h"
@@ -86,6 +87,10 @@ int runApplication(int argc, char** argv) {
     ImvaroApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Imvaro"));
     QApplication::setApplicationVersion(QString::fromLatin1(App::ShortVersion));
+    // The installed desktop entry is named after the preference domain; window
+    // managers group our windows under it by this name (Wayland's app id).
+    QGuiApplication::setDesktopFileName(QLatin1String(Preferences::kDomainPrefix) +
+                                        QApplication::applicationName());
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(Imvaro())));
     MainThread::install();
