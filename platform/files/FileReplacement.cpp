@@ -1,12 +1,14 @@
 // Safe replacement of a file's contents with POSIX calls: O_EXCL temporary,
-// full write, fsync, checked close, rename(2). QSaveFile is not used because it
-// writes through a symbolic link instead of replacing it.
+// full write, fsync, checked close, rename(2); and the publishing of a new
+// file that never replaces one, with renameat2(RENAME_NOREPLACE). QSaveFile
+// is not used because it writes through a symbolic link instead of replacing it.
 #include "platform/files/FileReplacement.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,27 +76,76 @@ void syncFolder(const QString& folder) {
     }
 }
 
+// The bytes in a new hidden temporary beside the target, flushed and closed;
+// its path, or empty (and nothing left behind) when any step fails.
+QByteArray writeTemporaryBeside(const QString& folder, const QByteArray& bytes) {
+    Temporary temporary = createTemporary(folder);
+    if (temporary.fd < 0) return {};
+    const bool written = writeAll(temporary.fd, bytes) && syncToDisk(temporary.fd);
+    // close() reports write-back errors that write() could not; on Linux the
+    // descriptor is released even when it fails, so it is never retried.
+    const bool closed = ::close(temporary.fd) == 0;
+    if (!written || !closed) {
+        ::unlink(temporary.path.constData());
+        return {};
+    }
+    return temporary.path;
+}
+
+// Puts the temporary at the target only while nothing is there. renameat2
+// refuses atomically; where the file system cannot (EINVAL), a hard link
+// refuses the same way and the temporary's name is dropped afterwards.
+PublishResult renameNoReplace(const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return PublishResult::Published;
+    if (errno == EEXIST) return PublishResult::Exists;
+    if (errno != EINVAL && errno != ENOSYS) return PublishResult::Failed;
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return PublishResult::Published;
+    }
+    return errno == EEXIST ? PublishResult::Exists : PublishResult::Failed;
+}
+
+bool isFolderAt(const QByteArray& path) {
+    struct stat st = {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 } // namespace
 
 bool replaceFileContents(const FolderItem& target, const QByteArray& bytes) {
     if (target.isNull()) return false;
     const QByteArray targetPath = QFile::encodeName(target.path());
-    struct stat st = {};
-    if (::lstat(targetPath.constData(), &st) == 0 && S_ISDIR(st.st_mode)) return false;
+    if (isFolderAt(targetPath)) return false;
     const QString folder = QFileInfo(target.path()).absolutePath();
-
-    Temporary temporary = createTemporary(folder);
-    if (temporary.fd < 0) return false;
-    const bool written = writeAll(temporary.fd, bytes) && syncToDisk(temporary.fd);
-    // close() reports write-back errors that write() could not; on Linux the
-    // descriptor is released even when it fails, so it is never retried.
-    const bool closed = ::close(temporary.fd) == 0;
-    if (!written || !closed || ::rename(temporary.path.constData(), targetPath.constData()) != 0) {
-        ::unlink(temporary.path.constData());
+    const QByteArray temporary = writeTemporaryBeside(folder, bytes);
+    if (temporary.isEmpty()) return false;
+    if (::rename(temporary.constData(), targetPath.constData()) != 0) {
+        ::unlink(temporary.constData());
         return false;
     }
     syncFolder(folder);
     return true;
+}
+
+PublishResult publishNewFile(const FolderItem& target, const QByteArray& bytes) {
+    if (target.isNull()) return PublishResult::Failed;
+    const QByteArray targetPath = QFile::encodeName(target.path());
+    struct stat st = {};
+    // Checked first so that nothing is written for a name already taken; the
+    // publishing step below is what decides a race.
+    if (::lstat(targetPath.constData(), &st) == 0) return PublishResult::Exists;
+    const QString folder = QFileInfo(target.path()).absolutePath();
+    const QByteArray temporary = writeTemporaryBeside(folder, bytes);
+    if (temporary.isEmpty()) return PublishResult::Failed;
+    const PublishResult result = renameNoReplace(temporary, targetPath);
+    if (result != PublishResult::Published) {
+        ::unlink(temporary.constData());
+        return result;
+    }
+    syncFolder(folder);
+    return result;
 }
 
 } // namespace imvaro

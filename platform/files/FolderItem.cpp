@@ -26,6 +26,11 @@ QDateTime fromTimestamp(const statx_timestamp& t) {
                                           t.tv_nsec / kNanosecondsPerMillisecond);
 }
 
+QDateTime utcFromSeconds(std::int64_t seconds, std::int64_t nanoseconds) {
+    return QDateTime::fromMSecsSinceEpoch(
+        seconds * kMillisecondsPerSecond + nanoseconds / kNanosecondsPerMillisecond, Qt::UTC);
+}
+
 } // namespace
 
 FolderItem::FolderItem(QString path)
@@ -75,6 +80,24 @@ QDateTime FolderItem::creationDate() const {
     }
     // statx missing (an old kernel, a sandbox filter) or silent on both times.
     return modificationDate();
+}
+
+QDateTime FolderItem::creationDateUtc() const {
+    if (isNull()) return {};
+    const QByteArray path = nativePath(mPath);
+    struct statx stx = {};
+    if (::statx(AT_FDCWD, path.constData(), AT_STATX_SYNC_AS_STAT, STATX_BTIME | STATX_MTIME,
+                &stx) == 0) {
+        if (stx.stx_mask & STATX_BTIME)
+            return utcFromSeconds(stx.stx_btime.tv_sec, stx.stx_btime.tv_nsec);
+        if (stx.stx_mask & STATX_MTIME)
+            return utcFromSeconds(stx.stx_mtime.tv_sec, stx.stx_mtime.tv_nsec);
+    } else if (errno == ENOENT || errno == ENOTDIR) {
+        return {};
+    }
+    struct stat st = {};
+    if (::stat(path.constData(), &st) != 0) return {};
+    return utcFromSeconds(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
 }
 
 bool FolderItem::set_creationDate(const QDateTime& date) const {

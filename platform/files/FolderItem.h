@@ -44,6 +44,10 @@ public:
 
     // Birth time, else modification time (see above); invalid when missing.
     QDateTime creationDate() const;
+    // The same date in UTC. Making it needs no local-time conversion, which
+    // takes glibc's time-zone lock (invisible to ThreadSanitizer), so workers
+    // ask for this one.
+    QDateTime creationDateUtc() const;
     // Sets the modification and access times; false when the file is missing,
     // the date is invalid or the file system refuses.
     bool set_creationDate(const QDateTime& date) const;

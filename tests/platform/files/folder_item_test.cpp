@@ -108,10 +108,15 @@ TEST(FolderItem, CreationDateAndItsLinuxSetter) {
         const QDateTime now = file.creationDate();
         EXPECT_TRUE(now == date || (now >= before && now <= after))
             << now.toString(Qt::ISODateWithMs).toStdString();
+        // The UTC form is the same moment, made without local time.
+        const QDateTime utc = file.creationDateUtc();
+        EXPECT_EQ(utc.timeSpec(), Qt::UTC);
+        EXPECT_EQ(utc.toMSecsSinceEpoch(), now.toMSecsSinceEpoch());
     }
 
     const FolderItem missing(dir.file("missing.jpg"));
     EXPECT_FALSE(missing.creationDate().isValid());
+    EXPECT_FALSE(missing.creationDateUtc().isValid());
     EXPECT_FALSE(missing.set_creationDate(dates[0]));
     EXPECT_FALSE(file.set_creationDate(QDateTime()));
 }
