@@ -30,7 +30,7 @@ std::atomic<const Decoders*> gReplacement{nullptr};
 // rest; maxSide 0 reads the whole picture.
 pic::DecodedPicture firstRead(const FolderItem& file, int maxSide) {
     if (file.isNull()) return {};
-    const QByteArray bytes = pic::readFileBytes(file.path());
+    const QByteArray bytes = pic::readFileBytes(file);
     if (bytes.isEmpty()) return {};
     return pic::looksLikeJpeg(bytes) ? pic::readJpeg(bytes, maxSide)
                                      : pic::readWithQt(bytes, maxSide);
@@ -113,7 +113,7 @@ QImage AsCGImage(const FolderItem& file) {
 QImage AsNSImage(const FolderItem& file) {
     try {
         if (!file.exists()) return {};
-        return pic::readWithQt(pic::readFileBytes(file.path())).picture;
+        return pic::readWithQt(pic::readFileBytes(file)).picture;
     } catch (...) {
         return {};
     }
@@ -122,7 +122,7 @@ QImage AsNSImage(const FolderItem& file) {
 QImage asGMImage(const FolderItem& file) {
     try {
         if (file.isNull()) return {};
-        return pic::readWithMagick(pic::readFileBytes(file.path()), file.extension()).picture;
+        return pic::readWithMagick(pic::readFileBytes(file), file.extension()).picture;
     } catch (...) {
         return {};
     }
@@ -132,7 +132,7 @@ QImage CheckAndRotate(const FolderItem& file, const QImage& picture) {
     QImage result = picture;
     try {
         if (file.isNull()) return result;
-        const QByteArray bytes = pic::readFileBytes(file.path());
+        const QByteArray bytes = pic::readFileBytes(file);
         std::optional<int> orientation;
         if (result.isNull()) {
             // Nothing to correct yet: this opening decodes the picture too.

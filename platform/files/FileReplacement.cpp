@@ -3,8 +3,6 @@
 // writes through a symbolic link instead of replacing it.
 #include "platform/files/FileReplacement.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
 #include <fcntl.h>
@@ -26,13 +24,14 @@ struct Temporary {
     QByteArray path;
 };
 
-Temporary createTemporary(const QString& folder) {
+Temporary createTemporary(const QByteArray& folder) {
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        const QString name =
+        const QByteArray name =
             QStringLiteral("/.imvaro-%1.tmp")
-                .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+                .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'))
+                .toLatin1();
         Temporary t;
-        t.path = QFile::encodeName(folder + name);
+        t.path = folder + name;
         do {
             t.fd =
                 ::open(t.path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
@@ -65,9 +64,8 @@ bool syncToDisk(int fd) {
 
 // Makes the rename itself durable. The new contents are already safe, so a
 // failure here does not change the answer.
-void syncFolder(const QString& folder) {
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void syncFolder(const QByteArray& folder) {
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         syncToDisk(fd);
         ::close(fd);
@@ -78,10 +76,14 @@ void syncFolder(const QString& folder) {
 
 bool replaceFileContents(const FolderItem& target, const QByteArray& bytes) {
     if (target.isNull()) return false;
-    const QByteArray targetPath = QFile::encodeName(target.path());
+    // The file's own bytes throughout, so a name that is not UTF-8 is kept.
+    const QByteArray& targetPath = target.nativePath();
     struct stat st = {};
     if (::lstat(targetPath.constData(), &st) == 0 && S_ISDIR(st.st_mode)) return false;
-    const QString folder = QFileInfo(target.path()).absolutePath();
+    const qsizetype slash = targetPath.lastIndexOf('/');
+    const QByteArray folder = slash < 0    ? QByteArrayLiteral(".")
+                              : slash == 0 ? QByteArrayLiteral("/")
+                                           : targetPath.left(slash);
 
     Temporary temporary = createTemporary(folder);
     if (temporary.fd < 0) return false;

@@ -9,16 +9,18 @@
 
 #include <Magick++.h>
 #include <QBuffer>
-#include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QSysInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace imvaro::picture {
 
@@ -163,14 +165,29 @@ void initPictureLibraries() {
     });
 }
 
-QByteArray readFileBytes(const QString& path) {
+QByteArray readFileBytes(const imvaro::FolderItem& file) {
     try {
-        const QFileInfo info(path);
-        if (!info.isFile() || info.size() > kMaxFileBytes) return {};
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) return {};
-        // Read what the size said and no more: the file may grow meanwhile.
-        return file.read(info.size());
+        if (file.isNull()) return {};
+        // O_NONBLOCK: a FIFO or device named like a picture never blocks the
+        // open; fstat then refuses it.
+        const int fd = ::open(file.nativePath().constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) return {};
+        struct stat st = {};
+        QByteArray bytes;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileBytes) {
+            // Read what the size said and no more: the file may grow meanwhile.
+            bytes.resize(qsizetype(st.st_size));
+            qsizetype done = 0;
+            while (done < bytes.size()) {
+                const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                done += n;
+            }
+            bytes.truncate(done);
+        }
+        ::close(fd);
+        return bytes;
     } catch (...) {
         return {};
     }

@@ -9,6 +9,7 @@
 // to call from several threads at once: each call makes its own decoder.
 #pragma once
 
+#include "platform/files/FolderItem.h"
 #include "platform/picture/limits.h"
 
 #include <QByteArray>
@@ -30,8 +31,9 @@ inline constexpr std::int64_t kMaxFileBytes = kMaxPixels * 8;
 void initPictureLibraries();
 
 // The bytes of a regular file, or empty when it cannot be read, is no
-// regular file (a folder, a device) or is larger than kMaxFileBytes.
-QByteArray readFileBytes(const QString& path);
+// regular file (a folder, a device) or is larger than kMaxFileBytes. The file
+// is opened by its own bytes, so a name that is not UTF-8 is read too.
+QByteArray readFileBytes(const imvaro::FolderItem& file);
 
 struct DecodedPicture {
     // As stored (RGB32, or premultiplied ARGB32 with alpha), not yet upright.

@@ -205,11 +205,12 @@ TEST(JpegReader, OrientationComesWithThePicture) {
 TEST(FileBytes, OnlyRegularFilesAreRead) {
     const testsupport::TempDir dir;
     const QString file = dir.write("a.jpg", "12345");
-    EXPECT_EQ(readFileBytes(file), QByteArray("12345"));
-    EXPECT_TRUE(readFileBytes(dir.path()).isEmpty());
-    EXPECT_TRUE(readFileBytes(dir.file("missing.jpg")).isEmpty());
-    EXPECT_TRUE(readFileBytes(QString()).isEmpty());
-    EXPECT_TRUE(readFileBytes("/dev/zero").isEmpty());
+    using imvaro::FolderItem;
+    EXPECT_EQ(readFileBytes(FolderItem(file)), QByteArray("12345"));
+    EXPECT_TRUE(readFileBytes(FolderItem(dir.path())).isEmpty());
+    EXPECT_TRUE(readFileBytes(FolderItem(dir.file("missing.jpg"))).isEmpty());
+    EXPECT_TRUE(readFileBytes(FolderItem()).isEmpty());
+    EXPECT_TRUE(readFileBytes(FolderItem("/dev/zero")).isEmpty());
 }
 
 } // namespace
