@@ -11,6 +11,7 @@
 #include "platform/core/errors.h"
 #include "platform/picture/jpeg_codec.h"
 #include "platform/picture/orientation.h"
+#include "platform/picture/picture_file.h"
 #include "platform/picture/readers.h"
 
 #include <atomic>
@@ -87,6 +88,8 @@ QImage runCheckAndRotate(const FolderItem& file, const QImage& picture) {
 
 QImage GetAsCorrectedPicture(const FolderItem& file) {
     if (file.isNull()) throw imvaro::NilObjectException("PictureStuff.GetAsCorrectedPicture");
+    // The decoders below share one read of the file.
+    const pic::OnePictureRead once(file);
     if (QImage picture = runAsCGImage(file); !picture.isNull()) return picture;
     if (QImage picture = runAsNSImage(file); !picture.isNull()) return picture;
     if (isCommonImageFormat(file)) return runCheckAndRotate(file, runAsGMImage(file));

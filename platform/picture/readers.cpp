@@ -6,21 +6,18 @@
 #include "platform/picture/exif.h"
 #include "platform/picture/jpeg_codec.h"
 #include "platform/picture/limits.h"
+#include "platform/picture/picture_file.h"
 
 #include <Magick++.h>
 #include <QBuffer>
 #include <QImageReader>
 #include <QSysInfo>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace imvaro::picture {
 
@@ -166,31 +163,7 @@ void initPictureLibraries() {
 }
 
 QByteArray readFileBytes(const imvaro::FolderItem& file) {
-    try {
-        if (file.isNull()) return {};
-        // O_NONBLOCK: a FIFO or device named like a picture never blocks the
-        // open; fstat then refuses it.
-        const int fd = ::open(file.nativePath().constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) return {};
-        struct stat st = {};
-        QByteArray bytes;
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileBytes) {
-            // Read what the size said and no more: the file may grow meanwhile.
-            bytes.resize(qsizetype(st.st_size));
-            qsizetype done = 0;
-            while (done < bytes.size()) {
-                const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) break;
-                done += n;
-            }
-            bytes.truncate(done);
-        }
-        ::close(fd);
-        return bytes;
-    } catch (...) {
-        return {};
-    }
+    return readPictureFile(file).bytes;
 }
 
 namespace {
@@ -224,6 +197,7 @@ QImage embeddedPreview(const QByteArray& thumbnail, QSize full, int maxSide) {
     const std::optional<JpegHeader> header = readJpegHeader(thumbnail);
     if (!header || header->cmyk || std::max(header->size.width(), header->size.height()) < maxSide)
         return {};
+    if (!hasPictureData(PictureFormat::Jpeg, thumbnail)) return {};
     QImage preview = decodeJpeg(thumbnail);
     if (preview.isNull()) return {};
     // The largest centred rectangle of the picture's proportions.

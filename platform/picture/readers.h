@@ -22,17 +22,12 @@
 
 namespace imvaro::picture {
 
-// Largest file the readers load: a picture at kMaxPixels stored as
-// uncompressed 16-bit RGBA, the largest a picture within the caps can need.
-inline constexpr std::int64_t kMaxFileBytes = kMaxPixels * 8;
-
 // Starts GraphicsMagick with its resource limits and raises Qt's allocation
 // limit, once per process. Every reader calls it; calling it again is free.
 void initPictureLibraries();
 
-// The bytes of a regular file, or empty when it cannot be read, is no
-// regular file (a folder, a device) or is larger than kMaxFileBytes. The file
-// is opened by its own bytes, so a name that is not UTF-8 is read too.
+// The bytes of a picture file, or empty when picture_file.h's readPictureFile
+// refuses it (no regular file, no picture by its header, beyond the caps).
 QByteArray readFileBytes(const imvaro::FolderItem& file);
 
 struct DecodedPicture {
