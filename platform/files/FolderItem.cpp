@@ -76,7 +76,41 @@ FolderItem::FolderItem(const QString& path)
     if (mNative.contains('\0')) {
         mNative.clear();
         mDisplay.clear();
+        return;
     }
+    if (path.contains(QChar::ReplacementCharacter)) resolveReplacedBytes();
+}
+
+void FolderItem::resolveReplacedBytes() {
+    struct stat st = {};
+    if (::lstat(mNative.constData(), &st) == 0) return; // a real name after all
+    const QByteArray replacement = QString(QChar::ReplacementCharacter).toUtf8();
+    const QList<QByteArray> parts = mNative.split('/');
+    QByteArray resolved;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QByteArray& part = parts[i];
+        QByteArray next = i == 0 ? part : resolved + '/' + part;
+        if (part.contains(replacement) && ::lstat(next.constData(), &st) != 0) {
+            const QByteArray folder = i == 0               ? QByteArrayLiteral(".")
+                                      : resolved.isEmpty() ? QByteArrayLiteral("/")
+                                                           : resolved;
+            const QString shown = displayText(part);
+            QByteArray match;
+            int matches = 0;
+            if (DIR* d = ::opendir(folder.constData())) {
+                while (const dirent* entry = ::readdir(d))
+                    if (displayText(QByteArray(entry->d_name)) == shown) {
+                        match = entry->d_name;
+                        ++matches;
+                    }
+                ::closedir(d);
+            }
+            if (matches != 1) return; // none, or several that look alike
+            next = i == 0 ? match : resolved + '/' + match;
+        }
+        resolved = std::move(next);
+    }
+    mNative = std::move(resolved);
 }
 
 FolderItem FolderItem::fromNativePath(QByteArray path) {

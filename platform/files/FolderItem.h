@@ -31,7 +31,10 @@ namespace imvaro {
 class FolderItem {
 public:
     FolderItem() = default;
-    // A path typed or chosen as text, encoded as UTF-8.
+    // A path typed or chosen as text, encoded as UTF-8. Qt's file dialogs
+    // show each byte that is not UTF-8 as U+FFFD; where such a path names no
+    // file, each of its components is matched against the real names of its
+    // folder, and a name that alone shows as that text is taken.
     explicit FolderItem(const QString& path);
     // A path as the file system gave it (argv, a directory listing, a drop).
     static FolderItem fromNativePath(QByteArray path);
@@ -96,6 +99,8 @@ public:
     }
 
 private:
+    void resolveReplacedBytes();
+
     QByteArray mNative;
     QString mDisplay;
 };

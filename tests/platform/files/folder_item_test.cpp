@@ -167,3 +167,21 @@ TEST(FolderItem, LocalAddressesAndCommandLineTextKeepTheirBytes) {
     EXPECT_EQ(FolderItem::fromNativePath("rel/x.jpg").absolute().nativePath(),
               QDir::currentPath().toUtf8() + "/rel/x.jpg");
 }
+
+// What Qt's file dialogs hand back for such a name: the display text. It is
+// matched to the one real name that shows like it.
+TEST(FolderItem, DisplayTextFromADialogFindsTheRealName) {
+    testsupport::TempDir dir;
+    ASSERT_EQ(::mkdir((dir.nativePath() + "/f\xE9").constData(), 0755), 0);
+    ASSERT_FALSE(dir.writeNative("f\xE9/caf\xE9.jpg", "1").isEmpty());
+    ASSERT_FALSE(dir.writeNative("f\xE9/two\xE8.jpg", "1").isEmpty());
+    ASSERT_FALSE(dir.writeNative("f\xE9/two\xE9.jpg", "1").isEmpty());
+    const QString shown = dir.path() + QString::fromUtf8("/f\uFFFD/caf\uFFFD.jpg");
+    const FolderItem file(shown);
+    EXPECT_EQ(file.nativePath(), dir.nativePath() + "/f\xE9/caf\xE9.jpg");
+    EXPECT_EQ(file.path(), shown);
+    EXPECT_TRUE(file.isFile());
+    // Two names that show alike: neither is guessed.
+    EXPECT_FALSE(FolderItem(dir.path() + QString::fromUtf8("/f\uFFFD/two\uFFFD.jpg")).exists());
+    EXPECT_FALSE(FolderItem(dir.path() + QString::fromUtf8("/f\uFFFD/none\uFFFD.jpg")).exists());
+}
