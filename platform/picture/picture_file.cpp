@@ -19,6 +19,8 @@ namespace {
 // Segments walked before a JPEG's frame header or first scan; real files
 // have a few dozen (one per 64 KB of a large ICC profile, among others).
 constexpr int kMaxJpegSegments = 4096;
+// Stray bytes between segments skipped in all, as damaged files have them.
+constexpr std::int64_t kMaxJpegStrayBytes = 16384;
 // Directory entries looked at in a TIFF; width and length come first.
 constexpr std::int64_t kMaxTiffEntries = 1024;
 // Directory entries of an icon file (its count is 16 bits).
@@ -166,12 +168,27 @@ struct JpegWalk {
 template <typename At> JpegWalk walkJpeg(At&& at, bool toScan) {
     JpegWalk walk;
     std::int64_t pos = 2;
+    std::int64_t strayLeft = kMaxJpegStrayBytes;
     for (int segment = 0; segment < kMaxJpegSegments; ++segment) {
         const QByteArray m = at(pos, 4);
-        if (m.size() < 2 || uchar(m[0]) != 0xFF) return walk;
+        if (m.size() < 2) return walk;
+        if (uchar(m[0]) != 0xFF) {
+            // Stray bytes before a marker, which the decoders skip too.
+            const QByteArray window = at(pos, std::min<std::int64_t>(strayLeft, kHeaderBytes));
+            const qsizetype next = window.indexOf(char(0xFF));
+            if (next < 0) return walk;
+            strayLeft -= next;
+            pos += next;
+            continue;
+        }
         const std::uint64_t marker = byteAt(m, 1);
         if (marker == 0xFF) { // a fill byte
             pos += 1;
+            continue;
+        }
+        if (marker == 0x00) { // a stuffed zero is data, not a marker: stray too
+            if ((strayLeft -= 2) < 0) return walk;
+            pos += 2;
             continue;
         }
         if (isStandalone(marker)) {
@@ -386,7 +403,9 @@ std::optional<PictureHeader> tgaHeader(QByteArrayView h) {
 
 std::optional<PictureHeader> sniff(Reader& r) {
     const QByteArray& h = r.head();
-    if (startsWith(h, "\xFF\xD8\xFF", 3)) return jpegHeader(r);
+    // Two bytes, as Qt's reader checks: a damaged file may not have a marker
+    // right after the start of image.
+    if (startsWith(h, "\xFF\xD8", 2)) return jpegHeader(r);
     if (startsWith(h, "\x89PNG\r\n\x1A\n", 8)) {
         if (h.size() < 24 || QByteArrayView(h).sliced(12, 4) != "IHDR") return std::nullopt;
         return sized(PictureFormat::Png, be32(h, 16), be32(h, 20));

@@ -64,6 +64,9 @@ TEST(PictureFile, FormatAndSizeComeFromTheHeader) {
     } cases[] = {
         {"jpeg", jpeg, PictureFormat::Jpeg},
         {"jpeg, long segments first", padded, PictureFormat::Jpeg},
+        // Damaged files carry stray bytes between segments; decoders skip them.
+        {"jpeg, stray bytes", jpeg.left(2) + QByteArray("\0\0\xFF\0\x12", 5) + jpeg.mid(2),
+         PictureFormat::Jpeg},
         {"png", qtEncoded(picture, "png"), PictureFormat::Png},
         {"gif", magickEncoded(picture, "GIF"), PictureFormat::Gif},
         {"tiff (Qt)", qtEncoded(picture, "tiff"), PictureFormat::Tiff},
