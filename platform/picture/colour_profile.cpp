@@ -6,7 +6,7 @@
 // sRGB, which makes the whole conversion "each channel through its own curve,
 // the three results added": Little CMS is asked for the linear contribution
 // of every value of every channel (3 × 256 colours), and each pixel is then
-// three table sums and one lookup through sRGB's curve, on a few threads.
+// three 16-bit table sums and a lookup through sRGB's curve, on a few threads.
 // That form is used only when it agrees with Little CMS's own transform to
 // within two levels on a grid of test colours; otherwise Little CMS converts
 // every pixel itself. Grey pictures use one 256-entry table made by Little
@@ -17,9 +17,14 @@
 #include <QSysInfo>
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <lcms2.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <memory>
 #include <thread>
 #include <vector>
@@ -39,11 +44,10 @@ constexpr std::size_t kCacheSize = 8;
 // Largest difference, in levels, between the table form and Little CMS, and
 // between a profile and sRGB for it to count as sRGB.
 constexpr int kTolerance = 2;
-// Linear light in fixed point: 1.0 is kOne.
-constexpr int kLinearBits = 16;
+// Linear light in 16-bit fixed point: 1.0 is kOne, which leaves room for
+// contributions up to 4 and down to -4 (ProPhoto's reach about 2 and -0.7).
+constexpr int kLinearBits = 13;
 constexpr std::int32_t kOne = (1 << kLinearBits) - 1;
-// sRGB's curve is looked up with this many bits of linear light.
-constexpr int kCurveBits = 14;
 // Pictures smaller than this are converted on the calling thread alone.
 constexpr qsizetype kPixelsPerThread = 1 << 20;
 constexpr unsigned kMaxThreads = 8;
@@ -60,7 +64,7 @@ double srgbEncoded(double linear) {
 }
 
 struct SrgbCurve {
-    std::array<uchar, (1 << kCurveBits)> levels{};
+    std::array<uchar, std::size_t(kOne) + 1> levels{};
     SrgbCurve() {
         for (std::size_t i = 0; i < levels.size(); ++i)
             levels[i] =
@@ -75,8 +79,12 @@ const SrgbCurve& srgbCurve() {
 
 // ---- Conversions, cached per thread --------------------------------------------------
 
-// Each channel's value as its linear contribution to the three sRGB channels.
-using ChannelTables = std::array<std::array<std::array<std::int32_t, 3>, 256>, 3>;
+// Each channel's value as its linear contribution to the three sRGB channels
+// (the fourth lane is padding, so one 64-bit load takes all three).
+using Contribution = std::array<std::int16_t, 4>;
+struct alignas(8) ChannelTables {
+    std::array<std::array<Contribution, 256>, 3> channel{};
+};
 
 struct Conversion {
     enum Kind { Refused, Identity, Tables, Grey, Transform };
@@ -200,14 +208,32 @@ std::vector<std::array<uchar, 3>> testColours() {
     return colours;
 }
 
-std::array<uchar, 3> viaTables(const ChannelTables& t, const std::array<uchar, 3>& rgb) {
+std::int32_t saturated16(std::int32_t v) {
+    return std::clamp<std::int32_t>(v, INT16_MIN, INT16_MAX);
+}
+
+// The three contributions added with 16-bit saturation, clamped to [0, 1]
+// and put through sRGB's curve: exactly applyTables' arithmetic, so the
+// check against Little CMS checks what is applied.
+QRgb viaTables(const ChannelTables& t, QRgb p) {
     const SrgbCurve& curve = srgbCurve();
-    std::array<uchar, 3> out{};
-    for (int k = 0; k < 3; ++k) {
-        const std::int32_t sum = t[0][rgb[0]][k] + t[1][rgb[1]][k] + t[2][rgb[2]][k];
-        out[k] = curve.levels[std::size_t(std::clamp(sum, 0, kOne) >> (kLinearBits - kCurveBits))];
+    const Contribution& r = t.channel[0][std::size_t(qRed(p))];
+    const Contribution& g = t.channel[1][std::size_t(qGreen(p))];
+    const Contribution& b = t.channel[2][std::size_t(qBlue(p))];
+    int level[3];
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::int32_t sum = saturated16(saturated16(r[k] + g[k]) + b[k]);
+        level[k] = curve.levels[std::size_t(std::clamp(sum, 0, kOne))];
     }
-    return out;
+    return qRgba(level[0], level[1], level[2], qAlpha(p));
+}
+
+QRgb rgbOf(const std::array<uchar, 3>& c) {
+    return qRgb(c[0], c[1], c[2]);
+}
+
+std::array<uchar, 3> channelsOf(QRgb p) {
+    return {uchar(qRed(p)), uchar(qGreen(p)), uchar(qBlue(p))};
 }
 
 Conversion buildRgb(cmsContext context, cmsHPROFILE in) {
@@ -247,12 +273,14 @@ Conversion buildRgb(cmsContext context, cmsHPROFILE in) {
             cmsDoTransform(toLinear.get(), ramp.data(), light.data(), 256);
             for (int v = 0; v < 256; ++v)
                 for (int k = 0; k < 3; ++k)
-                    (*tables)[std::size_t(channel)][std::size_t(v)][std::size_t(k)] = std::int32_t(
-                        std::lround(double(light[std::size_t(v)][std::size_t(k)]) * kOne));
+                    tables->channel[std::size_t(channel)][std::size_t(v)][std::size_t(k)] =
+                        std::int16_t(std::clamp<long>(
+                            std::lround(double(light[std::size_t(v)][std::size_t(k)]) * kOne),
+                            -4 * kOne, 4 * kOne));
         }
         bool agrees = true;
         for (std::size_t i = 0; i < colours.size() && agrees; ++i)
-            agrees = within(viaTables(*tables, colours[i]), expected[i]);
+            agrees = within(channelsOf(viaTables(*tables, rgbOf(colours[i]))), expected[i]);
         if (agrees) {
             c.kind = Conversion::Tables;
             c.tables = std::move(tables);
@@ -359,24 +387,36 @@ template <typename Rows> void inBands(int height, qsizetype pixels, const Rows& 
 }
 
 void applyTables(QImage& picture, const ChannelTables& t) {
-    const SrgbCurve& curve = srgbCurve();
     const int width = picture.width();
     uchar* const bits = picture.bits();
     const qsizetype stride = picture.bytesPerLine();
     inBands(picture.height(), qsizetype(width) * picture.height(), [&](int first, int last) {
         for (int y = first; y < last; ++y) {
             auto* line = reinterpret_cast<QRgb*>(bits + stride * y);
+#if defined(__SSE2__)
+            // The three contributions as one 64-bit load each, added with
+            // saturation in 16-bit lanes: half the work of the plain loop.
+            const uchar* levels = srgbCurve().levels.data();
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i one = _mm_set1_epi16(std::int16_t(kOne));
             for (int x = 0; x < width; ++x) {
                 const QRgb p = line[x];
-                const auto& r = t[0][qRed(p)];
-                const auto& g = t[1][qGreen(p)];
-                const auto& b = t[2][qBlue(p)];
-                const auto level = [&](int k) {
-                    const std::int32_t sum = std::clamp(r[k] + g[k] + b[k], 0, kOne);
-                    return int(curve.levels[std::size_t(sum >> (kLinearBits - kCurveBits))]);
+                const auto lanes = [&t](std::size_t channel, int value) {
+                    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(
+                        t.channel[channel][std::size_t(value)].data()));
                 };
-                line[x] = qRgba(level(0), level(1), level(2), qAlpha(p));
+                __m128i sum = _mm_adds_epi16(_mm_adds_epi16(lanes(0, qRed(p)), lanes(1, qGreen(p))),
+                                             lanes(2, qBlue(p)));
+                sum = _mm_min_epi16(_mm_max_epi16(sum, zero), one);
+                const auto w = std::uint64_t(_mm_cvtsi128_si64(sum));
+                line[x] = (p & 0xFF000000u) | (QRgb(levels[w & 0xFFFF]) << 16) |
+                          (QRgb(levels[(w >> 16) & 0xFFFF]) << 8) |
+                          QRgb(levels[(w >> 32) & 0xFFFF]);
             }
+#else
+            for (int x = 0; x < width; ++x)
+                line[x] = viaTables(t, line[x]);
+#endif
         }
     });
 }
