@@ -43,8 +43,13 @@ TEST(ColourProfile, JpegChunksAreJoinedInSequenceOrder) {
 
 TEST(ColourProfile, WideGamutPatchesBecomeTheirSrgbColours) {
     const std::vector<QRgb> patches = saturatedPatches();
+    // ProPhoto: D50 white, and contributions reaching about 2 and -0.7.
+    const QByteArray proPhoto =
+        rgbProfile({0.3457, 0.3585, 1.0},
+                   {{0.7347, 0.2653, 1.0}, {0.1596, 0.8404, 1.0}, {0.0366, 0.0001, 1.0}}, 1.8);
     for (const auto& [label, profile] :
-         {std::pair{"Adobe RGB", adobeRgbProfile()}, std::pair{"Display P3", displayP3Profile()}}) {
+         {std::pair{"Adobe RGB", adobeRgbProfile()}, std::pair{"Display P3", displayP3Profile()},
+          std::pair{"ProPhoto", proPhoto}}) {
         SCOPED_TRACE(label);
         std::vector<QRgb> stored;
         for (QRgb p : patches)
@@ -153,6 +158,39 @@ TEST(ColourProfile, CmykGoesThroughItsProfile) {
     EXPECT_EQ(qAlpha(read.pixel(1, 0)), 255);
     EXPECT_TRUE(cmykToSrgb(cyan, adobeRgbProfile(), true).isNull());
     EXPECT_TRUE(cmykToSrgb(cyan, QByteArray(700, 'x'), true).isNull());
+}
+
+// Messages of the picture category, caught while the object lives.
+class PictureMessages {
+public:
+    PictureMessages() {
+        sInstance = this;
+        mPrevious = qInstallMessageHandler(&PictureMessages::handle);
+    }
+    ~PictureMessages() {
+        qInstallMessageHandler(mPrevious);
+        sInstance = nullptr;
+    }
+    int count() const { return mCount; }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext& context, const QString&) {
+        if (sInstance && context.category && QByteArray(context.category) == "imvaro.picture")
+            ++sInstance->mCount;
+    }
+    static inline PictureMessages* sInstance = nullptr;
+    QtMessageHandler mPrevious = nullptr;
+    int mCount = 0;
+};
+
+TEST(ColourProfile, AnUnusableProfileIsLoggedOnce) {
+    const QByteArray garbage(640, 'q');
+    const PictureMessages messages;
+    for (int i = 0; i < 3; ++i) {
+        QImage picture = quadrantPicture(8, 8);
+        EXPECT_EQ(convertToSrgb(picture, garbage), ProfileUse::Refused);
+    }
+    EXPECT_EQ(messages.count(), 1);
 }
 
 } // namespace
