@@ -11,6 +11,7 @@
 #include "platform/core/errors.h"
 #include "platform/picture/jpeg_codec.h"
 #include "platform/picture/orientation.h"
+#include "platform/picture/picture_file.h"
 #include "platform/picture/readers.h"
 
 #include <atomic>
@@ -30,7 +31,7 @@ std::atomic<const Decoders*> gReplacement{nullptr};
 // rest; maxSide 0 reads the whole picture.
 pic::DecodedPicture firstRead(const FolderItem& file, int maxSide) {
     if (file.isNull()) return {};
-    const QByteArray bytes = pic::readFileBytes(file.path());
+    const QByteArray bytes = pic::readFileBytes(file);
     if (bytes.isEmpty()) return {};
     return pic::looksLikeJpeg(bytes) ? pic::readJpeg(bytes, maxSide)
                                      : pic::readWithQt(bytes, maxSide);
@@ -87,6 +88,8 @@ QImage runCheckAndRotate(const FolderItem& file, const QImage& picture) {
 
 QImage GetAsCorrectedPicture(const FolderItem& file) {
     if (file.isNull()) throw imvaro::NilObjectException("PictureStuff.GetAsCorrectedPicture");
+    // The decoders below share one read of the file.
+    const pic::OnePictureRead once(file);
     if (QImage picture = runAsCGImage(file); !picture.isNull()) return picture;
     if (QImage picture = runAsNSImage(file); !picture.isNull()) return picture;
     if (isCommonImageFormat(file)) return runCheckAndRotate(file, runAsGMImage(file));
@@ -113,7 +116,7 @@ QImage AsCGImage(const FolderItem& file) {
 QImage AsNSImage(const FolderItem& file) {
     try {
         if (!file.exists()) return {};
-        return pic::readWithQt(pic::readFileBytes(file.path())).picture;
+        return pic::readWithQt(pic::readFileBytes(file)).picture;
     } catch (...) {
         return {};
     }
@@ -122,7 +125,7 @@ QImage AsNSImage(const FolderItem& file) {
 QImage asGMImage(const FolderItem& file) {
     try {
         if (file.isNull()) return {};
-        return pic::readWithMagick(pic::readFileBytes(file.path()), file.extension()).picture;
+        return pic::readWithMagick(pic::readFileBytes(file), file.extension()).picture;
     } catch (...) {
         return {};
     }
@@ -132,7 +135,7 @@ QImage CheckAndRotate(const FolderItem& file, const QImage& picture) {
     QImage result = picture;
     try {
         if (file.isNull()) return result;
-        const QByteArray bytes = pic::readFileBytes(file.path());
+        const QByteArray bytes = pic::readFileBytes(file);
         std::optional<int> orientation;
         if (result.isNull()) {
             // Nothing to correct yet: this opening decodes the picture too.

@@ -67,9 +67,17 @@ void lateStartup() {
     Editor::defaultWindow();
 }
 
-void openDocumentsLater(const QStringList& paths) {
-    for (const QString& path : paths)
-        MainThread::post([item = FolderItem(path)] { App::instance().Event_OpenDocument(item); });
+void openDocumentsLater(const std::vector<FolderItem>& documents) {
+    for (const FolderItem& item : documents)
+        MainThread::post([item] { App::instance().Event_OpenDocument(item); });
+}
+
+std::vector<FolderItem> documentsOnCommandLine(int argc, char** argv) {
+    std::vector<FolderItem> documents;
+    for (int i = 1; i < argc; ++i)
+        if (FolderItem item = FolderItem::fromNativePath(QByteArray(argv[i])); !item.isNull())
+            documents.push_back(std::move(item));
+    return documents;
 }
 
 void quitApplication() {
@@ -104,7 +112,9 @@ int runApplication(int argc, char** argv) {
         opened = true;
         lateStartup();
     });
-    if (started) openDocumentsLater(QApplication::arguments().mid(1));
+    // argv itself rather than arguments(), which decodes the bytes and loses
+    // any that are not UTF-8; Qt has taken its own options out of it by now.
+    if (started) openDocumentsLater(documentsOnCommandLine(argc, argv));
     // Also after a failed start, so that its report is shown; closing it ends
     // the loop as the last window closes.
     const int status = QApplication::exec();

@@ -3,7 +3,10 @@
 // dispatch, and the quit command.
 #pragma once
 
+#include "platform/files/FolderItem.h"
+
 #include <QApplication>
+#include <vector>
 
 namespace imvaro {
 
@@ -27,7 +30,9 @@ void lateStartup();
 
 // Documents opened from the system: the command-line paths, each handed to
 // App::Event_OpenDocument as one event once the loop runs.
-void openDocumentsLater(const QStringList& paths);
+void openDocumentsLater(const std::vector<FolderItem>& documents);
+// The paths after the program's name, as the bytes they were given in.
+std::vector<FolderItem> documentsOnCommandLine(int argc, char** argv);
 
 // The quit command: closes every window; quits once they have all closed.
 void quitApplication();

@@ -4,8 +4,6 @@
 // is not used because it writes through a symbolic link instead of replacing it.
 #include "platform/files/FileReplacement.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
@@ -28,13 +26,14 @@ struct Temporary {
     QByteArray path;
 };
 
-Temporary createTemporary(const QString& folder) {
+Temporary createTemporary(const QByteArray& folder) {
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        const QString name =
+        const QByteArray name =
             QStringLiteral("/.imvaro-%1.tmp")
-                .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+                .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'))
+                .toLatin1();
         Temporary t;
-        t.path = QFile::encodeName(folder + name);
+        t.path = folder + name;
         do {
             t.fd =
                 ::open(t.path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
@@ -67,9 +66,8 @@ bool syncToDisk(int fd) {
 
 // Makes the rename itself durable. The new contents are already safe, so a
 // failure here does not change the answer.
-void syncFolder(const QString& folder) {
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void syncFolder(const QByteArray& folder) {
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         syncToDisk(fd);
         ::close(fd);
@@ -78,7 +76,7 @@ void syncFolder(const QString& folder) {
 
 // The bytes in a new hidden temporary beside the target, flushed and closed;
 // its path, or empty (and nothing left behind) when any step fails.
-QByteArray writeTemporaryBeside(const QString& folder, const QByteArray& bytes) {
+QByteArray writeTemporaryBeside(const QByteArray& folder, const QByteArray& bytes) {
     Temporary temporary = createTemporary(folder);
     if (temporary.fd < 0) return {};
     const bool written = writeAll(temporary.fd, bytes) && syncToDisk(temporary.fd);
@@ -112,13 +110,20 @@ bool isFolderAt(const QByteArray& path) {
     return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The folder part of a path, as bytes.
+QByteArray folderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArrayLiteral(".") : slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
 } // namespace
 
 bool replaceFileContents(const FolderItem& target, const QByteArray& bytes) {
     if (target.isNull()) return false;
-    const QByteArray targetPath = QFile::encodeName(target.path());
+    // The file's own bytes throughout, so a name that is not UTF-8 is kept.
+    const QByteArray& targetPath = target.nativePath();
     if (isFolderAt(targetPath)) return false;
-    const QString folder = QFileInfo(target.path()).absolutePath();
+    const QByteArray folder = folderOf(targetPath);
     const QByteArray temporary = writeTemporaryBeside(folder, bytes);
     if (temporary.isEmpty()) return false;
     if (::rename(temporary.constData(), targetPath.constData()) != 0) {
@@ -131,12 +136,12 @@ bool replaceFileContents(const FolderItem& target, const QByteArray& bytes) {
 
 PublishResult publishNewFile(const FolderItem& target, const QByteArray& bytes) {
     if (target.isNull()) return PublishResult::Failed;
-    const QByteArray targetPath = QFile::encodeName(target.path());
+    const QByteArray& targetPath = target.nativePath();
     struct stat st = {};
     // Checked first so that nothing is written for a name already taken; the
     // publishing step below is what decides a race.
     if (::lstat(targetPath.constData(), &st) == 0) return PublishResult::Exists;
-    const QString folder = QFileInfo(target.path()).absolutePath();
+    const QByteArray folder = folderOf(targetPath);
     const QByteArray temporary = writeTemporaryBeside(folder, bytes);
     if (temporary.isEmpty()) return PublishResult::Failed;
     const PublishResult result = renameNoReplace(temporary, targetPath);

@@ -145,3 +145,14 @@ TEST(PublishNewFile, FailedWriteLeavesNothing) {
     EXPECT_EQ(result, imvaro::PublishResult::Failed);
     EXPECT_TRUE(entries(dir.path()).isEmpty());
 }
+
+// The export target's folder and name are used as bytes.
+TEST(FileReplacement, TargetsWhoseNamesAreNotUtf8) {
+    testsupport::TempDir dir;
+    ASSERT_EQ(::mkdir((dir.nativePath() + "/f\xE9").constData(), 0755), 0);
+    const FolderItem target = FolderItem::fromNativePath(dir.nativePath() + "/f\xE9/photo\xE9.jpg");
+    EXPECT_TRUE(imvaro::replaceFileContents(target, "first"));
+    EXPECT_TRUE(imvaro::replaceFileContents(target, "second"));
+    EXPECT_EQ(testsupport::readAllNative(target.nativePath()), "second");
+    EXPECT_EQ(target.parent().children().size(), 1u); // no temporary left
+}
