@@ -5,11 +5,14 @@
 #                then run the threaded tests again under ThreadSanitizer
 #   make bench   build (optimised) and run the benchmarks
 #   make fuzz    fuzz the grid's XML readers with libFuzzer for FUZZ_SECONDS
+#   make install   build (optimised) and install under PREFIX (DESTDIR honoured)
+#   make package   build (optimised) and make the Debian package in build/release
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps run build test test-asan test-tsan bench fuzz clean
+.PHONY: deps run build test test-asan test-tsan bench fuzz install package clean
 
 deps:
 	@scripts/install-deps
@@ -48,6 +51,14 @@ fuzz: deps
 	mkdir -p build/fuzz/corpus
 	./build/fuzz/bench/fuzz_grid_xml -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
 	  build/fuzz/corpus bench/fuzz_seeds
+
+# cmake --install reads DESTDIR from the environment; make exports it when
+# it is given on the command line.
+install: build
+	cmake --install build/release --prefix $(PREFIX)
+
+package: build
+	cmake --build build/release --target package
 
 clean:
 	rm -rf build

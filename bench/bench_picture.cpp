@@ -6,8 +6,12 @@
 // Goals: thumbnail of the 24 MP JPEG under 15 ms; codec round trip within
 // 1.2 × of raw TurboJPEG. A camera file carries its own small preview, which
 // the thumbnail uses; one without has to be decoded (at 1/8 scale).
+// The same 24 MP JPEG with an Adobe RGB profile: the conversion to sRGB adds
+// under 15 % to the read. Refusing a non-picture with a picture's name takes
+// under 5 ms, the same at 16 MiB and at 1 GiB (sparse files: no disk used).
 #include "app/shell/PictureStuff.h"
 #include "bench/bench_pictures.h"
+#include "platform/picture/colour_profile.h"
 #include "platform/picture/jpeg_codec.h"
 #include "tests/platform/picture/picture_fixtures.h"
 
@@ -18,8 +22,11 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdint>
+#include <cstdio>
+#include <fcntl.h>
 #include <string>
 #include <turbojpeg.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -56,6 +63,8 @@ struct Fixtures {
     QString camera;        // 24 MP, no orientation tag
     QString cameraTagged6; // the same, tagged 6
     QString cameraPreview; // the same with a camera's Exif preview, tagged 6
+    QString cameraAdobe;   // the same with an Adobe RGB profile
+    std::vector<std::pair<std::string, QString>> nonPictures; // sparse, named .jpg
     QImage web;
     std::vector<QString> extra;
 };
@@ -87,6 +96,40 @@ void BM_FullRead(benchmark::State& state, const QString& path) {
         QImage picture = PictureStuff::GetAsCorrectedPicture(file);
         benchmark::DoNotOptimize(picture);
         if (picture.isNull()) state.SkipWithError("not read");
+    }
+}
+
+void BM_RefuseNonPicture(benchmark::State& state, const QString& path) {
+    const FolderItem file(path);
+    for (auto _ : state) {
+        QImage picture = PictureStuff::GetAsCorrectedPicture(file);
+        benchmark::DoNotOptimize(picture);
+        if (!picture.isNull()) state.SkipWithError("read");
+    }
+}
+
+// A file of that size holding nothing (a sparse file: the disk keeps no
+// blocks for it), as a disk image or an unfinished download would.
+QString sparseFile(const QString& name, std::int64_t size) {
+    const QString path = writeFile(name, QByteArray());
+    const int fd = ::open(path.toUtf8().constData(), O_WRONLY);
+    if (fd >= 0) {
+        if (::ftruncate(fd, off_t(size)) != 0) std::perror("ftruncate");
+        ::close(fd);
+    }
+    return path;
+}
+
+// The conversion alone, on a decoded 24 MP picture.
+void BM_ConvertToSrgb(benchmark::State& state) {
+    const QImage photo = photoLike(kCameraWidth, kCameraHeight);
+    const QByteArray profile = picturefixtures::adobeRgbProfile();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QImage picture = photo.copy();
+        state.ResumeTiming();
+        imvaro::picture::convertToSrgb(picture, profile);
+        benchmark::DoNotOptimize(picture);
     }
 }
 
@@ -134,6 +177,12 @@ void registerAll() {
     f.cameraTagged6 = writeFile("camera6.jpg",
                                 picturefixtures::withApp1(camera, picturefixtures::exifPayload(6)));
     f.cameraPreview = writeFile("camera_preview.jpg", withCameraExif(camera, photo, 6));
+    f.cameraAdobe =
+        writeFile("camera_adobe.jpg",
+                  picturefixtures::withIccProfile(camera, picturefixtures::adobeRgbProfile()));
+    for (const auto& [label, size] :
+         {std::pair{"16MiB", std::int64_t(16) << 20}, std::pair{"1GiB", std::int64_t(1) << 30}})
+        f.nonPictures.emplace_back(label, sparseFile(QString("nothing_%1.jpg").arg(label), size));
     f.web = photoLike(kWebWidth, kWebHeight);
 
     const auto unit = benchmark::kMillisecond;
@@ -143,6 +192,12 @@ void registerAll() {
         ->Unit(unit);
     benchmark::RegisterBenchmark("FullRead/24MP", BM_FullRead, f.camera)->Unit(unit);
     benchmark::RegisterBenchmark("FullRead/24MP_tag6", BM_FullRead, f.cameraTagged6)->Unit(unit);
+    benchmark::RegisterBenchmark("FullRead/24MP_AdobeRGB", BM_FullRead, f.cameraAdobe)->Unit(unit);
+    benchmark::RegisterBenchmark("ConvertToSrgb/24MP_AdobeRGB", BM_ConvertToSrgb)->Unit(unit);
+    for (const auto& [label, path] : f.nonPictures)
+        benchmark::RegisterBenchmark(("Refuse/non_picture_" + label).c_str(), BM_RefuseNonPicture,
+                                     path)
+            ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Codec/encode+decode_1600x1067_q85", BM_CodecRoundTrip)
         ->Unit(unit);
     benchmark::RegisterBenchmark("RawTurboJPEG/encode+decode_1600x1067_q85",

@@ -1,18 +1,114 @@
-// STAND-IN for the batch processing window, holding only what the
-// application shell calls: construction (which opens the window) and Show.
-// The batch window replaces this file whole, under the same names.
+// The batch processing window: a list of dropped files and folders, one
+// preset, a destination folder, the overwrite and keep-in-front boxes, and
+// Process, which converts every listed file through BatchController. The
+// file list LBFiles is still a PLACEHOLDER (BatchFileList) waiting for the
+// grid control TamrinDataView::DataView; everything else is the window as
+// designed. The rules it applies are BatchRules, the run is BatchController.
 //
-// Threads: main thread only.
+// Threads: main thread only; the worker never reaches the window.
 #pragma once
 
+#include "app/batch/BatchController.h"
+#include "app/batch/BatchFileList.h"
+#include "app/batch/BatchRules.h"
+#include "app/dialogs/Anchors.h"
+#include "platform/files/FolderItem.h"
+
 #include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class PresetMenu;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTimer;
 
 class batchProc : public QMainWindow {
     Q_OBJECT
 public:
-    // Creates and opens the window. Deleted when closed.
+    static constexpr int kWidth = 364;
+    static constexpr int kHeight = 454;
+
+    // Creates and opens the window. Deleted when closed; closing cancels a run.
     batchProc();
+    ~batchProc() override;
 
     // Makes the window visible and brings it to the front.
     void Show();
+
+    // ---- Fields -------------------------------------------------------------------
+
+    imvaro::FolderItem DestinationFolder;
+    std::int64_t Mode = 0;
+    std::int64_t Scale = 0;
+    std::int64_t Quality = 0;
+    bool Overwritefiles = false;
+    // The last preset applied; none until one is.
+    std::optional<BatchRules::PresetValues> appliedPreset;
+    QImage gok;
+    QImage gbad;
+    std::int64_t good() const { return Thread1->good(); }
+    std::int64_t bad() const { return Thread1->bad(); }
+
+    // ---- Controls, in creation order ------------------------------------------------
+
+    BatchFileList* LBFiles = nullptr; // PLACEHOLDER for TamrinDataView::DataView
+    QLabel* StaticText1 = nullptr;
+    QLabel* STDestination = nullptr;
+    QPushButton* PBSelect = nullptr;
+    PresetMenu* PresetsMenu = nullptr;
+    QLabel* Label1 = nullptr;
+    std::unique_ptr<BatchController> Thread1;
+    QTimer* DoneTimer = nullptr;
+    QWidget* Canvas1 = nullptr;
+    QPushButton* PBClear = nullptr;
+    QPushButton* PBProcess = nullptr;
+    QPushButton* PBCancel = nullptr;
+    QCheckBox* CBOverwrite = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+
+    // ---- Operations -----------------------------------------------------------------
+
+    void AddFiles(const imvaro::FolderItem& item);
+    bool SelectDestination();
+
+    // ---- Handlers ------------------------------------------------------------------
+    // Public so that tests drive the window as its controls do.
+
+    void Event_Open();
+    void Event_Resizing();
+    void LBFiles_DropObject(const std::vector<imvaro::FolderItem>& files);
+    bool LBFiles_KeyDown(int key);
+    void PresetsMenu_Open();
+    void PresetsMenu_RefreshNeeded(const QVariantMap& preset);
+    void PBSelect_Action();
+    void PBClear_Action();
+    void PBProcess_Action();
+    void PBCancel_Action();
+    void CBOverwrite_Action();
+    void CheckBox1_Action();
+    void DoneTimer_Action();
+
+    struct Events {
+        // Asks for the destination folder; an empty path is a cancel. Unset,
+        // the platform's folder dialog asks.
+        std::function<QString()> ChooseFolder;
+        // Shows the summary. Unset, a modal message box with one OK button.
+        std::function<void(const QString& text)> ShowMessage;
+    } events;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void setupWidgets();
+    void setupConnections();
+    // Process on exactly when a run could start now (BatchRules::processEnabled).
+    void updateProcess();
+
+    // The design's rectangles, scaled for the font the window opened with.
+    imvaro::AnchoredLayout mLayout{QSize(kWidth, kHeight)};
 };

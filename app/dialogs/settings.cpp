@@ -301,7 +301,7 @@ void settings::ImageWell1_DropObject(const QMimeData& item) {
     if (!picture.isNull()) {
         app.set_watermarkimage(picture);
     } else if (item.hasUrls() && item.urls().front().isLocalFile()) {
-        const imvaro::FolderItem file(item.urls().front().toLocalFile());
+        const imvaro::FolderItem file = imvaro::FolderItem::fromLocalUrl(item.urls().front());
         app.set_watermarkimage(PictureStuff::GetAsCorrectedPicture(file));
     }
     ImageWell1->update();

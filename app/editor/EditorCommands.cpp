@@ -104,7 +104,8 @@ void Editor::saveall() {
     // Every question is asked here, before the run: a file the run itself
     // writes counts as existing for the items after it (two of one name).
     const bool warn = App::instance().warnoverwrite.load();
-    std::set<QString> written;
+    // Keyed by the path's bytes: two names can show as the same text.
+    std::set<QByteArray> written;
     std::vector<ExportJob> jobs;
     jobs.reserve(items.size());
     for (const Entry& entry : items) {
@@ -112,9 +113,9 @@ void Editor::saveall() {
         job.name = entry->name;
         job.output = EditorLogic::outputFileIn(folder, entry->name);
         if (warn && !job.output.isNull() &&
-            (job.output.exists() || written.count(job.output.path()) > 0))
+            (job.output.exists() || written.count(job.output.nativePath()) > 0))
             job.write = verifyOverwrite(entry->name);
-        if (job.write && !job.output.isNull()) written.insert(job.output.path());
+        if (job.write && !job.output.isNull()) written.insert(job.output.nativePath());
         job.picture = entry->pimage;
         job.source = entry->file;
         job.creationDate = entry->creationDate;

@@ -24,7 +24,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTimer>
@@ -40,15 +39,15 @@ namespace {
 // The loader's pause before each file, which leaves the main thread room.
 constexpr std::chrono::milliseconds kLoaderPause{1};
 
-bool isLinkedFolder(const QFileInfo& info) {
-    return info.isSymLink() && info.isDir();
+bool isLinkedFolder(const FolderItem& item) {
+    return item.isSymbolicLink() && item.isFolder();
 }
 
 void walk(const FolderItem& item, bool top, std::vector<FolderItem>& out,
           const std::atomic<bool>& cancel) {
     if (cancel.load()) return;
     // Links are followed only where the user pointed at one.
-    if (!top && isLinkedFolder(QFileInfo(item.path()))) return;
+    if (!top && isLinkedFolder(item)) return;
     if (item.isFolder() && item.Visible()) {
         for (const FolderItem& child : item.children())
             walk(child, false, out, cancel);
@@ -62,14 +61,13 @@ void load(const FolderItem& item, bool top, const std::atomic<bool>& cancel,
     if (cancel.load() || item.isNull()) return;
     const QString name = item.name();
     if (name == QLatin1String(".") || name == QLatin1String("..")) return;
-    const QFileInfo info(item.path());
-    if (info.isDir()) {
-        if (!top && info.isSymLink()) return;
+    if (item.isFolder()) {
+        if (!top && item.isSymbolicLink()) return;
         for (const FolderItem& child : item.children())
             load(child, false, cancel, makeEntry, sink);
         return;
     }
-    if (!info.isFile()) return;
+    if (!item.isFile()) return;
     if (Entry entry = makeEntry(item)) sink(std::move(entry));
 }
 
@@ -333,7 +331,8 @@ void Editor::dropEvent(QDropEvent* event) {
 EditorIntake::Drop droppedItemsOf(const QMimeData& data) {
     EditorIntake::Drop drop;
     for (const QUrl& url : data.urls())
-        if (url.isLocalFile()) drop.files.emplace_back(url.toLocalFile());
+        if (FolderItem file = FolderItem::fromLocalUrl(url); !file.isNull())
+            drop.files.push_back(std::move(file));
     if (data.hasImage()) {
         const QImage picture = qvariant_cast<QImage>(data.imageData());
         if (!picture.isNull()) drop.pictures.push_back(picture);

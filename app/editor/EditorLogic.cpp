@@ -5,7 +5,6 @@
 #include "platform/core/numeric.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -86,9 +85,7 @@ imvaro::FolderItem outputFileIn(const imvaro::FolderItem& folder, const QString&
     const imvaro::FolderItem output = folder.child(name + QStringLiteral(".jpg"));
     if (output.isNull()) return {};
     // The written file's folder must be the chosen one, whatever the name held.
-    const QString inside = QDir::cleanPath(QFileInfo(output.path()).absolutePath());
-    const QString chosen = QDir::cleanPath(QFileInfo(folder.path()).absoluteFilePath());
-    return inside == chosen ? output : imvaro::FolderItem();
+    return output.parent() == folder.absolute() ? output : imvaro::FolderItem();
 }
 
 std::int64_t rowAt(std::int64_t scrollValue, std::int64_t y) {

@@ -1,7 +1,7 @@
 // The application's file types: five named types made once at start-up, the
 // text that names them all, and the matching of files against type names
-// that drops and open dialogs use. resources/imvaro.desktop offers the same
-// types to the desktop's file managers.
+// that drops and open dialogs use. resources/org.imvaro.Imvaro.desktop offers
+// the same types to the desktop's file managers.
 //
 // Threads: made on the main thread before any window; read-only afterwards.
 #pragma once

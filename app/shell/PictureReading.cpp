@@ -14,6 +14,7 @@
 #include "platform/core/errors.h"
 #include "platform/picture/jpeg_codec.h"
 #include "platform/picture/orientation.h"
+#include "platform/picture/picture_file.h"
 #include "platform/picture/readers.h"
 
 #include <atomic>
@@ -33,7 +34,7 @@ std::atomic<const Decoders*> gReplacement{nullptr};
 // rest; maxSide 0 reads the whole picture.
 pic::DecodedPicture firstRead(const FolderItem& file, int maxSide) {
     if (file.isNull()) return {};
-    const QByteArray bytes = pic::readFileBytes(file.path());
+    const QByteArray bytes = pic::readFileBytes(file);
     if (bytes.isEmpty()) return {};
     return pic::looksLikeJpeg(bytes) ? pic::readJpeg(bytes, maxSide)
                                      : pic::readWithQt(bytes, maxSide);
@@ -74,6 +75,8 @@ QImage runCheckAndRotate(const FolderItem& file, const QImage& picture) {
 
 QImage GetAsCorrectedPicture(const FolderItem& file) {
     if (file.isNull()) throw imvaro::NilObjectException("PictureStuff.GetAsCorrectedPicture");
+    // The decoders below share one read of the file.
+    const pic::OnePictureRead once(file);
     if (QImage picture = runAsCGImage(file); !picture.isNull()) return picture;
     if (QImage picture = runAsNSImage(file); !picture.isNull()) return picture;
     if (isCommonImageFormat(file)) return runCheckAndRotate(file, runAsGMImage(file));
@@ -91,19 +94,19 @@ QImage AsCGImage(const FolderItem& file) {
 
 QImage AsNSImage(const FolderItem& file) {
     if (!file.exists()) return {};
-    return pic::readWithQt(pic::readFileBytes(file.path())).picture;
+    return pic::readWithQt(pic::readFileBytes(file)).picture;
 }
 
 QImage asGMImage(const FolderItem& file) {
     if (file.isNull()) return {};
-    return pic::readWithMagick(pic::readFileBytes(file.path()), file.extension()).picture;
+    return pic::readWithMagick(pic::readFileBytes(file), file.extension()).picture;
 }
 
 QImage CheckAndRotate(const FolderItem& file, const QImage& picture) {
     // A reader that fails answers nothing, and the picture stays as it is.
     QImage result = picture;
     if (file.isNull()) return result;
-    const QByteArray bytes = pic::readFileBytes(file.path());
+    const QByteArray bytes = pic::readFileBytes(file);
     std::optional<int> orientation;
     if (result.isNull()) {
         // Nothing to correct yet: this opening decodes the picture too.

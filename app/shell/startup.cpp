@@ -58,9 +58,17 @@ void earlyStartup() {
     ApplicationAddMenuHandlers();
 }
 
-void openDocumentsLater(const QStringList& paths) {
-    for (const QString& path : paths)
-        MainThread::post([item = FolderItem(path)] { App::instance().Event_OpenDocument(item); });
+void openDocumentsLater(const std::vector<FolderItem>& documents) {
+    for (const FolderItem& item : documents)
+        MainThread::post([item] { App::instance().Event_OpenDocument(item); });
+}
+
+std::vector<FolderItem> documentsOnCommandLine(int argc, char** argv) {
+    std::vector<FolderItem> documents;
+    for (int i = 1; i < argc; ++i)
+        if (FolderItem item = FolderItem::fromNativePath(QByteArray(argv[i])); !item.isNull())
+            documents.push_back(std::move(item));
+    return documents;
 }
 
 void quitApplication() {

@@ -4,7 +4,10 @@
 // and the sequence around the event loop are in app/start/Start.h.
 #pragma once
 
+#include "platform/files/FolderItem.h"
+
 #include <QApplication>
+#include <vector>
 
 namespace imvaro {
 
@@ -26,7 +29,9 @@ void earlyStartup();
 void ApplicationAddMenuHandlers();
 // Documents opened from the system: the command-line paths, each handed to
 // App::Event_OpenDocument as one event once the loop runs.
-void openDocumentsLater(const QStringList& paths);
+void openDocumentsLater(const std::vector<FolderItem>& documents);
+// The paths after the program's name, as the bytes they were given in.
+std::vector<FolderItem> documentsOnCommandLine(int argc, char** argv);
 
 // The quit command: closes every window; quits once they have all closed.
 void quitApplication();

@@ -7,6 +7,7 @@
 #include "app/shell/BuiltinPictures.h"
 #include "app/shell/ErrorReport.h"
 #include "app/shell/MainThread.h"
+#include "app/shell/Preferences.h"
 #include "app/shell/WindowOrder.h"
 #include "app/shell/Workers.h"
 #include "app/shell/startup.h"
@@ -40,6 +41,10 @@ int runApplication(int argc, char** argv) {
     ImvaroApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Imvaro"));
     QApplication::setApplicationVersion(QString::fromLatin1(App::ShortVersion));
+    // The installed desktop entry is named after the preference domain; window
+    // managers group our windows under it by this name (Wayland's app id).
+    QGuiApplication::setDesktopFileName(QLatin1String(Preferences::kDomainPrefix) +
+                                        QApplication::applicationName());
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(Imvaro())));
     MainThread::install();
@@ -53,7 +58,9 @@ int runApplication(int argc, char** argv) {
         opened = true;
         lateStartup();
     });
-    if (started) openDocumentsLater(QApplication::arguments().mid(1));
+    // argv itself rather than arguments(), which decodes the bytes and loses
+    // any that are not UTF-8; Qt has taken its own options out of it by now.
+    if (started) openDocumentsLater(documentsOnCommandLine(argc, argv));
     // Also after a failed start, so that its report is shown; closing it ends
     // the loop as the last window closes.
     const int status = QApplication::exec();

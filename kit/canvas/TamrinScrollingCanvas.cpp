@@ -104,6 +104,7 @@ void TamrinScrollingCanvas::Event_Open() {
     makeNativeScrollers();
     isOpen = true;
     mClosed = false;
+    mWindowActive = isActiveWindow(); // Activate and Deactivate report changes from here
     UpdateLinuxResolution();
     UpdateIsMojave();
     UpdateDarkMode();
@@ -205,6 +206,15 @@ void TamrinScrollingCanvas::changeEvent(QEvent* e) {
     guarded([this, type = e->type()] {
         if (type == QEvent::PaletteChange) {
             UpdateDarkMode();
+        } else if (type == QEvent::ActivationChange) {
+            // Once per change: Qt may repeat the event for one change.
+            const bool active = isActiveWindow();
+            if (active == mWindowActive) return;
+            mWindowActive = active;
+            if (active)
+                Activate();
+            else
+                Deactivate();
         } else if (type == QEvent::StyleChange) {
             // A new style may prefer the other kind of scroll bars.
             const bool autoHide = GetAutoHidesScrollers();

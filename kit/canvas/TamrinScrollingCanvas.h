@@ -13,7 +13,7 @@
 //               scroll bars, vibrancy, clock
 //   operations: redraw requests, off-screen rendering, scroll bars and
 //               layout, coordinates, input, window lookups
-//   events (protected virtual hooks, the 49 of the canvas)
+//   events (protected virtual hooks, the 55 of the canvas)
 //   protected state: life cycle, layer caches, pictures, invalid lists,
 //               frame timing, scroll geometry, zoom, animations, input
 //   private members
@@ -396,6 +396,8 @@ protected:
     // scale and layer coordinates (x0, y0) of g's top-left corner: the handler
     // draws the layer point (x, y) at (scale (x - x0), scale (y - y0)).
     using i64 = std::int64_t;
+    // The window became active, respectively inactive.
+    virtual void Activate() {}
     virtual void AdjustScrollerBounds(IntRect& /*bounds*/) {}
     virtual void BackingScaleChanged(double /*scale*/) {}
     virtual void Close() {}
@@ -409,7 +411,11 @@ protected:
     virtual bool ContextualMenuAction(QAction* /*hitItem*/) { return false; }
     virtual bool ContextualMenuActionOverlayLayer(QAction* /*hitItem*/) { return false; }
     virtual bool ContextualMenuActionScrollingLayer(QAction* /*hitItem*/) { return false; }
+    virtual void Deactivate() {}
     virtual bool doPreRender() { return false; } // true: another frame, please
+    // The second press of a double click, in view coordinates: raised after
+    // that press and before its release, which still comes as a release.
+    virtual bool DoubleClick(i64 /*x*/, i64 /*y*/) { return false; }
     // The DragOver family: false accepts for that receiver, true refuses.
     virtual bool DragOver(i64 /*x*/, i64 /*y*/, const QMimeData* /*obj*/, i64 /*action*/) {
         return false;
@@ -426,7 +432,12 @@ protected:
     virtual void DropObjectOverlayLayer(const QMimeData* /*obj*/, i64 /*action*/) {}
     virtual void DropObjectScrollingLayer(const QMimeData* /*obj*/, i64 /*action*/) {}
     virtual bool EdgeScroll(i64 /*x*/, i64 /*y*/) { return false; }
+    // The control got, respectively lost, the keyboard focus (not when a
+    // menu opens or the window changes: Activate and Deactivate tell that).
+    virtual void GotFocus() {}
+    virtual void LostFocus() {}
     virtual bool KeyDown(const QString& /*key*/) { return false; }
+    virtual void KeyUp(const QString& /*key*/) {} // once per key, at its real release
     virtual bool Magnify(double /*magnification*/, double /*x*/, double /*y*/) { return false; }
     virtual bool MouseDown(i64 /*x*/, i64 /*y*/) { return false; }
     virtual bool MouseDownOverlayLayer(i64 /*x*/, i64 /*y*/) { return false; }
@@ -545,6 +556,9 @@ protected:
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
@@ -759,6 +773,7 @@ private:
     // are painted directly until the size changes.
     bool mLayerCacheFailed = false;
     bool mWindowClosing = false;      // the window got a close event; its hide closes us
+    bool mWindowActive = false;       // as last reported through Activate and Deactivate
     QPointer<QWidget> mWatchedWindow; // the window whose close closes us
     TamrinKit::MicrosecondClock mClock = TamrinKit::Microseconds;
 

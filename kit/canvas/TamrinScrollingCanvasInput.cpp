@@ -12,6 +12,8 @@
 //   dragTimer tick / refresh frame -> dragTimerRun: pointer moved -> doMouseDrag,
 //     button up -> the release to the taker, poll off, flags cleared
 //   mouseReleaseEvent -> pointer state, then one poll at once
+//   mouseDoubleClickEvent (Qt's second press) -> the press as above, then
+//     DoubleClick; its release follows as for any press
 #include "kit/canvas/CanvasGuard.h"
 #include "kit/canvas/CanvasInputRules.h"
 #include "kit/canvas/TamrinScrollingCanvas.h"
@@ -22,6 +24,7 @@
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -78,7 +81,11 @@ void TamrinScrollingCanvas::mousePressEvent(QMouseEvent* e) {
 }
 
 void TamrinScrollingCanvas::mouseDoubleClickEvent(QMouseEvent* e) {
-    mousePressEvent(e); // the framework sees a second press
+    mousePressEvent(e); // the framework sees a second press first
+    if (e->button() != Qt::LeftButton) return;
+    // Before the press's release: Qt delivers that only after this returns,
+    // and the press poll raises it then.
+    guarded([this] { DoubleClick(mPointer.x, mPointer.y); });
 }
 
 void TamrinScrollingCanvas::mouseMoveEvent(QMouseEvent* e) {
@@ -332,6 +339,41 @@ void TamrinScrollingCanvas::keyPressEvent(QKeyEvent* e) {
         if (!key.isEmpty()) handled = Event_KeyDown(key);
     });
     e->setAccepted(handled);
+}
+
+void TamrinScrollingCanvas::keyReleaseEvent(QKeyEvent* e) {
+    // Held keys repeat their presses, not their release: one KeyUp per key.
+    if (!e->isAutoRepeat()) {
+        guarded([this, e] {
+            const QString key = TamrinCanvas::frameworkKeyText(e->key(), e->text());
+            if (!key.isEmpty()) KeyUp(key);
+        });
+    }
+    QWidget::keyReleaseEvent(e);
+}
+
+// ===== focus
+
+namespace {
+
+// A menu opening or the window changing moves Qt's focus but not the
+// platform's: the control keeps the focus within its window.
+bool isFocusMove(Qt::FocusReason reason) {
+    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+}
+
+} // namespace
+
+void TamrinScrollingCanvas::focusInEvent(QFocusEvent* e) {
+    QWidget::focusInEvent(e);
+    if (!isOpen || mClosed || !isFocusMove(e->reason())) return;
+    guarded([this] { GotFocus(); });
+}
+
+void TamrinScrollingCanvas::focusOutEvent(QFocusEvent* e) {
+    QWidget::focusOutEvent(e);
+    if (!isOpen || mClosed || !isFocusMove(e->reason())) return;
+    guarded([this] { LostFocus(); });
 }
 
 bool TamrinScrollingCanvas::Event_KeyDown(const QString& key) {

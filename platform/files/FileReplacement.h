@@ -22,4 +22,14 @@ namespace imvaro {
 // with ".") so folder walks pass over it while it exists.
 bool replaceFileContents(const FolderItem& target, const QByteArray& bytes);
 
+enum class PublishResult { Published, Exists, Failed };
+
+// Puts a new file with the bytes at the target only while nothing (no file,
+// folder or link, dangling or not) is there: Exists when something is, also
+// when it appeared while the bytes were written, so that of two writers of
+// one name exactly one succeeds. Written and cleaned up like
+// replaceFileContents. Failed for the nil reference and any other error.
+// Safe to call from any thread.
+PublishResult publishNewFile(const FolderItem& target, const QByteArray& bytes);
+
 } // namespace imvaro

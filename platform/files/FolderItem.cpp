@@ -1,12 +1,15 @@
-// The file reference: names, listing and dates over QFileInfo and POSIX.
+// The file reference: names, listing and dates over POSIX calls on the
+// path's own bytes.
 #include "platform/files/FolderItem.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,22 +20,127 @@ namespace {
 constexpr std::int64_t kMillisecondsPerSecond = 1000;
 constexpr std::int64_t kNanosecondsPerMillisecond = 1000000;
 
-QByteArray nativePath(const QString& path) {
-    return QFile::encodeName(path);
-}
-
 QDateTime fromTimestamp(const statx_timestamp& t) {
     return QDateTime::fromMSecsSinceEpoch(std::int64_t(t.tv_sec) * kMillisecondsPerSecond +
                                           t.tv_nsec / kNanosecondsPerMillisecond);
 }
 
+QDateTime utcFromSeconds(std::int64_t seconds, std::int64_t nanoseconds) {
+    return QDateTime::fromMSecsSinceEpoch(
+        seconds * kMillisecondsPerSecond + nanoseconds / kNanosecondsPerMillisecond, Qt::UTC);
+}
+
+QDateTime fromTimespec(const timespec& t) {
+    return QDateTime::fromMSecsSinceEpoch(std::int64_t(t.tv_sec) * kMillisecondsPerSecond +
+                                          t.tv_nsec / kNanosecondsPerMillisecond);
+}
+
+// Path clean-up on bytes: each byte as one Latin-1 character, so QDir's rules
+// for "/", "." and ".." apply and no byte is changed or lost.
+QByteArray cleanedNative(const QByteArray& path) {
+    return QDir::cleanPath(QString::fromLatin1(path)).toLatin1();
+}
+
+QByteArray currentFolderNative() {
+    std::size_t size = 4096;
+    for (int attempt = 0; attempt < 8; ++attempt, size *= 2) {
+        const std::unique_ptr<char[]> buffer(new char[size]);
+        if (::getcwd(buffer.get(), size)) return QByteArray(buffer.get());
+        if (errno != ERANGE) break;
+    }
+    return QByteArrayLiteral("/");
+}
+
+QByteArray absoluteNative(const QByteArray& path) {
+    if (path.startsWith('/')) return cleanedNative(path);
+    return cleanedNative(currentFolderNative() + '/' + path);
+}
+
+QByteArray lastComponent(const QByteArray& path) {
+    QByteArray p = path;
+    while (p.size() > 1 && p.endsWith('/'))
+        p.chop(1);
+    const qsizetype slash = p.lastIndexOf('/');
+    return slash < 0 ? p : p.mid(slash + 1);
+}
+
+bool statOf(const QByteArray& path, struct stat& st) {
+    return !path.isEmpty() && ::stat(path.constData(), &st) == 0;
+}
+
 } // namespace
 
-FolderItem::FolderItem(QString path)
-    : mPath(std::move(path)) {}
+QString displayText(const QByteArray& bytes) {
+    return QString::fromUtf8(bytes);
+}
+
+FolderItem::FolderItem(const QString& path)
+    : mNative(path.toUtf8())
+    , mDisplay(path) {
+    // A NUL would cut the path short at the system call.
+    if (mNative.contains('\0')) {
+        mNative.clear();
+        mDisplay.clear();
+        return;
+    }
+    if (path.contains(QChar::ReplacementCharacter)) resolveReplacedBytes();
+}
+
+void FolderItem::resolveReplacedBytes() {
+    struct stat st = {};
+    if (::lstat(mNative.constData(), &st) == 0) return; // a real name after all
+    const QByteArray replacement = QString(QChar::ReplacementCharacter).toUtf8();
+    const QList<QByteArray> parts = mNative.split('/');
+    QByteArray resolved;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QByteArray& part = parts[i];
+        QByteArray next = i == 0 ? part : resolved + '/' + part;
+        if (part.contains(replacement) && ::lstat(next.constData(), &st) != 0) {
+            const QByteArray folder = i == 0               ? QByteArrayLiteral(".")
+                                      : resolved.isEmpty() ? QByteArrayLiteral("/")
+                                                           : resolved;
+            const QString shown = displayText(part);
+            QByteArray match;
+            int matches = 0;
+            if (DIR* d = ::opendir(folder.constData())) {
+                while (const dirent* entry = ::readdir(d))
+                    if (displayText(QByteArray(entry->d_name)) == shown) {
+                        match = entry->d_name;
+                        ++matches;
+                    }
+                ::closedir(d);
+            }
+            if (matches != 1) return; // none, or several that look alike
+            next = i == 0 ? match : resolved + '/' + match;
+        }
+        resolved = std::move(next);
+    }
+    mNative = std::move(resolved);
+}
+
+FolderItem FolderItem::fromNativePath(QByteArray path) {
+    FolderItem item;
+    if (path.contains('\0')) return item;
+    item.mDisplay = displayText(path);
+    item.mNative = std::move(path);
+    return item;
+}
+
+FolderItem FolderItem::fromLocalUrl(const QUrl& url) {
+    if (!url.isLocalFile()) return {};
+    QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    // toLocalFile's form for a file on another host.
+    const QString host = url.host();
+    if (!host.isEmpty() && host != QLatin1String("localhost")) path = "//" + host.toUtf8() + path;
+    return fromNativePath(std::move(path));
+}
 
 QString FolderItem::name() const {
-    return QFileInfo(mPath).fileName();
+    return displayText(nativeName());
+}
+
+QByteArray FolderItem::nativeName() const {
+    return lastComponent(mNative);
 }
 
 QString FolderItem::extension() const {
@@ -42,32 +150,43 @@ QString FolderItem::extension() const {
 }
 
 bool FolderItem::Visible() const {
-    return !isNull() && !name().startsWith(QLatin1Char('.'));
+    return !isNull() && !nativeName().startsWith('.');
 }
 
 bool FolderItem::exists() const {
-    return !isNull() && QFileInfo::exists(mPath);
+    struct stat st = {};
+    return statOf(mNative, st);
 }
 
 bool FolderItem::isFolder() const {
-    return !isNull() && QFileInfo(mPath).isDir();
+    struct stat st = {};
+    return statOf(mNative, st) && S_ISDIR(st.st_mode);
+}
+
+bool FolderItem::isFile() const {
+    struct stat st = {};
+    return statOf(mNative, st) && S_ISREG(st.st_mode);
+}
+
+bool FolderItem::isSymbolicLink() const {
+    struct stat st = {};
+    return !isNull() && ::lstat(mNative.constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 bool FolderItem::isWritable() const {
-    return !isNull() && QFileInfo(mPath).isWritable();
+    return !isNull() && ::access(mNative.constData(), W_OK) == 0;
 }
 
 qint64 FolderItem::size() const {
-    if (isNull()) return 0;
-    const QFileInfo info(mPath);
-    return info.isFile() ? info.size() : 0;
+    struct stat st = {};
+    return statOf(mNative, st) && S_ISREG(st.st_mode) ? qint64(st.st_size) : 0;
 }
 
 QDateTime FolderItem::creationDate() const {
     if (isNull()) return {};
     struct statx stx = {};
-    if (::statx(AT_FDCWD, nativePath(mPath).constData(), AT_STATX_SYNC_AS_STAT,
-                STATX_BTIME | STATX_MTIME, &stx) == 0) {
+    if (::statx(AT_FDCWD, mNative.constData(), AT_STATX_SYNC_AS_STAT, STATX_BTIME | STATX_MTIME,
+                &stx) == 0) {
         if (stx.stx_mask & STATX_BTIME) return fromTimestamp(stx.stx_btime);
         if (stx.stx_mask & STATX_MTIME) return fromTimestamp(stx.stx_mtime);
     } else if (errno == ENOENT || errno == ENOTDIR) {
@@ -75,6 +194,23 @@ QDateTime FolderItem::creationDate() const {
     }
     // statx missing (an old kernel, a sandbox filter) or silent on both times.
     return modificationDate();
+}
+
+QDateTime FolderItem::creationDateUtc() const {
+    if (isNull()) return {};
+    struct statx stx = {};
+    if (::statx(AT_FDCWD, mNative.constData(), AT_STATX_SYNC_AS_STAT, STATX_BTIME | STATX_MTIME,
+                &stx) == 0) {
+        if (stx.stx_mask & STATX_BTIME)
+            return utcFromSeconds(stx.stx_btime.tv_sec, stx.stx_btime.tv_nsec);
+        if (stx.stx_mask & STATX_MTIME)
+            return utcFromSeconds(stx.stx_mtime.tv_sec, stx.stx_mtime.tv_nsec);
+    } else if (errno == ENOENT || errno == ENOTDIR) {
+        return {};
+    }
+    struct stat st = {};
+    if (!statOf(mNative, st)) return {};
+    return utcFromSeconds(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
 }
 
 bool FolderItem::set_creationDate(const QDateTime& date) const {
@@ -90,47 +226,60 @@ bool FolderItem::set_creationDate(const QDateTime& date) const {
     struct timespec times[2];
     times[0].tv_sec = times[1].tv_sec = time_t(seconds);
     times[0].tv_nsec = times[1].tv_nsec = long(rest * kNanosecondsPerMillisecond);
-    return ::utimensat(AT_FDCWD, nativePath(mPath).constData(), times, 0) == 0;
+    return ::utimensat(AT_FDCWD, mNative.constData(), times, 0) == 0;
 }
 
 QDateTime FolderItem::modificationDate() const {
-    if (isNull()) return {};
-    const QFileInfo info(mPath);
-    return info.exists() ? info.lastModified() : QDateTime();
+    struct stat st = {};
+    return statOf(mNative, st) ? fromTimespec(st.st_mtim) : QDateTime();
 }
 
 FolderItem FolderItem::parent() const {
     if (isNull()) return {};
-    const QString absolute = QDir::cleanPath(QFileInfo(mPath).absoluteFilePath());
-    if (absolute == QLatin1String("/")) return {};
-    return FolderItem(QFileInfo(absolute).absolutePath());
+    const QByteArray absolute = absoluteNative(mNative);
+    if (absolute == "/") return {};
+    const qsizetype slash = absolute.lastIndexOf('/');
+    return fromNativePath(slash <= 0 ? QByteArrayLiteral("/") : absolute.left(slash));
+}
+
+FolderItem FolderItem::absolute() const {
+    return isNull() ? FolderItem() : fromNativePath(absoluteNative(mNative));
 }
 
 FolderItem FolderItem::child(const QString& name) const {
     if (isNull() || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
-        name.contains(QLatin1Char('/')))
+        name.contains(QLatin1Char('/')) || name.contains(QChar(u'\0')))
         return {};
-    return FolderItem(mPath.endsWith(QLatin1Char('/')) ? mPath + name
-                                                       : mPath + QLatin1Char('/') + name);
+    const QByteArray bytes = name.toUtf8();
+    return fromNativePath(mNative.endsWith('/') ? mNative + bytes : mNative + '/' + bytes);
 }
 
 std::vector<FolderItem> FolderItem::children() const {
     std::vector<FolderItem> items;
     if (!isFolder()) return items;
-    const QStringList names = QDir(mPath).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    items.reserve(size_t(names.size()));
-    for (const QString& n : names)
-        items.push_back(child(n));
+    DIR* folder = ::opendir(mNative.constData());
+    if (!folder) return items;
+    std::vector<QByteArray> names;
+    while (const dirent* entry = ::readdir(folder)) {
+        const char* n = entry->d_name;
+        if (std::strcmp(n, ".") == 0 || std::strcmp(n, "..") == 0) continue;
+        names.emplace_back(n);
+    }
+    ::closedir(folder);
+    std::sort(names.begin(), names.end());
+    const QByteArray prefix = mNative.endsWith('/') ? mNative : mNative + '/';
+    items.reserve(names.size());
+    for (const QByteArray& n : names)
+        items.push_back(fromNativePath(prefix + n));
     return items;
 }
 
 bool FolderItem::remove() const {
     if (isNull()) return false;
-    const QByteArray path = nativePath(mPath);
     struct stat st = {};
-    if (::lstat(path.constData(), &st) != 0) return false;
-    return (S_ISDIR(st.st_mode) ? ::rmdir(path.constData()) : ::unlink(path.constData())) == 0;
+    if (::lstat(mNative.constData(), &st) != 0) return false;
+    return (S_ISDIR(st.st_mode) ? ::rmdir(mNative.constData()) : ::unlink(mNative.constData())) ==
+           0;
 }
 
 } // namespace imvaro

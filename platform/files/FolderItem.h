@@ -3,6 +3,13 @@
 // It holds no open file; every question looks at the file system anew.
 // Replacing a file's contents safely is in FileReplacement.h.
 //
+// Names as the file system has them: a Linux file name is any bytes, and
+// not every one is valid UTF-8 (old cameras, archives from other systems).
+// The reference keeps the bytes (nativePath) and uses only them to reach the
+// file; path() and name() are display texts, with each invalid byte shown as
+// U+FFFD, and are never turned back into a path. QFile::encodeName/decodeName
+// are not used: they lose invalid bytes.
+//
 // Dates on Linux:
 // - creationDate() is the birth time where the file system records one
 //   (statx with STATX_BTIME: ext4, btrfs, xfs, tmpfs), else the modification
@@ -13,8 +20,10 @@
 //   answers the birth time where there is one.
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QUrl>
 #include <vector>
 
 namespace imvaro {
@@ -22,50 +31,85 @@ namespace imvaro {
 class FolderItem {
 public:
     FolderItem() = default;
-    explicit FolderItem(QString path);
+    // A path typed or chosen as text, encoded as UTF-8. Qt's file dialogs
+    // show each byte that is not UTF-8 as U+FFFD; where such a path names no
+    // file, each of its components is matched against the real names of its
+    // folder, and a name that alone shows as that text is taken.
+    explicit FolderItem(const QString& path);
+    // A path as the file system gave it (argv, a directory listing, a drop).
+    static FolderItem fromNativePath(QByteArray path);
+    // The local file a file:// address names, its percent-escapes taken as
+    // bytes (so an escaped invalid byte survives); nil for anything else.
+    static FolderItem fromLocalUrl(const QUrl& url);
 
     // A default-constructed reference is the "nil" file reference.
-    bool isNull() const { return mPath.isEmpty(); }
-    const QString& path() const { return mPath; }
+    bool isNull() const { return mNative.isEmpty(); }
+    // The bytes of the path: the only form handed to the file system.
+    const QByteArray& nativePath() const { return mNative; }
+    // The path for display (invalid bytes shown as U+FFFD).
+    const QString& path() const { return mDisplay; }
 
-    // The last path component.
+    // The last path component, for display.
     QString name() const;
+    // The last path component as bytes.
+    QByteArray nativeName() const;
     // The name's extension without the dot, as written; empty when none.
     QString extension() const;
     // False for names that begin with ".", which is how Linux marks a hidden
     // file or folder; also false for the nil reference.
     bool Visible() const;
 
+    // exists, isFolder, isFile and size follow symbolic links.
     bool exists() const;
     bool isFolder() const;
+    bool isFile() const;
+    // The reference itself is a symbolic link (whatever it points to).
+    bool isSymbolicLink() const;
     bool isWritable() const;
     // The file's length in bytes; 0 for a folder or a missing file.
     qint64 size() const;
 
     // Birth time, else modification time (see above); invalid when missing.
     QDateTime creationDate() const;
+    // The same date in UTC. Making it needs no local-time conversion, which
+    // takes glibc's time-zone lock (invisible to ThreadSanitizer), so workers
+    // ask for this one.
+    QDateTime creationDateUtc() const;
     // Sets the modification and access times; false when the file is missing,
     // the date is invalid or the file system refuses.
     bool set_creationDate(const QDateTime& date) const;
     QDateTime modificationDate() const;
 
-    // The folder that holds this item; nil for the root and the nil reference.
+    // The folder that holds this item, as a clean absolute path; nil for the
+    // root and the nil reference.
     FolderItem parent() const;
-    // The item of that name inside this folder; nil when the name is empty,
-    // "." or "..", or holds a "/".
+    // This item as a clean absolute path ("." and ".." resolved in the text,
+    // links not followed).
+    FolderItem absolute() const;
+    // The item of that name inside this folder (the name encoded as UTF-8);
+    // nil when the name is empty, "." or "..", or holds a "/" or a NUL.
     FolderItem child(const QString& name) const;
-    // The items in this folder, hidden ones included, in name order (by
-    // character code, so "B" comes before "a"); empty for anything else.
+    // The items in this folder, hidden ones and those whose names are not
+    // valid UTF-8 included, in name order (by byte, which is character-code
+    // order, so "B" comes before "a"); empty for anything else.
     std::vector<FolderItem> children() const;
 
     // Deletes the file, the symbolic link (not what it points to) or the empty
     // folder; true when it is gone.
     bool remove() const;
 
-    friend bool operator==(const FolderItem&, const FolderItem&) = default;
+    friend bool operator==(const FolderItem& a, const FolderItem& b) {
+        return a.mNative == b.mNative;
+    }
 
 private:
-    QString mPath;
+    void resolveReplacedBytes();
+
+    QByteArray mNative;
+    QString mDisplay;
 };
+
+// The bytes as display text: valid UTF-8 as it is, each invalid byte as U+FFFD.
+QString displayText(const QByteArray& bytes);
 
 } // namespace imvaro

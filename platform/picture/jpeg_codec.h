@@ -52,4 +52,18 @@ JpegScale chooseJpegScale(QSize full, int minSide);
 // Never enlarged. Null on failure or when the full size is not allowed.
 QImage decodeJpegScaled(QByteArrayView bytes, int maxSide);
 
+// The samples of a CMYK or YCCK JPEG as CMYK, four bytes a pixel, as stored
+// (Adobe's writers store them inverted: 0 is full ink).
+struct CmykSamples {
+    QByteArray samples;
+    QSize size;
+    qsizetype stride() const { return qsizetype(size.width()) * 4; }
+    bool isNull() const { return samples.isEmpty(); }
+};
+
+// maxSide 0 decodes the whole picture; otherwise at the smallest DCT scale
+// that still reaches maxSide (see chooseJpegScale), not filtered further.
+// Null for a JPEG that is not CMYK, or on failure.
+CmykSamples decodeJpegCmyk(QByteArrayView bytes, int maxSide = 0);
+
 } // namespace imvaro::picture

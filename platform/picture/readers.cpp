@@ -4,14 +4,15 @@
 #include "platform/picture/readers.h"
 
 #include "platform/core/logging.h"
+#include "platform/picture/colour_profile.h"
 #include "platform/picture/exif.h"
 #include "platform/picture/jpeg_codec.h"
 #include "platform/picture/limits.h"
+#include "platform/picture/picture_file.h"
 
 #include <Magick++.h>
 #include <QBuffer>
-#include <QFile>
-#include <QFileInfo>
+#include <QColorSpace>
 #include <QImageReader>
 #include <QSysInfo>
 #include <algorithm>
@@ -87,13 +88,22 @@ bool looksLikeTiff(const QByteArray& bytes) {
            bytes.startsWith(QByteArrayView("MM\0+", 4));
 }
 
-// The picture in the pipeline's formats: RGB32, or premultiplied ARGB32 when
-// it carries alpha; a shallow copy when it is in one already.
-QImage inPipelineFormat(QImage picture) {
+// The picture in the pipeline's formats, in sRGB: RGB32, or premultiplied
+// ARGB32 when it carries alpha. The profile is applied to straight colour,
+// before alpha is multiplied in. Qt's own colour space tag is dropped: every
+// picture past the readers is sRGB.
+QImage inPipelineFormat(QImage picture, QByteArrayView profile = {}) {
     if (picture.isNull()) return {};
+    const bool alpha = picture.hasAlphaChannel();
+    if (!profile.isEmpty()) {
+        const QImage::Format straight = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+        if (picture.format() != straight) picture.convertTo(straight);
+        convertToSrgb(picture, profile);
+    }
     const QImage::Format wanted =
-        picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+        alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     if (picture.format() != wanted) picture.convertTo(wanted);
+    if (picture.colorSpace().isValid()) picture.setColorSpace(QColorSpace());
     return picture;
 }
 
@@ -121,6 +131,8 @@ bool prepareMagick(Magick::Image& image, const QString& extension) {
     return true;
 }
 
+// The image in the pipeline's format, through the profile GraphicsMagick
+// reports. A CMYK image keeps GraphicsMagick's own conversion to RGB.
 QImage magickToImage(Magick::Image& image) {
     const std::int64_t width = image.columns();
     const std::int64_t height = image.rows();
@@ -130,7 +142,13 @@ QImage magickToImage(Magick::Image& image) {
     image.write(0, 0, unsigned(width), unsigned(height), kMagickArgb32Map, Magick::CharPixel,
                 out.bits());
     if (!image.matte()) out.reinterpretAsFormat(QImage::Format_RGB32);
-    return inPipelineFormat(out);
+    QByteArray profile;
+    if (image.colorSpace() != Magick::CMYKColorspace) {
+        const Magick::Blob icc = image.iccColorProfile();
+        if (icc.length() > 0)
+            profile = QByteArray(static_cast<const char*>(icc.data()), qsizetype(icc.length()));
+    }
+    return inPipelineFormat(out, profile);
 }
 
 } // namespace
@@ -164,18 +182,8 @@ void initPictureLibraries() {
     });
 }
 
-QByteArray readFileBytes(const QString& path) {
-    try {
-        const QFileInfo info(path);
-        if (!info.isFile() || info.size() > kMaxFileBytes) return {};
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) return {};
-        // Read what the size said and no more: the file may grow meanwhile.
-        return file.read(info.size());
-    } catch (...) {
-        logCaughtFailure(lcPicture, "readFileBytes");
-        return {};
-    }
+QByteArray readFileBytes(const imvaro::FolderItem& file) {
+    return readPictureFile(file).bytes;
 }
 
 namespace {
@@ -209,6 +217,7 @@ QImage embeddedPreview(const QByteArray& thumbnail, QSize full, int maxSide) {
     const std::optional<JpegHeader> header = readJpegHeader(thumbnail);
     if (!header || header->cmyk || std::max(header->size.width(), header->size.height()) < maxSide)
         return {};
+    if (!hasPictureData(PictureFormat::Jpeg, thumbnail)) return {};
     QImage preview = decodeJpeg(thumbnail);
     if (preview.isNull()) return {};
     // The largest centred rectangle of the picture's proportions.
@@ -229,26 +238,56 @@ QImage embeddedPreview(const QByteArray& thumbnail, QSize full, int maxSide) {
 
 } // namespace
 
+namespace {
+
+// A CMYK JPEG through its own CMYK profile, or null when it has none (or the
+// profile cannot be used), which leaves it to Qt's reader as before.
+DecodedPicture readCmykJpeg(const QByteArray& bytes, QSize full, const QByteArray& profile,
+                            int maxSide) {
+    if (profileSpace(profile) != ProfileSpace::Cmyk) return {};
+    DecodedPicture out;
+    // Adobe's writers store CMYK inverted, and so does every CMYK JPEG that
+    // Qt's reader has been given so far.
+    out.picture = cmykToSrgb(decodeJpegCmyk(bytes, maxSide), profile, true);
+    if (out.picture.isNull()) return {};
+    if (maxSide > 0 && std::max(out.picture.width(), out.picture.height()) > maxSide)
+        out.picture = out.picture.scaled(fittedInto(full, maxSide), Qt::IgnoreAspectRatio,
+                                         Qt::SmoothTransformation);
+    out.orientation = jpegExifOrientation(bytes);
+    return out;
+}
+
+} // namespace
+
 DecodedPicture readJpeg(const QByteArray& bytes, int maxSide) {
     try {
         const std::optional<JpegHeader> header = readJpegHeader(bytes);
         if (!header) return {};
-        if (header->cmyk) return readWithQt(bytes, maxSide);
+        const QByteArray profile = jpegIccProfile(bytes);
+        if (header->cmyk) {
+            DecodedPicture cmyk = readCmykJpeg(bytes, header->size, profile, maxSide);
+            return cmyk.picture.isNull() ? readWithQt(bytes, maxSide) : cmyk;
+        }
         DecodedPicture out;
         if (maxSide <= 0) {
             out.picture = decodeJpeg(bytes);
             if (out.picture.isNull()) return {};
+            convertToSrgb(out.picture, profile);
             out.orientation = jpegExifOrientation(bytes);
             return out;
         }
         // A preview first from the camera's own embedded one, as the
         // platform's thumbnail service does: decoding even at 1/8 scale
-        // still has to read the whole compressed stream.
+        // still has to read the whole compressed stream. It is stored in the
+        // file's colour space, like the picture.
         JpegExif exif = readJpegExif(bytes);
         out.orientation = exif.orientation;
         out.picture = embeddedPreview(exif.thumbnail, header->size, maxSide);
         if (out.picture.isNull()) out.picture = decodeJpegScaled(bytes, maxSide);
         if (out.picture.isNull()) return {};
+        if (out.picture.format() != QImage::Format_RGB32)
+            out.picture.convertTo(QImage::Format_RGB32);
+        convertToSrgb(out.picture, profile);
         return out;
     } catch (...) {
         logCaughtFailure(lcPicture, "readJpeg");
@@ -304,8 +343,15 @@ DecodedPicture readWithQt(const QByteArray& bytes, int maxSide) {
         if (maxSide > 0 && std::max(picture.width(), picture.height()) > maxSide)
             picture = picture.scaled(fittedInto(picture.size(), maxSide), Qt::IgnoreAspectRatio,
                                      Qt::SmoothTransformation);
+        // Qt's CMYK JPEG comes out as RGB of its own: an RGB profile it
+        // reports there belongs to no pixels it gives.
+        QByteArray profile = picture.colorSpace().iccProfile();
+        if (!profile.isEmpty() && looksLikeJpeg(bytes)) {
+            const std::optional<JpegHeader> header = readJpegHeader(bytes);
+            if (!header || header->cmyk) profile.clear();
+        }
         DecodedPicture out;
-        out.picture = inPipelineFormat(picture);
+        out.picture = inPipelineFormat(picture, profile);
         out.orientation = orientationFromQt(reader.transformation());
         if (out.picture.isNull()) return {};
         return out;

@@ -11,6 +11,7 @@
 // to call from several threads at once: each call makes its own decoder.
 #pragma once
 
+#include "platform/files/FolderItem.h"
 #include "platform/picture/limits.h"
 
 #include <QByteArray>
@@ -23,17 +24,13 @@
 
 namespace imvaro::picture {
 
-// Largest file the readers load: a picture at kMaxPixels stored as
-// uncompressed 16-bit RGBA, the largest a picture within the caps can need.
-inline constexpr std::int64_t kMaxFileBytes = kMaxPixels * 8;
-
 // Starts GraphicsMagick with its resource limits and raises Qt's allocation
 // limit, once per process. Every reader calls it; calling it again is free.
 void initPictureLibraries();
 
-// The bytes of a regular file, or empty when it cannot be read, is no
-// regular file (a folder, a device) or is larger than kMaxFileBytes.
-QByteArray readFileBytes(const QString& path);
+// The bytes of a picture file, or empty when picture_file.h's readPictureFile
+// refuses it (no regular file, no picture by its header, beyond the caps).
+QByteArray readFileBytes(const imvaro::FolderItem& file);
 
 struct DecodedPicture {
     // As stored (RGB32, or premultiplied ARGB32 with alpha), not yet upright.

@@ -1,6 +1,8 @@
 #include "tests/support/fixtures.h"
 
 #include <QFile>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -11,6 +13,15 @@ QString TempDir::write(const QString& name, const QByteArray& bytes) const {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return {};
     return path;
+}
+
+QByteArray TempDir::writeNative(const QByteArray& name, const QByteArray& bytes) const {
+    const QByteArray path = nativePath() + '/' + name;
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return {};
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    ::close(fd);
+    return written ? path : QByteArray();
 }
 
 QImage patternImage(int width, int height) {
@@ -29,6 +40,17 @@ QImage patternImage(int width, int height) {
 QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray readAllNative(const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    QByteArray out;
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        out.append(buffer, n);
+    ::close(fd);
+    return out;
 }
 
 FileSizeLimit::FileSizeLimit(std::uint64_t bytes) {

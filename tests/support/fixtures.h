@@ -20,6 +20,11 @@ public:
     QString file(const QString& name) const { return mDir.filePath(name); }
     // Writes bytes to a file in the folder and returns its path.
     QString write(const QString& name, const QByteArray& bytes) const;
+    // The folder's path as bytes (it is always valid UTF-8).
+    QByteArray nativePath() const { return mDir.path().toUtf8(); }
+    // Writes bytes to a file whose name is given as raw bytes (which need not
+    // be UTF-8) and returns the file's full path as bytes, or empty.
+    QByteArray writeNative(const QByteArray& name, const QByteArray& bytes) const;
 
 private:
     QTemporaryDir mDir;
@@ -30,6 +35,8 @@ private:
 QImage patternImage(int width, int height);
 
 QByteArray readAll(const QString& path);
+// The file at a path given as raw bytes, or empty.
+QByteArray readAllNative(const QByteArray& path);
 
 // Lowers this process's file size limit, so writes beyond it fail with EFBIG
 // (SIGXFSZ ignored meanwhile). Permission bits would not stop root, which the

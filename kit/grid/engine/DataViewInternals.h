@@ -18,42 +18,68 @@
 //   row geometry
 //   row structure
 //   cell values
+//   cell styles
+//   columns
+//   column attributes and headings
+//   row attributes
+//   selection
+//   check boxes
+//   cell heights and animations
 //   data source binding
 //   column widths
 //   colour scheme
 //   text drawing
 //   row rendering and the row cache
 //   scrolling layer paint
+//   pointer and keyboard input
+//   input hooks (the canvas's per-level events)
 //   events (the owner's table)
 //   canvas hooks (protected virtual overrides)
 //   state (grouped as the engine's concerns are)
 #pragma once
 
 #include "kit/canvas/TamrinScrollingCanvas.h"
-#include "kit/foundation/TimerTMN.h"
+#include "kit/grid/engine/DeferredPass.h"
 #include "kit/grid/model/DataSource.h"
 #include "kit/grid/model/DataSourceHost.h"
 #include "kit/grid/model/ListColumn.h"
 #include "kit/grid/model/ModelTypes.h"
 #include "kit/grid/model/Variant.h"
+#include "kit/foundation/TimerTMN.h"
 #include "platform/core/color.h"
 
+#include <QColor>
+#include <QDateTime>
+#include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QMimeData>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
+
+class QAction;
+class QMenu;
+class QPaintDevice;
+class QPainter;
+class QWidget;
 
 namespace TamrinDataView {
 class CellEdit;
 struct PDF_Info_TMN;
+// The record that describes one cell to the print events; the printing step
+// fills it in.
+struct CellInfo;
 } // namespace TamrinDataView
 
 namespace TamrinDataView::Internal {
@@ -80,42 +106,909 @@ public:
     ~DataViewInternals() override;
 
     // ===== engine core: construction, timers, open and close, row caches, utilities
+    // Debug builds stop when an engine entry runs off the main thread.
+    static void assertMainThread(const char* where);
+    // Once closed the engine stays inert: it does not open again, its timers
+    // have no handlers, and the later calls that would restart a timer or
+    // make a data source answer neutral values instead.
+    bool EngineClosed() const { return mEngineClosed; }
+    // Drops the row's pictures from all six row caches; the caller repaints.
+    void Clear_CachedRow(i64 row);
+    ListColumnRef CloneColumn(const ListColumnRef& column) const;
+    // The integer column widths, laid out again when the cache is stale.
+    std::vector<i64>& ColumnWidths();
+    // Lets the owner fill a folder row in ExpandRow, then sorts and re-renders.
+    void doExpandRow(i64 row);
+    // Asks for one Change event about 1 ms after the last request.
+    void doRaiseChangeEvent();
+    // Display row and data-source column; 0 for a negative index.
+    i64 EffectiveCellType(i64 row, i64 column);
+    i64 EffectiveCellValign(i64 row, i64 column);
+    // Pieces of construction, opening and closing.
+    void stopTimers(); // after close they also lose their handlers
+    void loadInitialValue();
+    void finishClose();
+    // Press-and-hold and rest-to-edit; the interaction step fills them in.
+    void HandleTimer_HoldingMouse(TimerTMN* timer);
+    void HandleTimer_HoveringMouse(TimerTMN* timer);
+    // Set around an owner's handler and put back on every path, an exception
+    // included: `FlagScope busy(PopulatingContainer);`.
+    class FlagScope {
+    public:
+        explicit FlagScope(bool& flag, bool value = true)
+            : mFlag(flag)
+            , mOld(flag) {
+            mFlag = value;
+        }
+        ~FlagScope() { mFlag = mOld; }
+        FlagScope(const FlagScope&) = delete;
+        FlagScope& operator=(const FlagScope&) = delete;
+
+    private:
+        bool& mFlag;
+        bool mOld;
+    };
 
     // ===== effective row height
+    // Stored heights (measure false): the row's height raised to its tallest
+    // cell. Measured (printing): from the listed columns' contents at the
+    // given widths; empty lists mean every column at the layout's widths, an
+    // available width of -1 the control's width.
+    i64 EffectiveRowHeight(i64 row, bool measure, const std::vector<i64>& columnList = {},
+                           const std::vector<i64>& widthList = {}, i64 availableWidth = -1);
+
+    // ===== stand-ins for later steps (engine/DataViewInternals_standins.cpp)
+    // Members of the layout, properties and editing steps that the main road
+    // already calls; each does what its callers need today and its own step
+    // completes it.
+    i64 ParentForDrag() const { return mParentForDrag; }
+    void set_ParentForDrag(i64 row); // a different row invalidates the old and the new one
+    bool iUsesSystemHeaders() const { return mUsesSystemHeaders; }
+    void set_iUsesSystemHeaders(bool value);
+    // The cell being edited; Pair{} (row below 0) ends editing.
+    Pair editingCell() const { return meditingCell; }
+    void set_editingCell(const Pair& cell);
+    i64 iHeadingHeight() const; // 0 without a heading, 20 for a stored -1
+    i64 Calculate_HeadingSpace(bool scaled) const;
+    IntRect Calculate_ScrollerBounds();
+    void AdjustScrollingLayerSize();
+    void Calculate_cacheRowCount();
+    // The row caches of the current focus state.
+    RenderedRowsDict& RenderedRows();
+    void set_RenderedRows(RenderedRowsDict rows);
+    RenderedRowsDict& RenderedLockedColumnRows();
+    CellContainerRef iCellContainer(i64 row, i64 column);
+    i64 iCellTextHeight(i64 row, i64 column, i64 width);
+    void doSort(TimerTMN* timer = nullptr);
+    void Render_ChildRows(i64 row);
 
     // ===== addressing
+    // The engine's cell key (CellKey.h): display row in the low half, data-source
+    // column in the high half. mapFirst: column is a view column, map it first.
+    i64 Make_cellKey(i64 row, i64 column, bool mapFirst);
+    // View column to data-source column, in place; the inverse of mapColumnGet.
+    // Identities unless iAccessColumnsByInsertionOrder is set; negative and
+    // out-of-range columns are left as they are.
+    void mapColumn(i64& column);
+    // Data-source column to the column reported to callers and events, in place.
+    virtual void mapColumnGet(i64& column);
+    // The width the column layout last stored for a data-source column; 0 for -1.
+    i64 mColumnWidth(i64 column);
 
     // ===== change notifications and deferred completion
+    // The data source's notifications: they only mark rows or request a pass.
+    void HandeDataSource_CellChanged(i64 row, i64 column, bool scroll) override;
+    void HandeDataSource_ColumnAdded(i64 column) override;
+    void HandeDataSource_CountChanged() override;
+    void HandeDataSource_DataChanged() override;
+    void HandeDataSource_RowChanged(i64 row, bool scroll) override;
+    // The deferred passes, attached to their timers by the constructor; the
+    // firing timer (its Mode is set to 0 first), or null.
+    void HandleTimer_AddRowComplete(TimerTMN* timer);
+    void HandleTimer_AddColumnComplete(TimerTMN* timer);
+    void HandleTimer_RaiseChange(TimerTMN* timer);
+    void HandleTimer_ZoomReRender(TimerTMN* timer);
+    // Requests a deferred pass by restarting its timer: a burst is served once,
+    // one period after its last request, but never later than
+    // DeferredPass::kMaxDeferralMs after its first (DeferredPass.h).
+    void restartDeferredPass(TimerTMN& timer, DeferredPass& pass);
+    // Starts the timer only when no run is pending.
+    void startDeferredPass(TimerTMN& timer, DeferredPass& pass);
+    // Runs a pending row completion now, for code that needs fresh geometry
+    // (rectangles, hit tests); nothing when none is pending.
+    void flushAddRowComplete();
 
     // ===== invalidation and redraw
+    // Marks the row; its pictures are dropped and the control repainted by the
+    // row-invalidation pass (coalesced, bounded like the other passes).
+    virtual void iInvalidateRow(i64 row);
+    // The whole row of a view cell, deferred like iInvalidateRow.
+    void iInvalidateCell(i64 row, i64 column);
+    // At once: the band of the cell's row (an engine cell key) over the layer's width.
+    void iInvalidateCell(i64 key);
+    // At once: the row's pictures and its band, at its drawn height.
+    void InvalidateRowImmediatly(i64 row);
+    // Drops every rendered row; nothing before the control opens. The public
+    // control replaces it (and calls this one).
+    virtual void InvalidateAllCells();
+    void iRerender(); // the heading too
+    void iRedraw();   // and column widths and check-box pictures
+    void HandleTimer_InvalidateRows(TimerTMN* timer);
+    void Handle_resizing();
 
     // ===== row geometry
+    // Layer points, y = 0 at the top of row 0 (the heading lies outside).
+    // Fresh at any time: RowTop fills RowTops on demand (and brings the data
+    // source's TotalRowsHeight and the layer height up to date); every change
+    // that moves rows calls reset_rowtops with its first row.
+    i64 RowTop(i64 row); // past the last row the rows go on at the default height
+    virtual void reset_rowtops(i64 row); // forgets the tops below row
+    // The row at y: -1 above the rows and in gaps; below the last row, Count
+    // with pastEnd, else the row it would be at the default height.
+    i64 RowFromY(i64 y, bool pastEnd);
+    // 0 for a hidden row, else iRowHeight. countDragHidden: a row hidden only
+    // because it is picked up for a drag counts as hidden too.
+    i64 RowHeightBase(i64 row, bool countDragHidden);
+    bool RowHasCellHeight(i64 row);
+    i64 RowCount();
+    i64 iRowHeight(i64 row); // the default height outside the rows
+    void set_iRowHeight(i64 row, i64 height);
+    // translate: (x, y) are in the control's coordinates.
+    i64 iRowFromXY(i64 x, i64 y, bool translate);
+    bool iRowIsVisible(i64 row); // also when only partly shown
+    IntRect iRectFromCell(i64 row, i64 column);     // layer points, view column
+    IntRect iViewRectFromCell(i64 row, i64 column); // the control's coordinates
+    // duration in seconds, -1: the canvas's default.
+    void iScrollCellIntoView(i64 row, i64 column, double duration);
+    void iScrollRowIntoView(i64 row); // keeps the horizontal position
 
     // ===== row structure
+    // Each hands the change to the data source, forgets the row tops from the
+    // first row that moves and restarts the row completion. Texts and values
+    // go to view columns 0, 1, ... of the new row through set_iCell.
+    virtual void iAddRow();
+    void iAddRow(const QString& text);
+    void iAddRow(const QStringList& texts);
+    void iAddRow(const VariantArray& values);
+    void iAddRows(const QStringList& texts, const VariantArray& values);
+    void iAddChildRow(i64 parent, const QStringList& texts);
+    void iAddChildRow(i64 parent, const QString& text);
+    void iAddChildRow(i64 parent, const VariantArray& values);
+    void iAddFolder(const QStringList& texts); // and switches the grid to hierarchical
+    virtual void iInsertRow(i64 row, const QStringList& texts, i64 depth);
+    void iInsertRow(i64 row, const QString& text, i64 depth);
+    void iInsertRow(i64 row, const VariantArray& values, i64 depth);
+    void iInsertRows(i64 row, const QStringList& texts, const VariantArray& values);
+    void iInsertFolder(i64 row, const QString& text, i64 depth);
+    // With its descendants; a negative row does nothing.
+    void iRemoveRow(i64 row);
+    // Everything, at once (no pass is left pending): the layer shrinks now.
+    void iDeleteAllRows();
+    i64 iListCount();
+    void set_iListCount(i64 n); // stored rows, cut or extended
+    i64 iLastIndex();
+    void iUnhideAllRows();
+    // A new empty data source, not attached to anything.
+    std::shared_ptr<DataSource> MakeNewDataSource();
 
     // ===== cell values
+    // View columns. A row past the last reads as the neutral value ("" for
+    // iCell and iCellValue, null otherwise) and is not written.
+    QString iCell(i64 row, i64 column);
+    // Pop-up cells store the chosen option's index, date cells the date's
+    // seconds; the row is then marked, and a write to the sort column (or to
+    // row -1) starts the row completion for the re-sort.
+    void set_iCell(i64 row, i64 column, const Variant& value);
+    Variant iCellValue(i64 row, i64 column);
+    Variant iCellTag(i64 row, i64 column);
+    void set_iCellTag(i64 row, i64 column, const Variant& tag);
+    QImage iCellPicture(i64 row, i64 column);
+    // Nothing when the cell already holds this very picture (same cache key).
+    void set_iCellPicture(i64 row, i64 column, const QImage& picture);
+    // The cell's own list, else a copy of its column's (or its column tag's)
+    // list, which then becomes the cell's own.
+    OptionListRef iCellOptionList(i64 row, i64 column);
+    // Stores a copy; a null list is refused (NilObjectException).
+    void set_iCellOptionList(i64 row, i64 column, const OptionListRef& list);
+
+    // ===== cell styles
+    // (engine/DataViewInternals_cellstyles.cpp) View columns. A getter
+    // answers the cell's own value, else its column's, else the grid's, else
+    // a constant; unset is 0 (numbers), all ones (colours), "" (font) and any
+    // negative wrap mode. A setter stores the cell's own value, where the
+    // unset value removes it, and asks for its redraw.
+    i64 iCellAlignment(i64 row, i64 column); // 1 when unset everywhere
+    void set_iCellAlignment(i64 row, i64 column, i64 value); // every cell redrawn; not for column < 0
+    i64 iCellVerticalAlignment(i64 row, i64 column); // 2 when unset everywhere
+    void set_iCellVerticalAlignment(i64 row, i64 column, i64 value);
+    ColorValue iCellBackgroundColor(i64 row, i64 column); // at last the row's colour
+    void set_iCellBackgroundColor(i64 row, i64 column, ColorValue color);
+    ColorValue iCellTextColor(i64 row, i64 column);
+    void set_iCellTextColor(i64 row, i64 column, ColorValue color);
+    QString iCellFont(i64 row, i64 column);
+    void set_iCellFont(i64 row, i64 column, const QString& name);
+    i64 iCellTextSize(i64 row, i64 column); // the grid's size cut to whole points
+    void set_iCellTextSize(i64 row, i64 column, i64 size);
+    bool iCellBold(i64 row, i64 column);
+    void set_iCellBold(i64 row, i64 column, bool value);
+    bool iCellItalic(i64 row, i64 column);
+    void set_iCellItalic(i64 row, i64 column, bool value);
+    i64 iCellTextWrapMode(i64 row, i64 column); // 0 is a mode like any other
+    // Nothing when the cell already has this mode of its own.
+    void set_iCellTextWrapMode(i64 row, i64 column, i64 mode);
+    i64 iCellType(i64 row, i64 column);
+    void set_iCellType(i64 row, i64 column, i64 type);
+    QString iCellHelpTag(i64 row, i64 column);                       // "" outside the table
+    void set_iCellHelpTag(i64 row, i64 column, const QString& text); // nothing past the last row
+    // Edge styles: 0 the grid line, 1 no line at all, 2 dotted, 3 solid,
+    // 4 double width, 5 double, 6 etched, above solid. Colours read 0 unset.
+    i64 iCellBorderTop(i64 row, i64 column);
+    i64 iCellBorderLeft(i64 row, i64 column);
+    i64 iCellBorderBottom(i64 row, i64 column);
+    i64 iCellBorderRight(i64 row, i64 column);
+    void set_iCellBorderTop(i64 row, i64 column, i64 style);
+    void set_iCellBorderLeft(i64 row, i64 column, i64 style);
+    void set_iCellBorderBottom(i64 row, i64 column, i64 style);
+    void set_iCellBorderRight(i64 row, i64 column, i64 style);
+    ColorValue iCellBorderColorTop(i64 row, i64 column);
+    ColorValue iCellBorderColorLeft(i64 row, i64 column);
+    ColorValue iCellBorderColorBottom(i64 row, i64 column);
+    ColorValue iCellBorderColorRight(i64 row, i64 column);
+    void set_iCellBorderColorTop(i64 row, i64 column, ColorValue color);
+    void set_iCellBorderColorLeft(i64 row, i64 column, ColorValue color);
+    void set_iCellBorderColorBottom(i64 row, i64 column, ColorValue color);
+    void set_iCellBorderColorRight(i64 row, i64 column, ColorValue color);
+
+    // ===== columns
+    // (engine/DataViewInternals_columns.cpp) New columns are copies of the
+    // grid's prototype (iColumnDefaults); the layout after adding or removing
+    // one is left to the deferred column pass the data source asks for.
+    // A copy of column at a data-source position; -1, and any position
+    // outside 0 to the column count, appends.
+    void iAddColumn(const ListColumnRef& column, i64 index);
+    void iAddColumn(const QString& heading, const QString& fieldName);
+    void iAddColumn(const QString& widthExpression, const QString& heading,
+                    const QString& fieldName);
+    // After the view column; below 0 first, past the last appended.
+    void iInsertColumn(i64 column, const QString& heading);
+    void iRemoveColumn(i64 column); // the sort column follows its column
+    ListColumnRef iColumn(i64 column); // the live object; null outside the columns
+    // Puts the object itself in the column's place (identity and cells kept).
+    void set_iColumn(i64 column, const ListColumnRef& replacement);
+    i64 iColumnByFieldName(const QString& name); // view column, -1 for none
+    i64 iColumnByTitle(const QString& heading);
+    // fromView: (x, y) are the control's coordinates, else the layer's. Right
+    // of the last column, the column count.
+    i64 iColumnFromXY(i64 x, i64 y, bool fromView);
+    void iLockColumns(i64 count);
+
+    // ===== column attributes and headings
+    // (engine/DataViewInternals_columnattributes.cpp) View columns. Setters
+    // ignore a column outside the columns (a one-column write there would
+    // reach the prototype every new column copies); -1 means every column
+    // where a setter says so.
+    i64 iColumnAlignment(i64 column);
+    void set_iColumnAlignment(i64 column, i64 value); // the heading's alignment too
+    i64 iColumnAlignmentOffset(i64 column);
+    void set_iColumnAlignmentOffset(i64 column, i64 value);
+    VariantArray iColumnData(i64 column); // one value per row
+    void set_iColumnData(i64 column, const VariantArray& values);
+    QString iColumnFormatString(i64 column);
+    void set_iColumnFormatString(i64 column, const QString& format);
+    bool iColumnHidden(i64 column); // false outside the columns
+    void set_iColumnHidden(i64 column, bool hidden); // lays the columns out again
+    OptionListRef iColumnOptionList(i64 column);
+    // Stores a copy and makes the column a pop-up column; null removes it.
+    void set_iColumnOptionList(i64 column, const OptionListRef& list);
+    bool iColumnResizable(i64 column);
+    void set_iColumnResizable(i64 column, bool resizable); // -1: every column
+    i64 iColumnSortDirection(i64 column); // 0 does not sort, -1 descending, else ascending
+    void set_iColumnSortDirection(i64 column, i64 direction); // -1: every column
+    i64 iColumnSpan(i64 row, i64 column); // 1 for a cell without a span
+    void set_iColumnSpan(i64 row, i64 column, i64 span);
+    Variant iColumnTag(i64 column);
+    void set_iColumnTag(i64 column, const Variant& tag); // an option list makes a pop-up column
+    i64 iColumnType(i64 column);
+    void set_iColumnType(i64 column, i64 type);
+    // -1: every column. Type 1 stops the column sorting; any other type lets
+    // a column that does not sort sort ascending.
+    void set_iHeaderType(i64 column, i64 type);
+    QString iHeading(i64 column);
+    // -1: the TAB-separated parts go to the first columns in display order.
+    void set_iHeading(i64 column, const QString& text);
+    // As a click on the heading: HeaderPressed (view column), then, unless
+    // handled, sorts by the column in its present direction.
+    void iPressHeader(i64 column);
+    void iSort(); // by the present sort column, now
+
+    // ===== row attributes
+    // (engine/DataViewInternals_rowattributes.cpp) Display rows over the data
+    // source's row model; each setter asks for the redraw, re-layout or row
+    // completion its attribute needs (the data source notifies none).
+    i64 iRowDepth(i64 row); // -1 outside the rows
+    void set_iRowDepth(i64 row, i64 depth);
+    bool iRowHidden(i64 row); // a row hidden only for a drag counts as shown
+    void set_iRowHidden(i64 row, bool hidden);
+    bool iRowIsFolder(i64 row);
+    void set_iRowIsFolder(i64 row, bool value); // and the grid becomes hierarchical
+    bool iRowIsGroup(i64 row);
+    void set_iRowIsGroup(i64 row, bool value); // and the grid becomes hierarchical
+    QImage iRowPicture(i64 row);
+    // Nothing when the row already holds this very picture (same cache key).
+    void set_iRowPicture(i64 row, const QImage& picture);
+    i64 iRowSpan(i64 row, i64 column); // view column; 1 for none
+    void set_iRowSpan(i64 row, i64 column, i64 span);
+    Variant iRowTag(i64 row);
+    void set_iRowTag(i64 row, const Variant& tag);
+    bool iChildrenPersist();
+    void set_iChildrenPersist(bool value);
+    bool iGroupSuppressShowHideText(i64 row);
+    void set_iGroupSuppressShowHideText(i64 row, bool value);
+    void iClearBorders(); // every cell's border styles and colours
+    // The row's background: colour A, or with alternating colours A and B in
+    // turn over the shown rows (a hidden row takes the next shown row's, the
+    // row after a group heading B); past the last row the turn goes on.
+    ColorValue RowBGColor(i64 row);
+
+    // ===== selection
+    // (engine/DataViewInternals_selection.cpp) Kept by the data source by row
+    // identifier and cell key; view columns. A setter that changes something
+    // redraws its row, moves LastClickedCell there and asks for one Change
+    // (coalesced); rows outside the rows are ignored. Selecting an
+    // unselectable row or cell leaves it unselected but still counts as the
+    // click.
+    bool iSelected(i64 row);
+    void set_iSelected(i64 row, bool selected);
+    bool iSelected(i64 row, i64 column); // false outside the table
+    void set_iSelected(i64 row, i64 column, bool selected);
+    bool iSelectable(i64 row);
+    void set_iSelectable(i64 row, bool selectable); // no redraw, no Change
+    bool iSelectable(i64 row, i64 column);
+    void set_iSelectable(i64 row, i64 column, bool selectable);
+    i64 iSelCount(); // the larger of the selected rows and the selected cells
+    std::vector<i64> iSelectedRows(); // ascending, without descendants
+    std::vector<Pair> iSelectedCells(); // data-source columns
+    // Every selectable row (row mode, no Change) or cell (cell mode, one Change).
+    void iSelectAll();
+    // Both selections, the mode's rows redrawn; no Change.
+    void iClearSelections();
+    // By the selection mode: the cell (data-source column) or its row.
+    bool isCellSelected(i64 row, i64 column);
+    bool RowHasSelection(i64 row); // in cell mode any cell of the row
+
+    // ===== check boxes
+    // (engine/DataViewInternals_checkboxes.cpp; the tally is CheckStates.h)
+    // States 0 unchecked, 1 checked, 2 mixed. View columns.
+    bool iCellCheck(i64 row, i64 column); // a mixed cell reads false
+    void set_iCellCheck(i64 row, i64 column, bool checked); // this cell only
+    bool iCellCheckEnabled(i64 row, i64 column);
+    void set_iCellCheckEnabled(i64 row, i64 column, bool enabled);
+    i64 iCellState(i64 row, i64 column);
+    // With automatic check boxes, a state set in the first column spreads to
+    // the row's descendants (propagate), the ancestors are worked out again
+    // from their children, and a check-all heading box from every row, once.
+    void set_iCellState(i64 row, i64 column, bool propagate, i64 state);
+    bool iColumnCheckAll(i64 column); // the heading shows a check-all box
+    void set_iColumnCheckAll(i64 column, bool value);
+    i64 iColumnCheckAllState(i64 column);
+    void set_iColumnCheckAllState(i64 column, i64 state); // stored as given
+    // The row's state from its direct children; a row without children keeps its own.
+    void Calculate_CheckState(i64 row, i64 column);
+    // The heading box's state from every row of the column.
+    void calculate_columnCheckAllState(i64 column);
+
+    // ===== cell heights and animations
+    // (engine/DataViewInternals_cellheights.cpp; the curves are Easing.h)
+    // The frames are stepped from the canvas's doPreRender while their flags
+    // are set, on the canvas's clock (Microseconds()).
+    static constexpr double kCellHeightAnimationMicroseconds = 200000.0;
+    i64 iCellHeight(i64 row, i64 column); // view column
+    // Animated only when the cell is in view; else at once.
+    void set_iCellHeight(i64 row, i64 column, bool animate, i64 height);
+    bool iHasCellHeights();
+    bool iRowExpanded(i64 row);
+    void set_iRowExpanded(i64 row, bool expanded); // expands or collapses; ends editing
+    void iCollapseRow(i64 row);
+    void HandleTimer_CellHeightAnimation(); // one frame of the cell heights
+    void HandleTimer_FolderAnimation();     // one frame of a folder's opening or closing
+    void HandleTimer_DragRowAnimation();    // one frame of the gap for dragged rows
+
+    // ===== stand-ins for later steps: spans, overlaps and containers
+    // (engine/DataViewInternals_attributestandins.cpp) What the attributes
+    // above call of later steps; each does the least, and its own step
+    // completes it.
+    void FindSpannedCellsForCell(i64 row, i64 column); // data-source column
+    void FindOverlapsForCell(i64 row, i64 column);
+    // Places a container over its cell, or (row -1) takes it out of sight.
+    void AdjustContainer(i64 row, i64 column, const CellContainerRef& container, bool activate,
+                         bool show);
+
+    // ===== stand-ins for later steps: rows and geometry
+    // (engine/DataViewInternals_rowstandins.cpp) What the rows, their geometry
+    // and their values need of later steps' members; each does what its
+    // callers need today and its own step completes it.
+    // The cell's rectangle in points (zoomed points when scaled), after any
+    // pending row completion; data-source column.
+    IntRect Calculate_RectFromCell(i64 row, i64 column, bool scaled, bool extend);
+    i64 iHeaderOffset() const { return miHeaderOffset; }
+    bool iHierarchical();
+    void set_iHierarchical(bool value);
+    bool IsLiveResizing() const { return mIsLiveResizing; }
+    // The focused cell: row and data-source column, Pair{} for none.
+    Pair FocusedCell();
+    void set_FocusedCell(const Pair& cell);
+    void AdjustContainers(i64 x, i64 y, bool activate, bool show);
+    void FindAllCellOverlaps();
+    void FindAllSpannedCells();
+    void Clear_OverlapsForCell(i64 row, i64 column);
+    // The next row after row (direction 1) or before it (-1) that is not
+    // hidden; Count or -1 when there is none.
+    i64 find_nextVisibleRow(i64 row, i64 direction);
+    void SetHelpTag(const QString& text);
 
     // ===== data source binding
+    // (engine/DataViewInternals_binding.cpp) Reading binds a new, empty data
+    // source when none is bound. After close nothing is bound any more: the
+    // reading form then answers one empty source of its own that no grid
+    // shows (so callers never meet a null), and binding does nothing.
+    std::shared_ptr<DataSource> iDataSource();
+    // Leaves the old source's hosts and joins the new one's; then the layer
+    // size and the column layout follow the new source. Null only leaves.
+    void set_iDataSource(std::shared_ptr<DataSource> source);
+    // The default row height lives in the data source (shared by its grids);
+    // below 1 (and NaN) stores 18, a fraction is cut off; the same value as
+    // before does nothing.
+    double iDefaultRowHeight();
+    void set_iDefaultRowHeight(double value);
+    i64 iCellPadding() const;
+    void set_iCellPadding(i64 value); // drops the heading and every row picture
+    bool iColorIzedHeader() const;
+    void set_iColorIzedHeader(bool value); // the heading only; rows stay cached
+    bool iAutomaticCheckBoxes();           // the data source's flag
+    void set_iAutomaticCheckBoxes(bool value);
+    i64 HeaderHoverColumn() const;
+    void set_HeaderHoverColumn(i64 column); // no redraw of its own
+    // What iDataSource answers after close: empty, and no grid's.
+    std::shared_ptr<DataSource> mDetachedDataSource;
 
     // ===== column widths
+    // (engine/DataViewInternals_columnwidths.cpp; the rules themselves are
+    // free functions in ColumnWidthRules.h)
+    i64 iColumnCount();
+    // The data source's column count; then the width cache is emptied, the
+    // heading dropped and the control invalidated (the column pass follows).
+    void set_iColumnCount(i64 count);
+    // The grid's prototype for new columns, made on first use; the live object.
+    ListColumnRef iColumnDefaults();
+    void set_iColumnDefaults(ListColumnRef prototype); // null: a fresh one next time
+    // Every column's width expression joined with ","; in insertion-order
+    // mode listed by insertion number.
+    QString iColumnWidths();
+    // Spaces removed, split at ",", empty parts "*"; part i goes to display
+    // column i (to the column whose Index is i in insertion-order mode, where a
+    // text with another number of parts than there are columns is ignored);
+    // "0" hides; minimums above the part's number are lowered to it. Then the
+    // layout, layer, heading and rows follow at once.
+    void set_iColumnWidths(const QString& text);
+    QString iDefaultColumnWidth();
+    // The prototype's; before open (and before any ColumnWidths text) every
+    // column's as well.
+    void set_iDefaultColumnWidth(const QString& expression);
+    QString iDefaultMinColumnWidth();
+    void set_iDefaultMinColumnWidth(const QString& expression); // before open every column's too
+    // The column layout: fills CachedColumnWidths (whole points per column,
+    // display order), ScaledColumnWidths and colx (device pixels: zoom x
+    // backing scale; colx has one entry more, the right edge of the last
+    // column), every column's WidthActual, WidthScaled, LeftActual,
+    // LeftScaled and MinWidthActual, and the scrolling layer's width. Answers
+    // CachedColumnWidths itself.
+    std::vector<i64>& Calculate_ColumnWidths();
+    // Widths of the listed data-source columns in a given total width, from
+    // their width expressions alone (no minimum, hidden columns too); changes
+    // nothing.
+    std::vector<i64> Calculate_ColumnWidths(const std::vector<i64>& columnList, i64 availableWidth);
+    // The column's minimum in points against an available width; 0 for a
+    // hidden column. Stores MinWidthActual.
+    double Calculate_ColumnMinWidth(i64 column, i64 available);
+    // The width the layout shares out: the control's width less a shown
+    // vertical scroll bar (when bars do not hide themselves) and the border.
+    double ColumnLayoutAvailableWidth();
+    // Stand-in: a later step fits the widths to the resizing mode, overflow
+    // and underflow here; today the widths stay as laid out.
+    void Calculate_ColumnWidthsReduction(std::vector<double>& widths);
 
     // ===== colour scheme
+    // (render/DataViewInternals_colorscheme.cpp; the names-to-palette-roles
+    // table is platform/ui/SystemColors.h, the scheme's keys
+    // render/ColorScheme.h)
+    // Rebuilds SystemColorsDict, the alternating row colours, the live
+    // selection and background colours and the system list backgrounds from
+    // the control's palette, then applies them to the canvas (background,
+    // scroll bars), the text font and the grid-line colours. A control that
+    // is not in a window with a native window keeps an empty scheme.
+    void UpdateSystemColors();
+    // The whole reaction to a palette change: rebuild, border colour, the
+    // owner's ThemeChanged, and a full redraw.
+    void doRaiseThemechanged();
+    // The palette's selected-text colour, opaque.
+    ColorValue HighlightedTextColor();
+    // A scheme entry, or fallback when the scheme has none (an empty scheme
+    // before the control is in a window).
+    ColorValue SystemColor(const QString& key, ColorValue fallback) const;
+    // The canvas's appearance hook: its palette changed (and at its opening).
+    void ThemeChanged() override;
+    // Stand-ins for the text and grid-line properties a later step builds;
+    // each stores the value and asks for the redraw its property asks for.
+    void set_iTextFont(const QString& name); // drops every row picture
+    ColorValue iGridLinesHorizontalColor() const { return miGridLinesHorizontalColor; }
+    void set_iGridLinesHorizontalColor(ColorValue color); // invalidates the control
+    ColorValue iGridLinesVerticalColor() const { return miGridLinesVerticalColor; }
+    void set_iGridLinesVerticalColor(ColorValue color);
+    // The live colours the cell background paints selections and rows with
+    // (colours read from the palette at each rebuild; invalid until then).
+    std::vector<QColor> mojaveAlternatingContentColor; // Base, AlternateBase
+    QColor MojaveSelectedRowColor;                      // Highlight (active)
+    QColor MojaveSelectedRowColorDisabled;              // Highlight (inactive)
+    QColor mojaveControlBackgroundColor;                // Base
+    QImage popupMenuIMG; // cached pop-up menu picture of a later step; dropped by a rebuild
 
     // ===== text drawing
+    // (render/DataViewInternals_text.cpp; platform-generic pieces in
+    // platform/ui/TextLine.h) Bands are in g's units, y measured down from
+    // g's top; font sizes are in g's units too: pixels of g's device, as a
+    // widget's coordinates at scale 1 (a Qt point size is not one: the system
+    // font's size in these units is imvaro::ui::systemFontSize(), about 13
+    // for a 10-point font at 96 dpi). Alignment: 0 and 1 left, 2
+    // centre, 3 right, 4 decimal (the separator starts at the band's right
+    // edge); vertical: 1 top, 0 and 2 middle, 3 bottom. Plain text only.
+    // The one entry for cell and heading texts: nothing for a band under 1
+    // wide or high; a size of 0 is 12; wrap mode 1 and above (not with
+    // decimal alignment) wraps, anything else draws one line.
+    void DrawString(QPainter& g, const QString& text, i64 x, i64 y, i64 width, i64 height,
+                    i64 alignment, i64 verticalAlignment, const QString& fontName, bool bold,
+                    bool italic, double textSize, ColorValue textColor, bool printing, i64 wrapMode,
+                    bool opaqueBackground, i64 cellPadding);
+    // One line, cut with "…" (left: at its end; centre: in the middle; right
+    // and decimal without separator: at its start) to fit the band. printing
+    // draws for a page: cut at the end, a right margin of 3 units instead of
+    // 5 points, baselines from the font's ascent. fontName "" and "System":
+    // the system font; "SmallSystem": the small system font at the backing
+    // scale and zoom, whatever textSize says.
+    void DrawStringTruncated(QPainter& g, const QString& text, double x, double y, double width,
+                             double height, i64 alignment, i64 verticalAlignment,
+                             const QString& fontName, bool bold, bool italic, double textSize,
+                             ColorValue textColor, bool printing, bool opaqueBackground,
+                             i64 cellPadding);
+    // Stand-in: a later step lays wrapped text out over several lines; today
+    // it draws the first line truncated.
+    void DrawStringMultiline(QPainter& g, const QString& text, i64 x, i64 y, i64 width, i64 height,
+                             i64 alignment, i64 verticalAlignment, const QString& fontName,
+                             bool bold, bool italic, double textSize, ColorValue textColor,
+                             bool printing, bool opaqueBackground, i64 wrapMode, i64 cellPadding);
+    // The user's decimal separator, read once per process.
+    static QString DecimalSeparator();
+    // The cell's wrap mode: its own, else its column's, else the grid's
+    // (data-source row and column, no mapping).
+    virtual i64 get_cellWrap(i64 row, i64 column);
+    // The text as the text layout takes it; nothing for a text that is not
+    // well-formed UTF-16 (a lone surrogate), which is then not drawn.
+    virtual std::optional<QString> stringToNSString(const QString& text);
+    // The font a text is drawn in, sized for g's device (fontName as above).
+    QFont TextFontFor(const QPaintDevice* device, const QString& fontName, bool bold, bool italic,
+                      double textSize) const;
+    // Stand-ins for the grid's wrap-mode property a later step builds.
+    i64 iTextWrapMode() const { return miTextWrapMode; }
+    void set_iTextWrapMode(i64 mode); // drops every row picture
 
     // ===== row rendering and the row cache
+    // (render/DataViewInternals_rowsegcache.cpp, _rowsegment.cpp, _cellbackground.cpp,
+    // _cellcontent.cpp.) Pictures are QImages in device pixels (zoom × backing
+    // scale); a cached one carries the backing scale as its device pixel ratio,
+    // so it is drawn at its size in view points.
+    // One segment of one row from the row cache of the current focus state (or
+    // from the drag cache), rendered and stored on a miss; the cached picture
+    // itself (same cacheKey) on a hit. Segment width and height in view units.
+    QImage Render_AndCache_RowSeg(i64 row, i64 segment, i64 segmentWidth, i64 height,
+                                  i64 firstColumn, i64 lastColumn, bool useDragCache);
+    // The cells firstColumn to lastColumn of a row, drawn into a new picture or
+    // into target (cleared first). xOffset and width in device pixels of the
+    // column layout (colx), height in view units; lastColumn may be the column
+    // count, the filler right of the last column.
+    QImage Render_RowSeg(i64 row, i64 xOffset, i64 width, i64 height, bool singleCell,
+                         i64 firstColumn, i64 lastColumn, double scale, bool paintBackgrounds,
+                         QImage* target = nullptr);
+    // The whole row at the control's width; 1 x 1 before the control opens.
+    QImage Render_Row(i64 row, i64 xOffset, bool unused);
+    // Pictures evicted from the row cache are kept, up to this many, to be
+    // drawn into again for new rows of their size (RowPictureCache).
+    static constexpr std::size_t kRowPicturePoolSize = 100;
+    // New row pictures stay within what a QImage and a painter handle well.
+    static constexpr i64 kMaxRowPictureSide = 32000; // device pixels
+    // A kept picture of exactly this size in pixels, taken out of the pool;
+    // a null picture when there is none.
+    QImage takePooledPicture(i64 width, i64 height);
+    // One cell's background in g's units: the owner's CellBackgroundPaint, the
+    // live selection colour, or color unless it is fully transparent.
+    void Render_CellBG(QPainter& g, i64 x, i64 row, i64 column, i64 width, i64 height,
+                       i64 rowHeight, ColorValue color, i64 y);
+    // One cell's content over its background (text, and the cell kinds later
+    // steps complete).
+    void Render_CellText(QPainter& g, i64 x, i64 row, i64 column, i64 width, i64 height,
+                         double scale, ColorValue backgroundColor, bool dropTarget, bool isGroup,
+                         bool isFolder, i64 y, bool printing, bool opaqueBackground, i64 offsetX,
+                         i64 offsetY, bool exposeAllText);
+    // Fills a rounded rectangle in g's pen colour.
+    void mFillRoundRect(QPainter& g, i64 x, i64 y, i64 w, i64 h, i64 arcWidth, i64 arcHeight);
+
+    // ===== rendering stand-ins
+    // Members of later steps that the rendering calls today, each the least it
+    // needs (render/DataViewInternals_cellbackground.cpp, _cellcontent.cpp,
+    // _rowsegment.cpp, _scrollpaint.cpp); their own steps complete them.
+    // The window has no focused control, or it is the grid or inside it.
+    bool FocusIsChild();
+    ColorValue iListBackgroundColorA();
+    ColorValue iListBackgroundColorB();
+    ColorValue iListHighlightColor();
+    ColorValue iListDisabledHighlightColor();
+    ColorValue iListHighlightedTextColor();
+    ColorValue iListDisabledTextColor();
+    ColorValue iTextColor();
+    QString iTextFont();  // "System" when none is set
+    double iTextSize();   // the system font size when 0
+    bool iTextBold() const { return mTextBold; }
+    bool iTextItalic() const { return mTextItalic; }
+    QString SystemFont() const { return mSystemFont; }
+    i64 SystemFontSize();
+    i64 Calculate_ColumnFromXY(i64 x, i64 y, bool clamp, bool pastEnd);
+    // There is no translucent heading view on this platform yet.
+    virtual void AdjustVibrantHeader() {}
 
     // ===== scrolling layer paint
+    // (render/DataViewInternals_scrollpaint.cpp) The canvas's paint hooks: the
+    // rows from the row cache, then the owner's PaintScrollingLayer; the drag
+    // layer and the scroll bars are left to the canvas.
+protected:
+    bool PaintScrollingLayer(QPainter& g, const DoubleRect& area, double zoom, double originX,
+                             double originY) override;
+    bool PaintDragLayer(QPainter& g, const DoubleRect& area, double zoom, double originX,
+                        double originY) override;
+    bool PaintScrollers(QPainter& g) override;
+
+public:
+    // ===== pointer and keyboard input
+    // (interaction/DataViewInternals_routing.cpp, _mousedown.cpp, _keys.cpp,
+    // _drop.cpp; the rules are free functions in interaction/SelectionRules.h,
+    // KeyCommands.h and DropRules.h.) The canvas's hooks these implement are
+    // under "input hooks" below.
+    // The modifier keys of the input event being handled (Backtab counts as
+    // Shift), else the keyboard's live state. Command is Qt's ControlModifier.
+    Qt::KeyboardModifiers modifierKeys() const;
+    // Whether a dragged item is grid data: the drag in progress of a grid of
+    // this process (the shared inProgressDragItem), or a drop whose source is
+    // such a grid. Private types from anywhere else are a foreign drop.
+    bool isGridDragItem(const QMimeData* item) const;
+    // The press in the heading band; answers what the press answers.
+    bool MouseDownInHeading(double x, double y);
+    // After a drop of this grid's own drag that asked for a move: its
+    // selected rows leave the grid (picked up, then removed).
+    void takeOutDraggedRows();
+
+    // ===== stand-ins for later steps: input
+    // (interaction/DataViewInternals_input_standins.cpp) Members the press,
+    // keys and drop call that later steps own; each does the least its
+    // callers need, and its own step completes it.
+    // The cell under a content point (row -1 in the heading band, -2 below
+    // the rows with reportBelowRows, the column count right of the columns);
+    // none outside the columns. Right for plain rows and columns.
+    std::optional<Pair> Find_CellFromXY(i64 x, i64 y, bool reportBelowRows, bool belowRowsAsLast);
+    // The next cell for the keyboard, never none; raises WillNavigateToCell.
+    Pair find_nextValidCell(const Pair& startCell, i64 columnStep, i64 rowStep, bool wrapRows);
+    bool Find_CellCanAcceptTabFocus(i64 row, i64 column);
+    // Widget hit tests of a press (content point); none hits yet.
+    bool hitTest_Disclosure(const Pair& cell, i64 x, i64 y);
+    bool hitTest_Checkbox(const Pair& cell, i64 x, i64 y);
+    bool hitTest_Group(const Pair& cell, i64 x, i64 y);
+    // Gives the grid the focus (no container takes events yet); answers none.
+    CellContainerRef iActivateCell(i64 row, i64 column, bool keepFocus);
+    void iShowPopupMenu(i64 row, i64 column);  // view column
+    void iShowDatePicker(i64 row, i64 column); // view column
+    void CancelDatePicker();                   // closes an open date picker
+    // Hands a key to the open date picker; false when none is open.
+    bool DatePickerHandleKeyDown(const QString& key);
+    // The in-place editor's active text control (the editor itself for now).
+    QWidget* EditorControl() const;
+    i64 ColumnResizingIndex() const { return mColumnResizingIndex; }
+    void set_ColumnResizingIndex(i64 column); // -1 ends a resize
+    // (The selection members are under "selection".)
+    // The source half of a drop of this grid's own drag: raises DragAccepted
+    // with the move flag (true for actions 0 and 2). It takes no rows out:
+    // the drop does, once the dropped rows are in.
+    virtual bool doRaiseDragAccepted(const QMimeData* item, DataViewInternals* target, i64 action,
+                                     bool& move);
+
+protected:
+    // ===== input hooks (the canvas's per-level events)
+    // Control level: the owner's same-named events.
+    bool MouseDown(i64 x, i64 y) override;
+    void MouseDrag(i64 x, i64 y) override;
+    void MouseUp(i64 x, i64 y) override;
+    void MouseMove(i64 x, i64 y) override;
+    void MouseEnter() override;
+    void KeyUp(const QString& key) override;
+    bool ConstructContextualMenu(QMenu& base, i64 x, i64 y) override;
+    bool ContextualMenuAction(QAction* hitItem) override;
+    bool DoubleClick(i64 x, i64 y) override; // marks the press; the release raises DoubleClick
+    bool DragOver(i64 x, i64 y, const QMimeData* obj, i64 action) override; // never accepts
+    void DropObject(const QMimeData* obj, i64 action) override;
+    // Overlay level: no logic (drags are never accepted here).
+    bool MouseDownOverlayLayer(i64 x, i64 y) override;
+    void MouseDragOverlayLayer(i64 x, i64 y) override;
+    void MouseUpOverlayLayer(i64 x, i64 y) override;
+    bool MouseMoveOverlayLayer(i64 x, i64 y) override;
+    bool ConstructContextualMenuOverlayLayer(QMenu& base, i64 x, i64 y) override;
+    bool ContextualMenuActionOverlayLayer(QAction* hitItem) override;
+    bool DragOverOverlayLayer(i64 x, i64 y, const QMimeData* obj, i64 action) override;
+    void DropObjectOverlayLayer(const QMimeData* obj, i64 action) override;
+    // Scrolling level (content points): the grid's own behaviour.
+    bool MouseDownScrollingLayer(double x, double y) override;
+    void MouseDragScrollingLayer(double x, double y) override; // stand-in
+    void MouseUpScrollingLayer(double x, double y) override;   // stand-in
+    bool DragOverScrollingLayer(double x, double y, const QMimeData* obj, i64 action) override;
+    void DropObjectScrollingLayer(const QMimeData* obj, i64 action) override;
+    // Every key but Page Up and Page Down.
+    bool KeyDown(const QString& key) override;
+    // Qt's events: Tab and Backtab reach KeyDown, the event's modifier keys
+    // are kept while it is handled, and a drop's source is noted.
+    bool event(QEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+public:
 
     // ===== events (the owner's table)
     // The engine's events, raised to the public control (which passes all but
     // Activate, BackingScaleChanged, Deactivate, EnableMenuItems and Scrolled
     // on to its owner). An unset event answers false or nothing.
-    struct Events {};
+    // Rows and columns are view indexes; references are in/out arguments the
+    // handler may change; a true result means the handler did the work and
+    // the engine's default is skipped. Drag items the grid is building are
+    // mutable, dropped ones const.
+    struct Events {
+        std::function<void()> Activate; // not passed on
+        std::function<void(IntRect& bounds)> AdjustScrollerBounds;
+        std::function<void(double scale)> BackingScaleChanged; // not passed on
+        std::function<void(i64 row, i64 column)> CellAction;
+        std::function<bool(QPainter& g, i64 row, i64 column)> CellBackgroundPaint;
+        // x, y relative to the cell
+        std::function<bool(i64 row, i64 column, i64 x, i64 y)> CellClick;
+        std::function<bool(QMenu& base, i64 row, i64 column, i64 x, i64 y)>
+            CellConstructContextualMenu;
+        std::function<bool(QAction* hitItem, i64 row, i64 column)> CellContextualMenuAction;
+        // reason: 0 Return or Enter, 1 Tab, 2 focus lost or another cell edited, 3 Escape
+        std::function<bool(i64 row, i64 column, i64 reason, const QString& text, Variant& value,
+                           bool& flag)>
+            CellDidEdit;
+        std::function<bool(i64 row, i64 column, const QMimeData* obj, i64 action)>
+            CellDropObject;
+        std::function<void(i64 row, i64 column)> CellGotFocus;
+        // editor: the in-place editor's text field
+        std::function<bool(i64 row, i64 column, const QString& key, QWidget* editor)>
+            CellKeyDown;
+        std::function<void(i64 row, i64 column)> CellLostFocus;
+        std::function<void(i64 row, i64 column, i64 x, i64 y)> CellMouseDrag;
+        std::function<void(i64 row, i64 column)> CellMouseEnter;
+        std::function<void(i64 row, i64 column)> CellMouseExit;
+        std::function<void(i64 row, i64 column, i64 x, i64 y)> CellMouseMove;
+        std::function<bool(const OptionListRef& list, i64 row, i64 column)> CellPopupMenuAction;
+        std::function<void(i64 row, i64 column)> CellTextChange;
+        std::function<bool(QPainter& g, i64 row, i64 column, i64 x, i64 y, i64 width)>
+            CellTextPaint;
+        // true cancels the edit
+        std::function<bool(i64 row, i64 column, Variant& value, QString& text)> CellWillEdit;
+        std::function<void()> Change;
+        std::function<void()> Close;
+        std::function<void(i64 row)> CollapseRow;
+        std::function<bool(i64 column)> ColumnDrag;
+        std::function<bool(i64 column, i64 newPosition)> ColumnDragTo;
+        std::function<void(i64 column, i64 newPosition)> ColumnReorder;
+        std::function<void(i64 column)> ColumnResize;
+        std::function<bool(i64 row1, i64 row2, i64 column, i64& result)> CompareRows;
+        std::function<bool(QMenu& base, i64 x, i64 y)> ConstructContextualMenu;
+        std::function<bool(QAction* hitItem)> ContextualMenuAction;
+        std::function<void()> Deactivate; // not passed on
+        std::function<void(const CellContainerRef& container)> DepopulateCell;
+        std::function<bool(QPainter& g, i64 row, i64& x, i64& y, i64& width, i64& height)>
+            DisclosureWidgetPaint;
+        std::function<bool(i64 x, i64 y)> DoubleClick;
+        std::function<bool(const QMimeData* obj, DataViewInternals* target, i64 action,
+                           bool& move)>
+            DragAccepted;
+        std::function<bool(QMimeData* obj, const std::vector<Pair>& cells)> DragCells;
+        std::function<bool(const std::vector<i64>& rows, QMimeData* obj, bool& move)> DragOut;
+        // the cell under the pointer (row, view column); true refuses the drop there
+        std::function<bool(i64 row, i64 column, const QMimeData* obj, i64 action)> DragOver;
+        std::function<bool(const std::vector<i64>& rows, i64 newPosition)> DragReorderRows;
+        std::function<bool(QMimeData* obj, const std::vector<i64>& rows, bool& move)> DragRows;
+        std::function<bool(QPainter& g, const IntRect& cell, i64 row, i64 column)> DrawCellRect;
+        std::function<bool(i64& row, i64& column, const QMimeData* obj)> DropCells;
+        std::function<void(const QMimeData* obj, i64 action)> DropObject;
+        std::function<bool(i64& row, const QMimeData* obj)> DropRows;
+        std::function<bool()> EditCellPaste;
+        std::function<bool()> EditCopyHandler;
+        std::function<bool()> EditCutHandler;
+        std::function<bool()> EditPasteHandler;
+        std::function<void()> EnableMenuItems; // not passed on
+        std::function<void(i64 row)> ExpandRow;
+        // null keeps the engine's own data source
+        std::function<std::shared_ptr<DataSource>()> getDataSource;
+        std::function<void()> GotFocus;
+        std::function<bool(QPainter& g, i64 row, i64 column, const IntRect& cell)> GridlinePaint;
+        std::function<bool(i64 column)> HeaderPressed;
+        std::function<bool(QPainter& g, i64 a, i64 b, i64 c)> HeadingBackGroundPaint;
+        std::function<bool(QMenu& base, i64 column, i64 x, i64 y)>
+            HeadingConstructContextualMenu;
+        std::function<bool(QAction* hitItem, i64 column)> HeadingContextualMenuAction;
+        std::function<bool(QPainter& g, i64 a, i64 b, i64 c, i64 d)> HeadingTextPaint;
+        std::function<bool(const QString& key)> KeyDown;
+        std::function<void(const QString& key)> KeyUp;
+        std::function<void()> LostFocus;
+        std::function<bool(i64 x, i64 y)> MouseDown;
+        std::function<void(i64 x, i64 y)> MouseDrag;
+        std::function<void()> MouseEnter;
+        std::function<void()> MouseExit;
+        std::function<void(i64 x, i64 y)> MouseMove;
+        std::function<void(i64 x, i64 y)> MouseUp;
+        std::function<bool(i64 x, i64 y, i64 deltaX, i64 deltaY)> MouseWheel;
+        std::function<void()> Open;
+        std::function<bool(QPainter& g, const IntRect& area, double zoom, double x0, double y0)>
+            PaintOverlayLayer;
+        std::function<bool(QPainter& g, const DoubleRect& area, double zoom, double x0,
+                           double y0)>
+            PaintScrollingLayer;
+        std::function<bool(const CellContainerRef& container)> PopulateCell;
+        std::function<void(i64 row, i64 column, QDateTime& minimum, QDateTime& maximum,
+                           bool& flag)>
+            prepareDatePicker;
+        std::function<bool(QPainter& g, const CellInfo& cell)> PrintCell;
+        std::function<bool(QPainter& g, const CellInfo& cell)> PrintCellBG;
+        std::function<void(const std::vector<CellInfo>& cells)> PrintCellBorders;
+        // a null picture: the engine draws its own
+        std::function<QImage(const std::vector<i64>& rows)> RenderDraggedRows;
+        std::function<void()> Resized;
+        std::function<void()> Resizing;
+        std::function<void(i64 row)> RowWillRender;
+        std::function<void()> Scrolled; // not passed on
+        std::function<void()> ScrollingLayerSizeChanged;
+        std::function<bool(i64 column)> SortColumn;
+        std::function<void()> ThemeChanged;
+        std::function<void(i64 fromRow, i64 fromColumn, i64 columnStep, i64 rowStep, i64& row,
+                           i64& column)>
+            WillNavigateToCell;
+        std::function<void()> ZoomChanged;
+    };
     Events events;
+
+    // Raises an event: the handler's result, or the result type's default
+    // (false, nothing, a null picture or data source) when none is attached.
+    //   if (raise(events.CellClick, row, column, x, y)) return;
+    template <typename R, typename... P, typename... A>
+    static R raise(const std::function<R(P...)>& event, A&&... args) {
+        if (!event) return R();
+        return event(std::forward<A>(args)...);
+    }
 
 protected:
     // ===== canvas hooks (protected virtual overrides)
+    // Opening and closing of the control (the canvas's Open and Close).
+    void Open() override;
+    void Close() override;
+    // The open in-place editor keeps Tab for the editing cycle; every other
+    // focus move goes on as for any widget (the grid's own Tab and Backtab
+    // never come here: event() hands them to its keys, interaction/_routing.cpp).
+    bool focusNextPrevChild(bool next) override;
 
 public:
     // ===== state
@@ -132,14 +1025,14 @@ public:
     bool mUseTempDataSourceForColumnResize = false;
     // the in-place editor, created hidden when the control opens and dropped when it closes
     std::unique_ptr<CellEdit> Edit;
-    Pair meditingCell; // the cell being edited (editingCell
+    Pair meditingCell;  // the cell being edited (editingCell
     // identifier of the row whose cell is being edited or was edited last, in its low 32 bits (all
     // ones means none), set and reset by editingCell; the sort driver finds that row again with
     // it; it reads 0 until the first edit
     std::uint64_t LastEditingRow = 0;
     // public AutoExpandCellEditor: the editor grows with its text
     bool mAutoExpandCellEditor = false;
-    QString mInitialValue; // public InitialValue: content loaded when the control opens
+    QString mInitialValue;  // public InitialValue: content loaded when the control opens
     // set when a heading is assigned through iHeading; once set, opening takes no headings from
     // InitialValue
     bool HeadingWasSet = false;
@@ -148,36 +1041,36 @@ public:
     // the last text assigned to iColumnWidths (comma-separated width expressions);
     // iDefaultColumnWidth consults it
     QString inspectorColumnWidths;
-    std::shared_ptr<PDF_Info_TMN> mPDF_Info; // PDF export settings (PDF_Info, created on first use;
-    double mpdf_nextRow = 0.0;               // first row of the next PDF page during an export
+    std::shared_ptr<PDF_Info_TMN> mPDF_Info;  // PDF export settings (PDF_Info, created on first use;
+    double mpdf_nextRow = 0.0;  // first row of the next PDF page during an export
 
     // ===== Behaviour settings
-    i64 mSelectionType = 0;               // SelectionType
-    bool mCellSelectionMode = false;      // CellSelectionMode: cells rather than rows are selected
-    bool IRequiresSelection = false;      // RequiresSelection
-    bool iTabToEditableCellsOnly = false; // TabToEditableCellsOnly
+    i64 mSelectionType = 0;  // SelectionType
+    bool mCellSelectionMode = false;  // CellSelectionMode: cells rather than rows are selected
+    bool IRequiresSelection = false;  // RequiresSelection
+    bool iTabToEditableCellsOnly = false;  // TabToEditableCellsOnly
     // EditDelay; assigning it sets the hover timer's period to 1000 times the value in
     // milliseconds; until it is assigned it reads 0 while the hover timer runs at 1000 ms
     double mEditDelay = 0.0;
     // DragDelay; assigning it sets the hold timer's period to 1000 times the value in milliseconds
     double mDragDelay = 0.8;
-    bool mEnableDrag = false;         // EnableDrag
+    bool mEnableDrag = false;  // EnableDrag
     bool mEnableDragReorder = false;  // EnableDragReorder
-    bool iAllowColumnReorder = false; // AllowColumnReorder
+    bool iAllowColumnReorder = false;  // AllowColumnReorder
     // AccessColumnsByInsertionOrder: column indexes handed to the engine are translated through
     // the data source's column order (mapColumn)
     bool iAccessColumnsByInsertionOrder = false;
-    bool iSnapToRowTops = false; // SnapToRowTops
-    i64 mSortColumn = -1;        // the sort column (iSortColumn), -1 for none
+    bool iSnapToRowTops = false;  // SnapToRowTops
+    i64 mSortColumn = -1;  // the sort column (iSortColumn), -1 for none
     // ParentForDrag (engine property): the folder row shown as the parent of a drop, -1 for none;
     // assigning a different value invalidates the old and the new row
     i64 mParentForDrag = -1;
     // FloatGroupRows: the group row of the rows at the top edge stays in view
     bool iFloatGroupRows = true;
-    i64 iFolderAnimationStyle = 0;         // FolderAnimationStyle
-    double mFolderAnimationDuration = 0.0; // FolderAnimationDuration
-    double manimationDuration = 0.0;       // AnimationDuration (row drag animation)
-    bool iDrawsCellRect = true; // DrawsCellRect: the painting of the layers raises DrawCellRect
+    i64 iFolderAnimationStyle = 0;  // FolderAnimationStyle
+    double mFolderAnimationDuration = 0.0;  // FolderAnimationDuration
+    double manimationDuration = 0.0;  // AnimationDuration (row drag animation)
+    bool iDrawsCellRect = true;  // DrawsCellRect: the painting of the layers raises DrawCellRect
     // GridlinePaintEnabled: the grid-line pass (with its GridlinePaint event) runs even when no
     // grid-line style above 1 and no cell border asks for it
     bool mGridlinePaintEnabled = true;
@@ -188,20 +1081,20 @@ public:
     bool mPaintEmptyRows = false;
 
     // ===== Columns and layout
-    bool mColumnsResizable = true; // public ColumnsResizable
-    i64 mColumnResizingMode = 0; // public ColumnResizingMode: how column widths are reduced to fit
+    bool mColumnsResizable = true;  // public ColumnsResizable
+    i64 mColumnResizingMode = 0;  // public ColumnResizingMode: how column widths are reduced to fit
     // public ColumnUserResizingMode: how a user's drag changes widths
     i64 mColumnUserResizingMode = 0;
-    bool mAllowsOverflow = false;         // public AllowsOverflow
-    bool mAllowsUnderflow = false;        // public AllowsUnderflow
-    bool mZoomScalesColumnWidths = false; // public ZoomScalesColumnWidths
-    i64 LockedColumnCount = 0;            // number of locked columns at the left (iLockColumns)
+    bool mAllowsOverflow = false;  // public AllowsOverflow
+    bool mAllowsUnderflow = false;  // public AllowsUnderflow
+    bool mZoomScalesColumnWidths = false;  // public ZoomScalesColumnWidths
+    i64 LockedColumnCount = 0;  // number of locked columns at the left (iLockColumns)
     // column being resized by the user (ColumnResizingIndex), -1 for none
     i64 mColumnResizingIndex = -1;
     // integer column widths last computed (ColumnWidths; emptied whenever they may be stale
     std::vector<i64> CachedColumnWidths;
-    std::vector<double> ScaledColumnWidths; // column widths multiplied by zoom and backing scale
-    std::vector<double> colx; // left edge of every column, plus the right edge of the last
+    std::vector<double> ScaledColumnWidths;  // column widths multiplied by zoom and backing scale
+    std::vector<double> colx;  // left edge of every column, plus the right edge of the last
     // area of the scroll bars below the heading and right of the locked columns
     // (Calculate_ScrollerBounds; the constructor sets 0, 0, 100, 100
     std::optional<IntRect> ScrollerBounds;
@@ -215,36 +1108,36 @@ public:
     std::vector<bool> RowBGSequence{false};
     // group row floating at the top edge in the last paint, -1 for none
     i64 FloatingGroupHeading = -1;
-    i64 FloatingGroupBottom = 0; // bottom edge of that floating group row
+    i64 FloatingGroupBottom = 0;  // bottom edge of that floating group row
     // IsLiveResizing: the window is being resized live (set by the hit-tracker view
     bool mIsLiveResizing = false;
 
     // ===== Heading
-    bool miHasHeading = false;     // iHasHeading: the grid shows a heading row
-    i64 miHeadingHeight = 0;       // iHeadingHeight
-    i64 miHeaderOffset = 0;        // iHeaderOffset: space above the heading
-    QString mHeadingFont;          // iHeadingFont
-    i64 mHeadingTextSize = 0;      // iHeadingTextSize
-    bool miFlatHeader = false;     // iFlatHeader
-    bool mColorIzedHeader = false; // iColorIzedHeader
-    i64 iHeadingBGAlpha = 0;       // public HeadingBGAlpha
-    bool iStaticHeader = false;    // public StaticHeader; also set by iEnableVibrantHeader
+    bool miHasHeading = false;  // iHasHeading: the grid shows a heading row
+    i64 miHeadingHeight = 0;  // iHeadingHeight
+    i64 miHeaderOffset = 0;  // iHeaderOffset: space above the heading
+    QString mHeadingFont;  // iHeadingFont
+    i64 mHeadingTextSize = 0;  // iHeadingTextSize
+    bool miFlatHeader = false;  // iFlatHeader
+    bool mColorIzedHeader = false;  // iColorIzedHeader
+    i64 iHeadingBGAlpha = 0;  // public HeadingBGAlpha
+    bool iStaticHeader = false;  // public StaticHeader; also set by iEnableVibrantHeader
     // set by iEnableVibrantHeader; the heading is drawn over a native translucent view
     bool hasVibrantHeader = false;
     // iUsesSystemHeaders: heading colours come from the colour scheme and heading font, size and
     // height from the system
     bool mUsesSystemHeaders = true;
-    bool mUsesSystemSortIndicators = true; // iUsesSystemSortIndicators
+    bool mUsesSystemSortIndicators = true;  // iUsesSystemSortIndicators
     // HeaderHoverColumn: column whose heading the pointer is over, -1 for none
     i64 mHeaderHoverColumn = -1;
-    i64 LastHeadingColumnMouseDown = -1; // column whose heading is held down, -1 for none
+    i64 LastHeadingColumnMouseDown = -1;  // column whose heading is held down, -1 for none
 
     // ===== Colours, fonts and grid lines
-    ColorValue miHeadingBGColor = 0x00444444u;           // iHeadingBGColor
-    ColorValue miHeadingDisabledTextColor = 0x00666666u; // iHeadingDisabledTextColor
-    ColorValue miHeadingSelectedBGColor = 0x00000000u;   // iHeadingSelectedBGColor
-    ColorValue miHeadingSelectedTextColor = 0x00000000u; // iHeadingSelectedTextColor
-    ColorValue miHeadingTextColor = 0x00FFFFFFu;         // iHeadingTextColor
+    ColorValue miHeadingBGColor = 0x00444444u;  // iHeadingBGColor
+    ColorValue miHeadingDisabledTextColor = 0x00666666u;  // iHeadingDisabledTextColor
+    ColorValue miHeadingSelectedBGColor = 0x00000000u;  // iHeadingSelectedBGColor
+    ColorValue miHeadingSelectedTextColor = 0x00000000u;  // iHeadingSelectedTextColor
+    ColorValue miHeadingTextColor = 0x00FFFFFFu;  // iHeadingTextColor
     // iListBackgroundColorA, the first (or only) row background
     ColorValue miListBackgroundColorA = 0x00FFFFFFu;
     // iListBackgroundColorB, the second alternating row background
@@ -252,30 +1145,30 @@ public:
     // the first row background taken from the system by UpdateSystemColors; iListBackgroundColorA
     // returns it while mUsesSystemColors is set
     ColorValue miListBackgroundColorASYS = 0x00FFFFFFu;
-    ColorValue miListBackgroundColorBSYS = 0x00FFFFFFu;    // the same for the second background
-    ColorValue miListDisabledHighlightColor = 0x00CCCCCCu; // iListDisabledHighlightColor
-    ColorValue miListDisabledTextColor = 0x00666666u;      // iListDisabledTextColor
-    ColorValue miListHighlightColor = 0x00000000u;         // iListHighlightColor
-    ColorValue miListHighlightedTextColor = 0x00FFFFFFu;   // iListHighlightedTextColor
-    ColorValue miTextColor = 0x00000000u;                  // iTextColor
-    bool mUsesSystemColors = true; // iUsesSystemColors: list colours come from the colour scheme
-    bool iUsesAlternatingRowColors = false; // public UsesAlternatingBackgroundColors
-    QString mTextFont;                      // iTextFont
-    double mTextSize = 0.0;                 // iTextSize
-    bool mTextBold = false;                 // iTextBold
-    bool mTextItalic = false;               // iTextItalic
-    i64 miTextWrapMode = 0;                 // iTextWrapMode
+    ColorValue miListBackgroundColorBSYS = 0x00FFFFFFu;  // the same for the second background
+    ColorValue miListDisabledHighlightColor = 0x00CCCCCCu;  // iListDisabledHighlightColor
+    ColorValue miListDisabledTextColor = 0x00666666u;  // iListDisabledTextColor
+    ColorValue miListHighlightColor = 0x00000000u;  // iListHighlightColor
+    ColorValue miListHighlightedTextColor = 0x00FFFFFFu;  // iListHighlightedTextColor
+    ColorValue miTextColor = 0x00000000u;  // iTextColor
+    bool mUsesSystemColors = true;  // iUsesSystemColors: list colours come from the colour scheme
+    bool iUsesAlternatingRowColors = false;  // public UsesAlternatingBackgroundColors
+    QString mTextFont;  // iTextFont
+    double mTextSize = 0.0;  // iTextSize
+    bool mTextBold = false;  // iTextBold
+    bool mTextItalic = false;  // iTextItalic
+    i64 miTextWrapMode = 0;  // iTextWrapMode
     // iVerticalAlignment: the grid's vertical alignment of cell content, used when neither cell
     // nor column sets one
     i64 mVerticalAlignment = 2;
-    i64 miCellPadding = 0;         // iCellPadding
-    QString mSystemFont;           // SystemFont
-    QString miGroupHideText;       // iGroupHideText, the hide label of group rows
-    QString miGroupShowText;       // iGroupShowText, the show label of group rows
-    i64 miGridLinesHorizontal = 0; // iGridLinesHorizontal: style of the horizontal grid lines
-    ColorValue miGridLinesHorizontalColor = 0x00000000u; // iGridLinesHorizontalColor
-    i64 miGridLinesVertical = 0;                         // iGridLinesVertical
-    ColorValue miGridLinesVerticalColor = 0x00000000u;   // iGridLinesVerticalColor
+    i64 miCellPadding = 0;  // iCellPadding
+    QString mSystemFont;  // SystemFont
+    QString miGroupHideText;  // iGroupHideText, the hide label of group rows
+    QString miGroupShowText;  // iGroupShowText, the show label of group rows
+    i64 miGridLinesHorizontal = 0;  // iGridLinesHorizontal: style of the horizontal grid lines
+    ColorValue miGridLinesHorizontalColor = 0x00000000u;  // iGridLinesHorizontalColor
+    i64 miGridLinesVertical = 0;  // iGridLinesVertical
+    ColorValue miGridLinesVerticalColor = 0x00000000u;  // iGridLinesVerticalColor
     // the colour scheme: colour name → colour, refilled by UpdateSystemColors; the constructor
     // creates it empty
     QHash<QString, ColorValue> SystemColorsDict;
@@ -288,50 +1181,56 @@ public:
     RenderedRowsDict mRenderedRows;
     // the same while the window is active and the grid has not the focus
     RenderedRowsDict mRenderedRowsUnfocus;
-    RenderedRowsDict mRenderedRowsInactive; // the same while the window is inactive
+    RenderedRowsDict mRenderedRowsInactive;  // the same while the window is inactive
     // the three caches for the locked columns, in the same three states
     RenderedRowsDict mRenderedLockedColumnRows;
-    RenderedRowsDict mRenderedLockedColumnRowsUnfocus;  //
-    RenderedRowsDict mRenderedLockedColumnRowsInactive; //
+    RenderedRowsDict mRenderedLockedColumnRowsUnfocus;  // 
+    RenderedRowsDict mRenderedLockedColumnRowsInactive;  // 
     // rendered heading pictures; replaced by a new empty dictionary whenever the heading must be
     // drawn again
     std::unordered_map<i64, QImage> RenderedHeading;
     // the cached row segments in the order they were cached, used to trim the caches to
-    // CacheRowCount
-    std::vector<Pair> RowSegCacheList;
-    std::vector<QImage> RowPictureCache; // row pictures kept for reuse
+    // CacheRowCount; each names the focus-state cache it was stored in, so that its eviction
+    // reaches the picture whichever state is current then
+    struct RowSegCacheEntry {
+        i64 row = 0;
+        i64 segment = 0;
+        RenderedRowsDict DataViewInternals::*cache = nullptr;
+    };
+    std::deque<RowSegCacheEntry> RowSegCacheList;
+    std::vector<QImage> RowPictureCache;  // row pictures kept for reuse
     // row list of the locked-column painting; emptied whenever all row caches are dropped
     std::vector<i64> CachedLockedColRows;
     // rendered pictures of rows being picked up for a drag
-    std::unordered_map<i64, QImage> rendered_DraggingRows;
+    RenderedRowsDict rendered_DraggingRows;
     // cell key → the cell's rectangle including spans and overlaps, as last computed
     // (Calculate_GridRect; created by the constructor, replaced when stale
     std::unordered_map<i64, DoubleRect> gridLineRects;
     // bottom grid-line edges already drawn in the current pass (drawGridLines
     std::unordered_set<i64> DrawnGridLinesB;
-    std::unordered_set<i64> DrawnGridLinesL; // the same for left edges
-    std::unordered_set<i64> DrawnGridLinesR; // the same for right edges
-    std::unordered_set<i64> DrawnGridLinesT; // the same for top edges
+    std::unordered_set<i64> DrawnGridLinesL;  // the same for left edges
+    std::unordered_set<i64> DrawnGridLinesR;  // the same for right edges
+    std::unordered_set<i64> DrawnGridLinesT;  // the same for top edges
     // row → rectangle of its disclosure triangle as last drawn, used by the disclosure hit test;
     // created by the constructor
     std::unordered_map<i64, DoubleRect> DisclosureHitRects;
     i64 GroupHideShowLeft = 0;  // left edge of the show or hide label of a group row, as last drawn
-    i64 GroupHideShowWidth = 0; // width of that label
+    i64 GroupHideShowWidth = 0;  // width of that label
     // row → 1 for every row waiting for the deferred row invalidation (iInvalidateRow; created by
     // the constructor
     std::unordered_set<i64> InvalidRows;
     // whether the window was active at the last paint of the scrolling layer
     bool LastActiveState = true;
-    QImage ChildRowsImage; // picture of the child rows during a folder's open or close animation
-    QImage CheckboxCheckedPic;         // cached check-box picture, checked, active window
-    QImage CheckboxUncheckedPic;       // unchecked
-    QImage CheckboxMixedPic;           // mixed
-    QImage CheckboxInactiveCheckedPic; // checked, inactive window
-    QImage CheckboxInactiveMixedPic;   // mixed, inactive window
+    QImage ChildRowsImage;  // picture of the child rows during a folder's open or close animation
+    QImage CheckboxCheckedPic;  // cached check-box picture, checked, active window
+    QImage CheckboxUncheckedPic;  // unchecked
+    QImage CheckboxMixedPic;  // mixed
+    QImage CheckboxInactiveCheckedPic;  // checked, inactive window
+    QImage CheckboxInactiveMixedPic;  // mixed, inactive window
     // the check-box pictures are current; cleared by appearance changes and iRedraw
     bool CHeckBoxImageValid = false;
-    QImage PopupArrowsImage; // cached arrows of a pop-up cell
-    QImage PopupCalImage;    // cached calendar button of a date cell
+    QImage PopupArrowsImage;  // cached arrows of a pop-up cell
+    QImage PopupCalImage;  // cached calendar button of a date cell
 
     // ===== Spans, overlaps and cell containers
     // cell key of a cell covered by a column span → cell key of the spanning cell; created by the
@@ -339,19 +1238,19 @@ public:
     std::unordered_map<i64, i64> SpannedCells;
     // cell key of a cell covered by a taller cell above → cell key of that cell
     std::unordered_map<i64, i64> OverlappedCells;
-    std::unordered_map<i64, i64> OverlappedRows; // covered row → row of the covering cell
-    std::unordered_set<i64> OverlappingCells;    // cell key → 1
+    std::unordered_map<i64, i64> OverlappedRows;  // covered row → row of the covering cell
+    std::unordered_set<i64> OverlappingCells;  // cell key → 1
     // each cell container (TamrinDataView.CellContainer) embedded in the grid for display → the
     // container it was copied from; created by the constructor, emptied and dropped at close
-    std::unordered_map<const CellContainer*, CellContainerRef> CellContainerClones;
-    Pair ActiveContainerCell; // cell whose container is placed for interaction (AdjustContainer
+    std::unordered_map<CellContainer*, CellContainerRef> CellContainerClones;
+    Pair ActiveContainerCell;  // cell whose container is placed for interaction (AdjustContainer
     // a container is being filled with its cell's values (read by the cell setter =iCell)
     bool PopulatingContainer = false;
     // a container is handing its values back to its cell (set by AdjustContainer, read by =iCell)
     bool inDepopulate = false;
-    // cell key → record of an animated cell height (start time, start height, destination height;
-    // iCellHeight); created by the constructor
-    std::unordered_map<i64, CellHeightAnimation> CellHeightAnimatingDict;
+    // the data model's cell key (row and column identifiers, so an animation follows its cell
+    // through sorts and moves) → record of an animated cell height (iCellHeight), in key order
+    std::map<std::uint64_t, CellHeightAnimation> CellHeightAnimatingDict;
     // a cell height animation is running; stepped by each frame
     bool CellHeightAnimationTimer = false;
 
@@ -359,63 +1258,70 @@ public:
     // the cell last clicked or selected; the hover timer starts editing when the pointer rests on
     // it
     Pair LastClickedCell;
-    Pair LastClickedCheckbox;   // cell whose check box is being pressed
-    Pair LastClickedDisclosure; // cell whose disclosure triangle or group label is being pressed
-    Pair LastClickedPopup;      // cell whose pop-up or calendar button is being pressed
-    Pair ShiftKeyDownCell;      // anchor cell of a selection extended with Shift
-    Pair MousingCell;           // cell under the pointer
-    Pair LastMousingCell;       // cell under the pointer at the previous move
-    std::optional<IntRect> ClickAndHoldRect; // area of a press that can turn into a press-and-hold
-    i64 downy = 0;                       // vertical position of the press, read by the hold timer
-    bool DidClickInSelection = false;    // the press landed on something already selected
-    bool inDoubleClick = false;          // a double click is being handled
-    bool PreventDoubleClick = false;     // the next double click is ignored
-    Pair CMCell;                         // cell of the open contextual menu
-    bool ContextualMenuInHeader = false; // the contextual menu was opened on the heading
-    Pair dateChooserCell;                // cell whose pop-up calendar is open
-    bool inPopup = false;                // a cell's pop-up menu or calendar is open
+    Pair LastClickedCheckbox;  // cell whose check box is being pressed
+    Pair LastClickedDisclosure;  // cell whose disclosure triangle or group label is being pressed
+    Pair LastClickedPopup;  // cell whose pop-up or calendar button is being pressed
+    Pair ShiftKeyDownCell;  // anchor cell of a selection extended with Shift
+    Pair MousingCell;  // cell under the pointer
+    Pair LastMousingCell;  // cell under the pointer at the previous move
+    std::optional<IntRect> ClickAndHoldRect;  // area of a press that can turn into a press-and-hold
+    i64 downy = 0;  // vertical position of the press, read by the hold timer
+    bool DidClickInSelection = false;  // the press landed on something already selected
+    bool inDoubleClick = false;  // a double click is being handled
+    bool PreventDoubleClick = false;  // the next double click is ignored
+    Pair CMCell;  // cell of the open contextual menu
+    bool ContextualMenuInHeader = false;  // the contextual menu was opened on the heading
+    Pair dateChooserCell;  // cell whose pop-up calendar is open
+    bool inPopup = false;  // a cell's pop-up menu or calendar is open
+    // the modifier keys of the input event being handled (modifierKeys); none between events
+    std::optional<Qt::KeyboardModifiers> mEventModifiers;
+    // the source Qt reports for the drag hovering or dropped now (isGridDragItem)
+    QPointer<QObject> mDropEventSource;
 
     // ===== Row drags
-    QPointer<QMimeData> CurrentDragItem; // the drag item this grid is building or dragging
+    QPointer<QMimeData> CurrentDragItem;  // the drag item this grid is building or dragging
     // set when a drag starts and read when a drop arrives
     QPointer<DataViewInternals> inProgressDragSource;
-    Pair DragCell;                  // cell where a drag started
-    Pair LastDragCell;              // cell under the pointer at the previous drag step
-    Pair LastDragOverCell;          // cell under a dragged item at the previous drag-over
+    // the drag item of the drag a grid of this process started last, shared by
+    // all grids; cleared by the next drop on any grid
+    static inline QPointer<QMimeData> inProgressDragItem;
+    Pair DragCell;  // cell where a drag started
+    Pair LastDragCell;  // cell under the pointer at the previous drag step
+    Pair LastDragOverCell;  // cell under a dragged item at the previous drag-over
     std::vector<i64> DraggingRows;  // rows being dragged
-    QImage DraggingRowsImage;       // picture of the dragged rows
-    i64 DraggingRowsImageSpace = 0; // height kept free for the dragged-rows picture
+    QImage DraggingRowsImage;  // picture of the dragged rows
+    i64 DraggingRowsImageSpace = 0;  // height kept free for the dragged-rows picture
     // rectangle of the dragged-rows picture (Calculate_draggingImageRect)
     std::optional<DoubleRect> DraggingImageRect;
-    bool DragInLockedCol = false; // the press landed in a locked column
-    bool DragIsOut = false;       // the drag has left the grid
+    bool DragInLockedCol = false;  // the press landed in a locked column
+    bool DragIsOut = false;  // the drag has left the grid
     bool DragReordering = false;  // an in-grid reorder of rows is running
     // distance from the top of the first picked-up row to the press, times the zoom, set when rows
     // are picked up; a distance above 1000 is replaced by 200
     i64 DragReorderYOffset = 0;
-    i64 DragY = 0; // vertical pointer position of the drag
+    i64 DragY = 0;  // vertical pointer position of the drag
     // row after which the drop mark stands (-1: before the first row); -2 while none is shown
     i64 DropInsertionAfterRow = -2;
-    bool ExpandGroupOnDrop = false; // the drop will expand the group row under the pointer
+    bool ExpandGroupOnDrop = false;  // the drop will expand the group row under the pointer
     bool ShouldAutoscroll = false;  // the drag scrolls the grid at its edges
     // height of the dragged-rows gap at the previous step (row-drag animation)
     i64 lastheightofdrag = 0;
-    i64 lasttopofdrag = 0;                  // top of that gap at the previous step
-    double DragRowAnimationOffset = 0.0;    // offset of the row-drag animation
-    double DragRowAnimationPercent = 0.0;   // progress of the row-drag animation
-    double DragRowAnimationStartTime = 0.0; // start time of the row-drag animation
-    bool DragRowAnimationTimer = false; // the row-drag animation is running; stepped by each frame
+    i64 lasttopofdrag = 0;  // top of that gap at the previous step
+    double DragRowAnimationOffset = 0.0;  // offset of the row-drag animation
+    double DragRowAnimationPercent = 0.0;  // progress of the row-drag animation
+    double DragRowAnimationStartTime = 0.0;  // start time of the row-drag animation
+    bool DragRowAnimationTimer = false;  // the row-drag animation is running; stepped by each frame
 
     // ===== Column drags and user resizing
-    i64 ColumnDraggingIndex = -1; // column being dragged to a new place, -1 for none
-    i64 ColumnDraggingOffset = 0; // pointer offset recorded when the column's heading was pressed
-    QImage ColumnDragImage;       // picture of the dragged column
-    i64 ColumnDragNewIndex = 0;   // place the dragged column would take
+    i64 ColumnDraggingIndex = -1;  // column being dragged to a new place, -1 for none
+    i64 ColumnDraggingOffset = 0;  // pointer offset recorded when the column's heading was pressed
+    QImage ColumnDragImage;  // picture of the dragged column
+    i64 ColumnDragNewIndex = 0;  // place the dragged column would take
     // target left edges of the columns during a column drag (Calculate_ColDragNewPos)
     std::vector<i64> ColumnDragNewPositions;
-    std::vector<i64> ColumnDragCurrentPos; // current, moving left edges of the columns
-    bool ColDragAnimating = false; // columns are moving to their new places; read by each frame
-    i64 dragx = 0;                 // horizontal pointer position of a column drag
+    std::vector<i64> ColumnDragCurrentPos;  // current, moving left edges of the columns
+    bool ColDragAnimating = false;  // columns are moving to their new places; read by each frame
+    i64 dragx = 0;  // horizontal pointer position of a column drag
     // pictures of the columns during a column drag or resize; emptied when they go stale
     std::vector<QImage> DraggingColumnImages;
     // the columns' width expressions recorded at a heading press that may start a resize
@@ -426,20 +1332,37 @@ public:
     // ===== Folder animation
     // a folder's open or close animation is running; stepped by each frame
     bool FolderAnimationTimer = false;
-    bool FolderAnimationExpanding = false; // the folder is opening
-    double FolderAnimationStartTime = 0.0; // start time of the animation
-    double FolderAnimationpercent = 1.0;   // progress of the animation; 1.0 when none runs
-    i64 FolderAnimationStartRow = 0;       // first row that moves
-    i64 FolderAnimationEndRow = 0;         // last row that moves
-    i64 FolderAnimationMax = 0;            // full height of the moving child rows
+    bool FolderAnimationExpanding = false;  // the folder is opening
+    double FolderAnimationStartTime = 0.0;  // start time of the animation
+    double FolderAnimationpercent = 1.0;  // progress of the animation; 1.0 when none runs
+    i64 FolderAnimationStartRow = 0;  // first row that moves
+    i64 FolderAnimationEndRow = 0;  // last row that moves
+    i64 FolderAnimationMax = 0;  // full height of the moving child rows
+
+    // ===== Engine life cycle and focus
+    bool mEngineOpened = false; // Open ran
+    bool mEngineClosed = false; // Close ran; the engine is inert from then on
+    bool UseFocusRing = false;  // the grid draws its own focus indication
+    bool AcceptTabs = true;     // Tab goes to the grid's key handling
+    // Drops the grid takes, set when it opens: text, and raw data of these types.
+    bool mAcceptsTextDrop = false;
+    QStringList mAcceptedRawDataTypes;
 
     // ===== Timers
-    std::unique_ptr<TimerTMN> AddRowCompleteTimer;    // deferred work after row changes
-    std::unique_ptr<TimerTMN> AddColumnCompleteTimer; // deferred work after column changes
-    std::unique_ptr<TimerTMN> ChangeTimer;            // coalesces Change events
-    std::unique_ptr<TimerTMN> HoldingTimer;           // press-and-hold
-    std::unique_ptr<TimerTMN> HoveringTimer;          // rest on a clicked cell, then edit
-    std::unique_ptr<TimerTMN> RowInvalidateTimer;     // deferred row invalidation
+    std::unique_ptr<TimerTMN> AddRowCompleteTimer;  // deferred work after row changes
+    std::unique_ptr<TimerTMN> AddColumnCompleteTimer;  // deferred work after column changes
+    std::unique_ptr<TimerTMN> ChangeTimer;  // coalesces Change events
+    std::unique_ptr<TimerTMN> HoldingTimer;  // press-and-hold
+    std::unique_ptr<TimerTMN> HoveringTimer;  // rest on a clicked cell, then edit
+    std::unique_ptr<TimerTMN> RowInvalidateTimer;  // deferred row invalidation
+
+    // ===== Deferred passes: the bursts behind the restarts of the timers above
+    // (restartDeferredPass), so a stream of requests cannot starve a pass
+    DeferredPass AddRowCompletePass;
+    DeferredPass AddColumnCompletePass;
+    DeferredPass RowInvalidatePass;
+    DeferredPass ChangePass;
+    double LastZoom = 1.0; // the zoom at which the cells were last rendered
 };
 
 } // namespace TamrinDataView::Internal

@@ -251,6 +251,11 @@ public:
     void AddColumn(std::int64_t index, const QString& heading);
     void AddColumn(const QString& heading);
     ListColumnRef NewListColumn() const;
+    // A source without columns takes copies of from's columns in their order
+    // and insertion numbers, each under a new identifier of its own, and
+    // notifies ColumnAdded. A source that has columns keeps them (another
+    // grid may show them); answers whether it adopted.
+    bool AdoptColumns(const DataSource& from);
     void MoveColumn(std::int64_t from, std::int64_t to);
     // The column itself; outside the columns, the prototype itself.
     ListColumnRef Column(std::int64_t index) const;

@@ -59,6 +59,28 @@ ListColumnRef DataSource::NewListColumn() const {
     return std::make_shared<ListColumn>();
 }
 
+bool DataSource::AdoptColumns(const DataSource& from) {
+    assertMainThread("DataSource::AdoptColumns");
+    if (&from == this || ColumnCount() > 0 || from.ColumnCount() == 0) return false;
+    const std::size_t count = from.mColumns->Columns.size();
+    if (NextColumnID + std::int64_t(count) > std::int64_t(kNoRowID))
+        throw std::length_error("DataSource::AdoptColumns: column identifiers are used up");
+    // A set of our own: the empty one may be shared with a clone, which must
+    // not gain columns behind its own identifier counter. New identifiers from
+    // our counter cannot meet cells this source still keeps under old ones.
+    auto adopted = std::make_shared<ColumnSet>();
+    adopted->Columns.reserve(count);
+    for (const ListColumnRef& column : from.mColumns->Columns) {
+        ListColumnRef copy = column->Clone();
+        copy->ID = std::uint32_t(NextColumnID++);
+        adopted->Columns.push_back(std::move(copy));
+    }
+    mColumns = std::move(adopted);
+    rebuildColumnMap();
+    RaiseColumnAdded(-1);
+    return true;
+}
+
 void DataSource::MoveColumn(std::int64_t from, std::int64_t to) {
     assertMainThread("DataSource::MoveColumn");
     if (from == -1 || to == -1) return;

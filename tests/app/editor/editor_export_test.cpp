@@ -10,6 +10,7 @@
 #include "app/shell/statuswindow.h"
 #include "tests/app/editor/editor_fixture.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -18,6 +19,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -286,6 +288,33 @@ TEST_F(EditorExportTest, SettingsToolsOpenTheirSheetsForThisWindow) {
     EXPECT_EQ(advanced->opener(), static_cast<EditorServices*>(editor));
     advanced->hide();
     Preferences::MyPref.reset();
+}
+
+// A folder holding a file whose name is Latin-1, not UTF-8: it is listed and
+// read, and Export All writes it under a valid UTF-8 name in the folder.
+TEST_F(EditorExportTest, ANameThatIsNotUtf8IsLoadedAndExportedUnderAValidName) {
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(testsupport::patternImage(40, 30).save(&buffer, "JPEG", 95));
+    }
+    ASSERT_EQ(::mkdir((mDir.nativePath() + "/in").constData(), 0755), 0);
+    ASSERT_FALSE(mDir.writeNative("in/caf\xE9.jpg", jpeg).isEmpty());
+    auto* editor = new Editor;
+    editor->events.ChooseFolder = [this] { return mOut.path(); };
+    editor->events.ShowMessage = [this](const QString& m) { messages << m; };
+    editor->handleFile(FolderItem::fromNativePath(mDir.nativePath() + "/in"));
+    ASSERT_EQ(editor->images.size(), 1u);
+    EXPECT_EQ(editor->images[0]->name, QString::fromUtf8("caf\uFFFD"));
+    EXPECT_EQ(editor->original.size(), QSize(40, 30));
+
+    exportAll(editor);
+    EXPECT_TRUE(messages.isEmpty());
+    const std::vector<FolderItem> written = FolderItem(mOut.path()).children();
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].nativeName(), QByteArray("caf\xEF\xBF\xBD.jpg"));
+    EXPECT_EQ(QImage(written[0].path()).size(), QSize(40, 30));
 }
 
 } // namespace

@@ -3,13 +3,18 @@
 // decoders, the extension test, the GraphicsMagick path, and bad files.
 #include "app/shell/PictureStuff.h"
 #include "platform/core/errors.h"
+#include "platform/picture/picture_file.h"
 #include "tests/platform/picture/picture_fixtures.h"
 #include "tests/support/fixtures.h"
 
 #include <QPainter>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <new>
 #include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -259,7 +264,26 @@ TEST_F(PictureReading, FailuresAreLoggedAndFaultsGoOn) {
     LogCapture::lines().clear();
     {
         const LogCapture capture;
-        EXPECT_TRUE(asGMImage(write("broken.tif", QByteArray(500, 'z'))).isNull());
+        // A TIFF whose header passes the checks before reading (signature,
+        // 4 x 4 in its first directory) but whose compression no decoder has.
+        QByteArray tiff("II*\0\x08\0\0\0", 8);
+        const std::vector<std::pair<quint16, quint32>> tags = {
+            {256, 4}, {257, 4}, {258, 8}, {259, 9999}, {262, 1}, {273, 200}, {278, 4}, {279, 16}};
+        const auto put16 = [&tiff](quint16 v) { tiff.append(char(v & 0xFF)).append(char(v >> 8)); };
+        const auto put32 = [&put16](quint32 v) {
+            put16(quint16(v & 0xFFFF));
+            put16(quint16(v >> 16));
+        };
+        put16(quint16(tags.size()));
+        for (const auto& [tag, value] : tags) {
+            put16(tag);
+            put16(4); // LONG
+            put32(1);
+            put32(value);
+        }
+        put32(0);
+        tiff.append(QByteArray(216 - tiff.size(), 'z'));
+        EXPECT_TRUE(asGMImage(write("broken.tif", tiff)).isNull());
     }
     const QStringList logged = LogCapture::lines().filter("imvaro.picture: readWithMagick failed");
     EXPECT_EQ(logged.size(), 1) << LogCapture::lines().join('\n').toStdString();
@@ -312,6 +336,80 @@ TEST_F(PictureReading, SecondDecoderAppliesNoCorrection) {
     EXPECT_EQ(AsCGImage(file).size(), QSize(30, 40));
     EXPECT_TRUE(AsNSImage(FolderItem(dir.file("missing.png"))).isNull());
     EXPECT_TRUE(AsNSImage(FolderItem()).isNull());
+}
+
+// A JPEG or GIF that stops inside its headers is unreadable by every path
+// (it was a grey picture of the declared size); one cut inside its data
+// still opens with what it has.
+TEST_F(PictureReading, PicturesWithNoDataAfterTheirHeadersAreUnreadable) {
+    const QByteArray jpeg = jpegOf(quadrantPicture(64, 48));
+    const qsizetype sos = jpeg.indexOf("\xFF\xDA");
+    const qsizetype data = sos + 2 + ((uchar(jpeg[sos + 2]) << 8) | uchar(jpeg[sos + 3]));
+    const QByteArray gif = magickEncoded(quadrantPicture(64, 48), "GIF");
+    const qsizetype descriptor = gif.indexOf(',');
+    const std::pair<const char*, QByteArray> refused[] = {
+        {"headers.jpg", jpeg.left(data)},
+        {"headers-and-end.jpg", jpeg.left(data) + "\xFF\xD9"},
+        {"headers.gif", gif.left(descriptor + 11)},
+    };
+    for (const auto& [name, bytes] : refused) {
+        SCOPED_TRACE(name);
+        const FolderItem file = write(name, bytes);
+        EXPECT_TRUE(GetAsCorrectedPicture(file).isNull());
+        EXPECT_TRUE(AsCGImageThumb(file).isNull());
+        EXPECT_TRUE(AsNSImage(file).isNull());
+        EXPECT_TRUE(asGMImage(file).isNull());
+    }
+    EXPECT_EQ(GetAsCorrectedPicture(write("cut.jpg", jpeg.left(data + 300))).size(), QSize(64, 48));
+    EXPECT_EQ(AsCGImageThumb(write("cut.jpg", jpeg.left(data + 300))).size(), QSize(64, 48));
+}
+
+// A gigabyte named .jpg, a renamed video, a small header on a huge file:
+// refused from the header, counted through the reader's own reads.
+TEST_F(PictureReading, NonPicturesAreRefusedFromTheirHeader) {
+    constexpr std::int64_t kGiB = std::int64_t(1) << 30;
+    const auto sparse = [this](const QString& name, const QByteArray& start, std::int64_t size) {
+        const FolderItem file = write(name, start);
+        const int fd = ::open(file.nativePath().constData(), O_WRONLY);
+        EXPECT_EQ(fd >= 0 ? ::ftruncate(fd, off_t(size)) : -1, 0);
+        if (fd >= 0) ::close(fd);
+        return file;
+    };
+    const FolderItem files[] = {
+        sparse("sparse.jpg", {}, kGiB),
+        sparse("video.jpg",
+               QByteArray("\0\0\0\x20"
+                          "ftypisom\0\0\2\0",
+                          16),
+               kGiB / 2),
+        sparse("huge.gif", QByteArray("GIF89a\x10\0\x10\0\0\0\0,", 14), kGiB - 1),
+        write("renamed.tif", QByteArray(100000, 'w')),
+    };
+    for (const FolderItem& file : files) {
+        SCOPED_TRACE(file.name().toStdString());
+        const std::int64_t before = imvaro::picture::pictureFileBytesRead();
+        EXPECT_TRUE(GetAsCorrectedPicture(file).isNull());
+        EXPECT_TRUE(AsCGImageThumb(file).isNull());
+        // Both calls together, every decoder included.
+        EXPECT_LE(imvaro::picture::pictureFileBytesRead() - before,
+                  2 * imvaro::picture::kHeaderBytes);
+    }
+}
+
+// All decoders of one fall-through share one read of the file.
+TEST_F(PictureReading, TheFallThroughReadsTheFileOnce) {
+    const Decoders refuse{[](const FolderItem&) { return QImage(); },
+                          [](const FolderItem&) { return QImage(); },
+                          {},
+                          {}};
+    const ScopedDecoders replaced(refuse);
+    const QByteArray tiff = magickEncoded(quadrantPicture(200, 150), "TIFF", 6);
+    const FolderItem file = write("once.tif", tiff);
+    const std::int64_t before = imvaro::picture::pictureFileBytesRead();
+    EXPECT_EQ(GetAsCorrectedPicture(file).size(), QSize(150, 200));
+    // The header, TIFF's directory at the end of the file, and the file once.
+    EXPECT_LE(imvaro::picture::pictureFileBytesRead() - before,
+              tiff.size() + 2 * imvaro::picture::kHeaderBytes);
 }
 
 } // namespace

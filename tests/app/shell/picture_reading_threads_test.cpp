@@ -1,6 +1,7 @@
 // Several threads reading pictures at once, through every decoder, must get
 // what one thread gets: the readers keep no shared state between calls (and
-// GraphicsMagick's libtiff handlers never meet Qt's TIFF reads).
+// GraphicsMagick's libtiff handlers never meet Qt's TIFF reads); colour
+// profiles are converted with each thread's own transforms.
 #include "app/shell/PictureStuff.h"
 #include "tests/platform/picture/picture_fixtures.h"
 #include "tests/support/fixtures.h"
@@ -27,6 +28,13 @@ TEST(PictureReadingThreads, ConcurrentReadsMatchASingleThread) {
     const FolderItem gif(dir.write("a.gif", magickEncoded(stored, "GIF")));
     const FolderItem gmTiff(dir.write("gm.tiff", magickEncoded(stored, "TIFF", 8)));
     const FolderItem broken(dir.write("broken.tif", QByteArray("II*\0", 4) + QByteArray(900, 'k')));
+    const QByteArray adobe = adobeRgbProfile();
+    const FolderItem adobeJpeg(dir.write("adobe.jpg", withIccProfile(jpegOf(stored), adobe)));
+    const FolderItem p3Jpeg(
+        dir.write("p3.jpg", withIccProfile(jpegOf(stored), displayP3Profile())));
+    const FolderItem adobePng(dir.write("adobe.png", qtEncodedWithProfile(stored, "png", adobe)));
+    const FolderItem adobeTiff(
+        dir.write("adobe.tif", magickEncodedWithProfile(stored, "TIFF", adobe)));
 
     // Each job with the answer one thread gets.
     std::vector<std::function<QImage()>> jobs = {[&] { return GetAsCorrectedPicture(jpeg); },
@@ -37,13 +45,21 @@ TEST(PictureReadingThreads, ConcurrentReadsMatchASingleThread) {
                                                  [&] { return asGMImage(gif); },
                                                  [&] { return CheckAndRotate(gmTiff, QImage()); },
                                                  [&] { return GetAsCorrectedPicture(broken); },
-                                                 [&] { return asGMImage(broken); }};
+                                                 [&] { return asGMImage(broken); },
+                                                 [&] { return GetAsCorrectedPicture(adobeJpeg); },
+                                                 [&] { return AsCGImageThumb(adobeJpeg); },
+                                                 [&] { return GetAsCorrectedPicture(p3Jpeg); },
+                                                 [&] { return GetAsCorrectedPicture(adobePng); },
+                                                 [&] { return asGMImage(adobeTiff); }};
     std::vector<QImage> expected;
     for (const auto& job : jobs)
         expected.push_back(job());
     ASSERT_EQ(expected[0].size(), QSize(200, 320));
     ASSERT_EQ(expected[6].size(), QSize(200, 320));
     ASSERT_TRUE(expected[7].isNull());
+    // Converted: not the numbers an untagged read gives.
+    ASSERT_FALSE(samePixels(
+        expected[9], GetAsCorrectedPicture(FolderItem(dir.write("plain.jpg", jpegOf(stored))))));
 
     constexpr int kThreads = 8;
     constexpr int kRounds = 3;

@@ -1,11 +1,14 @@
 // A fixture for the shell's window tests: the application object set up as
-// the start sequence leaves it, and every window closed and deleted after
-// each test so that none leaks into the next one's window order.
+// the start sequence leaves it (its preference store in a temporary file),
+// and every window closed and deleted after each test so that none leaks
+// into the next one's window order.
 #pragma once
 
 #include "app/shell/App.h"
 #include "app/shell/ErrorReport.h"
+#include "app/shell/Preferences.h"
 #include "app/shell/startup.h"
+#include "tests/support/fixtures.h"
 
 #include <QApplication>
 #include <QTest>
@@ -17,11 +20,13 @@ protected:
     void SetUp() override {
         closeEverything();
         imvaro::earlyStartup();
+        Preferences::initprefs(QStringLiteral("Imvaro"), mPrefsDir.file("prefs.plist"));
         imvaro::ErrorReport::set_reporter([this](const QString& m) { reports << m; });
     }
     void TearDown() override {
         App::instance().events = {};
         closeEverything();
+        Preferences::MyPref.reset();
         imvaro::ErrorReport::set_reporter({});
     }
 
@@ -51,4 +56,7 @@ protected:
     }
 
     QStringList reports;
+
+private:
+    testsupport::TempDir mPrefsDir;
 };

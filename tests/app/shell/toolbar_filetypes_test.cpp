@@ -160,7 +160,7 @@ TEST(FileTypes1, FilesMatchTheNamedTypes) {
 }
 
 TEST(FileTypes1, TheDesktopEntryOffersTheTypes) {
-    QFile entry(":/imvaro.desktop");
+    QFile entry(":/org.imvaro.Imvaro.desktop");
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     QString mimeLine, execLine;
     for (const QString& line : QString::fromUtf8(entry.readAll()).split('\n')) {

@@ -81,6 +81,12 @@ public:
                       held, Qt::NoModifier);
         QCoreApplication::sendEvent(this, &e);
     }
+    // Qt's second press of a double click.
+    void doubleClick(int x, int y, Qt::MouseButton b = Qt::LeftButton) {
+        QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(x, y), mapToGlobal(QPointF(x, y)), b, b,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(this, &e);
+    }
     void release(int x, int y, Qt::MouseButton b = Qt::LeftButton) {
         QMouseEvent e(QEvent::MouseButtonRelease, QPointF(x, y), mapToGlobal(QPointF(x, y)), b,
                       Qt::NoButton, Qt::NoModifier);
@@ -160,6 +166,14 @@ protected:
         return note("MouseMoveScrollingLayer", x, y);
     }
     void MouseEnter() override { note("MouseEnter"); }
+    bool DoubleClick(i64 x, i64 y) override { return note("DoubleClick", double(x), double(y)); }
+    void KeyUp(const QString& key) override {
+        log.push_back("KeyUp " + std::to_string(key.isEmpty() ? 0 : key.at(0).unicode()));
+    }
+    void GotFocus() override { note("GotFocus"); }
+    void LostFocus() override { note("LostFocus"); }
+    void Activate() override { note("Activate"); }
+    void Deactivate() override { note("Deactivate"); }
     void MouseExit() override { note("MouseExit"); }
     bool KeyDown(const QString& key) override {
         log.push_back("KeyDown " + std::to_string(key.isEmpty() ? 0 : key.at(0).unicode()));

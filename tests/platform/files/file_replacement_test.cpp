@@ -98,3 +98,61 @@ TEST(ReplaceFileContents, TargetsThatCannotBeChangeNothing) {
     EXPECT_EQ(entries(dir.file("folder")), QStringList{"kept.jpg"});
     EXPECT_EQ(testsupport::readAll(inside), "kept");
 }
+
+// ---- Publishing a new file without replacing one ---------------------------------
+
+TEST(PublishNewFile, WritesOnlyWhileTheNameIsFree) {
+    using imvaro::PublishResult;
+    testsupport::TempDir dir;
+    const QString original = dir.write("original.jpg", "source picture");
+    ASSERT_TRUE(QFile::link(original, dir.file("link.jpg")));
+    ASSERT_TRUE(QFile::link(dir.file("nowhere.jpg"), dir.file("dangling.jpg")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+
+    EXPECT_EQ(imvaro::publishNewFile(FolderItem(dir.file("fresh.jpg")), "new"),
+              PublishResult::Published);
+    EXPECT_EQ(testsupport::readAll(dir.file("fresh.jpg")), "new");
+    const struct {
+        const char* what;
+        const char* name;
+    } taken[] = {
+        {"a file", "original.jpg"},
+        {"a link to a file", "link.jpg"},
+        {"a dangling link", "dangling.jpg"},
+        {"a folder", "folder"},
+    };
+    for (const auto& c : taken)
+        EXPECT_EQ(imvaro::publishNewFile(FolderItem(dir.file(c.name)), "new"),
+                  PublishResult::Exists)
+            << c.what;
+    EXPECT_EQ(testsupport::readAll(original), "source picture");
+    EXPECT_FALSE(QFileInfo::exists(dir.file("nowhere.jpg")));
+    EXPECT_EQ(imvaro::publishNewFile(FolderItem(), "new"), PublishResult::Failed);
+    EXPECT_EQ(imvaro::publishNewFile(FolderItem(dir.file("missing/photo.jpg")), "new"),
+              PublishResult::Failed);
+    EXPECT_EQ(entries(dir.path()),
+              (QStringList{"dangling.jpg", "folder", "fresh.jpg", "link.jpg", "original.jpg"}));
+}
+
+TEST(PublishNewFile, FailedWriteLeavesNothing) {
+    testsupport::TempDir dir;
+    imvaro::PublishResult result = imvaro::PublishResult::Published;
+    {
+        testsupport::FileSizeLimit limit(kLimitBytes);
+        ASSERT_TRUE(limit.active());
+        result = imvaro::publishNewFile(FolderItem(dir.file("new.jpg")), kLargerThanLimit);
+    }
+    EXPECT_EQ(result, imvaro::PublishResult::Failed);
+    EXPECT_TRUE(entries(dir.path()).isEmpty());
+}
+
+// The export target's folder and name are used as bytes.
+TEST(FileReplacement, TargetsWhoseNamesAreNotUtf8) {
+    testsupport::TempDir dir;
+    ASSERT_EQ(::mkdir((dir.nativePath() + "/f\xE9").constData(), 0755), 0);
+    const FolderItem target = FolderItem::fromNativePath(dir.nativePath() + "/f\xE9/photo\xE9.jpg");
+    EXPECT_TRUE(imvaro::replaceFileContents(target, "first"));
+    EXPECT_TRUE(imvaro::replaceFileContents(target, "second"));
+    EXPECT_EQ(testsupport::readAllNative(target.nativePath()), "second");
+    EXPECT_EQ(target.parent().children().size(), 1u); // no temporary left
+}

@@ -40,3 +40,32 @@ TEST(ReplaceFileContentsThreads, ConcurrentReplacementsLeaveOneWholeFile) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"same.jpg"});
 }
+
+// Two batch windows with overwriting off publishing one output name: however
+// the threads interleave, exactly one of them writes it.
+TEST(PublishNewFileThreads, OfManyWritersOfOneNameExactlyOneSucceeds) {
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 20;
+    for (int round = 0; round < kRounds; ++round) {
+        testsupport::TempDir dir;
+        const FolderItem target(dir.file("same.jpg"));
+        std::vector<imvaro::PublishResult> results(kThreads, imvaro::PublishResult::Failed);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                results[size_t(t)] =
+                    imvaro::publishNewFile(target, QByteArray(4096, char('A' + t)));
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        int published = 0;
+        for (imvaro::PublishResult r : results) {
+            EXPECT_NE(r, imvaro::PublishResult::Failed);
+            published += r == imvaro::PublishResult::Published;
+        }
+        EXPECT_EQ(published, 1) << "round " << round;
+        EXPECT_EQ(
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"same.jpg"});
+    }
+}

@@ -108,10 +108,85 @@ TEST(FolderItem, CreationDateAndItsLinuxSetter) {
         const QDateTime now = file.creationDate();
         EXPECT_TRUE(now == date || (now >= before && now <= after))
             << now.toString(Qt::ISODateWithMs).toStdString();
+        // The UTC form is the same moment, made without local time.
+        const QDateTime utc = file.creationDateUtc();
+        EXPECT_EQ(utc.timeSpec(), Qt::UTC);
+        EXPECT_EQ(utc.toMSecsSinceEpoch(), now.toMSecsSinceEpoch());
     }
 
     const FolderItem missing(dir.file("missing.jpg"));
     EXPECT_FALSE(missing.creationDate().isValid());
+    EXPECT_FALSE(missing.creationDateUtc().isValid());
     EXPECT_FALSE(missing.set_creationDate(dates[0]));
     EXPECT_FALSE(file.set_creationDate(QDateTime()));
+}
+
+// Names that are not UTF-8 (here Latin-1 "café" and a lone continuation
+// byte) are listed, reached and removed by their bytes; only the display
+// text replaces what does not decode.
+TEST(FolderItem, NamesThatAreNotUtf8KeepTheirBytes) {
+    testsupport::TempDir dir;
+    const QByteArray latin1 = "caf\xE9.jpg";
+    const QByteArray stray = "x\x80y.png";
+    ASSERT_FALSE(dir.writeNative(latin1, "12345").isEmpty());
+    ASSERT_FALSE(dir.writeNative(stray, "1").isEmpty());
+    ASSERT_EQ(::mkdir((dir.nativePath() + "/d\xFF").constData(), 0755), 0);
+    ASSERT_FALSE(dir.writeNative("d\xFF/inner.jpg", "1").isEmpty());
+
+    const FolderItem folder = FolderItem::fromNativePath(dir.nativePath());
+    const std::vector<FolderItem> items = folder.children();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].nativeName(), latin1);
+    EXPECT_EQ(items[0].name(), QString::fromUtf8("caf\uFFFD.jpg"));
+    EXPECT_EQ(items[0].extension(), "jpg");
+    EXPECT_TRUE(items[0].isFile());
+    EXPECT_EQ(items[0].size(), 5);
+    EXPECT_TRUE(items[0].creationDate().isValid());
+    EXPECT_EQ(items[0].parent(), folder);
+    EXPECT_EQ(items[1].nativeName(), "d\xFF");
+    EXPECT_TRUE(items[1].isFolder());
+    ASSERT_EQ(items[1].children().size(), 1u);
+    EXPECT_EQ(items[1].children()[0].nativePath(), dir.nativePath() + "/d\xFF/inner.jpg");
+    EXPECT_EQ(items[1].child("inner.jpg").size(), 1);
+    EXPECT_EQ(items[2].nativeName(), stray);
+    EXPECT_TRUE(items[2].exists());
+
+    // Two different byte names may show alike but stay different files.
+    const FolderItem other = folder.child(items[0].name());
+    EXPECT_NE(other, items[0]);
+    EXPECT_FALSE(other.exists());
+    EXPECT_TRUE(items[0].remove());
+    EXPECT_FALSE(items[0].exists());
+}
+
+// A dropped address keeps an escaped invalid byte as that byte.
+TEST(FolderItem, LocalAddressesAndCommandLineTextKeepTheirBytes) {
+    EXPECT_EQ(
+        FolderItem::fromLocalUrl(QUrl::fromEncoded("file:///tmp/caf%E9%20x.jpg")).nativePath(),
+        QByteArray("/tmp/caf\xE9 x.jpg"));
+    EXPECT_EQ(FolderItem::fromLocalUrl(QUrl("file:///tmp/plain.jpg")).path(), "/tmp/plain.jpg");
+    EXPECT_TRUE(FolderItem::fromLocalUrl(QUrl("https://example.org/a.jpg")).isNull());
+    EXPECT_EQ(FolderItem(QString::fromUtf8("/tmp/caf\u00E9.jpg")).nativePath(),
+              QByteArray("/tmp/caf\xC3\xA9.jpg"));
+    EXPECT_TRUE(FolderItem::fromNativePath(QByteArray("a\0b", 3)).isNull());
+    EXPECT_EQ(FolderItem::fromNativePath("rel/x.jpg").absolute().nativePath(),
+              QDir::currentPath().toUtf8() + "/rel/x.jpg");
+}
+
+// What Qt's file dialogs hand back for such a name: the display text. It is
+// matched to the one real name that shows like it.
+TEST(FolderItem, DisplayTextFromADialogFindsTheRealName) {
+    testsupport::TempDir dir;
+    ASSERT_EQ(::mkdir((dir.nativePath() + "/f\xE9").constData(), 0755), 0);
+    ASSERT_FALSE(dir.writeNative("f\xE9/caf\xE9.jpg", "1").isEmpty());
+    ASSERT_FALSE(dir.writeNative("f\xE9/two\xE8.jpg", "1").isEmpty());
+    ASSERT_FALSE(dir.writeNative("f\xE9/two\xE9.jpg", "1").isEmpty());
+    const QString shown = dir.path() + QString::fromUtf8("/f\uFFFD/caf\uFFFD.jpg");
+    const FolderItem file(shown);
+    EXPECT_EQ(file.nativePath(), dir.nativePath() + "/f\xE9/caf\xE9.jpg");
+    EXPECT_EQ(file.path(), shown);
+    EXPECT_TRUE(file.isFile());
+    // Two names that show alike: neither is guessed.
+    EXPECT_FALSE(FolderItem(dir.path() + QString::fromUtf8("/f\uFFFD/two\uFFFD.jpg")).exists());
+    EXPECT_FALSE(FolderItem(dir.path() + QString::fromUtf8("/f\uFFFD/none\uFFFD.jpg")).exists());
 }

@@ -1,7 +1,9 @@
 // Picture fixtures the picture tests make for themselves: a quadrant picture
 // whose flat colours survive JPEG loss, JPEGs made with TurboJPEG carrying an
-// Exif orientation made with libexif, TIFF/GIF made with GraphicsMagick, and
-// the hand-derived table of where each stored corner lands per orientation.
+// Exif orientation made with libexif, TIFF/GIF made with GraphicsMagick, the
+// hand-derived table of where each stored corner lands per orientation, and
+// ICC profiles made with Little CMS (Adobe RGB, Display P3, sRGB, a linear
+// grey, and a CMYK profile that swaps cyan and magenta so its use shows).
 // Header-only so the platform and the app test binaries can both use it.
 #pragma once
 
@@ -10,14 +12,18 @@
 #include <Magick++.h>
 #include <QBuffer>
 #include <QByteArray>
+#include <QColorSpace>
 #include <QImage>
 #include <QImageWriter>
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <lcms2.h>
 #include <libexif/exif-data.h>
 #include <string>
 #include <turbojpeg.h>
+#include <vector>
 
 namespace picturefixtures {
 
@@ -206,6 +212,192 @@ inline QByteArray magickEncoded(const QImage& picture, const std::string& coder,
     Magick::Blob blob;
     image.write(&blob);
     return QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length()));
+}
+
+// ---- Colour profiles -----------------------------------------------------------
+
+inline QByteArray savedProfile(cmsHPROFILE profile) {
+    cmsUInt32Number size = 0;
+    QByteArray out;
+    if (profile && cmsSaveProfileToMem(profile, nullptr, &size) && size > 0) {
+        out.resize(qsizetype(size));
+        if (!cmsSaveProfileToMem(profile, out.data(), &size)) out.clear();
+    }
+    if (profile) cmsCloseProfile(profile);
+    return out;
+}
+
+inline QByteArray rgbProfile(const cmsCIExyY& white, const cmsCIExyYTRIPLE& primaries,
+                             double gamma) {
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    const QByteArray out = savedProfile(cmsCreateRGBProfile(&white, &primaries, curves));
+    cmsFreeToneCurve(curve);
+    return out;
+}
+
+inline QByteArray adobeRgbProfile() {
+    return rgbProfile({0.3127, 0.3290, 1.0},
+                      {{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}}, 2.19921875);
+}
+
+// Display P3's primaries with a plain 2.2 curve: close enough to the phones'
+// profile, and just as far from sRGB.
+inline QByteArray displayP3Profile() {
+    return rgbProfile({0.3127, 0.3290, 1.0},
+                      {{0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}}, 2.2);
+}
+
+inline QByteArray srgbProfile() {
+    return savedProfile(cmsCreate_sRGBProfile());
+}
+
+inline QByteArray linearGreyProfile() {
+    cmsToneCurve* line = cmsBuildGamma(nullptr, 1.0);
+    const QByteArray out = savedProfile(cmsCreateGrayProfile(cmsD50_xyY(), line));
+    cmsFreeToneCurve(line);
+    return out;
+}
+
+// CMYK ink amounts (0 none, 1 full) to sRGB as the naive formula does, but
+// with cyan and magenta exchanged; to Lab through Little CMS.
+inline cmsInt32Number swappedInkSampler(const cmsUInt16Number in[], cmsUInt16Number out[],
+                                        void* cargo) {
+    const double c = in[0] / 65535.0, m = in[1] / 65535.0, y = in[2] / 65535.0, k = in[3] / 65535.0;
+    const double rgb[3] = {(1 - m) * (1 - k), (1 - c) * (1 - k), (1 - y) * (1 - k)};
+    cmsCIELab lab;
+    cmsDoTransform(static_cast<cmsHTRANSFORM>(cargo), rgb, &lab, 1);
+    cmsFloat2LabEncoded(out, &lab);
+    return 1;
+}
+
+inline QByteArray swappedCmykProfile() {
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM toLab =
+        cmsCreateTransform(srgb, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(profile, 4.3);
+    cmsSetDeviceClass(profile, cmsSigOutputClass);
+    cmsSetColorSpace(profile, cmsSigCmykData);
+    cmsSetPCS(profile, cmsSigLabData);
+    cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, 4, 3);
+    cmsStage* grid = cmsStageAllocCLut16bit(nullptr, 9, 4, 3, nullptr);
+    cmsStageSampleCLut16bit(grid, swappedInkSampler, toLab, 0);
+    // A-curves, grid, B-curves: the shape a v4 AToB table must have.
+    cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, 4, nullptr));
+    cmsPipelineInsertStage(pipeline, cmsAT_END, grid);
+    cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
+    cmsWriteTag(profile, cmsSigAToB0Tag, pipeline);
+    cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    cmsPipelineFree(pipeline);
+    cmsDeleteTransform(toLab);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(srgb);
+    return savedProfile(profile);
+}
+
+// The JPEG with the profile in APP2 chunks of at most chunkBytes, right after
+// the start-of-image marker; order lists the chunks' sequence numbers as
+// written (1-based; empty: 1, 2, … in order), count overrides their total.
+inline QByteArray withIccProfile(const QByteArray& jpeg, const QByteArray& profile,
+                                 qsizetype chunkBytes = 65519, std::vector<int> order = {},
+                                 int count = 0) {
+    std::vector<QByteArray> chunks;
+    for (qsizetype at = 0; at < profile.size(); at += chunkBytes)
+        chunks.push_back(profile.mid(at, chunkBytes));
+    if (order.empty())
+        for (std::size_t i = 0; i < chunks.size(); ++i)
+            order.push_back(int(i) + 1);
+    const int total = count ? count : int(chunks.size());
+    QByteArray segments;
+    for (int sequence : order) {
+        const QByteArray data =
+            chunks[std::size_t(std::clamp<int>(sequence, 1, int(chunks.size())) - 1)];
+        const QByteArray payload =
+            QByteArray("ICC_PROFILE\0", 12) + char(sequence) + char(total) + data;
+        const qsizetype length = payload.size() + 2;
+        segments.append(char(0xFF)).append(char(0xE2));
+        segments.append(char((length >> 8) & 0xFF)).append(char(length & 0xFF));
+        segments.append(payload);
+    }
+    return jpeg.left(2) + segments + jpeg.mid(2);
+}
+
+// The picture written by Qt in a format with the profile embedded.
+inline QByteArray qtEncodedWithProfile(QImage picture, const char* format,
+                                       const QByteArray& profile) {
+    picture.setColorSpace(QColorSpace::fromIccProfile(profile));
+    return qtEncoded(picture, format);
+}
+
+// The picture written by GraphicsMagick with a coder and the profile embedded.
+inline QByteArray magickEncodedWithProfile(const QImage& picture, const std::string& coder,
+                                           const QByteArray& profile) {
+    imvaro::picture::initPictureLibraries();
+    const imvaro::picture::MagickSession session;
+    const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
+    Magick::Image image(unsigned(source.width()), unsigned(source.height()), "BGRA",
+                        Magick::CharPixel, source.constBits());
+    image.matte(false);
+    image.iccColorProfile(Magick::Blob(profile.constData(), std::size_t(profile.size())));
+    image.magick(coder);
+    Magick::Blob blob;
+    image.write(&blob);
+    return QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length()));
+}
+
+// An sRGB colour as the profile's numbers (what a file in that space holds).
+inline QRgb inProfile(QRgb srgb, const QByteArray& profile) {
+    cmsHPROFILE from = cmsCreate_sRGBProfile();
+    cmsHPROFILE to = cmsOpenProfileFromMem(profile.constData(), cmsUInt32Number(profile.size()));
+    cmsHTRANSFORM t =
+        cmsCreateTransform(from, TYPE_RGB_8, to, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC, 0);
+    const uchar in[3] = {uchar(qRed(srgb)), uchar(qGreen(srgb)), uchar(qBlue(srgb))};
+    uchar out[3] = {0, 0, 0};
+    cmsDoTransform(t, in, out, 1);
+    cmsDeleteTransform(t);
+    cmsCloseProfile(to);
+    cmsCloseProfile(from);
+    return qRgb(out[0], out[1], out[2]);
+}
+
+// The CIE 1976 colour difference of two sRGB colours.
+inline double deltaE(QRgb a, QRgb b) {
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM t =
+        cmsCreateTransform(srgb, TYPE_RGB_8, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    const uchar in[6] = {uchar(qRed(a)), uchar(qGreen(a)), uchar(qBlue(a)),
+                         uchar(qRed(b)), uchar(qGreen(b)), uchar(qBlue(b))};
+    cmsCIELab out[2];
+    cmsDoTransform(t, in, out, 2);
+    cmsDeleteTransform(t);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(srgb);
+    return cmsDeltaE(&out[0], &out[1]);
+}
+
+// Saturated colours well inside sRGB, as sRGB.
+inline std::vector<QRgb> saturatedPatches() {
+    return {qRgb(220, 40, 40), qRgb(40, 180, 60), qRgb(30, 60, 200), qRgb(240, 200, 30),
+            qRgb(200, 60, 200)};
+}
+
+// A picture of flat vertical bands, one per colour, wide enough to survive
+// JPEG's loss at their centres.
+inline QImage bands(const std::vector<QRgb>& colours, int bandWidth = 32, int height = 32) {
+    QImage image(bandWidth * int(colours.size()), height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, colours[std::size_t(x / bandWidth)]);
+    return image;
+}
+
+// The colour at the centre of band i.
+inline QRgb bandColour(const QImage& picture, int i, int count) {
+    const int bandWidth = picture.width() / count;
+    return picture.pixel(bandWidth * i + bandWidth / 2, picture.height() / 2);
 }
 
 } // namespace picturefixtures

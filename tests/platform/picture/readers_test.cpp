@@ -202,14 +202,17 @@ TEST(JpegReader, OrientationComesWithThePicture) {
     EXPECT_TRUE(readJpeg(QByteArray(300, 'j')).picture.isNull());
 }
 
-TEST(FileBytes, OnlyRegularFilesAreRead) {
+TEST(FileBytes, OnlyRegularPictureFilesAreRead) {
     const testsupport::TempDir dir;
-    const QString file = dir.write("a.jpg", "12345");
-    EXPECT_EQ(readFileBytes(file), QByteArray("12345"));
-    EXPECT_TRUE(readFileBytes(dir.path()).isEmpty());
-    EXPECT_TRUE(readFileBytes(dir.file("missing.jpg")).isEmpty());
-    EXPECT_TRUE(readFileBytes(QString()).isEmpty());
-    EXPECT_TRUE(readFileBytes("/dev/zero").isEmpty());
+    const QByteArray png = qtEncoded(quadrantPicture(8, 8), "png");
+    const QString file = dir.write("a.jpg", png);
+    using imvaro::FolderItem;
+    EXPECT_EQ(readFileBytes(FolderItem(file)), png);
+    EXPECT_TRUE(readFileBytes(FolderItem(dir.write("b.jpg", "12345"))).isEmpty());
+    EXPECT_TRUE(readFileBytes(FolderItem(dir.path())).isEmpty());
+    EXPECT_TRUE(readFileBytes(FolderItem(dir.file("missing.jpg"))).isEmpty());
+    EXPECT_TRUE(readFileBytes(FolderItem()).isEmpty());
+    EXPECT_TRUE(readFileBytes(FolderItem("/dev/zero")).isEmpty());
 }
 
 } // namespace

@@ -1,0 +1,124 @@
+// The batch window's pure rules; see BatchRules.h.
+#include "app/batch/BatchRules.h"
+
+#include "app/dialogs/PresetStore.h"
+#include "app/editor/EditorLogic.h"
+#include "app/shell/PictureStuff.h"
+#include "platform/core/numeric.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace BatchRules {
+
+namespace {
+
+// The status mark leaves this much of the row's height free.
+constexpr std::int64_t kMarkInset = 5;
+// The row message ends this far before the right edge of the text area.
+constexpr double kMessageRightGap = 10;
+
+} // namespace
+
+QString outputName(const QString& sourceName) {
+    return EditorLogic::entryName(sourceName) + QStringLiteral(".jpg");
+}
+
+FolderItem outputFile(const FolderItem& destination, const QString& sourceName) {
+    // The editor's export rule, so both windows keep the file in the folder.
+    return EditorLogic::outputFileIn(destination, EditorLogic::entryName(sourceName));
+}
+
+QSize outputSize(QSize picture, std::int64_t mode, std::int64_t scale) {
+    return PictureStuff::scaledSize(picture, mode, scale);
+}
+
+QString messageFor(Outcome outcome) {
+    switch (outcome) {
+    case Outcome::Unreadable:
+        return QStringLiteral("Image file not read");
+    case Outcome::Exists:
+        return QStringLiteral("Could not overwrite file");
+    case Outcome::WriteFailed:
+        return QStringLiteral("Failed to write file");
+    case Outcome::Converted:
+    case Outcome::Missing:
+        break;
+    }
+    return QString();
+}
+
+bool isFailure(Outcome outcome) {
+    return outcome == Outcome::Unreadable || outcome == Outcome::Exists ||
+           outcome == Outcome::WriteFailed;
+}
+
+std::optional<Outcome> refusal(bool pictureRead, bool outputExists, bool overwrite) {
+    if (!pictureRead) return Outcome::Unreadable;
+    if (outputExists && !overwrite) return Outcome::Exists;
+    return std::nullopt;
+}
+
+QString summaryText(std::int64_t good, std::int64_t bad) {
+    return QString::number(good) + QStringLiteral(" files processed successfully. ") +
+           QChar(u'\r') + QString::number(bad) + QStringLiteral(" files failed to be read.");
+}
+
+int statusMarkSide(std::int64_t rowHeight, double scaleFactor) {
+    return std::max(0, imvaro::toIntSaturating(double(rowHeight - kMarkInset) * scaleFactor));
+}
+
+QImage statusMark(int side, const QColor& color) {
+    if (side < 1) return QImage();
+    QImage mark(side, side, QImage::Format_ARGB32_Premultiplied);
+    if (mark.isNull()) return mark;
+    mark.fill(Qt::transparent);
+    QPainter painter(&mark);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawEllipse(QRectF(0, 0, side, side));
+    return mark;
+}
+
+PresetValues presetValues(const QVariantMap& preset) {
+    PresetValues values;
+    values.Mode = PresetStore::wholeNumberOf(preset, PresetStore::kModeKey).value_or(0);
+    values.Scale = PresetStore::wholeNumberOf(preset, PresetStore::kSizeKey).value_or(0);
+    values.Quality = PresetStore::wholeNumberOf(preset, PresetStore::kQualityKey).value_or(0);
+    return values;
+}
+
+QString windowTitle(const PresetValues& values) {
+    QString unit;
+    if (values.Mode == 0)
+        unit = QStringLiteral("%");
+    else if (values.Mode == 1)
+        unit = QStringLiteral(" Pixels");
+    return QStringLiteral("Scale to ") + QString::number(values.Scale) + unit +
+           QStringLiteral(" at ") + QString::number(values.Quality) + QStringLiteral("% Quality");
+}
+
+QString destinationLabel(const FolderItem& folder) {
+    if (folder.isNull()) return QStringLiteral("Destination: None Selected");
+    return QStringLiteral("Destination: ") + folder.name();
+}
+
+int centredGroupLeft(double windowWidth, double groupWidth) {
+    return imvaro::toIntSaturating(windowWidth / 2 - groupWidth / 2);
+}
+
+bool usablePreset(const PresetValues& values) {
+    return (values.Mode == 0 || values.Mode == 1) && values.Scale >= 1;
+}
+
+bool processEnabled(std::int64_t listCount, const std::optional<PresetValues>& applied,
+                    bool running) {
+    return !running && listCount > 0 && applied && usablePreset(*applied);
+}
+
+MessagePlace messagePlace(double areaWidth, double areaHeight, double textWidth, double ascent) {
+    return MessagePlace{areaWidth - textWidth - kMessageRightGap, areaHeight / 2 + ascent / 2};
+}
+
+} // namespace BatchRules

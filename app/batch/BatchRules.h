@@ -1,0 +1,114 @@
+// The batch window's rules that need no widget and no thread: output names
+// and sizes, the outcome of one file and its message, the summary text, the
+// status marks, the window's title and labels, the re-centred button group
+// and when Process may be pressed. The worker that applies them is
+// BatchWorker.h, the run's controller BatchController.h.
+#pragma once
+
+#include "platform/files/FolderItem.h"
+
+#include <QColor>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QVariantMap>
+#include <cstdint>
+#include <optional>
+
+namespace BatchRules {
+
+using imvaro::FolderItem;
+
+// ---- Names and sizes ------------------------------------------------------------
+
+// The output name of a source: the text before its first "." with ".jpg"
+// ("holiday.raw.png" gives "holiday.jpg"), or, as the editor names its
+// entries, the whole name when that text is empty ("README" gives
+// "README.jpg", ".profile" gives ".profile.jpg").
+QString outputName(const QString& sourceName);
+
+// The output file of a source in the destination: outputName directly inside
+// it; nil for a nil destination or a name that would land elsewhere.
+FolderItem outputFile(const FolderItem& destination, const QString& sourceName);
+
+// The output size of a picture, through the pipeline's one whole-number size
+// rule (PictureStuff::scaledSize), so the batch window, the editor's preview
+// and its Export agree: mode 0 scale percent of each side, mode 1 the longer
+// side fitted to scale pixels exactly, the other truncated, never enlarged.
+QSize outputSize(QSize picture, std::int64_t mode, std::int64_t scale);
+
+// ---- Outcomes -------------------------------------------------------------------------
+
+enum class Outcome {
+    Converted,   // written; green mark, empty message
+    Unreadable,  // "Image file not read"
+    Exists,      // "Could not overwrite file"
+    WriteFailed, // "Failed to write file"
+    Missing,     // the listed file is gone: no mark, no message, not counted
+};
+
+// The row message of an outcome: the empty text for Converted and Missing.
+QString messageFor(Outcome outcome);
+// True for the outcomes that count as failures (a red mark).
+bool isFailure(Outcome outcome);
+
+// The refusal, in its order, before anything is written: an unreadable
+// picture first (the output is not looked at), then an existing output
+// while overwriting is off; nothing when the file may be written.
+std::optional<Outcome> refusal(bool pictureRead, bool outputExists, bool overwrite);
+
+// decimal(good) + " files processed successfully. " + CR + decimal(bad) +
+// " files failed to be read."; bad counts all three kinds of failure.
+QString summaryText(std::int64_t good, std::int64_t bad);
+
+// ---- Status marks -------------------------------------------------------------------
+
+inline const QColor kGoodMarkColor = QColor(0, 200, 0);
+inline const QColor kBadMarkColor = QColor(200, 0, 0);
+
+// Side of a status mark: trunc((rowHeight − 5) × scaleFactor), at least 0.
+int statusMarkSide(std::int64_t rowHeight, double scaleFactor);
+// A transparent square of that side holding one filled ellipse over all of
+// it; null for a side below 1.
+QImage statusMark(int side, const QColor& color);
+
+// ---- Window -----------------------------------------------------------------------------
+
+// The values of a preset as the window keeps them.
+struct PresetValues {
+    std::int64_t Mode = 0;
+    std::int64_t Scale = 0;
+    std::int64_t Quality = 0;
+};
+// "Mode", "Size" and "Quality" made whole (0 where missing).
+PresetValues presetValues(const QVariantMap& preset);
+
+// "Scale to 640 Pixels at 85% Quality": "%" in mode 0, " Pixels" in mode 1,
+// nothing for any other mode.
+QString windowTitle(const PresetValues& values);
+// "Destination: " + the folder's name, or "Destination: None Selected".
+QString destinationLabel(const FolderItem& folder);
+
+// Left edge of the button group centred in the window: trunc(window / 2 −
+// group / 2), in floating point, truncated toward zero.
+int centredGroupLeft(double windowWidth, double groupWidth);
+
+// True for a preset a run can use: mode 0 or 1 and a size of at least 1.
+// Anything else scales every picture to 1 × 1.
+bool usablePreset(const PresetValues& values);
+
+// Whether Process may be pressed: never during a run, never for an empty
+// list, and never before a usable preset is applied (a run would otherwise
+// write 1 × 1 pictures at quality 0 over real files).
+bool processEnabled(std::int64_t listCount, const std::optional<PresetValues>& applied,
+                    bool running);
+
+// Where the row message is drawn in the cell's text area: its left edge
+// width − textWidth − 10, its baseline height / 2 + ascent / 2.
+struct MessagePlace {
+    double x = 0;
+    double baseline = 0;
+};
+MessagePlace messagePlace(double areaWidth, double areaHeight, double textWidth, double ascent);
+
+} // namespace BatchRules

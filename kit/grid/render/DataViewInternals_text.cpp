@@ -1,0 +1,218 @@
+// The engine's text drawing: the one entry for cell and heading texts, the
+// single-line drawing with its alignments and truncation (screen and printed
+// page), the font it draws in, the decimal separator, a cell's effective wrap
+// mode and the check on the text itself. Wrapped text is a later step's;
+// fonts, cutting and drawing a line are platform/ui/TextLine.h.
+#include "kit/grid/engine/DataViewInternals.h"
+#include "platform/ui/TextLine.h"
+
+#include <QLocale>
+#include <QPaintDevice>
+#include <QPainter>
+#include <cmath>
+
+namespace TamrinDataView::Internal {
+
+namespace {
+
+constexpr double kRightMarginPoints = 5.0; // on screen, at the canvas's zoom and scale
+constexpr double kPrintRightMargin = 3.0;  // on a page, in its units
+constexpr double kEntryDefaultTextSize = 12.0;
+
+enum Alignment : std::int64_t { kLeft0 = 0, kLeft = 1, kCentre = 2, kRight = 3, kDecimal = 4 };
+enum VerticalAlignment : std::int64_t { kMiddle0 = 0, kTop = 1, kMiddle = 2, kBottom = 3 };
+
+bool isSmallSystem(const QString& name) {
+    return name.compare(u"SmallSystem", Qt::CaseInsensitive) == 0;
+}
+
+// The baseline in g's top-down units for a band whose bottom edge is on the
+// whole unit at or below y + height, placed as the screen drawing places it:
+// capitals centred, their tops padding below the band's top, or the baseline
+// padding above its bottom. Codes other than top and bottom centre, as on a
+// page.
+double screenBaseline(double y, double height, double capHeight, std::int64_t vertical,
+                      std::int64_t padding) {
+    const double bottom = std::ceil(y + height);
+    switch (vertical) {
+    case kTop:
+        return bottom - std::floor(height - capHeight - double(padding));
+    case kBottom:
+        return bottom - double(padding);
+    default:
+        return bottom - std::floor((height - capHeight) / 2.0);
+    }
+}
+
+} // namespace
+
+// ===== text drawing
+
+void DataViewInternals::DrawString(QPainter& g, const QString& text, i64 x, i64 y, i64 width,
+                                   i64 height, i64 alignment, i64 verticalAlignment,
+                                   const QString& fontName, bool bold, bool italic, double textSize,
+                                   ColorValue textColor, bool printing, i64 wrapMode,
+                                   bool opaqueBackground, i64 cellPadding) {
+    assertMainThread("DataViewInternals::DrawString");
+    // Sub-pixel text over a background that is not opaque leaves coloured
+    // fringes once the picture is composed; the switch stays on g.
+    if (!(opaqueBackground && isMojave)) {
+        QFont f = g.font();
+        f.setStyleStrategy(QFont::StyleStrategy(f.styleStrategy() | QFont::NoSubpixelAntialias));
+        g.setFont(f);
+    }
+    if (width < 1 || height < 1) return;
+    if (textSize == 0.0) textSize = kEntryDefaultTextSize;
+    if (wrapMode < 1 || alignment == kDecimal)
+        DrawStringTruncated(g, text, double(x), double(y), double(width), double(height), alignment,
+                            verticalAlignment, fontName, bold, italic, textSize, textColor,
+                            printing, opaqueBackground, cellPadding);
+    else
+        DrawStringMultiline(g, text, x, y, width, height, alignment, verticalAlignment, fontName,
+                            bold, italic, textSize, textColor, printing, opaqueBackground, wrapMode,
+                            cellPadding);
+}
+
+void DataViewInternals::DrawStringTruncated(QPainter& g, const QString& text, double x, double y,
+                                            double width, double height, i64 alignment,
+                                            i64 verticalAlignment, const QString& fontName,
+                                            bool bold, bool italic, double textSize,
+                                            ColorValue textColor, bool printing,
+                                            bool /*opaqueBackground*/, i64 cellPadding) {
+    assertMainThread("DataViewInternals::DrawStringTruncated");
+    using imvaro::ui::ElideMode;
+    using imvaro::ui::truncateLine;
+    if (alignment < kLeft0 || alignment > kDecimal) return;
+    const QPaintDevice* device = g.device();
+    if (!device) return;
+    const std::optional<QString> checked = stringToNSString(text);
+    if (!checked) return;
+    const QString line = imvaro::ui::oneLine(*checked);
+
+    QFont font = TextFontFor(device, fontName, bold, italic, textSize);
+    font.setStyleStrategy(QFont::StyleStrategy(
+        font.styleStrategy() | (g.font().styleStrategy() & QFont::NoSubpixelAntialias)));
+    const QFontMetricsF metrics(font, device);
+    const QColor color = imvaro::toQColor(textColor);
+    const QString separator = DecimalSeparator();
+    const qsizetype separatorAt = separator.isEmpty() ? -1 : line.indexOf(separator);
+
+    if (printing) {
+        // A page keeps the font and colour on g for what the printing draws next.
+        g.setFont(font);
+        g.setPen(color);
+        const double measured = std::min(width, metrics.horizontalAdvance(line));
+        const double shown = std::trunc(measured);
+        const double ascent = metrics.ascent();
+        const double lineHeight = metrics.height();
+        double baseline = ascent + height / 2.0 - lineHeight / 2.0;
+        if (verticalAlignment == kTop) baseline = ascent + double(cellPadding);
+        if (verticalAlignment == kBottom)
+            baseline = ascent + (height - lineHeight) - double(cellPadding);
+        double left = x;
+        switch (alignment) {
+        case kCentre:
+            left = x + width / 2.0 - shown / 2.0;
+            break;
+        case kRight:
+            left = x + width - shown - kPrintRightMargin;
+            break;
+        case kDecimal:
+            left = separatorAt >= 0
+                       ? x + width -
+                             metrics.horizontalAdvance(line.left(separatorAt + separator.size()))
+                       : x + width - shown;
+            break;
+        default:
+            break;
+        }
+        g.drawText(QPointF(left, y + baseline), truncateLine(line, metrics, width, ElideMode::End));
+        return;
+    }
+
+    const double capHeight = metrics.capHeight();
+    QString drawn;
+    double left = x;
+    double baseline = screenBaseline(y, height, capHeight, verticalAlignment, cellPadding);
+    if (alignment == kDecimal) {
+        // Placed on the separator whatever the vertical alignment says, and
+        // measured in the font it is drawn in, so the separator starts at the
+        // band's right edge also for bold or italic text.
+        baseline = std::ceil(y + height) - (height - capHeight) / 2.0;
+        if (separatorAt >= 0) {
+            drawn = line;
+            left = x + width - metrics.horizontalAdvance(line.left(separatorAt));
+        } else {
+            drawn = truncateLine(line, metrics, width, ElideMode::Start);
+            left = x + width - metrics.horizontalAdvance(drawn);
+        }
+    } else {
+        const double margin = kRightMarginPoints * lZoom * mBackingScale;
+        switch (alignment) {
+        case kCentre:
+            drawn = truncateLine(line, metrics, width, ElideMode::Middle);
+            break;
+        // Cut to the band less the margin, so the "…" is not left outside it.
+        case kRight:
+            drawn = truncateLine(line, metrics, std::max(0.0, width - margin), ElideMode::Start);
+            break;
+        default:
+            drawn = truncateLine(line, metrics, width, ElideMode::End);
+            break;
+        }
+        const double advance = metrics.horizontalAdvance(drawn);
+        if (alignment == kCentre) left = x + width / 2.0 - advance / 2.0;
+        if (alignment == kRight) left = x + width - advance - margin;
+    }
+    imvaro::ui::drawLine(g, drawn, font, color, QPointF(left, baseline));
+}
+
+void DataViewInternals::DrawStringMultiline(
+    QPainter& g, const QString& text, i64 x, i64 y, i64 width, i64 height, i64 alignment,
+    i64 verticalAlignment, const QString& fontName, bool bold, bool italic, double textSize,
+    ColorValue textColor, bool printing, bool opaqueBackground, i64 /*wrapMode*/, i64 cellPadding) {
+    DrawStringTruncated(g, text, double(x), double(y), double(width), double(height), alignment,
+                        verticalAlignment, fontName, bold, italic, textSize, textColor, printing,
+                        opaqueBackground, cellPadding);
+}
+
+QFont DataViewInternals::TextFontFor(const QPaintDevice* device, const QString& fontName, bool bold,
+                                     bool italic, double textSize) const {
+    QFont base = imvaro::ui::systemFont();
+    double size = textSize;
+    if (isSmallSystem(fontName))
+        size = imvaro::ui::smallSystemFontSize() * mBackingScale * mZoom;
+    else
+        base = imvaro::ui::familyFont(fontName);
+    QFont font = imvaro::ui::fontForUnits(base, size, device);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+QString DataViewInternals::DecimalSeparator() {
+    // Kept for the process: a locale change while it runs is not followed.
+    static const QString separator = QLocale::system().decimalPoint();
+    return separator;
+}
+
+DataViewInternals::i64 DataViewInternals::get_cellWrap(i64 row, i64 column) {
+    assertMainThread("DataViewInternals::get_cellWrap");
+    const std::shared_ptr<DataSource> source = iDataSource();
+    i64 mode = source->CellTextWrapMode(row, column);
+    if (mode == -1) mode = source->Column(column)->TextWrapMode;
+    return mode >= 0 ? mode : iTextWrapMode();
+}
+
+std::optional<QString> DataViewInternals::stringToNSString(const QString& text) {
+    if (!text.isValidUtf16()) return std::nullopt;
+    return text;
+}
+
+void DataViewInternals::set_iTextWrapMode(i64 mode) {
+    assertMainThread("DataViewInternals::set_iTextWrapMode");
+    miTextWrapMode = mode;
+    InvalidateAllCells();
+}
+
+} // namespace TamrinDataView::Internal

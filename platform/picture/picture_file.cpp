@@ -1,0 +1,567 @@
+// Header sniffing, the size caps and the one read of a picture file. Every
+// parse works on copies of at most a few kilobytes and checks each offset
+// before it is used; sizes are 64-bit so no header value can overflow.
+#include "platform/picture/picture_file.h"
+
+#include "platform/core/logging.h"
+#include "platform/picture/limits.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace imvaro::picture {
+
+namespace {
+
+// Segments walked before a JPEG's frame header or first scan; real files
+// have a few dozen (one per 64 KB of a large ICC profile, among others).
+constexpr int kMaxJpegSegments = 4096;
+// Stray bytes between segments skipped in all, as damaged files have them.
+constexpr std::int64_t kMaxJpegStrayBytes = 16384;
+// Directory entries looked at in a TIFF; width and length come first.
+constexpr std::int64_t kMaxTiffEntries = 1024;
+// Directory entries of an icon file (its count is 16 bits).
+constexpr std::int64_t kMaxIconEntries = 65535;
+// The largest picture an icon family holds (ic10, 1024 × 1024 at 2×).
+constexpr std::int64_t kIcnsSide = 1024;
+
+thread_local std::int64_t tBytesRead = 0;
+thread_local OnePictureRead::State* tOneRead = nullptr;
+
+class MemorySource : public ByteSource {
+public:
+    explicit MemorySource(QByteArrayView bytes)
+        : mBytes(bytes) {}
+    std::int64_t size() const override { return mBytes.size(); }
+    QByteArray read(std::int64_t offset, std::int64_t length) override {
+        if (offset < 0 || length <= 0 || offset >= mBytes.size()) return {};
+        const std::int64_t n = std::min<std::int64_t>(length, mBytes.size() - offset);
+        return mBytes.sliced(qsizetype(offset), qsizetype(n)).toByteArray();
+    }
+
+private:
+    QByteArrayView mBytes;
+};
+
+// A regular file read with pread, every byte counted.
+class FileSource : public ByteSource {
+public:
+    explicit FileSource(const QByteArray& path) {
+        // O_NONBLOCK: a FIFO or device named like a picture never blocks the
+        // open; fstat then refuses it.
+        mFd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        struct stat st = {};
+        if (mFd >= 0 && ::fstat(mFd, &st) == 0 && S_ISREG(st.st_mode)) mSize = st.st_size;
+    }
+    ~FileSource() override {
+        if (mFd >= 0) ::close(mFd);
+    }
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
+    bool isRegularFile() const { return mSize >= 0; }
+    std::int64_t size() const override { return std::max<std::int64_t>(0, mSize); }
+
+    QByteArray read(std::int64_t offset, std::int64_t length) override {
+        if (mSize < 0 || offset < 0 || length <= 0 || offset >= mSize) return {};
+        const std::int64_t wanted = std::min(length, mSize - offset);
+        QByteArray out(qsizetype(wanted), Qt::Uninitialized);
+        std::int64_t done = 0;
+        while (done < wanted) {
+            const ssize_t n =
+                ::pread(mFd, out.data() + done, size_t(wanted - done), off_t(offset + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break; // the file shrank, or an I/O error
+            done += n;
+        }
+        tBytesRead += done;
+        out.truncate(qsizetype(done));
+        return out;
+    }
+
+private:
+    int mFd = -1;
+    std::int64_t mSize = -1;
+};
+
+// The header bytes, with reads beyond them going to the source.
+class Reader {
+public:
+    explicit Reader(ByteSource& source)
+        : mSource(source)
+        , mHead(source.read(0, kHeaderBytes)) {}
+
+    const QByteArray& head() const { return mHead; }
+    std::int64_t size() const { return mSource.size(); }
+
+    QByteArray at(std::int64_t offset, std::int64_t length) {
+        if (offset < 0 || length <= 0) return {};
+        if (offset + length <= mHead.size()) return mHead.mid(qsizetype(offset), qsizetype(length));
+        return mSource.read(offset, length);
+    }
+
+private:
+    ByteSource& mSource;
+    QByteArray mHead;
+};
+
+std::uint64_t byteAt(QByteArrayView b, qsizetype i) {
+    return std::uint64_t(uchar(b[i]));
+}
+
+// Big- or little-endian unsigned values of n bytes; the caller checks bounds.
+std::uint64_t unsignedAt(QByteArrayView b, qsizetype at, int n, bool bigEndian) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < n; ++i)
+        v |= byteAt(b, at + i) << (8 * (bigEndian ? n - 1 - i : i));
+    return v;
+}
+
+std::uint64_t be16(QByteArrayView b, qsizetype at) {
+    return unsignedAt(b, at, 2, true);
+}
+std::uint64_t be32(QByteArrayView b, qsizetype at) {
+    return unsignedAt(b, at, 4, true);
+}
+std::uint64_t le16(QByteArrayView b, qsizetype at) {
+    return unsignedAt(b, at, 2, false);
+}
+std::uint64_t le24(QByteArrayView b, qsizetype at) {
+    return unsignedAt(b, at, 3, false);
+}
+std::uint64_t le32(QByteArrayView b, qsizetype at) {
+    return unsignedAt(b, at, 4, false);
+}
+
+bool startsWith(QByteArrayView b, const char* signature, qsizetype length) {
+    return b.size() >= length && std::memcmp(b.data(), signature, size_t(length)) == 0;
+}
+
+std::optional<PictureHeader> sized(PictureFormat format, std::uint64_t width,
+                                   std::uint64_t height) {
+    // Far beyond any cap but safe to multiply.
+    constexpr std::uint64_t kLargest = std::uint64_t(1) << 31;
+    if (width < 1 || height < 1 || width > kLargest || height > kLargest) return std::nullopt;
+    return PictureHeader{format, std::int64_t(width), std::int64_t(height)};
+}
+
+// ---- JPEG ----------------------------------------------------------------
+
+bool isFrameMarker(std::uint64_t marker) {
+    // SOF0..SOF15 except DHT (C4), JPG (C8) and DAC (CC).
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+bool isStandalone(std::uint64_t marker) {
+    return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8);
+}
+
+struct JpegWalk {
+    std::int64_t frame = -1; // offset of the frame header's marker
+    std::int64_t scan = -1;  // offset just past the first scan header
+};
+
+// Walks the segments from the start-of-image marker until the wanted one.
+template <typename At> JpegWalk walkJpeg(At&& at, bool toScan) {
+    JpegWalk walk;
+    std::int64_t pos = 2;
+    std::int64_t strayLeft = kMaxJpegStrayBytes;
+    for (int segment = 0; segment < kMaxJpegSegments; ++segment) {
+        const QByteArray m = at(pos, 4);
+        if (m.size() < 2) return walk;
+        if (uchar(m[0]) != 0xFF) {
+            // Stray bytes before a marker, which the decoders skip too.
+            const QByteArray window = at(pos, std::min<std::int64_t>(strayLeft, kHeaderBytes));
+            const qsizetype next = window.indexOf(char(0xFF));
+            if (next < 0) return walk;
+            strayLeft -= next;
+            pos += next;
+            continue;
+        }
+        const std::uint64_t marker = byteAt(m, 1);
+        if (marker == 0xFF) { // a fill byte
+            pos += 1;
+            continue;
+        }
+        if (marker == 0x00) { // a stuffed zero is data, not a marker: stray too
+            if ((strayLeft -= 2) < 0) return walk;
+            pos += 2;
+            continue;
+        }
+        if (isStandalone(marker)) {
+            pos += 2;
+            continue;
+        }
+        if (marker == 0xD9 || m.size() < 4) return walk;
+        const std::int64_t length = std::int64_t(be16(m, 2));
+        if (length < 2) return walk;
+        if (isFrameMarker(marker) && walk.frame < 0) {
+            walk.frame = pos;
+            if (!toScan) return walk;
+        }
+        if (marker == 0xDA) {
+            if (toScan) walk.scan = pos + 2 + length;
+            return walk;
+        }
+        pos += 2 + length;
+    }
+    return walk;
+}
+
+std::optional<PictureHeader> jpegHeader(Reader& r) {
+    const JpegWalk walk =
+        walkJpeg([&r](std::int64_t at, std::int64_t n) { return r.at(at, n); }, false);
+    if (walk.frame < 0) return std::nullopt;
+    // Marker, length, precision, then height and width.
+    const QByteArray f = r.at(walk.frame, 9);
+    if (f.size() < 9) return std::nullopt;
+    return sized(PictureFormat::Jpeg, be16(f, 7), be16(f, 5));
+}
+
+// ---- TIFF ----------------------------------------------------------------
+
+std::optional<PictureHeader> tiffHeader(Reader& r) {
+    const QByteArray& h = r.head();
+    if (h.size() < 8) return std::nullopt;
+    const bool big = h[0] == 'M';
+    const std::uint64_t version = unsignedAt(h, 2, 2, big);
+    const bool bigTiff = version == 43;
+    std::uint64_t directory = 0;
+    if (bigTiff) {
+        if (h.size() < 16 || unsignedAt(h, 4, 2, big) != 8) return std::nullopt;
+        directory = unsignedAt(h, 8, 8, big);
+    } else {
+        directory = unsignedAt(h, 4, 4, big);
+    }
+    if (directory < 8 || directory >= std::uint64_t(r.size())) return std::nullopt;
+    const int countBytes = bigTiff ? 8 : 2;
+    const int entryBytes = bigTiff ? 20 : 12;
+    const QByteArray c = r.at(std::int64_t(directory), countBytes);
+    if (c.size() < countBytes) return std::nullopt;
+    const std::int64_t count = std::int64_t(
+        std::min<std::uint64_t>(unsignedAt(c, 0, countBytes, big), std::uint64_t(kMaxTiffEntries)));
+    const QByteArray entries =
+        r.at(std::int64_t(directory) + countBytes, std::int64_t(count) * entryBytes);
+    std::uint64_t width = 0, height = 0;
+    for (qsizetype e = 0; e + entryBytes <= entries.size(); e += entryBytes) {
+        const std::uint64_t tag = unsignedAt(entries, e, 2, big);
+        const std::uint64_t type = unsignedAt(entries, e + 2, 2, big);
+        const qsizetype value = e + (bigTiff ? 12 : 8);
+        std::uint64_t v = 0;
+        if (type == 3) // SHORT
+            v = unsignedAt(entries, value, 2, big);
+        else if (type == 4) // LONG
+            v = unsignedAt(entries, value, 4, big);
+        else if (type == 16 && bigTiff) // LONG8
+            v = unsignedAt(entries, value, 8, big);
+        if (tag == 256) width = v;
+        if (tag == 257) height = v;
+        if (width && height) break;
+    }
+    return sized(PictureFormat::Tiff, width, height);
+}
+
+// ---- Text formats ----------------------------------------------------------
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// A decimal number at pos (after spaces and, for PNM, comments); pos moves on.
+std::optional<std::uint64_t> numberAt(QByteArrayView b, qsizetype& pos, bool comments) {
+    for (;;) {
+        while (pos < b.size() && isSpace(b[pos]))
+            ++pos;
+        if (comments && pos < b.size() && b[pos] == '#') {
+            while (pos < b.size() && b[pos] != '\n')
+                ++pos;
+            continue;
+        }
+        break;
+    }
+    std::uint64_t v = 0;
+    const qsizetype start = pos;
+    while (pos < b.size() && b[pos] >= '0' && b[pos] <= '9' && pos - start < 10)
+        v = v * 10 + std::uint64_t(b[pos++] - '0');
+    if (pos == start) return std::nullopt;
+    return v;
+}
+
+std::optional<PictureHeader> pnmHeader(QByteArrayView h) {
+    qsizetype pos = 2;
+    if (h.size() < 3 || !isSpace(h[2])) return std::nullopt;
+    const auto width = numberAt(h, pos, true);
+    const auto height = width ? numberAt(h, pos, true) : std::nullopt;
+    if (!height) return std::nullopt;
+    return sized(PictureFormat::Pnm, *width, *height);
+}
+
+// "#define name_width 16" and "#define name_height 8", in the header.
+std::optional<PictureHeader> xbmHeader(QByteArrayView h) {
+    std::uint64_t width = 0, height = 0;
+    qsizetype pos = 0;
+    while (pos < h.size()) {
+        qsizetype end = pos;
+        while (end < h.size() && h[end] != '\n')
+            ++end;
+        QByteArrayView line = h.sliced(pos, end - pos).trimmed();
+        pos = end + 1;
+        if (!line.startsWith("#define")) continue;
+        line = line.sliced(7).trimmed();
+        qsizetype nameEnd = 0;
+        while (nameEnd < line.size() && !isSpace(line[nameEnd]))
+            ++nameEnd;
+        const QByteArrayView name = line.first(nameEnd);
+        qsizetype at = nameEnd;
+        const auto value = numberAt(line, at, false);
+        if (!value) continue;
+        if (name.endsWith("_width")) width = *value;
+        if (name.endsWith("_height")) height = *value;
+    }
+    return sized(PictureFormat::Xbm, width, height);
+}
+
+// The first string of the array holds "width height colours characters".
+std::optional<PictureHeader> xpmHeader(QByteArrayView h) {
+    const qsizetype quote = h.indexOf('"');
+    if (quote < 0) return std::nullopt;
+    qsizetype pos = quote + 1;
+    const auto width = numberAt(h, pos, false);
+    const auto height = width ? numberAt(h, pos, false) : std::nullopt;
+    if (!height) return std::nullopt;
+    return sized(PictureFormat::Xpm, *width, *height);
+}
+
+// ---- The rest ---------------------------------------------------------------
+
+std::optional<PictureHeader> bmpHeader(QByteArrayView h) {
+    if (h.size() < 26) return std::nullopt;
+    const std::uint64_t info = le32(h, 14);
+    if (info == 12) return sized(PictureFormat::Bmp, le16(h, 18), le16(h, 20));
+    static constexpr std::uint64_t kInfoSizes[] = {16, 40, 52, 56, 64, 108, 124};
+    if (std::find(std::begin(kInfoSizes), std::end(kInfoSizes), info) == std::end(kInfoSizes))
+        return std::nullopt;
+    // Both are signed; a negative height means rows stored top-down.
+    const std::int64_t width = std::int32_t(std::uint32_t(le32(h, 18)));
+    const std::int64_t height = std::int32_t(std::uint32_t(le32(h, 22)));
+    if (width <= 0 || height == 0) return std::nullopt;
+    return sized(PictureFormat::Bmp, std::uint64_t(width), std::uint64_t(std::abs(height)));
+}
+
+std::optional<PictureHeader> webpHeader(QByteArrayView h) {
+    if (h.size() < 30) return std::nullopt;
+    const QByteArrayView chunk = h.sliced(12, 4);
+    if (chunk == "VP8X") return sized(PictureFormat::WebP, le24(h, 24) + 1, le24(h, 27) + 1);
+    if (chunk == "VP8L") {
+        if (uchar(h[20]) != 0x2F) return std::nullopt;
+        const std::uint64_t bits = le32(h, 21);
+        return sized(PictureFormat::WebP, (bits & 0x3FFF) + 1, ((bits >> 14) & 0x3FFF) + 1);
+    }
+    if (chunk == "VP8 ") {
+        if (uchar(h[23]) != 0x9D || uchar(h[24]) != 0x01 || uchar(h[25]) != 0x2A)
+            return std::nullopt;
+        return sized(PictureFormat::WebP, le16(h, 26) & 0x3FFF, le16(h, 28) & 0x3FFF);
+    }
+    return std::nullopt;
+}
+
+// The largest picture of the directory; 0 in a size byte stands for 256.
+std::optional<PictureHeader> iconHeader(Reader& r) {
+    const QByteArray& h = r.head();
+    if (h.size() < 6) return std::nullopt;
+    const std::int64_t count = std::int64_t(le16(h, 4));
+    if (count < 1 || count > kMaxIconEntries) return std::nullopt;
+    const QByteArray entries = r.at(6, count * 16);
+    if (entries.size() < count * 16) return std::nullopt;
+    std::uint64_t width = 0, height = 0;
+    for (qsizetype e = 0; e < entries.size(); e += 16) {
+        width = std::max<std::uint64_t>(width, byteAt(entries, e) ? byteAt(entries, e) : 256);
+        height =
+            std::max<std::uint64_t>(height, byteAt(entries, e + 1) ? byteAt(entries, e + 1) : 256);
+    }
+    return sized(PictureFormat::Ico, width, height);
+}
+
+// TGA has no signature: a header of the kinds Qt reads, with sane fields.
+std::optional<PictureHeader> tgaHeader(QByteArrayView h) {
+    if (h.size() < 18) return std::nullopt;
+    const std::uint64_t mapType = byteAt(h, 1), kind = byteAt(h, 2), depth = byteAt(h, 16);
+    const std::uint64_t descriptor = byteAt(h, 17);
+    const bool mapped = kind == 1 || kind == 9;
+    const bool trueColour = kind == 2 || kind == 10;
+    const bool grey = kind == 3 || kind == 11;
+    if (mapType > 1 || (mapped && mapType != 1) || (!mapped && !trueColour && !grey))
+        return std::nullopt;
+    if (!(depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32))
+        return std::nullopt;
+    if (descriptor & 0xC0) return std::nullopt; // interleaving, never used
+    return sized(PictureFormat::Tga, le16(h, 12), le16(h, 14));
+}
+
+std::optional<PictureHeader> sniff(Reader& r) {
+    const QByteArray& h = r.head();
+    // Two bytes, as Qt's reader checks: a damaged file may not have a marker
+    // right after the start of image.
+    if (startsWith(h, "\xFF\xD8", 2)) return jpegHeader(r);
+    if (startsWith(h, "\x89PNG\r\n\x1A\n", 8)) {
+        if (h.size() < 24 || QByteArrayView(h).sliced(12, 4) != "IHDR") return std::nullopt;
+        return sized(PictureFormat::Png, be32(h, 16), be32(h, 20));
+    }
+    if (startsWith(h, "\x8AMNG\r\n\x1A\n", 8)) {
+        if (h.size() < 24 || QByteArrayView(h).sliced(12, 4) != "MHDR") return std::nullopt;
+        return sized(PictureFormat::Mng, be32(h, 16), be32(h, 20));
+    }
+    if (startsWith(h, "GIF87a", 6) || startsWith(h, "GIF89a", 6)) {
+        if (h.size() < 13) return std::nullopt;
+        return sized(PictureFormat::Gif, le16(h, 6), le16(h, 8));
+    }
+    if (startsWith(h, "II*\0", 4) || startsWith(h, "MM\0*", 4) || startsWith(h, "II+\0", 4) ||
+        startsWith(h, "MM\0+", 4))
+        return tiffHeader(r);
+    if (startsWith(h, "BM", 2)) return bmpHeader(h);
+    if (startsWith(h, "RIFF", 4) && h.size() >= 12 && QByteArrayView(h).sliced(8, 4) == "WEBP")
+        return webpHeader(h);
+    // A true-colour TGA without an identifier starts like a cursor file too;
+    // it has no icon directory, so the TGA check below decides.
+    if (startsWith(h, "\0\0\1\0", 4) || startsWith(h, "\0\0\2\0", 4))
+        if (std::optional<PictureHeader> icon = iconHeader(r)) return icon;
+    if (h.size() >= 2 && h[0] == 'P' && h[1] >= '1' && h[1] <= '6') return pnmHeader(h);
+    if (startsWith(h, "/* XPM */", 9)) return xpmHeader(h);
+    if (startsWith(h, "icns", 4))
+        return sized(PictureFormat::Icns, std::uint64_t(kIcnsSide), std::uint64_t(kIcnsSide));
+    if (QByteArrayView(h).trimmed().startsWith("#define")) return xbmHeader(h);
+    return tgaHeader(h);
+}
+
+// ---- Picture data -------------------------------------------------------------
+
+bool jpegHasScanData(QByteArrayView bytes) {
+    MemorySource source(bytes);
+    const JpegWalk walk =
+        walkJpeg([&source](std::int64_t at, std::int64_t n) { return source.read(at, n); }, true);
+    if (walk.scan < 0 || walk.scan >= bytes.size()) return false;
+    // Straight to the end-of-image marker is no data either.
+    return !(walk.scan + 1 < bytes.size() && uchar(bytes[walk.scan]) == 0xFF &&
+             uchar(bytes[walk.scan + 1]) == 0xD9);
+}
+
+// Skips a chain of GIF sub-blocks from pos; false when the data stops first.
+// At least one byte of data when wanted.
+bool skipSubBlocks(QByteArrayView b, qsizetype& pos, bool* sawData = nullptr) {
+    while (pos < b.size()) {
+        const qsizetype length = qsizetype(byteAt(b, pos));
+        ++pos;
+        if (length == 0) return true;
+        if (sawData && pos < b.size()) *sawData = true;
+        pos += length;
+    }
+    return false;
+}
+
+bool gifHasImageData(QByteArrayView b) {
+    if (b.size() < 13) return false;
+    qsizetype pos = 13;
+    const std::uint64_t flags = byteAt(b, 10);
+    if (flags & 0x80) pos += qsizetype(3) << ((flags & 7) + 1);
+    while (pos < b.size()) {
+        const std::uint64_t block = byteAt(b, pos);
+        if (block == 0x21) { // an extension: label, then sub-blocks
+            pos += 2;
+            if (!skipSubBlocks(b, pos)) return false;
+        } else if (block == 0x2C) { // an image descriptor
+            if (pos + 10 > b.size()) return false;
+            const std::uint64_t local = byteAt(b, pos + 9);
+            pos += 10;
+            if (local & 0x80) pos += qsizetype(3) << ((local & 7) + 1);
+            pos += 1; // LZW minimum code size
+            bool sawData = false;
+            skipSubBlocks(b, pos, &sawData);
+            return sawData;
+        } else {
+            return false; // the trailer, or garbage, before any image
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool fileSizeAllowed(std::int64_t fileBytes, std::int64_t width, std::int64_t height) {
+    if (fileBytes < 0 || fileBytes > kMaxFileBytes || !sizeAllowed(width, height)) return false;
+    return fileBytes <= kFileBytesPerPixel * width * height + kFileAllowance;
+}
+
+std::optional<PictureHeader> sniffPicture(ByteSource& source) {
+    try {
+        Reader reader(source);
+        return sniff(reader);
+    } catch (...) {
+        logCaughtFailure(lcPicture, "sniffPicture");
+        return std::nullopt;
+    }
+}
+
+std::optional<PictureHeader> sniffPicture(QByteArrayView bytes) {
+    MemorySource source(bytes);
+    return sniffPicture(source);
+}
+
+bool hasPictureData(PictureFormat format, QByteArrayView bytes) {
+    switch (format) {
+    case PictureFormat::Jpeg:
+        return jpegHasScanData(bytes);
+    case PictureFormat::Gif:
+        return gifHasImageData(bytes);
+    default:
+        return true;
+    }
+}
+
+struct OnePictureRead::State {
+    QByteArray path;
+    std::optional<PictureFile> result;
+};
+
+OnePictureRead::OnePictureRead(const imvaro::FolderItem& file)
+    : mState(new State{file.nativePath(), std::nullopt})
+    , mPrevious(tOneRead) {
+    tOneRead = mState;
+}
+
+OnePictureRead::~OnePictureRead() {
+    tOneRead = mPrevious;
+    delete mState;
+}
+
+PictureFile readPictureFile(const imvaro::FolderItem& file) {
+    if (file.isNull()) return {};
+    OnePictureRead::State* once = tOneRead;
+    if (once && once->path == file.nativePath() && once->result) return *once->result;
+    PictureFile out;
+    try {
+        FileSource source(file.nativePath());
+        if (source.isRegularFile()) {
+            const std::optional<PictureHeader> header = sniffPicture(source);
+            if (header && fileSizeAllowed(source.size(), header->width, header->height)) {
+                // What the size said and no more: the file may grow meanwhile.
+                QByteArray bytes = source.read(0, source.size());
+                if (hasPictureData(header->format, bytes)) out = {std::move(bytes), *header};
+            }
+        }
+    } catch (...) {
+        logCaughtFailure(lcPicture, "readPictureFile");
+        out = {};
+    }
+    if (once && once->path == file.nativePath()) once->result = out;
+    return out;
+}
+
+std::int64_t pictureFileBytesRead() {
+    return tBytesRead;
+}
+
+} // namespace imvaro::picture

@@ -1,0 +1,100 @@
+// Reading a picture file into memory, decided from its header first: the
+// signature names a format one of our decoders handles, the header's size is
+// within the caps, and the file is no larger than that size can need; only
+// then is the file read whole, once, and the same bytes serve every decoder
+// of a fall-through. Decoding is readers.h's job.
+//
+// Formats known by their first bytes: JPEG, PNG, MNG, GIF, TIFF (and BigTIFF),
+// BMP, WebP, ICO/CUR, PBM/PGM/PPM, XBM, XPM, ICNS, and TGA by a strict check of
+// its header (it has no signature). Anything else, whatever its name, is not
+// read at all.
+#pragma once
+
+#include "platform/files/FolderItem.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <cstdint>
+#include <optional>
+
+namespace imvaro::picture {
+
+enum class PictureFormat { Jpeg, Png, Mng, Gif, Tiff, Bmp, WebP, Ico, Pnm, Xbm, Xpm, Icns, Tga };
+
+// What a file's header says: its format and the size it declares.
+struct PictureHeader {
+    PictureFormat format = PictureFormat::Jpeg;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+};
+
+// Largest file read at all.
+inline constexpr std::int64_t kMaxFileBytes = std::int64_t(1) << 30;
+// A file may hold up to this much per declared pixel (16-bit RGBA stored
+// uncompressed is 8; layers, previews and later frames take more) ...
+inline constexpr std::int64_t kFileBytesPerPixel = 64;
+// ... plus this much for metadata, however small the picture.
+inline constexpr std::int64_t kFileAllowance = std::int64_t(64) << 20;
+// What is looked at before anything else: enough for every signature and for
+// the size of all formats but JPEG and TIFF, which keep it further on and are
+// followed there with a few small reads.
+inline constexpr std::int64_t kHeaderBytes = 4096;
+
+// True when a file of that many bytes may hold a picture of that size.
+bool fileSizeAllowed(std::int64_t fileBytes, std::int64_t width, std::int64_t height);
+
+// Random access to the bytes being looked at: a file, or bytes in memory.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual std::int64_t size() const = 0;
+    // Up to length bytes from the offset; fewer at the end, empty past it.
+    virtual QByteArray read(std::int64_t offset, std::int64_t length) = 0;
+};
+
+// The format and declared size from the header, or nothing when the bytes
+// are no picture of a known format or declare no usable size. Reads at most
+// kHeaderBytes plus a few small pieces (JPEG's segment headers up to its
+// frame header, TIFF's first directory).
+std::optional<PictureHeader> sniffPicture(ByteSource& source);
+std::optional<PictureHeader> sniffPicture(QByteArrayView bytes);
+
+// False for a JPEG with no scan data after its headers and a GIF with no
+// image data: such a file is no picture, not a grey one of the declared
+// size. A file cut short inside its scan data has some and is true, as is
+// every other format (its decoder decides).
+bool hasPictureData(PictureFormat format, QByteArrayView bytes);
+
+struct PictureFile {
+    QByteArray bytes;
+    PictureHeader header;
+    bool isNull() const { return bytes.isEmpty(); }
+};
+
+// The whole file when its header passes the checks above and it holds picture
+// data; a null result otherwise, and for anything but a regular file. Opened
+// by the path's own bytes. Inside a OnePictureRead scope for the same file,
+// later calls on this thread answer the first call's result.
+PictureFile readPictureFile(const imvaro::FolderItem& file);
+
+// While it lives, readPictureFile on this thread reads its file only once, so
+// the decoders of one fall-through share one read. Scopes nest.
+class OnePictureRead {
+public:
+    explicit OnePictureRead(const imvaro::FolderItem& file);
+    ~OnePictureRead();
+    OnePictureRead(const OnePictureRead&) = delete;
+    OnePictureRead& operator=(const OnePictureRead&) = delete;
+
+    struct State;
+
+private:
+    State* mState;
+    State* mPrevious;
+};
+
+// Bytes read from picture files by this thread so far (tests and benchmarks
+// check what a refusal costs).
+std::int64_t pictureFileBytesRead();
+
+} // namespace imvaro::picture

@@ -1,0 +1,60 @@
+// Plain text on one line: fonts sized in the units a painter draws in, the
+// system font and its sizes, cutting a line to a width with "…" at its end,
+// middle or start, and drawing it at a baseline. No rich text, no mnemonics,
+// no wrapping; where a control places its text is the control's business.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPointF>
+#include <QString>
+#include <QStringView>
+
+class QPaintDevice;
+class QPainter;
+
+namespace imvaro::ui {
+
+inline constexpr double kDefaultTextSize = 12.0; // what a size of 0 or less means
+// Larger sizes draw at this one: a glyph that size is already far larger
+// than any cell, and the rasteriser's memory grows with the square of it.
+inline constexpr double kMaxTextSize = 4096.0;
+// The ratio of the small system font to the regular one on the platforms the
+// kit was drawn for (11 to 13); this platform has no small font of its own.
+inline constexpr double kSmallSystemFontRatio = 11.0 / 13.0;
+
+// The application's general font, and its size in logical pixels (the units
+// of a widget at scale 1).
+QFont systemFont();
+double systemFontSize();
+double smallSystemFontSize();
+
+// The family named, or the system font for "", "System" (any letter case)
+// and for families this machine does not have.
+QFont familyFont(QStringView family);
+
+// base at a size given in the painter's units on device: the pixel size on
+// device is the size. Sizes not above 0 (and NaN) mean kDefaultTextSize;
+// sizes above kMaxTextSize are drawn at it. A null device counts 96 dpi.
+QFont fontForUnits(const QFont& base, double size, const QPaintDevice* device);
+
+enum class ElideMode { End, Middle, Start };
+
+inline constexpr char16_t kEllipsis = u'\u2026';
+
+// The text on one line: line and paragraph breaks show as spaces.
+QString oneLine(const QString& text);
+
+// The text cut at whole characters (grapheme clusters) so that it and "…"
+// fit in width: "…" at the end, in the middle or at the start. The text
+// itself when it fits; an empty text when not even "…" fits.
+QString truncateLine(const QString& text, const QFontMetricsF& metrics, double width,
+                     ElideMode mode);
+
+// Draws the text with its baseline starting at origin, in the font and
+// colour given; the painter's pen and font are put back afterwards.
+void drawLine(QPainter& painter, const QString& text, const QFont& font, const QColor& color,
+              const QPointF& origin);
+
+} // namespace imvaro::ui

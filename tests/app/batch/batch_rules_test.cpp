@@ -1,0 +1,168 @@
+// The batch window's pure rules as tables: output names and where they land,
+// output sizes through the pipeline's size rule (checked against a real
+// render too), messages and the refusal order, the summary text, the status
+// marks, the window's texts, the re-centred group and when Process is on.
+#include "app/batch/BatchRules.h"
+#include "app/shell/PictureStuff.h"
+#include "tests/support/fixtures.h"
+
+#include <QVariantMap>
+#include <gtest/gtest.h>
+
+using namespace BatchRules;
+using imvaro::FolderItem;
+
+TEST(BatchRules, OutputNameIsTheTextBeforeTheFirstDot) {
+    const struct {
+        const char* source;
+        const char* output;
+    } cases[] = {
+        {"holiday.raw.png", "holiday.jpg"},
+        {"IMG_0042.JPG", "IMG_0042.jpg"},
+        {"photo.jpg", "photo.jpg"},
+        {"README", "README.jpg"},     // no "." at all: the whole name
+        {".profile", ".profile.jpg"}, // nothing before the ".": the whole name, as the editor does
+        {"..two", "..two.jpg"},
+        {"a.", "a.jpg"},
+        {"été.tiff", "été.jpg"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(outputName(QString::fromUtf8(c.source)), QString::fromUtf8(c.output)) << c.source;
+}
+
+TEST(BatchRules, OutputFileStaysDirectlyInTheDestination) {
+    testsupport::TempDir dir;
+    const FolderItem destination(dir.path());
+    EXPECT_EQ(outputFile(destination, "holiday.raw.png").path(), dir.file("holiday.jpg"));
+    EXPECT_EQ(outputFile(destination, ".profile").path(), dir.file(".profile.jpg"));
+    EXPECT_TRUE(outputFile(FolderItem(), "photo.png").isNull());
+    EXPECT_TRUE(outputFile(destination, QString("bad") + QChar(u'\0') + ".png").isNull());
+}
+
+TEST(BatchRules, OutputSizeAgreesWithTheEditorsRuleAndTheRender) {
+    const struct {
+        QSize source;
+        std::int64_t mode, scale;
+        QSize output;
+    } cases[] = {
+        {{1000, 500}, 1, 640, {640, 320}},   {{300, 200}, 1, 640, {300, 200}}, // never enlarged
+        {{1077, 700}, 1, 640, {640, 415}}, // long side exact, the other truncated
+        {{700, 1077}, 1, 640, {415, 640}},   {{1000, 800}, 0, 50, {500, 400}},
+        {{1000, 800}, 0, 150, {1500, 1200}}, {{3, 1000}, 1, 10, {1, 10}}, // no side below 1
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(outputSize(c.source, c.mode, c.scale), c.output)
+            << c.source.width() << "x" << c.source.height();
+        EXPECT_EQ(outputSize(c.source, c.mode, c.scale),
+                  PictureStuff::scaledSize(c.source, c.mode, c.scale));
+    }
+    // The render makes exactly that size.
+    const QImage picture = testsupport::patternImage(1077, 700);
+    EXPECT_EQ(
+        PictureStuff::renderScaledImage(picture, outputSize(picture.size(), 1, 640), {}).size(),
+        QSize(640, 415));
+}
+
+TEST(BatchRules, MessagesAndTheRefusalOrder) {
+    EXPECT_EQ(messageFor(Outcome::Unreadable), "Image file not read");
+    EXPECT_EQ(messageFor(Outcome::Exists), "Could not overwrite file");
+    EXPECT_EQ(messageFor(Outcome::WriteFailed), "Failed to write file");
+    EXPECT_EQ(messageFor(Outcome::Converted), "");
+    EXPECT_EQ(messageFor(Outcome::Missing), "");
+    EXPECT_FALSE(isFailure(Outcome::Converted));
+    EXPECT_FALSE(isFailure(Outcome::Missing));
+
+    const struct {
+        bool read, exists, overwrite;
+        std::optional<Outcome> refused;
+    } cases[] = {
+        {false, true, false, Outcome::Unreadable}, // unreadable comes first
+        {false, false, true, Outcome::Unreadable}, {true, true, false, Outcome::Exists},
+        {true, true, true, std::nullopt},          {true, false, false, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(refusal(c.read, c.exists, c.overwrite), c.refused)
+            << c.read << c.exists << c.overwrite;
+}
+
+TEST(BatchRules, SummaryText) {
+    EXPECT_EQ(summaryText(3, 1), QString("3 files processed successfully. ") + QChar(u'\r') +
+                                     "1 files failed to be read.");
+    EXPECT_EQ(summaryText(0, 0), QString("0 files processed successfully. ") + QChar(13) +
+                                     "0 files failed to be read.");
+}
+
+TEST(BatchRules, StatusMarks) {
+    const struct {
+        std::int64_t height;
+        double factor;
+        int side;
+    } sides[] = {{22, 1, 17}, {22, 2, 34}, {21, 1.5, 24}, {5, 2, 0}, {3, 1, 0}};
+    for (const auto& c : sides)
+        EXPECT_EQ(statusMarkSide(c.height, c.factor), c.side) << c.height << " " << c.factor;
+
+    for (const QColor& color : {kGoodMarkColor, kBadMarkColor}) {
+        const QImage mark = statusMark(17, color);
+        ASSERT_EQ(mark.size(), QSize(17, 17));
+        EXPECT_TRUE(mark.hasAlphaChannel());
+        EXPECT_EQ(mark.pixelColor(8, 8), color);
+        EXPECT_GT(qAlpha(mark.pixel(8, 0)), 0); // the ellipse reaches each edge
+        EXPECT_EQ(qAlpha(mark.pixel(0, 0)), 0); // corners stay transparent
+        EXPECT_EQ(qAlpha(mark.pixel(16, 16)), 0);
+    }
+    EXPECT_EQ(kGoodMarkColor, QColor(0, 200, 0));
+    EXPECT_EQ(kBadMarkColor, QColor(200, 0, 0));
+    EXPECT_TRUE(statusMark(0, kGoodMarkColor).isNull());
+}
+
+TEST(BatchRules, PresetTitleAndDestinationLabel) {
+    const PresetValues pixels =
+        presetValues(QVariantMap{{"Label", "Web"}, {"Mode", 1}, {"Size", 640}, {"Quality", 85}});
+    EXPECT_EQ(pixels.Mode, 1);
+    EXPECT_EQ(pixels.Scale, 640);
+    EXPECT_EQ(pixels.Quality, 85);
+    EXPECT_EQ(windowTitle(pixels), "Scale to 640 Pixels at 85% Quality");
+    EXPECT_EQ(windowTitle({0, 50, 70}), "Scale to 50% at 70% Quality");
+    EXPECT_EQ(windowTitle({7, 50, 70}), "Scale to 50 at 70% Quality");
+    const PresetValues loose = presetValues(QVariantMap{{"Mode", "1"}, {"Size", 99.9}});
+    EXPECT_EQ(loose.Mode, 1);
+    EXPECT_EQ(loose.Scale, 99);
+    EXPECT_EQ(loose.Quality, 0);
+
+    EXPECT_EQ(destinationLabel(FolderItem()), "Destination: None Selected");
+    EXPECT_EQ(destinationLabel(FolderItem("/tmp/Exports")), "Destination: Exports");
+}
+
+TEST(BatchRules, ButtonGroupIsCentredByTruncation) {
+    EXPECT_EQ(centredGroupLeft(500, 287), 106); // trunc(250 − 143.5)
+    EXPECT_EQ(centredGroupLeft(364, 287), 38);
+    EXPECT_EQ(centredGroupLeft(150, 287), -68); // toward zero, not down
+}
+
+TEST(BatchRules, ProcessNeedsRowsAUsablePresetAndNoRun) {
+    const PresetValues web{1, 640, 85};
+    const struct {
+        std::int64_t rows;
+        std::optional<PresetValues> preset;
+        bool running;
+        bool enabled;
+    } cases[] = {
+        {3, web, false, true},
+        {0, web, false, false},                    // an empty list
+        {3, std::nullopt, false, false},           // no preset applied yet
+        {3, PresetValues{1, 0, 85}, false, false}, // size 0 writes 1 × 1 pictures
+        {3, PresetValues{0, 0, 0}, false, false},
+        {3, PresetValues{2, 640, 85}, false, false}, // no such mode: also 1 × 1
+        {3, PresetValues{0, 1, 0}, false, true},
+        {3, web, true, false}, // during a run
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(processEnabled(c.rows, c.preset, c.running), c.enabled)
+            << c.rows << " " << c.running;
+}
+
+TEST(BatchRules, MessageStandsRightAlignedAndCentred) {
+    const MessagePlace place = messagePlace(300, 22, 120, 8);
+    EXPECT_DOUBLE_EQ(place.x, 170);
+    EXPECT_DOUBLE_EQ(place.baseline, 15);
+}

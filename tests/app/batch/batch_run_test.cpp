@@ -1,0 +1,282 @@
+// Runs of the batch controller and worker over real files in a temporary
+// folder: outcomes, marks and messages per row, output sizes, the summary
+// text, a second run with overwriting off, cancel, errors of the file layer,
+// links at the output, and preserved dates.
+#include "app/shell/PictureStuff.h"
+#include "tests/app/batch/batch_fixture.h"
+
+#include <QTimeZone>
+#include <sys/stat.h>
+
+namespace {
+
+using BatchRules::Outcome;
+using imvaro::FolderItem;
+
+const QString kUnreadable = QStringLiteral("Image file not read");
+const QString kExists = QStringLiteral("Could not overwrite file");
+const QString kFailed = QStringLiteral("Failed to write file");
+
+QString summary(int good, int bad) {
+    return QString::number(good) + " files processed successfully. " + QChar(13) +
+           QString::number(bad) + " files failed to be read.";
+}
+
+class BatchRunTest : public BatchTest {
+protected:
+    // The row's message, or "<none>" while it has no tag.
+    QString messageOf(const QString& path) const {
+        const FakeBatchList::Row* row = list.byPath(path);
+        if (!row) return "<no row>";
+        return row->cellTag.value_or("<none>");
+    }
+    bool markedGood(const QString& path) const {
+        const FakeBatchList::Row* row = list.byPath(path);
+        return row && row->picture == controller->gok();
+    }
+    bool markedBad(const QString& path) const {
+        const FakeBatchList::Row* row = list.byPath(path);
+        return row && row->picture == controller->gbad();
+    }
+};
+
+TEST_F(BatchRunTest, FolderRunMarksEveryRowAndEndsInTheSummary) {
+    const QString wide = writePicture("in/wide.jpg", {1000, 500});
+    const QString small = writePicture("in/small.png", {300, 200});
+    const QString odd = writePicture("in/odd.photo.jpg", {1077, 700});
+    const QString turned =
+        writeFile("in/turned.jpg",
+                  picturefixtures::jpegWithOrientation(testsupport::patternImage(200, 100), 6));
+    const QString text = writeFile("in/notes.txt", "not a picture");
+    const QString gone = writePicture("in/gone.jpg");
+    for (const QString& path : {wide, small, odd, turned, text, gone})
+        list.add(path);
+    ASSERT_TRUE(QFile::remove(gone));
+    makeController();
+
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(summaries, QStringList{summary(4, 1)});
+    EXPECT_EQ(stops, 0);
+    EXPECT_EQ(list.redraws, 1);
+    for (const QString& path : {wide, small, odd, turned}) {
+        EXPECT_EQ(messageOf(path), "") << path.toStdString();
+        EXPECT_TRUE(markedGood(path)) << path.toStdString();
+    }
+    EXPECT_EQ(messageOf(text), kUnreadable);
+    EXPECT_TRUE(markedBad(text));
+    // The deleted file: no mark, no message, not counted.
+    EXPECT_EQ(messageOf(gone), "<none>");
+    EXPECT_TRUE(list.byPath(gone)->picture.isNull());
+    EXPECT_EQ(controller->good(), 4);
+    EXPECT_EQ(controller->bad(), 1);
+
+    EXPECT_EQ(sizeOf(output("wide.jpg")), QSize(640, 320));
+    EXPECT_EQ(sizeOf(output("small.jpg")), QSize(300, 200));
+    EXPECT_EQ(sizeOf(output("odd.jpg")), QSize(640, 415));
+    EXPECT_EQ(sizeOf(output("turned.jpg")), QSize(100, 200)); // written upright
+    EXPECT_FALSE(QFileInfo::exists(output("notes.jpg")));
+    EXPECT_FALSE(QFileInfo::exists(output("gone.jpg")));
+    for (const FakeBatchList::Row& row : list.rows)
+        EXPECT_EQ(row.invalidations, 1) << row.path.toStdString();
+}
+
+TEST_F(BatchRunTest, SecondRunWithOverwritingOffRefusesEveryEarlierOutput) {
+    const QString a = writePicture("in/a.jpg", {40, 30});
+    const QString b = writePicture("in/b.png", {40, 30});
+    const QString text = writeFile("in/c.txt", "text");
+    for (const QString& path : {a, b, text})
+        list.add(path);
+    makeController();
+    ASSERT_TRUE(runToEnd());
+    const QByteArray first = testsupport::readAll(output("a.jpg"));
+    ASSERT_FALSE(first.isEmpty());
+
+    settings.quality = 5; // a new file would differ
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(summaries, (QStringList{summary(2, 1), summary(0, 3)}));
+    EXPECT_EQ(messageOf(a), kExists);
+    EXPECT_EQ(messageOf(b), kExists);
+    EXPECT_EQ(messageOf(text), kUnreadable); // unreadable is refused first
+    EXPECT_TRUE(markedBad(a));
+    EXPECT_EQ(testsupport::readAll(output("a.jpg")), first);
+}
+
+TEST_F(BatchRunTest, SameOutputNameFromTwoSources) {
+    const QString png = writePicture("in/a.png", {40, 30});
+    const QString gif = writePicture("in/a.gif", {20, 10});
+    list.add(png);
+    list.add(gif);
+    makeController();
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(messageOf(png), "");
+    EXPECT_EQ(messageOf(gif), kExists);
+    EXPECT_EQ(sizeOf(output("a.jpg")), QSize(40, 30));
+
+    settings.overwrite = true;
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(messageOf(gif), "");
+    EXPECT_EQ(sizeOf(output("a.jpg")), QSize(20, 10)); // the second replaced the first
+    EXPECT_EQ(summaries.back(), summary(2, 0));
+}
+
+TEST_F(BatchRunTest, ScaleByPercentAndDestinationEqualToTheSource) {
+    const QString source = writePicture("in/x.jpg", {1000, 800});
+    const QDateTime date(QDate(2011, 5, 6), QTime(7, 8, 9), QTimeZone::utc());
+    ASSERT_TRUE(FolderItem(source).set_creationDate(date));
+    const QDateTime sourceDate = FolderItem(source).creationDateUtc();
+    list.add(source);
+    settings.destination = FolderItem(mDir.file("in"));
+    settings.mode = 0;
+    settings.scale = 50;
+    settings.overwrite = true;
+    settings.preserveDate = true;
+    makeController();
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(messageOf(source), "");
+    // The source itself was replaced by its converted picture, dated as it was.
+    EXPECT_EQ(sizeOf(source), QSize(500, 400));
+    EXPECT_EQ(FolderItem(source).modificationDate().toMSecsSinceEpoch(),
+              sourceDate.toMSecsSinceEpoch());
+}
+
+TEST_F(BatchRunTest, CancelFinishesTheCurrentFileAndShowsNoSummary) {
+    QStringList paths;
+    for (int i = 0; i < 5; ++i)
+        paths << writePicture(QString("in/p%1.jpg").arg(i), {40, 30});
+    for (const QString& path : paths)
+        list.add(path);
+    makeController();
+    ASSERT_TRUE(runToEnd());
+
+    // A second run that replaces, cancelled while its first file is written.
+    settings.overwrite = true;
+    settings.quality = 10;
+    for (const QString& path : paths)
+        ASSERT_TRUE(QFile::remove(output(QFileInfo(path).completeBaseName() + ".jpg")));
+    ASSERT_TRUE(controller->Start());
+    controller->Cancel();
+    EXPECT_TRUE(controller->Running()); // until the file being written is done
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(summaries.size(), 1); // only the first run's
+    EXPECT_EQ(messageOf(paths[0]), "");
+    EXPECT_TRUE(QFileInfo::exists(output("p0.jpg")));
+    // The later rows keep the first run's outcome; nothing more was written.
+    for (int i = 1; i < 5; ++i) {
+        EXPECT_EQ(messageOf(paths[i]), "");
+        EXPECT_FALSE(QFileInfo::exists(output(QString("p%1.jpg").arg(i))));
+    }
+    EXPECT_EQ(controller->good(), 1);
+    EXPECT_EQ(settingsAsked, 5 + 1);
+
+    // Cancel between files stops at once; Cancel while idle does nothing.
+    list.onMark = [this](std::int64_t) { controller->Cancel(); };
+    ASSERT_TRUE(controller->Start());
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(stops, 2);
+    controller->Cancel();
+    EXPECT_EQ(stops, 2);
+    EXPECT_EQ(summaries.size(), 1);
+}
+
+TEST_F(BatchRunTest, EmptyListAndBusyControllerStartNothing) {
+    makeController();
+    EXPECT_FALSE(controller->Start());
+    EXPECT_FALSE(controller->Running());
+    list.add(writePicture("in/a.jpg"));
+    ASSERT_TRUE(controller->Start());
+    EXPECT_FALSE(controller->Start());
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(summaries, QStringList{summary(1, 0)});
+    EXPECT_EQ(stops, 0);
+}
+
+TEST_F(BatchRunTest, FileLayerErrorsFailOneFileAndTheRunGoesOn) {
+    const QString a = writePicture("in/a.jpg");
+    const QString b = writePicture("in/b.jpg");
+    const QString c = writePicture("in/c.jpg");
+    const QString d = writePicture("in/d.jpg");
+    for (const QString& path : {a, b, c, d})
+        list.add(path);
+    settings.overwrite = true;
+    // The destination is cleared for the first file (a cancelled folder
+    // dialog during the run), back for the second, a file for the third and
+    // gone for the fourth.
+    const QString plainFile = mDir.write("plain.txt", "x");
+    beforeJob = [this, plainFile](int job) {
+        if (job == 1) settings.destination = FolderItem();
+        if (job == 2) settings.destination = FolderItem(mDir.file("out"));
+        if (job == 3) settings.destination = FolderItem(plainFile);
+        if (job == 4) settings.destination = FolderItem(mDir.file("vanished"));
+    };
+    ASSERT_TRUE(QDir().mkpath(output("b.jpg/inside"))); // a folder that is not empty
+    makeController();
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(messageOf(a), kFailed);
+    EXPECT_EQ(messageOf(b), kFailed);
+    EXPECT_EQ(messageOf(c), kFailed);
+    EXPECT_EQ(messageOf(d), kFailed);
+    EXPECT_EQ(summaries, QStringList{summary(0, 4)});
+    EXPECT_TRUE(QFileInfo(output("b.jpg")).isDir());
+}
+
+TEST_F(BatchRunTest, LinkAtTheOutputIsReplacedNotWrittenThrough) {
+    const QString source = writePicture("in/photo.jpg", {40, 30});
+    const QString victim = writeFile("elsewhere/victim.jpg", "keep me");
+    ASSERT_TRUE(QFile::link(victim, output("photo.jpg")));
+    ASSERT_TRUE(QFile::link(mDir.file("elsewhere/nothing.jpg"), output("dangling.jpg")));
+    const QString dangling = writePicture("in/dangling.png", {40, 30});
+    list.add(source);
+    list.add(dangling);
+    makeController();
+
+    // Overwriting off: both names are taken, a dangling link too.
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(messageOf(source), kExists);
+    EXPECT_EQ(messageOf(dangling), kExists);
+    EXPECT_FALSE(QFileInfo::exists(mDir.file("elsewhere/nothing.jpg")));
+
+    settings.overwrite = true;
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(messageOf(source), "");
+    EXPECT_FALSE(QFileInfo(output("photo.jpg")).isSymLink());
+    EXPECT_EQ(sizeOf(output("photo.jpg")), QSize(40, 30));
+    EXPECT_EQ(testsupport::readAll(victim), "keep me");
+    EXPECT_FALSE(QFileInfo::exists(mDir.file("elsewhere/nothing.jpg")));
+}
+
+TEST_F(BatchRunTest, WorkerNeverOpensAnythingButRegularFiles) {
+    const QString fifo = mDir.file("in/pipe.jpg");
+    ASSERT_TRUE(QDir().mkpath(mDir.file("in")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    BatchWorker::Job job;
+    job.source = fifo;
+    job.settings = settings;
+    EXPECT_EQ(BatchWorker::processJob(job), Outcome::Unreadable);
+    job.source = mDir.file("in");
+    EXPECT_EQ(BatchWorker::processJob(job), Outcome::Unreadable);
+    job.source.clear();
+    EXPECT_EQ(BatchWorker::processJob(job), Outcome::Missing);
+}
+
+TEST_F(BatchRunTest, WatermarkComesFromTheJobsSettings) {
+    QImage white(64, 48, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    const QString source = writeFile("in/plain.png", picturefixtures::qtEncoded(white, "png"));
+    QImage mark(16, 16, QImage::Format_ARGB32_Premultiplied);
+    mark.fill(Qt::black);
+    settings.watermark.watermark = true;
+    settings.watermark.watermarkimage = mark;
+    settings.watermark.watermarkhalign = 0; // left
+    settings.watermark.watermarkvalign = 0; // top
+    App::instance().set_watermark(false);   // the application's own setting is not read
+    list.add(source);
+    makeController();
+    ASSERT_TRUE(runToEnd());
+    const QImage written(output("plain.jpg"));
+    ASSERT_EQ(written.size(), QSize(64, 48));
+    EXPECT_LT(qGray(written.pixel(12, 12)), 40);  // under the watermark
+    EXPECT_GT(qGray(written.pixel(50, 40)), 215); // the picture
+}
+
+} // namespace

@@ -1,0 +1,123 @@
+// The grid engine tests' shared fixture: an engine inside a top-level window
+// on the offscreen platform, opened by showing the window, with helpers to
+// fill it with text rows and columns and to run the event loop until
+// something has happened. Each test makes its own; nothing is shared.
+#pragma once
+
+#include "kit/grid/engine/DataViewInternals.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace enginetest {
+
+using TamrinDataView::Internal::DataSource;
+using TamrinDataView::Internal::DataViewInternals;
+using i64 = std::int64_t;
+
+// The engine with its protected hooks reachable from tests.
+class EngineProbe : public DataViewInternals {
+public:
+    using DataViewInternals::Close;
+    using DataViewInternals::DataViewInternals;
+    using DataViewInternals::focusNextPrevChild;
+    using DataViewInternals::Open;
+};
+
+// The text of a filled cell: "r<row>c<column>".
+inline QString cellText(i64 row, i64 column) {
+    return QStringLiteral("r%1c%2").arg(row).arg(column);
+}
+
+class EngineFixture : public ::testing::Test {
+protected:
+    static constexpr int kWindowWidth = 400;
+    static constexpr int kWindowHeight = 300;
+
+    void SetUp() override {
+        window = std::make_unique<QWidget>();
+        window->resize(kWindowWidth, kWindowHeight);
+        grid = new EngineProbe(window.get()); // the window owns it
+        grid->setGeometry(0, 0, kWindowWidth, kWindowHeight);
+    }
+
+    void TearDown() override {
+        window.reset();
+        // Deferred deletions and posted events of the window go now, not in
+        // the next test.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    EngineProbe& engine() { return *grid; }
+    std::shared_ptr<DataSource> source() { return grid->iDataSource(); }
+
+    // Shows the window, which opens the canvas and then the engine.
+    void show() {
+        window->show();
+        ASSERT_TRUE(grid->isVisible());
+    }
+
+    // Closes the window the way a user does; the engine closes with it.
+    void closeWindow() { window->close(); }
+
+    // columns text columns headed "C0", "C1", ..., then rows rows of
+    // cellText, straight through the data source.
+    void fill(i64 rows, i64 columns) {
+        std::shared_ptr<DataSource> ds = source();
+        for (i64 c = ds->ColumnCount(); c < columns; ++c)
+            ds->AddColumn(QStringLiteral("C%1").arg(c));
+        const i64 first = ds->Count();
+        for (i64 r = first; r < first + rows; ++r) {
+            QStringList texts;
+            for (i64 c = 0; c < columns; ++c)
+                texts << cellText(r, c);
+            ds->AddRow(texts);
+        }
+    }
+
+    // The same through the engine's own members (iAddRow), which also mark
+    // the rows and request the deferred row pass.
+    void fillThroughEngine(i64 rows, i64 columns) {
+        std::shared_ptr<DataSource> ds = source();
+        for (i64 c = ds->ColumnCount(); c < columns; ++c)
+            ds->AddColumn(QStringLiteral("C%1").arg(c));
+        const i64 first = ds->Count();
+        for (i64 r = first; r < first + rows; ++r) {
+            QStringList texts;
+            for (i64 c = 0; c < columns; ++c)
+                texts << cellText(r, c);
+            grid->iAddRow(texts);
+        }
+    }
+
+    // Runs the event loop until done() holds or the time is up.
+    static bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
+        return QTest::qWaitFor(done, timeoutMs);
+    }
+
+    // Runs the event loop until none of the engine's deferred timers waits.
+    bool settle(int timeoutMs = 5000) {
+        return waitFor(
+            [this] {
+                for (TimerTMN* t :
+                     {grid->AddRowCompleteTimer.get(), grid->AddColumnCompleteTimer.get(),
+                      grid->ChangeTimer.get(), grid->RowInvalidateTimer.get()})
+                    if (t && t->Mode() != TimerTMN::kModeOff) return false;
+                return true;
+            },
+            timeoutMs);
+    }
+
+    std::unique_ptr<QWidget> window;
+    EngineProbe* grid = nullptr;
+};
+
+} // namespace enginetest

@@ -1,0 +1,211 @@
+// Deciding from the header: formats and declared sizes from the first bytes,
+// what is refused unread, the size caps, pictures with no data after their
+// headers, and what reading a file costs in bytes.
+#include "platform/picture/picture_file.h"
+#include "tests/platform/picture/picture_fixtures.h"
+#include "tests/support/fixtures.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace imvaro::picture;
+using namespace picturefixtures;
+using imvaro::FolderItem;
+
+// A JPEG segment with the marker and payload, length field included.
+QByteArray segment(uchar marker, const QByteArray& payload) {
+    const qsizetype length = payload.size() + 2;
+    QByteArray s;
+    s.append(char(0xFF)).append(char(marker));
+    s.append(char((length >> 8) & 0xFF)).append(char(length & 0xFF));
+    return s + payload;
+}
+
+// Where the first scan's entropy-coded data begins.
+qsizetype scanDataStart(const QByteArray& jpeg) {
+    const qsizetype sos = jpeg.indexOf("\xFF\xDA");
+    return sos + 2 + ((uchar(jpeg[sos + 2]) << 8) | uchar(jpeg[sos + 3]));
+}
+
+// The classic 1 × 1 GIF, and where its image data begins.
+const QByteArray kTinyGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xFF\xFF\xFF\x00\x00\x00"
+                          "\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3B",
+                          35);
+constexpr qsizetype kTinyGifData = 30; // after the minimum code size byte
+
+QByteArray bigEndianTiffHeader(quint16 width, quint32 height) {
+    QByteArray t("MM\0*\0\0\0\x08\0\x02", 10);
+    // ImageWidth as SHORT, ImageLength as LONG.
+    t += QByteArray("\x01\x00\x00\x03\x00\x00\x00\x01", 8);
+    t += char(width >> 8);
+    t += char(width & 0xFF);
+    t += QByteArray(2, '\0');
+    t += QByteArray("\x01\x01\x00\x04\x00\x00\x00\x01", 8);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        t += char((height >> shift) & 0xFF);
+    return t + QByteArray(4, '\0');
+}
+
+TEST(PictureFile, FormatAndSizeComeFromTheHeader) {
+    const QImage picture = quadrantPicture(37, 23);
+    const QByteArray jpeg = jpegOf(picture);
+    // Segments enough to put the frame header far past the first read.
+    QByteArray padded = jpeg.left(2);
+    for (int i = 0; i < 12; ++i)
+        padded += segment(0xE2, QByteArray(60000, char('a' + i)));
+    padded += jpeg.mid(2);
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        PictureFormat format;
+    } cases[] = {
+        {"jpeg", jpeg, PictureFormat::Jpeg},
+        {"jpeg, long segments first", padded, PictureFormat::Jpeg},
+        // Damaged files carry stray bytes between segments; decoders skip them.
+        {"jpeg, stray bytes", jpeg.left(2) + QByteArray("\0\0\xFF\0\x12", 5) + jpeg.mid(2),
+         PictureFormat::Jpeg},
+        {"png", qtEncoded(picture, "png"), PictureFormat::Png},
+        {"gif", magickEncoded(picture, "GIF"), PictureFormat::Gif},
+        {"tiff (Qt)", qtEncoded(picture, "tiff"), PictureFormat::Tiff},
+        {"tiff (GraphicsMagick)", magickEncoded(picture, "TIFF"), PictureFormat::Tiff},
+        {"tiff, big-endian", bigEndianTiffHeader(37, 23), PictureFormat::Tiff},
+        {"bmp", qtEncoded(picture, "bmp"), PictureFormat::Bmp},
+        {"webp", qtEncoded(picture, "webp"), PictureFormat::WebP},
+        {"ico", qtEncoded(picture, "ico"), PictureFormat::Ico},
+        {"ppm", qtEncoded(picture, "ppm"), PictureFormat::Pnm},
+        {"pbm", qtEncoded(picture, "pbm"), PictureFormat::Pnm},
+        {"xbm", qtEncoded(picture, "xbm"), PictureFormat::Xbm},
+        {"xpm", qtEncoded(picture, "xpm"), PictureFormat::Xpm},
+        {"tga", magickEncoded(picture, "TGA"), PictureFormat::Tga},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        const std::optional<PictureHeader> header = sniffPicture(c.bytes);
+        ASSERT_TRUE(header.has_value());
+        EXPECT_EQ(header->format, c.format);
+        EXPECT_EQ(header->width, 37);
+        EXPECT_EQ(header->height, 23);
+    }
+}
+
+TEST(PictureFile, NonPicturesAndBrokenHeadersAreRefused) {
+    const QByteArray png = qtEncoded(quadrantPicture(8, 8), "png");
+    const QByteArray jpeg = jpegOf(quadrantPicture(8, 8));
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"zeros", QByteArray(8192, '\0')},
+        {"text", QByteArray("Dear reader,\nthis is no picture.\n")},
+        {"video", QByteArray("\0\0\0\x18"
+                             "ftypmp42\0\0\0\0mp42isom",
+                             24) +
+                      QByteArray(4000, 'v')},
+        {"pdf", QByteArray("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n1 0 obj\n")},
+        {"zip", QByteArray("PK\x03\x04\x14\0\0\0\x08\0", 10) + QByteArray(100, 'z')},
+        {"empty", QByteArray()},
+        {"png cut in its header", png.left(20)},
+        {"png whose first chunk is not IHDR", png.left(12) + "IDAT" + png.mid(16)},
+        {"jpeg cut before its frame", jpeg.left(jpeg.indexOf("\xFF\xC0"))},
+        {"jpeg with a zero size", withJpegFrameSize(jpeg, 0, 8)},
+        {"gif with no size", QByteArray("GIF89a\0\0\0\0\0\0\0", 13)},
+        {"tiff pointing past its end", QByteArray("II*\0\xFF\xFF\0\0", 8) + QByteArray(64, 't')},
+        {"bmp with an unknown header",
+         QByteArray("BM") + QByteArray(12, '\0') + "\x07" + QByteArray(20, '\x01')},
+    };
+    for (const auto& [label, bytes] : cases)
+        EXPECT_FALSE(sniffPicture(bytes).has_value()) << label;
+}
+
+TEST(PictureFile, FileSizeCaps) {
+    EXPECT_TRUE(fileSizeAllowed(kFileAllowance + 64, 1, 1));
+    EXPECT_FALSE(fileSizeAllowed(kFileAllowance + 65, 1, 1));
+    EXPECT_TRUE(fileSizeAllowed(200'000'000, 6000, 4000));
+    EXPECT_FALSE(fileSizeAllowed(kMaxFileBytes + 1, 16000, 16000)); // the absolute cap
+    EXPECT_FALSE(fileSizeAllowed(100, 70000, 1));                   // a size beyond the caps
+    EXPECT_FALSE(fileSizeAllowed(-1, 1, 1));
+}
+
+TEST(PictureFile, JpegAndGifNeedDataAfterTheirHeaders) {
+    const QByteArray jpeg = jpegOf(quadrantPicture(64, 64));
+    const qsizetype data = scanDataStart(jpeg);
+    EXPECT_TRUE(hasPictureData(PictureFormat::Jpeg, jpeg));
+    EXPECT_TRUE(hasPictureData(PictureFormat::Jpeg, jpeg.left(data + 40)));
+    EXPECT_FALSE(hasPictureData(PictureFormat::Jpeg, jpeg.left(data)));
+    EXPECT_FALSE(hasPictureData(PictureFormat::Jpeg, jpeg.left(data) + "\xFF\xD9"));
+    EXPECT_FALSE(hasPictureData(PictureFormat::Jpeg, jpeg.left(data - 3)));
+
+    EXPECT_TRUE(hasPictureData(PictureFormat::Gif, kTinyGif));
+    EXPECT_TRUE(hasPictureData(PictureFormat::Gif, kTinyGif.left(kTinyGifData + 2)));
+    EXPECT_FALSE(hasPictureData(PictureFormat::Gif, kTinyGif.left(kTinyGifData)));
+    EXPECT_FALSE(hasPictureData(PictureFormat::Gif, kTinyGif.left(13 + 6) + ";"));
+    EXPECT_TRUE(hasPictureData(PictureFormat::Gif, magickEncoded(quadrantPicture(9, 9), "GIF")));
+    EXPECT_TRUE(hasPictureData(PictureFormat::Png, QByteArray("anything")));
+}
+
+// A file of that size with the bytes at its start and nothing written after
+// them, so it takes no room on disk.
+QString sparseFile(const testsupport::TempDir& dir, const QString& name, const QByteArray& start,
+                   std::int64_t size) {
+    const QString path = dir.write(name, start);
+    const int fd = ::open(path.toUtf8().constData(), O_WRONLY);
+    const bool sized = fd >= 0 && ::ftruncate(fd, off_t(size)) == 0;
+    if (fd >= 0) ::close(fd);
+    return sized ? path : QString();
+}
+
+// What a refusal costs is counted through the reader's own reads.
+TEST(PictureFile, RefusalsReadOnlyTheHeader) {
+    const testsupport::TempDir dir;
+    constexpr std::int64_t kGiB = std::int64_t(1) << 30;
+    const QByteArray pngStart = qtEncoded(quadrantPicture(8, 8), "png").left(33);
+    const struct {
+        const char* label;
+        QString path;
+    } cases[] = {
+        {"a gigabyte of nothing named .jpg", sparseFile(dir, "sparse.jpg", {}, kGiB)},
+        {"a video named .jpg", sparseFile(dir, "video.jpg",
+                                          QByteArray("\0\0\0\x18"
+                                                     "ftypmp42",
+                                                     12),
+                                          kGiB / 4)},
+        {"a small picture's header on a gigabyte",
+         sparseFile(dir, "padded.png", pngStart, kGiB - 1)},
+        {"text named .png", dir.write("notes.png", QByteArray(20000, 'n'))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_FALSE(c.path.isEmpty());
+        const std::int64_t before = pictureFileBytesRead();
+        EXPECT_TRUE(readPictureFile(FolderItem(c.path)).isNull());
+        EXPECT_LE(pictureFileBytesRead() - before, kHeaderBytes);
+    }
+}
+
+TEST(PictureFile, APictureIsReadWholeOnceInAScope) {
+    const testsupport::TempDir dir;
+    const QByteArray jpeg = jpegOf(quadrantPicture(300, 200));
+    const FolderItem file(dir.write("a.jpg", jpeg));
+    std::int64_t before = pictureFileBytesRead();
+    const PictureFile read = readPictureFile(file);
+    EXPECT_EQ(read.bytes, jpeg);
+    EXPECT_EQ(read.header.width, 300);
+    EXPECT_LE(pictureFileBytesRead() - before, kHeaderBytes + jpeg.size());
+    {
+        const OnePictureRead once(file);
+        before = pictureFileBytesRead();
+        const PictureFile first = readPictureFile(file);
+        const PictureFile second = readPictureFile(file);
+        EXPECT_EQ(first.bytes.constData(), second.bytes.constData()); // one buffer
+        EXPECT_LE(pictureFileBytesRead() - before, kHeaderBytes + jpeg.size());
+        // Another file in the scope is read on its own.
+        EXPECT_TRUE(readPictureFile(FolderItem(dir.write("b.jpg", "no"))).isNull());
+    }
+    // A header-only JPEG is no picture, a truncated one with data is.
+    const qsizetype data = scanDataStart(jpeg);
+    EXPECT_TRUE(readPictureFile(FolderItem(dir.write("h.jpg", jpeg.left(data)))).isNull());
+    EXPECT_FALSE(readPictureFile(FolderItem(dir.write("t.jpg", jpeg.left(data + 200)))).isNull());
+}
+
+} // namespace
