@@ -2,7 +2,7 @@
 #include "app/batch/BatchRules.h"
 
 #include "app/dialogs/PresetStore.h"
-#include "app/editor/EditorLogic.h"
+#include "app/shell/OutputNames.h"
 #include "app/shell/PictureStuff.h"
 #include "platform/core/numeric.h"
 
@@ -21,12 +21,12 @@ constexpr double kMessageRightGap = 10;
 } // namespace
 
 QString outputName(const QString& sourceName) {
-    return EditorLogic::entryName(sourceName) + QStringLiteral(".jpg");
+    return OutputNames::entryName(sourceName) + QStringLiteral(".jpg");
 }
 
 FolderItem outputFile(const FolderItem& destination, const QString& sourceName) {
     // The editor's export rule, so both windows keep the file in the folder.
-    return EditorLogic::outputFileIn(destination, EditorLogic::entryName(sourceName));
+    return OutputNames::outputFileIn(destination, OutputNames::entryName(sourceName));
 }
 
 QSize outputSize(QSize picture, std::int64_t mode, std::int64_t scale) {

@@ -66,26 +66,12 @@ QString loadingLabel(std::int64_t done, std::int64_t total) {
     return QStringLiteral("Loading %1 of %2").arg(done).arg(total);
 }
 
-QString entryName(const QString& fileName) {
-    const qsizetype dot = fileName.indexOf(QLatin1Char('.'));
-    const QString before = dot < 0 ? QString() : fileName.left(dot);
-    return before.isEmpty() ? fileName : before;
-}
-
 std::optional<QString> renamedTo(const QString& text) {
     if (text.isEmpty() || text == QLatin1String(".") || text == QLatin1String("..")) return {};
     QString name = text;
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     name.replace(QChar(u'\0'), QLatin1Char('_'));
     return name;
-}
-
-imvaro::FolderItem outputFileIn(const imvaro::FolderItem& folder, const QString& name) {
-    if (folder.isNull() || name.contains(QChar(u'\0'))) return {};
-    const imvaro::FolderItem output = folder.child(name + QStringLiteral(".jpg"));
-    if (output.isNull()) return {};
-    // The written file's folder must be the chosen one, whatever the name held.
-    return output.parent() == folder.absolute() ? output : imvaro::FolderItem();
 }
 
 std::int64_t rowAt(std::int64_t scrollValue, std::int64_t y) {

@@ -5,6 +5,7 @@
 // scaled size itself is the picture pipeline's (PictureStuff::scaledSize).
 #pragma once
 
+#include "app/shell/OutputNames.h"
 #include "platform/files/FolderItem.h"
 
 #include <QPoint>
@@ -44,21 +45,16 @@ QString loadingLabel(std::int64_t done, std::int64_t total);
 
 // ---- Names ----------------------------------------------------------------------
 
-// An entry's name from its file name: the text before the first ".", or the
-// whole name when that text is empty ("IMG.0001.JPG" gives "IMG", ".beach.png"
-// and "README" stay whole).
-QString entryName(const QString& fileName);
+// Entry and export names are the shell's (app/shell/OutputNames.h), shared
+// with the batch window.
+using OutputNames::entryName;
+using OutputNames::outputFileIn;
 
 // What an in-place rename stores for the typed text: the text unchanged but
 // for each "/" or NUL, which becomes "_" (the name becomes a file name in the
 // export folder); nothing, so the old name stays, for an empty text, "." or
 // "..".
 std::optional<QString> renamedTo(const QString& text);
-
-// The file an entry of that name is exported to in the folder: the name with
-// ".jpg", directly inside it. Nil when that would not be one file directly in
-// the folder (a name holding a separator, or one that resolves elsewhere).
-imvaro::FolderItem outputFileIn(const imvaro::FolderItem& folder, const QString& name);
 
 // ---- Thumbnail list ----------------------------------------------------------
 
