@@ -207,14 +207,7 @@ void TamrinScrollingCanvas::changeEvent(QEvent* e) {
         if (type == QEvent::PaletteChange) {
             UpdateDarkMode();
         } else if (type == QEvent::ActivationChange) {
-            // Once per change: Qt may repeat the event for one change.
-            const bool active = isActiveWindow();
-            if (active == mWindowActive) return;
-            mWindowActive = active;
-            if (active)
-                Activate();
-            else
-                Deactivate();
+            noteWindowActivation();
         } else if (type == QEvent::StyleChange) {
             // A new style may prefer the other kind of scroll bars.
             const bool autoHide = GetAutoHidesScrollers();
@@ -238,7 +231,23 @@ bool TamrinScrollingCanvas::event(QEvent* e) {
 #endif
     if (screenChanged && isOpen && !mClosed)
         guarded([this] { set_BackingScale(devicePixelRatioF()); });
+    // A canvas inside a window hears of the window's activation through these
+    // two (only the window itself gets ActivationChange).
+    if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate) && isOpen &&
+        !mClosed)
+        guarded([this] { noteWindowActivation(); });
     return QWidget::event(e);
+}
+
+void TamrinScrollingCanvas::noteWindowActivation() {
+    // Once per change: Qt may report one change more than once.
+    const bool active = isActiveWindow();
+    if (active == mWindowActive) return;
+    mWindowActive = active;
+    if (active)
+        Activate();
+    else
+        Deactivate();
 }
 
 void TamrinScrollingCanvas::paintEvent(QPaintEvent* e) {

@@ -774,6 +774,7 @@ private:
     bool mLayerCacheFailed = false;
     bool mWindowClosing = false;      // the window got a close event; its hide closes us
     bool mWindowActive = false;       // as last reported through Activate and Deactivate
+    void noteWindowActivation();      // raises Activate or Deactivate once per change
     QPointer<QWidget> mWatchedWindow; // the window whose close closes us
     TamrinKit::MicrosecondClock mClock = TamrinKit::Microseconds;
 
