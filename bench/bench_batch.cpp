@@ -94,7 +94,10 @@ public:
     std::int64_t RowByID(std::uint32_t id) const override {
         return id >= 1 && id <= std::uint32_t(mPaths.size()) ? std::int64_t(id) - 1 : -1;
     }
-    QString RowTag(std::int64_t row) const override { return mPaths.value(row); }
+    imvaro::FolderItem RowTag(std::int64_t row) const override {
+        return row >= 0 && row < mPaths.size() ? imvaro::FolderItem(mPaths[row])
+                                               : imvaro::FolderItem();
+    }
     void set_CellTag(std::int64_t, std::int64_t, const QString& text) override {
         failures += !text.isEmpty();
     }
@@ -113,7 +116,7 @@ void BM_BatchWorker_OneFile_FitTo1600(benchmark::State& state) {
     job.settings = settingsInto(f.output("worker"));
     std::int64_t done = 0;
     for (auto _ : state) {
-        job.source = f.files[int(done % f.files.size())];
+        job.source = imvaro::FolderItem(f.files[int(done % f.files.size())]);
         if (BatchWorker::processJob(job) != BatchRules::Outcome::Converted)
             state.SkipWithError("a file failed");
         ++done;

@@ -94,12 +94,12 @@ void BatchController::dispatch() {
             mLastID = id;
             mLastIndex = next;
             ++next;
-            const QString path = mList.RowTag(mLastIndex);
+            imvaro::FolderItem file = mList.RowTag(mLastIndex);
             // A row that names no file is passed over, like a missing one.
-            if (id == 0 || path.isEmpty()) continue;
+            if (id == 0 || file.isNull()) continue;
             BatchWorker::Job job;
             job.row = id;
-            job.source = path;
+            job.source = std::move(file);
             if (mSettings) job.settings = mSettings();
             // The settings' source may have cancelled the run.
             if (mState != State::Running) return;

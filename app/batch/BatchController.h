@@ -20,6 +20,7 @@
 #pragma once
 
 #include "app/batch/BatchWorker.h"
+#include "platform/files/FolderItem.h"
 
 #include <QImage>
 #include <QString>
@@ -39,8 +40,9 @@ public:
     virtual std::int64_t ListCount() const = 0;
     virtual std::uint32_t RowID(std::int64_t row) const = 0;
     virtual std::int64_t RowByID(std::uint32_t id) const = 0;
-    // The path of the file the row lists; empty when its tag is not a file.
-    virtual QString RowTag(std::int64_t row) const = 0;
+    // The file the row lists, its path's bytes as the file system gave them;
+    // nil when the row's tag is not a file.
+    virtual imvaro::FolderItem RowTag(std::int64_t row) const = 0;
     virtual void set_CellTag(std::int64_t row, std::int64_t column, const QString& text) = 0;
     virtual void set_RowPicture(std::int64_t row, const QImage& picture) = 0;
     virtual void InvalidateRow(std::int64_t row) = 0;

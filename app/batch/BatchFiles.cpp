@@ -1,22 +1,21 @@
 // The batch list's folder walk; see BatchFiles.h.
 #include "app/batch/BatchFiles.h"
 
-#include <QFileInfo>
-
 namespace BatchFiles {
 
 namespace {
 
+// Asked by the path's bytes: a name that is not UTF-8 has no text form that
+// finds the file again.
 void walk(const FolderItem& item, bool top, std::vector<FolderItem>& out) {
     if (item.isNull() || !item.Visible()) return;
-    const QFileInfo info(item.path());
-    if (info.isDir()) {
-        if (!top && info.isSymLink()) return;
+    if (item.isFolder()) {
+        if (!top && item.isSymbolicLink()) return;
         for (const FolderItem& child : item.children())
             walk(child, false, out);
         return;
     }
-    if (info.isFile()) out.push_back(item);
+    if (item.isFile()) out.push_back(item);
 }
 
 } // namespace

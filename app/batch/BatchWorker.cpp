@@ -10,8 +10,6 @@
 #include "platform/picture/jpeg_codec.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QLoggingCategory>
 #include <condition_variable>
 #include <exception>
@@ -31,7 +29,7 @@ constexpr std::chrono::milliseconds kQuitWait{5000};
 // Anything at the path, a dangling link included: a name that is taken.
 bool somethingAt(const FolderItem& item) {
     struct stat st = {};
-    return !item.isNull() && ::lstat(QFile::encodeName(item.path()).constData(), &st) == 0;
+    return !item.isNull() && ::lstat(item.nativePath().constData(), &st) == 0;
 }
 
 // The live worker threads of the process, for the bounded wait at quit.
@@ -97,13 +95,14 @@ Written exportForBatch(const QImage& picture, const FolderItem& out, const Setti
 
 Outcome processJob(const Job& job) {
     try {
-        const FolderItem source(job.source);
-        const QFileInfo info(job.source);
-        if (source.isNull() || !info.exists()) return Outcome::Missing;
+        // By the path's bytes alone: a name that is not UTF-8 has no text form
+        // that finds the file again.
+        const FolderItem& source = job.source;
+        if (source.isNull() || !source.exists()) return Outcome::Missing;
         // Only regular files are opened: a FIFO put in a file's place would
         // block the read for ever.
         const QImage picture =
-            info.isFile() ? PictureStuff::GetAsCorrectedPicture(source) : QImage();
+            source.isFile() ? PictureStuff::GetAsCorrectedPicture(source) : QImage();
         const FolderItem out = BatchRules::outputFile(job.settings.destination, source.name());
         const bool read = !picture.isNull();
         if (const auto refused =
@@ -121,9 +120,9 @@ Outcome processJob(const Job& job) {
         }
         return Outcome::WriteFailed;
     } catch (const std::exception& e) {
-        qCWarning(lcBatch) << "batch file" << job.source << "failed:" << e.what();
+        qCWarning(lcBatch) << "batch file" << job.source.path() << "failed:" << e.what();
     } catch (...) {
-        qCWarning(lcBatch) << "batch file" << job.source << "failed";
+        qCWarning(lcBatch) << "batch file" << job.source.path() << "failed";
     }
     return Outcome::WriteFailed;
 }

@@ -47,7 +47,7 @@ Settings currentSettings(const FolderItem& destination, const BatchRules::Preset
 
 struct Job {
     std::uint32_t row = 0; // the list row's identifier
-    QString source;        // the listed file's path
+    FolderItem source;     // the listed file, reached by its path's bytes
     Settings settings;
 };
 

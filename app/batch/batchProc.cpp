@@ -6,22 +6,29 @@
 #include "app/dialogs/PresetMenu.h"
 #include "app/shell/ErrorReport.h"
 #include "app/shell/MenuBar1.h"
+#include "app/shell/MenuRouting.h"
 #include "platform/core/numeric.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
 
 namespace {
 
 using imvaro::Anchor;
 using imvaro::FolderItem;
+using TamrinDataView::DataView;
+using i64 = std::int64_t;
 
 constexpr QSize kMinimumSize(150, 250);
 constexpr int kMaximumSide = 32000;
@@ -30,10 +37,15 @@ constexpr double kKeepInFrontTextScale = 12.0 / 13.0;
 // Line height of the system font the design's sizes were made for; a
 // larger font scales every size of the design by as much, so nothing clips.
 constexpr double kDesignLineHeight = 16;
-constexpr int kBackspaceKey = 8;
-// The default row height of the list the marks are sized from, until the
-// grid's own default (RowHeight(-1)) is there to ask.
-constexpr int kPlaceholderRowHeight = 22;
+constexpr char16_t kBackspaceKey = 8;
+// The row message: the design's dark red at 10 of the system font's 13, so
+// that it keeps its place beside the name at larger fonts too.
+const QColor kMessageColor(0xAA, 0x00, 0x00);
+constexpr double kMessageTextScale = 10.0 / 13.0;
+// Where the grid's text is light, the list is dark: the message is lightened
+// as much as it needs to stay readable there.
+constexpr int kLightText = 128;
+constexpr int kLighterPercent = 190;
 const QString kDoneText = QStringLiteral("Done");
 const QString kCancelText = QStringLiteral("Cancel");
 
@@ -46,7 +58,7 @@ batchProc::batchProc() {
     setupWidgets();
     setupConnections();
     // The marks, from the list's row height and the screen's scale, once.
-    const int side = BatchRules::statusMarkSide(kPlaceholderRowHeight, devicePixelRatioF());
+    const int side = BatchRules::statusMarkSide(LBFiles->RowHeight(-1), devicePixelRatioF());
     gok = BatchRules::statusMark(side, BatchRules::kGoodMarkColor);
     gbad = BatchRules::statusMark(side, BatchRules::kBadMarkColor);
     gok.setDevicePixelRatio(devicePixelRatioF());
@@ -61,6 +73,10 @@ batchProc::batchProc() {
 batchProc::~batchProc() {
     // Goes first: the worker's results must find no window.
     Thread1.reset();
+    mFiles.reset();
+    // The grid outlives this body (it is a child widget): nothing it raises
+    // on its way out may reach the window.
+    LBFiles->events = {};
 }
 
 void batchProc::Show() {
@@ -85,7 +101,10 @@ void batchProc::setupWidgets() {
     };
     mLayout = imvaro::AnchoredLayout(at(0, 0, kWidth, kHeight).size());
 
-    LBFiles = new BatchFileList(content);
+    LBFiles = new DataView(content);
+    LBFiles->setObjectName(QStringLiteral("LBFiles"));
+    setupFileList(f);
+    mFiles = std::make_unique<BatchGridList>(*LBFiles);
     StaticText1 = new QLabel(QStringLiteral("Drag Files or Folders to the List Below\n"
                                             "Files will be Processed with Current Settings:"),
                              content);
@@ -103,7 +122,7 @@ void batchProc::setupWidgets() {
     Label1 = new QLabel(QStringLiteral("Presets:"), content);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Thread1 = std::make_unique<BatchController>(*LBFiles, [this] {
+    Thread1 = std::make_unique<BatchController>(*mFiles, [this] {
         return BatchWorker::currentSettings(
             DestinationFolder, BatchRules::PresetValues{Mode, Scale, Quality}, Overwritefiles);
     });
@@ -157,12 +176,76 @@ void batchProc::setupWidgets() {
     resize(at(0, 0, kWidth, kHeight).size() + QSize(0, menuHeight));
 }
 
+void batchProc::setupFileList(double fontScale) {
+    DataView& g = *LBFiles;
+    g.set_ColumnCount(1);
+    g.set_ColumnWidths(QStringLiteral("*"));
+    g.set_DefaultColumnWidth(QStringLiteral("100"));
+    g.set_DefaultMinColumnWidth(QStringLiteral("50"));
+    g.set_ColumnsResizable(false);
+    g.set_AllowColumnReorder(false);
+    g.set_ColumnResizingMode(1);
+    g.set_ColumnUserResizingMode(0);
+    g.set_AccessColumnsByInsertionOrder(true);
+    g.set_StaticHeader(true);
+    g.set_UsesSystemHeaders(true);
+    g.set_SelectionType(1);
+    g.set_CellSelectionMode(false);
+    g.set_RequiresSelection(false);
+    g.set_Hierarchical(false);
+    // The grid's own default row height, made taller with the font as the
+    // window's other sizes are.
+    g.set_DefaultRowHeight(imvaro::toInt64Saturating(double(g.DefaultRowHeight()) * fontScale));
+    g.set_EnableDrag(true);
+    g.set_EnableDragReorder(false);
+    g.set_AutoExpandCellEditor(true);
+    g.set_AutomaticCheckBoxes(true);
+    g.set_TextFont(QStringLiteral("System"));
+    g.set_TextWrapMode(1);
+    g.set_CellPadding(5);
+    g.set_UsesAlternatingBackgroundColors(false);
+    g.set_GridlinePaintEnabled(false);
+    g.set_DrawsCellRect(false);
+    g.set_ControlCellsUseSystemFont(true);
+    g.set_Bordered(true);
+    g.BuiltInScrollers = true;
+    g.set_UseNativeScrollers(true);
+    g.NSScrollerSlots = true;
+    g.set_AutoHideScrollers(false);
+    g.set_ScrollBarVertical(true);
+    g.set_ScrollBarHorizontal(false);
+    g.set_PageScroll(true);
+    g.ScrollPast = true;
+    g.ScrollOnEdgeDrag = true;
+    g.set_AnimationDuration(0.5);
+    g.ScrollToDuration = 0.5;
+    g.ScrollwheelDuration = 0.5;
+    g.SnapBackDuration = 0.5;
+    g.UseOverlayLayer = true;
+    g.UseDragLayer = true;
+    g.AcceptTabs = true;
+    g.setFocusPolicy(Qt::StrongFocus);
+}
+
 void batchProc::setupConnections() {
     using imvaro::ErrorReport::guarded;
-    LBFiles->events.DropObject = [this](const std::vector<FolderItem>& files) {
-        LBFiles_DropObject(files);
+    LBFiles->events.Open = [this] { LBFiles_Open(); };
+    LBFiles->events.DragOver = [this](i64 row, i64 column, const QMimeData* obj, i64 action) {
+        return LBFiles_DragOver(row, column, obj, action);
     };
-    LBFiles->events.KeyDown = [this](int key) { return LBFiles_KeyDown(key); };
+    LBFiles->events.DropObject = [this](const QMimeData* obj, i64 action) {
+        LBFiles_DropObject(obj, action);
+    };
+    LBFiles->events.KeyDown = [this](const QString& key) { return LBFiles_KeyDown(key); };
+    LBFiles->events.CellTextPaint = [this](QPainter& g, i64 row, i64 column, i64 x, i64 y,
+                                           i64 width) {
+        return LBFiles_CellTextPaint(g, row, column, x, y, width);
+    };
+    // The grid's own edit commands, while it has the focus.
+    imvaro::MenuHandlerTable::of(LBFiles).AddMenuHandler(QStringLiteral("EditSelectAll"), [this] {
+        LBFiles->SelectAll();
+        return true;
+    });
     PresetsMenu->events.Open = [this] { PresetsMenu_Open(); };
     PresetsMenu->events.RefreshNeeded = [this](const QVariantMap& preset) {
         PresetsMenu_RefreshNeeded(preset);
@@ -204,8 +287,8 @@ void batchProc::closeEvent(QCloseEvent* event) {
 
 void batchProc::AddFiles(const FolderItem& item) {
     for (const FolderItem& file : BatchFiles::filesToAdd(item)) {
-        LBFiles->AddRow(file.name());
-        LBFiles->set_RowTag(LBFiles->LastIndex(), file.path());
+        LBFiles->AddRow(QStringList{file.name()});
+        LBFiles->set_RowTag(LBFiles->LastIndex(), BatchGrid::fileTag(file));
     }
 }
 
@@ -217,19 +300,60 @@ bool batchProc::SelectDestination() {
     return !DestinationFolder.isNull();
 }
 
-void batchProc::LBFiles_DropObject(const std::vector<FolderItem>& files) {
-    for (const FolderItem& file : files)
-        AddFiles(file);
+void batchProc::LBFiles_Open() {
+    // Nothing is translucent here: the grid answers false and draws as it is.
+    LBFiles->enableVibrancy(false, false, 0, DataView::NSVisualEffectMaterials::Light);
+}
+
+bool batchProc::LBFiles_DragOver(i64, i64, const QMimeData* obj, i64) {
+    if (obj)
+        for (const QUrl& url : obj->urls())
+            if (url.isLocalFile()) return false;
+    return true;
+}
+
+void batchProc::LBFiles_DropObject(const QMimeData* obj, i64) {
+    // The files and folders of the drag, in its order; a picture or a text
+    // without a file adds nothing.
+    if (obj)
+        for (const QUrl& url : obj->urls())
+            if (const FolderItem file = FolderItem::fromLocalUrl(url); !file.isNull())
+                AddFiles(file);
     // During a run the rows added are processed by it and no button changes.
     if (!Thread1->Running()) updateProcess();
 }
 
-bool batchProc::LBFiles_KeyDown(int key) {
-    if (key == kBackspaceKey) {
+bool batchProc::LBFiles_KeyDown(const QString& key) {
+    if (!key.isEmpty() && key.front().unicode() == kBackspaceKey) {
         for (std::int64_t row = LBFiles->ListCount() - 1; row >= 0; --row)
             if (LBFiles->Selected(row)) LBFiles->RemoveRow(row);
         if (LBFiles->ListCount() == 0) PBProcess->setEnabled(false);
     }
+    return false;
+}
+
+bool batchProc::LBFiles_CellTextPaint(QPainter& g, i64 row, i64 column, i64 x, i64, i64 width) {
+    const QString t = LBFiles->CellTag(row, column).toString();
+    if (t.isEmpty()) return false;
+    // The painter stands at the cell's top-left corner; the text area is
+    // x .. x + width across and the row's height down.
+    g.save();
+    QFont font = g.font();
+    if (font.pixelSize() > 0)
+        font.setPixelSize(
+            std::max(1, imvaro::toIntSaturating(font.pixelSize() * kMessageTextScale)));
+    else
+        font.setPointSizeF(font.pointSizeF() * kMessageTextScale);
+    const QFontMetricsF metrics(font, g.device());
+    const BatchRules::MessagePlace place =
+        BatchRules::messagePlace(double(width), double(LBFiles->RowHeight(row)),
+                                 metrics.horizontalAdvance(t), metrics.ascent());
+    const bool darkList = g.pen().color().lightness() > kLightText;
+    g.setFont(font);
+    g.setPen(darkList ? kMessageColor.lighter(kLighterPercent) : kMessageColor);
+    g.drawText(QPointF(double(x) + place.x, place.baseline), t);
+    // The grid draws the name with its own font and colour after this.
+    g.restore();
     return false;
 }
 

@@ -1,15 +1,15 @@
 // The batch processing window: a list of dropped files and folders, one
 // preset, a destination folder, the overwrite and keep-in-front boxes, and
 // Process, which converts every listed file through BatchController. The
-// file list LBFiles is still a PLACEHOLDER (BatchFileList) waiting for the
-// grid control TamrinDataView::DataView; everything else is the window as
-// designed. The rules it applies are BatchRules, the run is BatchController.
+// file list LBFiles is the grid control TamrinDataView::DataView, set up as
+// the design says; the run reaches it through BatchGridList. The rules it
+// applies are BatchRules, the run is BatchController.
 //
 // Threads: main thread only; the worker never reaches the window.
 #pragma once
 
 #include "app/batch/BatchController.h"
-#include "app/batch/BatchFileList.h"
+#include "app/batch/BatchGridList.h"
 #include "app/batch/BatchRules.h"
 #include "app/dialogs/Anchors.h"
 #include "platform/files/FolderItem.h"
@@ -21,6 +21,8 @@
 
 class PresetMenu;
 class QCheckBox;
+class QMimeData;
+class QPainter;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -54,7 +56,7 @@ public:
 
     // ---- Controls, in creation order ------------------------------------------------
 
-    BatchFileList* LBFiles = nullptr; // PLACEHOLDER for TamrinDataView::DataView
+    TamrinDataView::DataView* LBFiles = nullptr;
     QLabel* StaticText1 = nullptr;
     QLabel* STDestination = nullptr;
     QPushButton* PBSelect = nullptr;
@@ -79,8 +81,15 @@ public:
 
     void Event_Open();
     void Event_Resizing();
-    void LBFiles_DropObject(const std::vector<imvaro::FolderItem>& files);
-    bool LBFiles_KeyDown(int key);
+    void LBFiles_Open();
+    // Refuses a drag that carries no local file: the list takes files and
+    // folders only.
+    bool LBFiles_DragOver(std::int64_t row, std::int64_t column, const QMimeData* obj,
+                          std::int64_t action);
+    void LBFiles_DropObject(const QMimeData* obj, std::int64_t action);
+    bool LBFiles_KeyDown(const QString& key);
+    bool LBFiles_CellTextPaint(QPainter& g, std::int64_t row, std::int64_t column, std::int64_t x,
+                               std::int64_t y, std::int64_t width);
     void PresetsMenu_Open();
     void PresetsMenu_RefreshNeeded(const QVariantMap& preset);
     void PBSelect_Action();
@@ -105,10 +114,14 @@ protected:
 
 private:
     void setupWidgets();
+    // The grid's design settings; fontScale is the window's for a larger font.
+    void setupFileList(double fontScale);
     void setupConnections();
     // Process on exactly when a run could start now (BatchRules::processEnabled).
     void updateProcess();
 
     // The design's rectangles, scaled for the font the window opened with.
     imvaro::AnchoredLayout mLayout{QSize(kWidth, kHeight)};
+    // What the run sees of LBFiles; released after Thread1.
+    std::unique_ptr<BatchGridList> mFiles;
 };

@@ -46,7 +46,32 @@ PaletteRole paletteRole(SystemColor color) {
     return {};
 }
 
+namespace {
+
+// Many styles (Fusion among them) give the inactive group the active
+// highlight, so a selection without focus would look focused, and carry the
+// ordinary text colour on a strong fill. Such a palette gets a neutral fill
+// instead: the base with a little of the text colour in it, light grey on a
+// light palette and dark grey on a dark one.
+constexpr double kUnemphasizedTextShare = 0.15;
+
+QColor unemphasizedSelection(const QPalette& palette) {
+    const QColor active = palette.color(QPalette::Active, QPalette::Highlight);
+    const QColor inactive = palette.color(QPalette::Inactive, QPalette::Highlight);
+    if (inactive != active) return inactive;
+    const QColor base = palette.color(QPalette::Active, QPalette::Base);
+    const QColor text = palette.color(QPalette::Active, QPalette::Text);
+    const auto mix = [](int b, int t) { return int(b + (t - b) * kUnemphasizedTextShare + 0.5); };
+    return QColor(mix(base.red(), text.red()), mix(base.green(), text.green()),
+                  mix(base.blue(), text.blue()));
+}
+
+} // namespace
+
 QColor systemColor(const QPalette& palette, SystemColor color) {
+    if (color == SystemColor::secondarySelectedControlColor ||
+        color == SystemColor::unemphasizedSelectedTextBackgroundColor)
+        return unemphasizedSelection(palette);
     const PaletteRole where = paletteRole(color);
     return palette.color(where.group, where.role);
 }

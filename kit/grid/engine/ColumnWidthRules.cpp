@@ -1,7 +1,8 @@
-// The column width rules: expressions, the star/percent/fixed layout, whole
-// points and scaled left edges, and the ColumnWidths text. The engine's use
-// of them (reading the columns, writing the results back) is in
-// DataViewInternals_columnwidths.cpp.
+// The column width rules: expressions, the star/percent/fixed layout, the
+// fitting to the resizing mode, whole points and scaled left edges, a
+// dragged edge's expressions, and the ColumnWidths text. The engine's use of
+// them (reading the columns, writing the results back) is in
+// DataViewInternals_columnwidths.cpp and _columnresize.cpp.
 #include "kit/grid/engine/ColumnWidthRules.h"
 
 #include "kit/grid/model/Saturating.h"
@@ -47,6 +48,11 @@ double minimumWidth(QStringView e, double availableWhole) {
     if (e.contains(u'%'))
         return clampWidth(numberValue(withoutLastCharacter(e)) / 100.0 * availableWhole);
     return clampWidth(numberValue(e));
+}
+
+double maximumWidth(QStringView e, double availableWhole) {
+    if (e.isEmpty()) return kMaxColumnWidth;
+    return minimumWidth(e, availableWhole);
 }
 
 ResolvedColumns resolveColumnWidths(const std::vector<ColumnInput>& columns, double available) {
@@ -165,6 +171,239 @@ std::vector<std::int64_t> widthsForTotal(const std::vector<QString>& expressions
         if (shares[k] > 0.0)
             widths[k] = imvaro::toInt64Saturating(double(remaining) * shares[k] / shareTotal);
     return widths;
+}
+
+// ---- fitting
+
+std::vector<std::int64_t> takeRoundRobin(const std::vector<std::int64_t>& capacity,
+                                         std::int64_t total) {
+    const std::size_t n = capacity.size();
+    std::vector<std::int64_t> taken(n, 0);
+    if (total <= 0) return taken;
+    std::int64_t largest = 0;
+    std::int64_t all = 0;
+    for (std::int64_t c : capacity) {
+        const std::int64_t cap = std::max<std::int64_t>(0, c);
+        largest = std::max(largest, cap);
+        all = saturatingAdd(all, cap);
+    }
+    if (all <= total) {
+        for (std::size_t i = 0; i < n; ++i)
+            taken[i] = std::max<std::int64_t>(0, capacity[i]);
+        return taken;
+    }
+    // After r full sweeps column i has given min(capacity, r). Find the last
+    // r that stays within total; the sweep after it stops part way.
+    const auto afterSweeps = [&](std::int64_t r) {
+        std::int64_t sum = 0;
+        for (std::int64_t c : capacity)
+            sum = saturatingAdd(sum, std::clamp<std::int64_t>(c, 0, r));
+        return sum;
+    };
+    std::int64_t lo = 0;
+    std::int64_t hi = largest; // afterSweeps(hi) = all > total
+    while (hi - lo > 1) {
+        const std::int64_t mid = lo + (hi - lo) / 2;
+        (afterSweeps(mid) <= total ? lo : hi) = mid;
+    }
+    std::int64_t left = total - afterSweeps(lo);
+    for (std::size_t i = 0; i < n; ++i) {
+        taken[i] = std::clamp<std::int64_t>(capacity[i], 0, lo);
+        if (left > 0 && capacity[i] > lo) {
+            ++taken[i];
+            --left;
+        }
+    }
+    return taken;
+}
+
+namespace {
+
+// The total of the widths as the fitting counts it: each column's fraction
+// is dropped before the next is added.
+double wholeTotal(const std::vector<double>& widths) {
+    double t = 0.0;
+    for (double w : widths)
+        t = std::trunc(t + w);
+    return t;
+}
+
+// Points never go beyond what every column at its largest could hold.
+std::int64_t boundedPoints(double points, std::size_t columns) {
+    return imvaro::toInt64Saturating(std::min(points, double(columns) * kMaxColumnWidth));
+}
+
+} // namespace
+
+void reduceColumnWidths(std::vector<double>& w, const std::vector<ReductionColumn>& columns,
+                        double available, const ReductionSettings& settings,
+                        const std::function<double(std::size_t)>& minimumOf) {
+    if (!std::isfinite(available)) return;
+    const std::size_t n = std::min(w.size(), columns.size());
+    const double A = available;
+
+    double excess = std::trunc(wholeTotal(w) - A);
+    if (excess >= 1.0) {
+        switch (settings.mode) {
+        case 1: {
+            // A point at a time from each column with room above its minimum.
+            std::vector<std::int64_t> room(n, 0);
+            for (std::size_t i = 0; i < n; ++i)
+                if (columns[i].autoResizable) {
+                    const double spare = std::trunc(w[i] - minimumOf(i));
+                    room[i] = spare >= 1.0 ? imvaro::toInt64Saturating(spare) : 0;
+                }
+            const std::vector<std::int64_t> taken = takeRoundRobin(room, boundedPoints(excess, n));
+            for (std::size_t i = 0; i < n; ++i)
+                w[i] -= double(taken[i]);
+            break;
+        }
+        case 2:
+        case 3:
+            // One sweep takes all a column can give; a second finds nothing.
+            for (std::size_t k = 0; k < n && excess >= 1.0; ++k) {
+                const std::size_t i = settings.mode == 2 ? k : n - 1 - k;
+                if (!columns[i].autoResizable) continue;
+                const double d = std::trunc(std::min(excess, w[i] - minimumOf(i)));
+                if (d > 0.0) {
+                    w[i] -= d;
+                    excess -= d;
+                }
+            }
+            break;
+        default:
+            // No shrinking in this mode: too wide stays too wide.
+            return;
+        }
+    }
+
+    if (!settings.allowsOverflow) {
+        const double t = wholeTotal(w);
+        if (t > A) {
+            // Whole points off every visible column in turn, down to 0.
+            std::vector<std::int64_t> room(n, 0);
+            for (std::size_t i = 0; i < n; ++i)
+                if (!columns[i].hidden && w[i] >= 1.0)
+                    room[i] = imvaro::toInt64Saturating(std::floor(w[i]));
+            const std::vector<std::int64_t> taken =
+                takeRoundRobin(room, boundedPoints(t - std::floor(A), n));
+            for (std::size_t i = 0; i < n; ++i)
+                w[i] -= double(taken[i]);
+        }
+    }
+
+    if (!settings.allowsUnderflow && !settings.columnDrag) {
+        const double t = wholeTotal(w);
+        if (t < A) {
+            const std::int64_t deficit = boundedPoints(std::ceil(A) - t, n);
+            std::vector<std::int64_t> room(n, 0);
+            for (std::size_t i = 0; i < n; ++i)
+                if (!columns[i].hidden && w[i] >= 0.0) room[i] = deficit;
+            const std::vector<std::int64_t> given = takeRoundRobin(room, deficit);
+            for (std::size_t i = 0; i < n; ++i)
+                w[i] += double(given[i]);
+        }
+    }
+}
+
+// ---- a dragged edge
+
+QString formatDecimal(double value) {
+    if (!std::isfinite(value)) value = 0.0;
+    QString text = QString::number(value, 'f', 12);
+    // Trailing zeros go down to two decimals.
+    const qsizetype point = text.indexOf(u'.');
+    qsizetype end = text.size();
+    while (end > point + 3 && text[end - 1] == u'0')
+        --end;
+    text.truncate(end);
+    return text;
+}
+
+QString formatPercent(double fraction) {
+    return formatDecimal(fraction * 100.0) + u'%';
+}
+
+EdgeDragResult dragColumnEdge(const EdgeDrag& d) {
+    const std::int64_t count = std::int64_t(d.expressions.size());
+    EdgeDragResult out;
+    out.expressions = d.expressions;
+    std::vector<QString>& e = out.expressions;
+    const std::int64_t c = d.column;
+    if (c < 0 || c >= count || std::int64_t(d.widths.size()) != count ||
+        std::int64_t(d.hidden.size()) != count)
+        return out;
+    const auto width = [&](std::int64_t i) { return d.widths[std::size_t(i)]; };
+    const auto trunc64 = [](double v) { return imvaro::toInt64Saturating(v); };
+
+    std::int64_t n = c;
+    for (std::int64_t i = c + 1; i < count; ++i)
+        if (!d.hidden[std::size_t(i)]) {
+            n = i;
+            break;
+        }
+    std::int64_t left = 0;
+    for (std::int64_t i = 0; i < c; ++i)
+        left = saturatingAdd(left, width(i));
+
+    if (n == c) {
+        // The last visible column: its width in points, within its limits.
+        const std::int64_t mn = trunc64(d.minimum);
+        const std::int64_t mx = trunc64(d.maximum);
+        const std::int64_t w = std::min(mx, std::max(mn, saturatingAdd(d.x, -left)));
+        e[std::size_t(c)] = QString::number(w);
+        return out;
+    }
+    out.next = n;
+
+    const std::int64_t pair = saturatingAdd(width(c), width(n));
+    const std::int64_t right = saturatingAdd(left, pair);
+    std::int64_t lo = trunc64(double(left) + d.minimum);
+    std::int64_t hi = trunc64(double(left) + d.maximum);
+    if (d.userMode == 0) {
+        lo = std::max(lo, trunc64(double(right) - d.nextMaximum));
+        hi = std::min(hi, trunc64(double(right) - d.nextMinimum));
+    }
+    const std::int64_t boundary = std::max(std::min(d.x, hi), lo);
+
+    std::vector<std::int64_t> w = d.widths;
+    std::vector<std::int64_t> stars;
+    for (std::int64_t i = 0; i < count; ++i) {
+        if (d.hidden[std::size_t(i)]) continue;
+        QString& expression = e[std::size_t(i)];
+        if (expression.isEmpty()) expression = QStringLiteral("*");
+        if (expression.contains(u'*')) stars.push_back(i);
+    }
+    w[std::size_t(c)] = boundary - left;
+    if (d.userMode == 0) w[std::size_t(n)] = pair - w[std::size_t(c)];
+
+    const auto isStar = [&](std::int64_t i) { return e[std::size_t(i)].contains(u'*'); };
+    if ((isStar(c) || isStar(n)) && !stars.empty()) {
+        std::stable_sort(stars.begin(), stars.end(), [&](std::int64_t a, std::int64_t b) {
+            return w[std::size_t(a)] < w[std::size_t(b)];
+        });
+        const double narrowest = double(w[std::size_t(stars.front())]);
+        // Shares relative to a zero-wide column would be infinite.
+        if (narrowest > 0.0 || d.userMode != 0) {
+            for (std::int64_t s : stars) {
+                if (d.userMode == 0)
+                    e[std::size_t(s)] = formatDecimal(double(w[std::size_t(s)]) / narrowest) + u'*';
+                else if (d.userMode == 1)
+                    e[std::size_t(s)] = QString::number(w[std::size_t(s)]);
+            }
+        }
+    }
+    for (std::int64_t i : {c, n}) {
+        QString& expression = e[std::size_t(i)];
+        if (expression.contains(u'*')) continue; // a star keeps what the shares gave it
+        if (expression.contains(u'%')) {
+            if (d.percentBase > 0.0)
+                expression = formatPercent(double(w[std::size_t(i)]) / d.percentBase);
+        } else {
+            expression = QString::number(w[std::size_t(i)]);
+        }
+    }
+    return out;
 }
 
 QStringList splitColumnWidthsText(const QString& text) {

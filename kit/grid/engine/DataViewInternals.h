@@ -25,27 +25,49 @@
 //   selection
 //   check boxes
 //   cell heights and animations
+//   column spans
+//   cell overlaps
+//   sort driver
+//   life-cycle events
 //   data source binding
 //   column widths
+//   layout rectangles and hit geometry
+//   interactive column resizing
+//   focused cell, editor placement and containers
+//   cell text measurement
+//   colour properties
+//   heading and text appearance
+//   selection, focus, scroll and sort properties
+//   behaviour flags, state and row caches
+//   system appearance switches
 //   colour scheme
 //   text drawing
+//   drawing primitives: grid lines, borders, column feedback, the static heading
 //   row rendering and the row cache
 //   scrolling layer paint
 //   pointer and keyboard input
+//   cell search and navigation
+//   drag start
+//   editing cycle
+//   date picker glue
 //   input hooks (the canvas's per-level events)
 //   events (the owner's table)
 //   canvas hooks (protected virtual overrides)
+//   life-cycle events (the canvas's hooks)
 //   state (grouped as the engine's concerns are)
 #pragma once
 
 #include "kit/canvas/TamrinScrollingCanvas.h"
+#include "kit/foundation/TimerTMN.h"
 #include "kit/grid/engine/DeferredPass.h"
+#include "kit/grid/engine/LifecycleResets.h"
+#include "kit/grid/engine/SpanMaps.h"
 #include "kit/grid/model/DataSource.h"
 #include "kit/grid/model/DataSourceHost.h"
+#include "kit/grid/model/FlatMap.h"
 #include "kit/grid/model/ListColumn.h"
 #include "kit/grid/model/ModelTypes.h"
 #include "kit/grid/model/Variant.h"
-#include "kit/foundation/TimerTMN.h"
 #include "platform/core/color.h"
 
 #include <QColor>
@@ -69,6 +91,7 @@
 #include <vector>
 
 class QAction;
+class QDrag;
 class QMenu;
 class QPaintDevice;
 class QPainter;
@@ -161,26 +184,6 @@ public:
     // Members of the layout, properties and editing steps that the main road
     // already calls; each does what its callers need today and its own step
     // completes it.
-    i64 ParentForDrag() const { return mParentForDrag; }
-    void set_ParentForDrag(i64 row); // a different row invalidates the old and the new one
-    bool iUsesSystemHeaders() const { return mUsesSystemHeaders; }
-    void set_iUsesSystemHeaders(bool value);
-    // The cell being edited; Pair{} (row below 0) ends editing.
-    Pair editingCell() const { return meditingCell; }
-    void set_editingCell(const Pair& cell);
-    i64 iHeadingHeight() const; // 0 without a heading, 20 for a stored -1
-    i64 Calculate_HeadingSpace(bool scaled) const;
-    IntRect Calculate_ScrollerBounds();
-    void AdjustScrollingLayerSize();
-    void Calculate_cacheRowCount();
-    // The row caches of the current focus state.
-    RenderedRowsDict& RenderedRows();
-    void set_RenderedRows(RenderedRowsDict rows);
-    RenderedRowsDict& RenderedLockedColumnRows();
-    CellContainerRef iCellContainer(i64 row, i64 column);
-    i64 iCellTextHeight(i64 row, i64 column, i64 width);
-    void doSort(TimerTMN* timer = nullptr);
-    void Render_ChildRows(i64 row);
 
     // ===== addressing
     // The engine's cell key (CellKey.h): display row in the low half, data-source
@@ -241,7 +244,7 @@ public:
     // Fresh at any time: RowTop fills RowTops on demand (and brings the data
     // source's TotalRowsHeight and the layer height up to date); every change
     // that moves rows calls reset_rowtops with its first row.
-    i64 RowTop(i64 row); // past the last row the rows go on at the default height
+    i64 RowTop(i64 row);                 // past the last row the rows go on at the default height
     virtual void reset_rowtops(i64 row); // forgets the tops below row
     // The row at y: -1 above the rows and in gaps; below the last row, Count
     // with pastEnd, else the row it would be at the default height.
@@ -255,7 +258,7 @@ public:
     void set_iRowHeight(i64 row, i64 height);
     // translate: (x, y) are in the control's coordinates.
     i64 iRowFromXY(i64 x, i64 y, bool translate);
-    bool iRowIsVisible(i64 row); // also when only partly shown
+    bool iRowIsVisible(i64 row);                    // also when only partly shown
     IntRect iRectFromCell(i64 row, i64 column);     // layer points, view column
     IntRect iViewRectFromCell(i64 row, i64 column); // the control's coordinates
     // duration in seconds, -1: the canvas's default.
@@ -318,7 +321,8 @@ public:
     // negative wrap mode. A setter stores the cell's own value, where the
     // unset value removes it, and asks for its redraw.
     i64 iCellAlignment(i64 row, i64 column); // 1 when unset everywhere
-    void set_iCellAlignment(i64 row, i64 column, i64 value); // every cell redrawn; not for column < 0
+    // Both alignments redraw every cell, and do nothing for a column below 0.
+    void set_iCellAlignment(i64 row, i64 column, i64 value);
     i64 iCellVerticalAlignment(i64 row, i64 column); // 2 when unset everywhere
     void set_iCellVerticalAlignment(i64 row, i64 column, i64 value);
     ColorValue iCellBackgroundColor(i64 row, i64 column); // at last the row's colour
@@ -371,7 +375,7 @@ public:
                     const QString& fieldName);
     // After the view column; below 0 first, past the last appended.
     void iInsertColumn(i64 column, const QString& heading);
-    void iRemoveColumn(i64 column); // the sort column follows its column
+    void iRemoveColumn(i64 column);    // the sort column follows its column
     ListColumnRef iColumn(i64 column); // the live object; null outside the columns
     // Puts the object itself in the column's place (identity and cells kept).
     void set_iColumn(i64 column, const ListColumnRef& replacement);
@@ -395,7 +399,7 @@ public:
     void set_iColumnData(i64 column, const VariantArray& values);
     QString iColumnFormatString(i64 column);
     void set_iColumnFormatString(i64 column, const QString& format);
-    bool iColumnHidden(i64 column); // false outside the columns
+    bool iColumnHidden(i64 column);                  // false outside the columns
     void set_iColumnHidden(i64 column, bool hidden); // lays the columns out again
     OptionListRef iColumnOptionList(i64 column);
     // Stores a copy and makes the column a pop-up column; null removes it.
@@ -404,7 +408,7 @@ public:
     void set_iColumnResizable(i64 column, bool resizable); // -1: every column
     i64 iColumnSortDirection(i64 column); // 0 does not sort, -1 descending, else ascending
     void set_iColumnSortDirection(i64 column, i64 direction); // -1: every column
-    i64 iColumnSpan(i64 row, i64 column); // 1 for a cell without a span
+    i64 iColumnSpan(i64 row, i64 column);                     // 1 for a cell without a span
     void set_iColumnSpan(i64 row, i64 column, i64 span);
     Variant iColumnTag(i64 column);
     void set_iColumnTag(i64 column, const Variant& tag); // an option list makes a pop-up column
@@ -465,8 +469,8 @@ public:
     void set_iSelectable(i64 row, bool selectable); // no redraw, no Change
     bool iSelectable(i64 row, i64 column);
     void set_iSelectable(i64 row, i64 column, bool selectable);
-    i64 iSelCount(); // the larger of the selected rows and the selected cells
-    std::vector<i64> iSelectedRows(); // ascending, without descendants
+    i64 iSelCount();                    // the larger of the selected rows and the selected cells
+    std::vector<i64> iSelectedRows();   // ascending, without descendants
     std::vector<Pair> iSelectedCells(); // data-source columns
     // Every selectable row (row mode, no Change) or cell (cell mode, one Change).
     void iSelectAll();
@@ -479,7 +483,7 @@ public:
     // ===== check boxes
     // (engine/DataViewInternals_checkboxes.cpp; the tally is CheckStates.h)
     // States 0 unchecked, 1 checked, 2 mixed. View columns.
-    bool iCellCheck(i64 row, i64 column); // a mixed cell reads false
+    bool iCellCheck(i64 row, i64 column);                   // a mixed cell reads false
     void set_iCellCheck(i64 row, i64 column, bool checked); // this cell only
     bool iCellCheckEnabled(i64 row, i64 column);
     void set_iCellCheckEnabled(i64 row, i64 column, bool enabled);
@@ -513,37 +517,73 @@ public:
     void HandleTimer_FolderAnimation();     // one frame of a folder's opening or closing
     void HandleTimer_DragRowAnimation();    // one frame of the gap for dragged rows
 
-    // ===== stand-ins for later steps: spans, overlaps and containers
-    // (engine/DataViewInternals_attributestandins.cpp) What the attributes
-    // above call of later steps; each does the least, and its own step
-    // completes it.
-    void FindSpannedCellsForCell(i64 row, i64 column); // data-source column
+    // ===== column spans
+    // (engine/DataViewInternals_spans.cpp; the passes are SpanMaps.h) The map
+    // SpannedCells: each cell a column span covers -> the cell that spans it,
+    // engine cell keys (display row, data-source column). Only visible owners
+    // and visible covered columns have entries; a hidden column inside a span
+    // counts towards it; a span is cut at the last column. Of two owners in a
+    // row that claim a cell, the one further right holds it.
+    void FindAllSpannedCells(); // after every change of row order
+    // One cell (data-source column) after its span or visibility changed:
+    // its old entries go, its new ones come, a cell it gave up goes back to
+    // the owner on its left that reaches it.
+    void FindSpannedCellsForCell(i64 row, i64 column);
+    void Clear_SpansForCell(i64 row, i64 column); // its entries only
+
+    // ===== cell overlaps
+    // (engine/DataViewInternals_overlaps.cpp; the passes are SpanMaps.h)
+    // OverlappedCells: a cell under a cell taller than its row -> that cell;
+    // OverlappedRows: a covered row -> the tall cell's row; OverlappingCells:
+    // the tall cells that cover something. Covered are the shown rows whose
+    // top lies above the tall cell's bottom (up to the position one past the
+    // last row), across the visible columns of its span. Where tall cells'
+    // areas meet, the nearest one above holds the cell and the row, so
+    // following OverlappedRows from row to owner row reaches the topmost tall
+    // cell over a row. Rebuilt whole after every change of row order.
+    void FindAllCellOverlaps(); // no cell heights: empty maps
+    // One cell (data-source column) after its height, span or visibility
+    // changed; a cell that gives up part of its area has the maps rebuilt.
     void FindOverlapsForCell(i64 row, i64 column);
-    // Places a container over its cell, or (row -1) takes it out of sight.
-    void AdjustContainer(i64 row, i64 column, const CellContainerRef& container, bool activate,
-                         bool show);
+    void Clear_OverlapsForCell(i64 row, i64 column); // its OverlappingCells entry
+    // Brings the row tops up to date before a pass (which may resize the
+    // layer and tell the owner), so that no owner event runs inside one.
+    void fillRowTopsForOverlaps();
+
+    // ===== sort driver
+    // (engine/DataViewInternals_sort.cpp; the comparison sort is CompareSort.h)
+    // Sorts now: by the owner's CompareRows when it answers the probe
+    // (CompareRows(0, 1, column) with the view column), else by the data
+    // source's column sort; then the row tops, overlap and span maps and all
+    // rendered rows follow the new order, and the clicked cell and the open
+    // editor stay on their rows (the editor keeps its text; when its row is
+    // gone the edit ends without being stored). A sort asked for while one
+    // runs (from an owner's handler) does nothing. The timer is not used.
+    void doSort(TimerTMN* timer = nullptr);
+    void doCompareRowsSort(); // the owner's comparison; only doSort calls it
+    // Puts an open editor back on the row LastEditingRow names; ends the
+    // edit (nothing stored) when that row is gone. Answers the row, -1 for none.
+    i64 followEditedRow();
+    bool SortRunning() const;
+
+    // ===== life-cycle events
+    // (engine/DataViewInternals_lifecycle.cpp; which caches each handler
+    // drops is the table in LifecycleResets.h) The handlers are the canvas
+    // hooks further down; these are their pieces.
+    void dropCachesFor(LifecycleEvent event); // the table's row, applied
+    // After a size change: layer size, the hovered cell's container, row
+    // cache size, scroll-bar area, column layout, tool tip, grid-line rectangles.
+    void relayoutAfterResize();
+    // With SnapToRowTops and the button down: the first visible row's top to
+    // the top edge, at once; a scroll already there asks for nothing.
+    void snapToRowTop();
 
     // ===== stand-ins for later steps: rows and geometry
     // (engine/DataViewInternals_rowstandins.cpp) What the rows, their geometry
     // and their values need of later steps' members; each does what its
     // callers need today and its own step completes it.
-    // The cell's rectangle in points (zoomed points when scaled), after any
-    // pending row completion; data-source column.
-    IntRect Calculate_RectFromCell(i64 row, i64 column, bool scaled, bool extend);
-    i64 iHeaderOffset() const { return miHeaderOffset; }
-    bool iHierarchical();
-    void set_iHierarchical(bool value);
-    bool IsLiveResizing() const { return mIsLiveResizing; }
-    // The focused cell: row and data-source column, Pair{} for none.
-    Pair FocusedCell();
-    void set_FocusedCell(const Pair& cell);
-    void AdjustContainers(i64 x, i64 y, bool activate, bool show);
-    void FindAllCellOverlaps();
-    void FindAllSpannedCells();
-    void Clear_OverlapsForCell(i64 row, i64 column);
-    // The next row after row (direction 1) or before it (-1) that is not
-    // hidden; Count or -1 when there is none.
-    i64 find_nextVisibleRow(i64 row, i64 direction);
+    // The control's tool tip, shown as plain text whatever it holds; set
+    // only when it changes (interaction/DataViewInternals_helptags.cpp).
     void SetHelpTag(const QString& text);
 
     // ===== data source binding
@@ -613,9 +653,271 @@ public:
     // The width the layout shares out: the control's width less a shown
     // vertical scroll bar (when bars do not hide themselves) and the border.
     double ColumnLayoutAvailableWidth();
-    // Stand-in: a later step fits the widths to the resizing mode, overflow
-    // and underflow here; today the widths stay as laid out.
+    // The column's maximum in points (10,000,000 for none; 0 hidden). Stores
+    // MaxWidthActual when the column has a maximum. The layout never applies
+    // it; a dragged edge does.
+    double Calculate_ColumnMaxWidth(i64 column, i64 available);
+    // Fits the laid-out widths (points, in place) to the control's width by
+    // mColumnResizingMode, then a point at a time off (unless
+    // mAllowsOverflow) and onto (unless mAllowsUnderflow or an edge is being
+    // dragged) the visible columns; ColumnWidthRules::reduceColumnWidths.
     void Calculate_ColumnWidthsReduction(std::vector<double>& widths);
+
+    // ===== layout rectangles and hit geometry
+    // (engine/DataViewInternals_layoutgeometry.cpp) Layer points unless said;
+    // data-source columns. The heading space is the heading's height (20 for
+    // a stored -1, 0 without a heading) and the header offset, which never
+    // zooms.
+    i64 Calculate_HeadingSpace(bool scaled) const; // zoomed points when scaled
+    // A cell's rectangle over its column span, the heading space above the
+    // rows, after any pending row completion; zoomed points when scaled (top
+    // rounded up, width and height down). Column -1: the whole row; a group
+    // row: the visible width. extend: the last column reaches the control's
+    // right edge.
+    IntRect Calculate_RectFromCell(i64 row, i64 column, bool scaled, bool extend);
+    // The grid-line rectangle (zoomed points, one point less high) of the
+    // cell that owns this one (a taller cell above, else a spanning cell),
+    // cached in gridLineRects; row and column become the owner's. A copy;
+    // none for a cell outside the table.
+    std::optional<IntRect> Calculate_GridRect(i64& row, i64& column);
+    // The area a cell clears when it takes part in a span or an overlap
+    // (zoomed points); none for a cell on its own. View column.
+    std::optional<IntRect> Calculate_ClearRect(i64 row, i64 column);
+    // The scroll bars' area: below the heading, right of the locked columns.
+    IntRect Calculate_ScrollerBounds();
+    // The column at layer x; a boundary belongs to the column on its right.
+    // Left of the columns 0 with clamp, else -1; right of them the last
+    // column with clamp, the column count with pastEnd, else -1.
+    i64 Calculate_ColumnFromXY(i64 x, i64 y, bool clamp, bool pastEnd);
+    // The layer's height: the rows and the heading, never less than the view
+    // (at its zoom) below the heading; set only when it differs.
+    void AdjustScrollingLayerSize();
+    // CacheRowCount: twenty views of default-height rows, 50 to 2000.
+    void Calculate_cacheRowCount();
+    // There is no translucent heading view on this platform: nothing to place.
+    virtual void AdjustVibrantHeader() {}
+
+    // ===== interactive column resizing
+    // (engine/DataViewInternals_columnresizing.cpp; the arithmetic is
+    // ColumnWidthRules::dragColumnEdge)
+    i64 ColumnResizingIndex() const { return mColumnResizingIndex; }
+    // The data-source column whose right edge the user drags; -1 ends the
+    // resize. With UseTempDataSourceForColumnResize a resize keeps a copy of
+    // the rows around the view to paint from (PaintDataSource); the engine
+    // itself goes on working on its data source. No redraw of its own.
+    void set_ColumnResizingIndex(i64 column);
+    // What the resize feedback paints from: that copy while a resize has one.
+    std::shared_ptr<DataSource> PaintDataSource();
+    // One drag step to pointer x (points from the first column's left edge):
+    // the column's expression, the next visible column's and (when either is
+    // a star) every visible star column's are rewritten in their own kind; a
+    // step that moves another visible column by more than one point (or, in
+    // user mode 1 with a resizing mode and no underflow, leaves the view part
+    // empty) is undone. Lays out and redraws; raises ColumnResize (view
+    // column) unless the column is the last visible one.
+    void Calculate_ColumnWidthsDrag(i64 column, i64 x);
+    // The width the widths are fitted to and a drag works in: the control's
+    // (over the zoom when the zoom scales the widths) less a scroll bar that
+    // stays and the border, as the layout shares it out.
+    double ColumnFitAvailableWidth();
+
+    // ===== focused cell, editor placement and containers
+    // (engine/DataViewInternals_editedcell.cpp, _containerplacement.cpp)
+    // Cells are (display row, data-source column) unless said; events get
+    // view columns. The edited cell itself is under "the edited cell".
+    Pair FocusedCell(); // kept by the data source; Pair{} for none
+    // Stores it (also when unchanged) and redraws the old and the new cell.
+    void set_FocusedCell(const Pair& cell);
+    // Lays the editor over the edited cell in the parent's coordinates (the
+    // hierarchy's indent, 3 points over each edge, out of sight under the
+    // heading) at the zoom's text size; nothing while no cell is edited.
+    void Adjust_EditCell();
+    // The edited cell's text size: its format's "TextSize", else the grid's.
+    double editedCellTextSize(i64 row, i64 column);
+    // A cell's container: its own, else its column's; none past the last
+    // row. View column.
+    CellContainerRef iCellContainer(i64 row, i64 column);
+    // Stores a cell's container (null removes it). One object per container
+    // class: a second object of a class the grid shows is hidden and
+    // detached (never deleted), and the cell gets the one shown. View column.
+    void set_iCellContainer(i64 row, i64 column, const CellContainerRef& container);
+    // Lays the container over a cell (activate: live, filled, its cell
+    // focused) or, with -1 and -1, takes it away (out of sight, unbound); a
+    // bound container leaves its cell with DepopulateCell. For the cell it
+    // is bound to already (and no force) it only moves to where that cell is.
+    void AdjustContainer(i64 row, i64 column, const CellContainerRef& container, bool activate,
+                         bool force);
+    // The container of the cell at (x, y), the control's coordinates, laid
+    // over it, and every other container taken away; none in the heading, on
+    // a scroll bar or while rows are dragged.
+    CellContainerRef AdjustContainers(i64 x, i64 y, bool force, bool onlyWhenMoved);
+    // Where a container goes over its cell (the control's coordinates,
+    // mapped into its parent's).
+    void placeContainer(i64 row, i64 column, CellContainer& container);
+    // A reference to a container the grid shows (a key of
+    // CellContainerClones); it does not keep the container alive.
+    static CellContainerRef shownContainer(CellContainer* container);
+    // The live instance for a host's container, as a reference.
+    CellContainerRef liveContainerRef(const CellContainerRef& container);
+    // A container of no parent becomes the grid's child (and goes back to
+    // its host before the grid's children are deleted).
+    void adoptContainer(CellContainer& container);
+
+    // ===== cell text measurement
+    // (engine/DataViewInternals_textmeasure.cpp; the layout is TextMeasure.h)
+    // The height a cell's text needs wrapped at the cell's text width (or at
+    // width when that is 0 or more), padding included; -1 for pop-up and
+    // progress cells, group rows, rows past the last and empty plain cells.
+    // View column.
+    i64 iCellTextHeight(i64 row, i64 column, i64 width);
+    // The text laid out in width in that font; 1 when it cannot be.
+    i64 Calculate_CellTextHeight(const QString& text, i64 width, const QString& fontName, bool bold,
+                                 bool italic, i64 size);
+    i64 Calculate_CellTextFittingRange(const QString& text, i64 a, i64 b, const QString& fontName,
+                                       bool bold, bool italic, i64 size); // always 0
+
+    // ===== colour properties
+    // (engine/DataViewInternals_colorproperties.cpp) While UsesSystemHeaders
+    // (the heading's) or UsesSystemColors (the list's and the text's) is on,
+    // a getter answers from the colour scheme; setters always store.
+    ColorValue iHeadingBGColor();
+    void set_iHeadingBGColor(ColorValue color); // re-renders
+    ColorValue iHeadingDisabledTextColor();     // the scheme's heading text colour
+    void set_iHeadingDisabledTextColor(ColorValue color);
+    ColorValue iHeadingSelectedBGColor();
+    void set_iHeadingSelectedBGColor(ColorValue color);
+    ColorValue iHeadingSelectedTextColor();
+    void set_iHeadingSelectedTextColor(ColorValue color);
+    ColorValue iHeadingTextColor();
+    void set_iHeadingTextColor(ColorValue color); // re-renders
+    ColorValue iListBackgroundColorA();           // the system's first alternating colour
+    void set_iListBackgroundColorA(ColorValue color);
+    ColorValue iListBackgroundColorB();
+    void set_iListBackgroundColorB(ColorValue color);
+    ColorValue iListDisabledHighlightColor();
+    void set_iListDisabledHighlightColor(ColorValue color);
+    ColorValue iListDisabledTextColor();
+    void set_iListDisabledTextColor(ColorValue color);
+    ColorValue iListHighlightColor();
+    void set_iListHighlightColor(ColorValue color);
+    ColorValue iListHighlightedTextColor();
+    void set_iListHighlightedTextColor(ColorValue color);
+    ColorValue iTextColor();
+    void set_iTextColor(ColorValue color); // drops every row picture
+    // The system's list and text colours become the grid's own (a scheme
+    // colour that means "the live colour" as that live colour), and system
+    // colours are left off.
+    void iCopySystemColors();
+    enum class ListColorRole {
+        BackgroundA,
+        BackgroundB,
+        Highlight,
+        DisabledHighlight,
+        DisabledText,
+        HighlightedText,
+        Text
+    };
+    ColorValue liveListColor(ListColorRole role); // what the rendering paints for an unset one
+
+    // ===== heading and text appearance
+    // (engine/DataViewInternals_appearance.cpp) Setters store and redraw as
+    // their property needs; the heading's two setters do nothing for the
+    // value they hold.
+    bool iHasHeading() const { return miHasHeading; }
+    void set_iHasHeading(bool value);
+    i64 iHeadingHeight() const; // 0 without a heading, 20 for a stored -1
+    void set_iHeadingHeight(i64 height);
+    i64 iHeaderOffset() const { return miHeaderOffset; } // never zooms
+    void set_iHeaderOffset(i64 offset);
+    QString iHeadingFont() const; // "System" when none is set
+    void set_iHeadingFont(const QString& name);
+    i64 iHeadingTextSize() const; // the system font size when 0
+    void set_iHeadingTextSize(i64 size);
+    bool iFlatHeader() const { return miFlatHeader; }
+    void set_iFlatHeader(bool value);
+    QString iTextFont() const;               // "System" when none is set
+    void set_iTextFont(const QString& name); // the open editor's too
+    double iTextSize() const;                // the system font size when 0
+    void set_iTextSize(double size);         // the open editor's too
+    bool iTextBold() const { return mTextBold; }
+    void set_iTextBold(bool value);
+    bool iTextItalic() const { return mTextItalic; }
+    void set_iTextItalic(bool value);
+    i64 iTextWrapMode() const { return miTextWrapMode; }
+    void set_iTextWrapMode(i64 mode);
+    i64 iVerticalAlignment() const { return mVerticalAlignment; }
+    void set_iVerticalAlignment(i64 alignment);
+    // (The grid-line styles and colours are with the grid-line drawing.)
+    bool iPaintEmptyRows() const { return mPaintEmptyRows; }
+    void set_iPaintEmptyRows(bool value);
+    QString SystemFont() const { return mSystemFont; } // "" is the system font
+    void set_SystemFont(const QString& name) { mSystemFont = name; }
+    // The application font's size in the units grid text is drawn in,
+    // truncated; nothing sets it.
+    i64 SystemFontSize() const;
+
+    // ===== selection, focus, scroll and sort properties
+    // (engine/DataViewInternals_viewproperties.cpp) View columns.
+    Pair iFocusedCell(); // Pair{} for none
+    void set_iFocusedCell(const Pair& cell);
+    i64 iListIndex(); // the lowest selected row, -1 for none
+    // Selects only that row (-1 none), moves the focused cell (its column
+    // kept, else 0) and the clicked cell to it, and raises Change at once.
+    void set_iListIndex(i64 row);
+    i64 iScrollPosition();             // the row at the top of the view
+    void set_iScrollPosition(i64 row); // scrolls it to the top, animated; rows outside ignored
+    i64 iSortColumn();                 // no sorting of its own
+    void set_iSortColumn(i64 column);
+    bool mSortDesending(); // the sort column's direction is -1
+    // -1 for true, 1 for false; nothing without a sort column among the
+    // columns, nor for one that does not sort (direction 0).
+    void set_mSortDesending(bool descending);
+    i64 ParentForDrag() const { return mParentForDrag; }
+    void set_ParentForDrag(i64 row); // a different row invalidates the old and the new one
+
+    // ===== behaviour flags, state and row caches
+    // (engine/DataViewInternals_flags.cpp)
+    double iDragDelay() const { return mDragDelay; }
+    void set_iDragDelay(double seconds); // the press-and-hold timer's period
+    double iEditDelay() const { return mEditDelay; }
+    void set_iEditDelay(double seconds); // the hover timer's period
+    QString iGroupHideText() const;      // "Hide" when none is set
+    void set_iGroupHideText(const QString& text) { miGroupHideText = text; }
+    QString iGroupShowText() const; // "Show" when none is set
+    void set_iGroupShowText(const QString& text) { miGroupShowText = text; }
+    bool iHierarchical(); // the data source's flag
+    void set_iHierarchical(bool value);
+    bool IsLiveResizing() const { return mIsLiveResizing; }
+    void set_IsLiveResizing(bool value);      // drops the dragged-column pictures
+    std::shared_ptr<PDF_Info_TMN> PDF_Info(); // made on first read
+    void set_PDF_Info(std::shared_ptr<PDF_Info_TMN> info) { mPDF_Info = std::move(info); }
+    // Focused: the window is active and its focus is the grid; unfocused:
+    // active, the focus elsewhere; inactive. Each has its own row caches.
+    enum class FocusState { Focused, Unfocused, Inactive };
+    FocusState focusState() const;
+    RenderedRowsDict& RenderedRows();
+    void set_RenderedRows(RenderedRowsDict rows);
+    // Before the control opens, the focused state's whatever the state.
+    RenderedRowsDict& RenderedLockedColumnRows();
+    void set_RenderedLockedColumnRows(RenderedRowsDict rows);
+    RenderedRowsDict& lockedRowsOf(FocusState state);
+
+    // ===== system appearance switches
+    // (engine/DataViewInternals_systemswitches.cpp) Each setter acts on
+    // every call, the same value included.
+    bool iUsesSystemHeaders() const { return mUsesSystemHeaders; }
+    // On: the heading takes the system font at size 11 and the style's
+    // heading height, and ThemeChanged is raised; always a full redraw.
+    void set_iUsesSystemHeaders(bool value);
+    bool iUsesSystemColors() const { return mUsesSystemColors; }
+    void set_iUsesSystemColors(bool value); // the theme refresh
+    bool iUsesSystemSortIndicators() const { return mUsesSystemSortIndicators; }
+    void set_iUsesSystemSortIndicators(bool value); // a full redraw
+    // Runs a theme reaction; one asked for while one runs (an owner's
+    // ThemeChanged handler switching again) makes the running one go once
+    // more instead of nesting.
+    void runThemeReaction(const std::function<void()>& react);
+    i64 nativeHeadingHeight() const;
 
     // ===== colour scheme
     // (render/DataViewInternals_colorscheme.cpp; the names-to-palette-roles
@@ -637,19 +939,12 @@ public:
     ColorValue SystemColor(const QString& key, ColorValue fallback) const;
     // The canvas's appearance hook: its palette changed (and at its opening).
     void ThemeChanged() override;
-    // Stand-ins for the text and grid-line properties a later step builds;
-    // each stores the value and asks for the redraw its property asks for.
-    void set_iTextFont(const QString& name); // drops every row picture
-    ColorValue iGridLinesHorizontalColor() const { return miGridLinesHorizontalColor; }
-    void set_iGridLinesHorizontalColor(ColorValue color); // invalidates the control
-    ColorValue iGridLinesVerticalColor() const { return miGridLinesVerticalColor; }
-    void set_iGridLinesVerticalColor(ColorValue color);
     // The live colours the cell background paints selections and rows with
     // (colours read from the palette at each rebuild; invalid until then).
     std::vector<QColor> mojaveAlternatingContentColor; // Base, AlternateBase
-    QColor MojaveSelectedRowColor;                      // Highlight (active)
-    QColor MojaveSelectedRowColorDisabled;              // Highlight (inactive)
-    QColor mojaveControlBackgroundColor;                // Base
+    QColor MojaveSelectedRowColor;                     // Highlight (active)
+    QColor MojaveSelectedRowColorDisabled;             // Highlight (inactive)
+    QColor mojaveControlBackgroundColor;               // Base
     QImage popupMenuIMG; // cached pop-up menu picture of a later step; dropped by a rebuild
 
     // ===== text drawing
@@ -679,8 +974,12 @@ public:
                              const QString& fontName, bool bold, bool italic, double textSize,
                              ColorValue textColor, bool printing, bool opaqueBackground,
                              i64 cellPadding);
-    // Stand-in: a later step lays wrapped text out over several lines; today
-    // it draws the first line truncated.
+    // Wrapped text (render/DataViewInternals_multiline.cpp): wrap mode 1
+    // breaks between words (or inside a word too long for a line), 2 and up
+    // anywhere. The lines that fit the band are drawn where a frame placed by
+    // the vertical alignment puts them, the last of them as the rest of the
+    // text cut with "…"; a text that measures nothing is drawn on one line.
+    // printing: every line, uncut, from the first baseline on.
     void DrawStringMultiline(QPainter& g, const QString& text, i64 x, i64 y, i64 width, i64 height,
                              i64 alignment, i64 verticalAlignment, const QString& fontName,
                              bool bold, bool italic, double textSize, ColorValue textColor,
@@ -696,9 +995,116 @@ public:
     // The font a text is drawn in, sized for g's device (fontName as above).
     QFont TextFontFor(const QPaintDevice* device, const QString& fontName, bool bold, bool italic,
                       double textSize) const;
-    // Stand-ins for the grid's wrap-mode property a later step builds.
-    i64 iTextWrapMode() const { return miTextWrapMode; }
-    void set_iTextWrapMode(i64 mode); // drops every row picture
+
+    // ===== drawing primitives: grid lines, borders, column feedback, the static heading
+    // (render/DataViewInternals_gridlines.cpp, _borders.cpp, _columndrag.cpp,
+    // _columnresize.cpp, _staticheader.cpp, _vibrancy.cpp, _utilities.cpp;
+    // the rules are free functions in render/GridLineRules.h, WrapRules.h
+    // and FeedbackRules.h; strokes, wrapped text, shadows and native-looking
+    // widget pictures are platform/ui.) Coordinates are g's, y down; a whole
+    // unit stands for a pixel's centre.
+    // The grid-line pass must run: the owner's GridlinePaintEnabled, a
+    // grid-line style above 1, or any cell border in the data source.
+    bool GridlinePaintRequired();
+    // One line in a line style (GridLineRules.h): 1 and below nothing, 2
+    // dotted, 3 and 7 up solid, 4 twice as wide, 5 two lines width either
+    // side, 6 etched (white one width towards smaller coordinates, then
+    // 0x8F8F8F on the line). Lines with equal x are vertical, all others
+    // offset in y.
+    void DrawGridLine(QPainter& g, i64 x1, i64 y1, i64 x2, i64 y2, i64 style, ColorValue color,
+                      i64 width);
+    // One stroke (platform/ui/LineStroke.h); a dotted one's dots are anchored
+    // to the scrolling layer's edge (mbounds), so they stay with the content.
+    // g's own state is left as it was.
+    void DrawLineNative(QPainter& g, i64 x1, i64 y1, i64 x2, i64 y2, ColorValue color, i64 width,
+                        bool dotted);
+    // Cell index (GridLines::cellIndex: row x (column count + 1) + column)
+    // -> the cell's line rectangle in g's units: its layout rectangle one
+    // unit lower, so its bottom is its last row while its right is the next
+    // column's left. The callers enter each cell that owns an area once.
+    using GridLineRects = std::map<i64, IntRect>;
+    // The lines of the cells in rects, row by row and left to right: each
+    // cell's own borders, then the grid lines, every shared edge once (the
+    // upper and the left cell decide it). Line rectangles move left by
+    // lineOffsetX and up by lineOffsetY; the rectangle GridlinePaint gets
+    // (true: the owner drew the cell's lines, and its four edges count as
+    // drawn) moves left by eventOffsetX only. Lines are trunc(scale) wide. A
+    // pass asked for from inside a pass (an owner's GridlinePaint) draws
+    // nothing.
+    void drawGridLines(QPainter& g, const GridLineRects& rects, i64 lineOffsetX, i64 eventOffsetX,
+                       i64 lineOffsetY, double scale);
+    // The grid-wide line styles and colours; each setter invalidates the control.
+    i64 iGridLinesHorizontal() const { return miGridLinesHorizontal; }
+    void set_iGridLinesHorizontal(i64 style);
+    i64 iGridLinesVertical() const { return miGridLinesVertical; }
+    void set_iGridLinesVertical(i64 style);
+    ColorValue iGridLinesHorizontalColor() const { return miGridLinesHorizontalColor; }
+    void set_iGridLinesHorizontalColor(ColorValue color);
+    ColorValue iGridLinesVerticalColor() const { return miGridLinesVerticalColor; }
+    void set_iGridLinesVerticalColor(ColorValue color);
+
+    // The overlay's column feedback, in view points: scrollX is the content
+    // x at the view's left edge (-L / z), every picture is drawn with its
+    // top at -scrollY. Column pictures (render_Column, device pixels) are
+    // kept in DraggingColumnImages from frame to frame, so a frame renders
+    // no row but those of a picture it lacks. Nothing at a zoom that is not
+    // above 0.
+    // One frame of a column drag: every column but the dragged one at its
+    // sliding place, the filler, the dragged picture over them under the
+    // pointer; another frame is asked for while a column still slides. The
+    // pointer is not polled here: the canvas's frame step delivers its drags
+    // and its release before the paint.
+    void Draw_DraggingColumns(QPainter& g, double scrollX, double scrollY);
+    // One frame of a column resize or a live window resize: the columns side
+    // by side at the current widths, a picture re-rendered only when its
+    // width no longer fits or it falls short of the control's height; with
+    // the content scrolled sideways the locked columns over them, with their
+    // edge.
+    void Draw_ResizingCOlumns(QPainter& g, double scrollX, double scrollY);
+    // The heading over the rows, from segment pictures cached in
+    // RenderedHeading (segment k covers view x k W to (k + 1) W, W the
+    // control's width), on the control background colour, at the header
+    // offset (a heading that is not static follows an overscroll down);
+    // locked columns are drawn again over a sideways scroll, with their
+    // edge. forHeaderView: into the heading view's picture, whose origin is
+    // the heading's top left. True when it drew nothing (a column is being
+    // dragged: the drag feedback shows the headings).
+    virtual bool Draw_StaticHeader(QPainter& g, bool forHeaderView);
+
+    // Translucency. There are no visual-effect views on this platform: the
+    // canvas's EnableVibrancy (called as the canvas's, never virtually)
+    // answers false. The heading still moves below a title bar the content
+    // runs under; then the theme change runs. Answers the canvas's result.
+    bool iEnableVibrancy(bool fullSizeContent, bool behindWindow, i64 appearance,
+                         NSVisualEffectMaterials material);
+    // Without a translucent heading view only this remains: the heading
+    // stays at the header offset during an overscroll (iStaticHeader).
+    void iEnableVibrantHeader();
+    // The picture a heading view with these bounds (points) shows: the
+    // control's width by floor(height) + 1 points at the backing scale,
+    // painted by Draw_StaticHeader, and the rectangle it fills.
+    struct HeaderViewPicture {
+        QImage picture;
+        QRectF rect;
+    };
+    HeaderViewPicture headerDrawRect(const QRectF& bounds);
+
+    // Utilities. The drop shadow of g for the pictures drawn afterwards
+    // through DrawPictureNative and DrawPictureShadowed: offset (dx, dy), y
+    // down, a blur radius and a colour; alpha byte 255 draws none.
+    void CGSetShadow(QPainter& g, i64 dx, i64 dy, double blur, ColorValue color);
+    // The source rectangle of picture (its pixels) into the destination
+    // rectangle of g, scaled, under g's shadow.
+    void DrawPictureNative(QPainter& g, const QImage& picture, i64 x, i64 y, i64 width, i64 height,
+                           i64 sourceX, i64 sourceY, i64 sourceWidth, i64 sourceHeight);
+    // The whole picture at (x, y), at its size in points, under g's shadow.
+    void DrawPictureShadowed(QPainter& g, const QImage& picture, double x, double y);
+    // One cell (view column) in a new picture of its own size, at zoom x
+    // backing scale pixels per point (its pixel ratio), as the row shows it;
+    // drawBackground: with the cell's background (selection, row colours).
+    // Not cached; RowWillRender is raised. A column outside the columns
+    // gives a transparent 1 x 1 picture.
+    QImage iRenderCell(i64 row, i64 column, bool drawBackground);
 
     // ===== row rendering and the row cache
     // (render/DataViewInternals_rowsegcache.cpp, _rowsegment.cpp, _cellbackground.cpp,
@@ -739,29 +1145,255 @@ public:
                          i64 offsetY, bool exposeAllText);
     // Fills a rounded rectangle in g's pen colour.
     void mFillRoundRect(QPainter& g, i64 x, i64 y, i64 w, i64 h, i64 arcWidth, i64 arcHeight);
+    // Whether a renderer shows the cell selected: isCellSelected, except for
+    // the rows and the cell a drawing asked to show unselected (the
+    // dragged-rows picture), which keep their selection.
+    bool renderSelected(i64 row, i64 column);
+    std::unordered_set<i64> RenderRowsUnselected;
+    std::optional<Pair> RenderCellUnselected; // row, data-source column
+
+    // ===== widget pictures
+    // (render/DataViewInternals_widgetpictures.cpp; the pictures are drawn by
+    // the style, platform/ui/WidgetPictures.h) Pictures in device pixels at
+    // the backing scale s, their pixel ratio, in the control's palette and
+    // window state. Cached pictures are shared: a caller may set their pixel
+    // ratio, never draw into them. The control is only tested for presence.
+    // A square of max(1, trunc(18 s)) pixels; state 0 unchecked, 1 checked,
+    // any other mixed. An inactive window and a disabled box share the
+    // inactive slots, and one unchecked picture serves every case; the five
+    // slots are dropped together when CHeckBoxImageValid is false or s has
+    // changed. None before the control opens or without a control.
+    QImage Render_CheckBox(i64 state, bool enabled, ColorValue color, QWidget* control);
+    // The pop-up arrows at their natural size, one picture for every cell;
+    // none without a control or for a size without width or height.
+    QImage Render_PopupMenu(const QString& text, ColorValue color, const QSize& size,
+                            QWidget* control, bool flag);
+    // A picture of size (at least 1 x 1) with the pull-down arrow against its
+    // right edge and the date mark left of it, on its centre line; the first
+    // one made serves every size. None as for the pop-up.
+    QImage Render_PopupCalendar(const QString& text, ColorValue color, const QSize& size,
+                                QWidget* control, bool flag);
+    // A determinate bar at value (a fraction, clamped to 0 .. 1) filling a
+    // picture of size: the process's scratch picture ProgressBarPic, valid
+    // until the next request. A transparent 1 x 1 before the control opens.
+    QImage Render_ProgressBar(double value, ColorValue color, const QSize& size, QWidget* control);
+    // The bar's frame in points, kept from request to request as the
+    // indicator widget's: only a new width resizes it.
+    QSizeF ProgressBarFrame;
+    // There are no button pictures on this platform: always none.
+    QImage Render_Button(const QSize& size, i64 kind);
+    // Shared by every grid of the process (main thread only): the backing
+    // scale the last check-box request saw, and the progress bars' picture.
+    static inline double CheckboxPicsScale = 0.0;
+    static inline QImage ProgressBarPic;
+    // Puts the process-wide rendering state back as it is at start (tests).
+    static void resetSharedRenderState();
+
+    // ===== containers in cells
+    // (render/DataViewInternals_containers.cpp) A container cell is drawn from
+    // a clone, a fresh instance of the container's own class (made by its
+    // Q_INVOKABLE constructor; a class without one throws), told its cell,
+    // filled by PopulateCell and its PopulateValues, sized to the cell and
+    // rendered with QWidget::render, which draws a hidden widget. The clone
+    // and the live instance the grid places over cells (the container
+    // itself, or, for a container that belongs to another parent, an
+    // instance of its class made once and kept for it) are hidden children
+    // of the grid. width, height, x, y in g's units (device pixels), scale
+    // device pixels per point; plain widgets, never a name in data.
+    void Render_CellContainer(QPainter& g, CellContainer* container, i64 row, i64 column, i64 width,
+                              i64 height, i64 x, i64 y, ColorValue color, bool printing,
+                              double scale);
+    // A container's (or the editor's) current look with its top left at
+    // (x, y) of g, one point drawn as scale units; colour and flag do not
+    // change it.
+    void mDrawInto(QWidget* container, QPainter& g, i64 x, i64 y, ColorValue color, bool flag,
+                   double scale);
+    // One control at (x, y) at its size in points; nothing before the
+    // control opens.
+    void mDrawInto(QWidget* control, QPainter& g, i64 x, i64 y);
+    // The instance made for a container that belongs to another parent, or
+    // the container itself; null for none.
+    CellContainer* liveContainerFor(CellContainer* container);
+
+    // ===== child-row, dragged-rows and column pictures
+    // (render/DataViewInternals_childrows.cpp, _draggedrows.cpp,
+    // _columnpicture.cpp) Device pixels; no pixel ratio is set.
+    // ChildRowsImage: a folder's shown descendants down to the control's
+    // bottom edge, one below the other at the current horizontal scroll,
+    // with their grid lines (and, scrolled sideways, the locked columns
+    // unscrolled); each side at most kMaxChildRowsSide. FolderAnimationMax
+    // becomes all descendants' height. A row without descendants changes
+    // neither (the picture stays null).
+    void Render_ChildRows(i64 row);
+    static constexpr i64 kMaxChildRowsSide = 5000;
+    // DraggingRowsImage: the owner's RenderDraggedRows picture as it comes,
+    // else the dragged rows (DraggingRows) from the drag cache as if
+    // unselected, with grid lines and locked columns, at three quarters of
+    // their opacity, under a shadow (at the sides too with sideShadow); in
+    // cell-selection mode without rows the one selected cell, or the
+    // selection's text on a light box. DraggingRowsImageSpace becomes the
+    // rows' whole height in points, while the picture holds only the rows
+    // within kMaxDraggingRowsSide pixels. Every dragged row ends selected.
+    void Render_DraggingRows(bool sideShadow);
+    static constexpr i64 kMaxDraggingRowsSide = 32000;
+    // The selection text picture's largest size, and the text measured for it.
+    static constexpr i64 kMaxDraggedTextWidth = 2000;
+    static constexpr i64 kMaxDraggedTextHeight = 1000;
+    // One column as the screen shows it (the column count: the area right
+    // of the last column): its cells of the rows in view at their on-screen
+    // heights, with grid lines, under its heading cell; translucent: four
+    // fifths of the opacity. width -1: its own width in device pixels; below
+    // 1 an empty picture one pixel wide, as high as the control.
+    QImage render_Column(i64 column, bool translucent, i64 width);
+
+    // ===== hierarchy, group and widget cells
+    // (render/DataViewInternals_hierarchy.cpp, _groupheading.cpp,
+    // _cellwidgets.cpp) Steps of Render_CellText: the tree column's indent,
+    // row picture and disclosure triangle; a group row's heading; check-box,
+    // progress, pop-up and date cells, cell pictures and container cells. They
+    // share the cell's working values, device pixels of g.
+    struct CellTextWork {
+        i64 row = 0;
+        i64 column = 0;     // data-source column
+        i64 dataColumn = 0; // the column the owner's events get
+        i64 x = 0;
+        i64 y = 0;
+        i64 width = 0;
+        i64 height = 0;
+        double scale = 1.0;
+        ColorValue backgroundColor = 0;
+        bool printing = false;
+        bool opaqueBackground = false;
+        i64 offsetX = 0;
+        i64 offsetY = 0;
+        QString cellText;
+        i64 cellType = 0;
+        double textLeft = 0.0;
+        double textWidth = 0.0;
+        i64 indent = 0;
+        i64 widgetLeft = 0;
+        i64 triangleRoom = 0;
+        bool useCellValign = true;
+        bool bold = false;
+        bool italic = false;
+        double size = 0.0;
+        QString font;
+        ColorValue textColor = 0;
+        QImage rowPicture;
+        double rowPictureScale = 1.0;
+        QImage checkPicture;
+        double checkWidth = 0.0;
+    };
+    void cellHierarchyMetrics(CellTextWork& w, bool isGroup);
+    // The triangle, or the owner's DisclosureWidgetPaint, and the hit
+    // rectangle a handler's change leaves in DisclosureHitRects.
+    void cellDisclosureTriangle(QPainter& g, CellTextWork& w);
+    void cellRowPicture(QPainter& g, const CellTextWork& w);
+    // The bold title (or the drop pill), and under the pointer the show/hide
+    // label and the group's container (GroupHideShowWidth, GroupHideShowLeft).
+    void cellGroupHeading(QPainter& g, CellTextWork& w, bool dropTarget);
+    void cellCheckBoxPrepare(CellTextWork& w);
+    void cellCheckBoxRoom(CellTextWork& w);
+    void cellCheckBoxDraw(QPainter& g, CellTextWork& w);
+    void cellPicture(QPainter& g, CellTextWork& w);
+    void cellProgressBar(QPainter& g, const CellTextWork& w);
+    void cellPopupWidget(QPainter& g, CellTextWork& w, bool selected);
+    void cellContainer(QPainter& g, CellTextWork& w, CellContainer* container);
+
+    // ===== heading
+    // (render/DataViewInternals_heading.cpp, _headingbackground.cpp; the
+    // shading and the sort triangle are free functions in
+    // render/HeadingShapes.h) Device pixels; a cell's top is 0.
+    // The heading from content x `left` over `width` pixels: a cell for
+    // every shown column in the stretch, then a filler cell; a new picture,
+    // never null, as high as the heading (each side at most 32000 pixels).
+    QImage Render_HeaderSeg(double left, double width);
+    // One heading cell (column -1: the filler; row -1 for a heading, else
+    // the row of a row-number cell): background (HeadingBackGroundPaint or
+    // the standard one), sort mark, caption (HeadingTextPaint or
+    // CellTextPaint, else plain text) and the check-all box.
+    void Render_HeaderCell(QPainter& g, const QString& caption, i64 column, i64 x, i64 width,
+                           i64 height, double scale, bool printing, bool drawBackground, i64 row,
+                           bool pressed);
+    // The custom sort triangle in g's pen colour, 5 points high and 10 from
+    // the cell's right edge: apex down ascending, up descending. Nothing with
+    // system sort indicators.
+    void Render_SortTriangle(QPainter& g, bool descending, const IntRect& cell);
+    // A heading cell's standard background: the flat or shaded custom look,
+    // or the native one (the style's section and sort arrow) with separator
+    // lines; the last column also paints the rest of g as a filler.
+    void StandardHeadingBackgroundPaint(QPainter& g, i64 column, i64 x, i64 width, i64 height,
+                                        bool printing, const QString& caption);
+    // The native heading cell of size pixels: the style's section (sunken
+    // when pressed) only without appearances (isMojave false) and with system
+    // headers, then the sort arrow for a sort direction with system sort
+    // indicators. The caption is never drawn here.
+    QImage Render_MacHeaderCell(const QSize& size, const QString& caption, bool pressed,
+                                bool sorted, i64 sortDirection);
+
+    // ===== scrolling layer paint: locked columns, folder animation, grid lines, focus ring
+    // (render/DataViewInternals_lockedcolumns.cpp, _folderanimation.cpp,
+    // _gridlinepaint.cpp) The row pass's steps over the values of one paint.
+    struct ScrollPaintPass {
+        double Z = 1.0;  // the paint's zoom
+        double Zc = 1.0; // the canvas's zoom
+        double B = 1.0;  // backing scale
+        DoubleRect L;    // the layer in view coordinates as the paint began
+        DoubleRect a;    // the area, normalized
+        double originX = 0.0;
+        double originY = 0.0;
+        i64 Hc = 0; // the control's height
+        i64 H = 0;  // heading space, zoomed
+        i64 Ws = 1; // segment width
+        i64 s0 = 0; // first segment
+        i64 Lw = 0; // locked width, device pixels
+        i64 firstColumn = 0;
+        i64 lastColumn = 0;
+        i64 rowCount = 0;
+        i64 columnCount = 0;
+        i64 verticalShift = 0; // the last shift a gap or the folder animation gave a row
+        bool gridLines = false;
+        GridLineRects scrolledRects;
+        GridLineRects lockedRects;
+        std::vector<std::pair<QImage, IntRect>> lockedPictures;
+    };
+    // FloatingGroupHeading and FloatingGroupBottom for this paint.
+    void findFloatingGroupHeading(ScrollPaintPass& p);
+    // The row pass's range while a folder animates: as far below the area
+    // as rows can rise into it while the folder opens, as far above as they
+    // can be pushed into it while it closes, and the row after the folder
+    // when its picture reaches into the area.
+    void folderAnimationRange(ScrollPaintPass& p, i64& startRow, i64& endRow);
+    // The animation's part of one row (y in g): true when the row is shown
+    // by the child-rows picture alone.
+    bool folderAnimationRow(QPainter& g, ScrollPaintPass& p, i64 row, i64& y);
+    // The row's locked-column picture (cached per focus state, edged once
+    // when rendered) and its place; with grid lines their rectangles too.
+    void lockedColumnsRow(ScrollPaintPass& p, i64 row, i64 y, i64 h);
+    void drawLockedColumns(QPainter& g, const ScrollPaintPass& p);
+    void collectGridLineRects(ScrollPaintPass& p, i64 row);
+    void collectLockedGridLineRects(ScrollPaintPass& p, i64 row, i64 y);
+    // The ring's colour: the focus colour (the inactive selection colour
+    // when the window or the focus is elsewhere, or the scheme lacks it),
+    // its value folded into 0.5 .. 0.85.
+    ColorValue focusRingColor();
+    void drawFocusRing(QPainter& g, const ScrollPaintPass& p);
+    void drawEditorSnapshot(QPainter& g, const ScrollPaintPass& p);
+
+    // ===== stand-ins for later steps: rendering
+    // (render/DataViewInternals_renderstandins.cpp) Members of the layout,
+    // property, editing, pointer and clipboard steps the rendering calls;
+    // each does the least the rendering needs and its own step completes it.
+    // (Find_ColumnIsVisible is under "cell search and navigation".)
+    // picture over a drop shadow: margins size / 2 left, size right,
+    // size / 3 above and 0.7 size below, as asked.
+    QImage AddShadow(const QImage& picture, i64 size, bool top, bool bottom, bool left, bool right);
+    QString SelectionAsText(); // cells by tab, rows by CR LF
 
     // ===== rendering stand-ins
     // Members of later steps that the rendering calls today, each the least it
     // needs (render/DataViewInternals_cellbackground.cpp, _cellcontent.cpp,
     // _rowsegment.cpp, _scrollpaint.cpp); their own steps complete them.
-    // The window has no focused control, or it is the grid or inside it.
-    bool FocusIsChild();
-    ColorValue iListBackgroundColorA();
-    ColorValue iListBackgroundColorB();
-    ColorValue iListHighlightColor();
-    ColorValue iListDisabledHighlightColor();
-    ColorValue iListHighlightedTextColor();
-    ColorValue iListDisabledTextColor();
-    ColorValue iTextColor();
-    QString iTextFont();  // "System" when none is set
-    double iTextSize();   // the system font size when 0
-    bool iTextBold() const { return mTextBold; }
-    bool iTextItalic() const { return mTextItalic; }
-    QString SystemFont() const { return mSystemFont; }
-    i64 SystemFontSize();
-    i64 Calculate_ColumnFromXY(i64 x, i64 y, bool clamp, bool pastEnd);
-    // There is no translucent heading view on this platform yet.
-    virtual void AdjustVibrantHeader() {}
 
     // ===== scrolling layer paint
     // (render/DataViewInternals_scrollpaint.cpp) The canvas's paint hooks: the
@@ -773,6 +1405,12 @@ protected:
     bool PaintDragLayer(QPainter& g, const DoubleRect& area, double zoom, double originX,
                         double originY) override;
     bool PaintScrollers(QPainter& g) override;
+    // (render/DataViewInternals_overlaypaint.cpp) While a column is dragged
+    // or resized only its feedback; else the owner's PaintOverlayLayer, the
+    // floating group heading, the rows dragged within the list, a locked
+    // cell's focus ring, the heading and the header-offset line.
+    bool PaintOverlayLayer(QPainter& g, const IntRect& area, double zoom, double originX,
+                           double originY) override;
 
 public:
     // ===== pointer and keyboard input
@@ -793,17 +1431,131 @@ public:
     // selected rows leave the grid (picked up, then removed).
     void takeOutDraggedRows();
 
+    // ===== cell search and navigation
+    // (interaction/DataViewInternals_cellsearch.cpp; the search rule is
+    // interaction/CellSearch.h) Data-source columns throughout; the owner's
+    // WillNavigateToCell sees view columns.
+    // The cell under a content point (x from the first column's left edge, y
+    // from the layer's top, heading band included): none without columns or
+    // outside 0..layer width; row -1 in the heading band, and below the rows
+    // -1, or with reportBelowRows -2 (the last row with belowRowsAsLast);
+    // column count right of the last column; column 0 in a group row; a cell
+    // covered by a taller cell or a span answers with its owner.
+    std::optional<Pair> Find_CellFromXY(i64 x, i64 y, bool reportBelowRows, bool belowRowsAsLast);
+    // The keyboard's next cell from startCell (CellSearch.h), then the
+    // owner's WillNavigateToCell, whose answer wins; never none.
+    Pair find_nextValidCell(const Pair& startCell, i64 columnStep, i64 rowStep, bool wrapRows);
+    // Every cell, or with TabToEditableCellsOnly the interactive types only.
+    bool Find_CellCanAcceptTabFocus(i64 row, i64 column);
+    // The next row after row (direction 1) or before it (-1) that is not
+    // hidden (rows hidden for a drag count as shown); Count or -1 when there
+    // is none; 0 for any other direction.
+    i64 find_nextVisibleRow(i64 row, i64 direction);
+    // The next column after column that is not hidden; column itself when none.
+    i64 find_nextVisibleColumn(i64 column);
+    // Whether the column (display position) reaches into the visible range.
+    bool Find_ColumnIsVisible(i64 column);
+    // The window's focused control is the grid or inside it (the editor, a
+    // container), or there is none.
+    bool FocusIsChild();
+
+    // ===== drag start
+    // (interaction/DataViewInternals_dragstart.cpp) A platform drag of the
+    // dragged rows (row mode) or the selected cells: true when one ran. The
+    // owner's DragRows, DragCells or DragOut must agree; the payload is the
+    // "rows" or "cels" document and the selection as text. With the move
+    // flag the rows are hidden while the drag runs and taken out (by
+    // identifier) only when a target took it as a move; otherwise they show
+    // again.
+    bool doBeginDragItem(bool dragOut);
+    // The source half of a drop of this grid's own drag: raises DragAccepted
+    // with the move flag (true for actions 0 and 2). It takes no rows out:
+    // the drop does, once the dropped rows are in.
+    virtual bool doRaiseDragAccepted(const QMimeData* item, DataViewInternals* target, i64 action,
+                                     bool& move);
+    // (The drag's text is SelectionAsText, a rendering stand-in for now.)
+    // A drop of this grid's own drag landed on it while the drag ran.
+    bool mDropLandedHere = false;
+
+protected:
+    // Runs the drag's own event loop (QDrag::exec); tests replace it.
+    virtual Qt::DropAction execDrag(QDrag& drag, Qt::DropActions supported,
+                                    Qt::DropAction preferred);
+
+public:
+    // ===== the edited cell
+    // (engine/DataViewInternals_editedcell.cpp) Row and data-source
+    // column; Pair{} (a row below 0) is none. Assigning ends the edit in
+    // progress (CellLostFocus) and opens the editor on a cell (CellWillEdit:
+    // true refuses and the refused cell is ended again), or with none cleans
+    // up (re-sort by its column, row pictures, the editor parked and
+    // emptied). A handler that opens or ends an edit meanwhile has the last
+    // word. Without an editor (before open, after close) nothing happens.
+    Pair editingCell() const { return meditingCell; }
+    void set_editingCell(const Pair& cell);
+    std::uint64_t EditGeneration = 0; // counts the edits opened and ended
+
+    // ===== editing cycle
+    // (interaction/DataViewInternals_editing.cpp) The handlers of the
+    // in-place editor's events and the one end of an edit. Data-source
+    // columns; the owner's events see view columns.
+    static constexpr i64 kEndReasonReturn = 0;    // Return, line feed or Enter
+    static constexpr i64 kEndReasonTab = 1;       // Tab or Shift-Tab
+    static constexpr i64 kEndReasonFocusLost = 2; // focus lost, or another cell edited
+    static constexpr i64 kEndReasonEscape = 3;    // nothing is stored
+    void attachEditorHandlers();                  // when the editor is made
+    bool HandleEditCell_KeyDown(CellEdit& editor, const QString& key); // true: consumed
+    void HandleEditCell_LostFocus(CellEdit& editor);
+    void HandleEditCell_GotFocus(CellEdit& editor);
+    bool HandleEditCell_Paste(CellEdit& editor); // true: the owner pasted
+    void HandleEditCell_TextChanged(CellEdit& editor);
+    // Raises CellDidEdit (value and accept by reference); unless the owner
+    // handled it, stores value in the edited row (found by the identifier
+    // the edit kept; nothing when the row is gone) and raises CellTextChange,
+    // only when reason is not Escape and accept stayed true. Answers accept.
+    bool HandleEditCell_EndEditing(i64 row, i64 column, const QString& text, Variant& value,
+                                   i64 reason);
+    // While an edit ends, an EditCell waits (true: noted, the last one wins)
+    // and runs once the end is over.
+    bool deferEditCell(i64 row, i64 column); // view column
+    void runDeferredEditCell();
+    // The in-place editor's active text control; none before the grid opens.
+    QWidget* EditorControl() const;
+    // The identifier of the edited row, and the row it is at now (-1 gone;
+    // fallback for rows without identifiers).
+    std::uint32_t editedRowID(i64 row);
+    i64 rowOfEditedID(std::uint32_t id, i64 fallback);
+    void tabToNextCell(i64 row, i64 column, bool backwards);
+    void refocusEditorLater();            // the focus back to the editor from the event loop
+    bool EndingEdit = false;              // an edit is ending
+    std::optional<Pair> DeferredEditCell; // an EditCell asked for meanwhile
+
+    // ===== date picker glue
+    // (interaction/DataViewInternals_datepickerglue.cpp; the picker is
+    // interaction/TamrinDatePicker.h)
+    void CancelDatePicker(); // closes the open date picker, calls no delegate
+    // Hands a key to the open date picker. None open: the grid's date
+    // choosing ends (inPopup, dateChooserCell) and false lets the key go on.
+    bool DatePickerHandleKeyDown(const QString& key);
+
+    // ===== stand-ins for later steps: cell focus and edit entry
+    // (interaction/DataViewInternals_editstandins.cpp) What the editing cycle
+    // and the cell containers call; each does the least, and its own step
+    // completes it.
+    // Ends a running edit (reason 2; refused: nothing more) and opens the
+    // editor on the cell (view column).
+    void iEditCell(i64 row, i64 column);
+    // Makes the cell (view column) the focused cell
+    // (engine/DataViewInternals_editingstandins.cpp).
+    virtual void iFocusCell(i64 row, i64 column);
+    // The focused cell one navigation step on, scrolled into view; nothing
+    // without a focused cell.
+    void iNavigateToNextCell(i64 columnStep, i64 rowStep, bool wrapRows, double duration);
+
     // ===== stand-ins for later steps: input
     // (interaction/DataViewInternals_input_standins.cpp) Members the press,
     // keys and drop call that later steps own; each does the least its
     // callers need, and its own step completes it.
-    // The cell under a content point (row -1 in the heading band, -2 below
-    // the rows with reportBelowRows, the column count right of the columns);
-    // none outside the columns. Right for plain rows and columns.
-    std::optional<Pair> Find_CellFromXY(i64 x, i64 y, bool reportBelowRows, bool belowRowsAsLast);
-    // The next cell for the keyboard, never none; raises WillNavigateToCell.
-    Pair find_nextValidCell(const Pair& startCell, i64 columnStep, i64 rowStep, bool wrapRows);
-    bool Find_CellCanAcceptTabFocus(i64 row, i64 column);
     // Widget hit tests of a press (content point); none hits yet.
     bool hitTest_Disclosure(const Pair& cell, i64 x, i64 y);
     bool hitTest_Checkbox(const Pair& cell, i64 x, i64 y);
@@ -812,19 +1564,7 @@ public:
     CellContainerRef iActivateCell(i64 row, i64 column, bool keepFocus);
     void iShowPopupMenu(i64 row, i64 column);  // view column
     void iShowDatePicker(i64 row, i64 column); // view column
-    void CancelDatePicker();                   // closes an open date picker
-    // Hands a key to the open date picker; false when none is open.
-    bool DatePickerHandleKeyDown(const QString& key);
-    // The in-place editor's active text control (the editor itself for now).
-    QWidget* EditorControl() const;
-    i64 ColumnResizingIndex() const { return mColumnResizingIndex; }
-    void set_ColumnResizingIndex(i64 column); // -1 ends a resize
     // (The selection members are under "selection".)
-    // The source half of a drop of this grid's own drag: raises DragAccepted
-    // with the move flag (true for actions 0 and 2). It takes no rows out:
-    // the drop does, once the dropped rows are in.
-    virtual bool doRaiseDragAccepted(const QMimeData* item, DataViewInternals* target, i64 action,
-                                     bool& move);
 
 protected:
     // ===== input hooks (the canvas's per-level events)
@@ -867,7 +1607,6 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 public:
-
     // ===== events (the owner's table)
     // The engine's events, raised to the public control (which passes all but
     // Activate, BackingScaleChanged, Deactivate, EnableMenuItems and Scrolled
@@ -891,12 +1630,10 @@ public:
         std::function<bool(i64 row, i64 column, i64 reason, const QString& text, Variant& value,
                            bool& flag)>
             CellDidEdit;
-        std::function<bool(i64 row, i64 column, const QMimeData* obj, i64 action)>
-            CellDropObject;
+        std::function<bool(i64 row, i64 column, const QMimeData* obj, i64 action)> CellDropObject;
         std::function<void(i64 row, i64 column)> CellGotFocus;
         // editor: the in-place editor's text field
-        std::function<bool(i64 row, i64 column, const QString& key, QWidget* editor)>
-            CellKeyDown;
+        std::function<bool(i64 row, i64 column, const QString& key, QWidget* editor)> CellKeyDown;
         std::function<void(i64 row, i64 column)> CellLostFocus;
         std::function<void(i64 row, i64 column, i64 x, i64 y)> CellMouseDrag;
         std::function<void(i64 row, i64 column)> CellMouseEnter;
@@ -923,8 +1660,7 @@ public:
         std::function<bool(QPainter& g, i64 row, i64& x, i64& y, i64& width, i64& height)>
             DisclosureWidgetPaint;
         std::function<bool(i64 x, i64 y)> DoubleClick;
-        std::function<bool(const QMimeData* obj, DataViewInternals* target, i64 action,
-                           bool& move)>
+        std::function<bool(const QMimeData* obj, DataViewInternals* target, i64 action, bool& move)>
             DragAccepted;
         std::function<bool(QMimeData* obj, const std::vector<Pair>& cells)> DragCells;
         std::function<bool(const std::vector<i64>& rows, QMimeData* obj, bool& move)> DragOut;
@@ -948,8 +1684,7 @@ public:
         std::function<bool(QPainter& g, i64 row, i64 column, const IntRect& cell)> GridlinePaint;
         std::function<bool(i64 column)> HeaderPressed;
         std::function<bool(QPainter& g, i64 a, i64 b, i64 c)> HeadingBackGroundPaint;
-        std::function<bool(QMenu& base, i64 column, i64 x, i64 y)>
-            HeadingConstructContextualMenu;
+        std::function<bool(QMenu& base, i64 column, i64 x, i64 y)> HeadingConstructContextualMenu;
         std::function<bool(QAction* hitItem, i64 column)> HeadingContextualMenuAction;
         std::function<bool(QPainter& g, i64 a, i64 b, i64 c, i64 d)> HeadingTextPaint;
         std::function<bool(const QString& key)> KeyDown;
@@ -965,12 +1700,10 @@ public:
         std::function<void()> Open;
         std::function<bool(QPainter& g, const IntRect& area, double zoom, double x0, double y0)>
             PaintOverlayLayer;
-        std::function<bool(QPainter& g, const DoubleRect& area, double zoom, double x0,
-                           double y0)>
+        std::function<bool(QPainter& g, const DoubleRect& area, double zoom, double x0, double y0)>
             PaintScrollingLayer;
         std::function<bool(const CellContainerRef& container)> PopulateCell;
-        std::function<void(i64 row, i64 column, QDateTime& minimum, QDateTime& maximum,
-                           bool& flag)>
+        std::function<void(i64 row, i64 column, QDateTime& minimum, QDateTime& maximum, bool& flag)>
             prepareDatePicker;
         std::function<bool(QPainter& g, const CellInfo& cell)> PrintCell;
         std::function<bool(QPainter& g, const CellInfo& cell)> PrintCellBG;
@@ -1009,6 +1742,26 @@ protected:
     // focus move goes on as for any widget (the grid's own Tab and Backtab
     // never come here: event() hands them to its keys, interaction/_routing.cpp).
     bool focusNextPrevChild(bool next) override;
+    // ===== life-cycle events (the canvas's hooks)
+    // (engine/DataViewInternals_lifecycle.cpp) The window's activation and the keyboard focus: the
+    // owner's events of the same names; each focus state keeps its own row caches, so none is
+    // dropped. A focus loss while this grid's date picker is open raises
+    // nothing. The scroll-bar area lies below the heading and right of the
+    // locked columns; the owner may change it (AdjustScrollerBounds).
+    void Activate() override;
+    void Deactivate() override;
+    void GotFocus() override;
+    void LostFocus() override;
+    // Steps the running animations before each frame; true asks for another
+    // frame (also while only the column drag animates).
+    bool doPreRender() override;
+    void AdjustScrollerBounds(IntRect& bounds) override;
+    void BackingScaleChanged(double scale) override;
+    void Resizing() override;
+    void Resized() override;
+    void Scrolled() override;
+    void ScrollingLayerSizeChanged() override;
+    void ZoomChanged() override;
 
 public:
     // ===== state
@@ -1021,18 +1774,22 @@ public:
     // the real data source, parked while a user's column resize works on a temporary data source
     // (ColumnResizingIndex
     std::shared_ptr<DataSource> DataSourceTempStorageForResizing;
+    // the copy of the rows around the view that a user's column resize paints from
+    // (set_ColumnResizingIndex with mUseTempDataSourceForColumnResize); null otherwise. The engine
+    // keeps its own data source meanwhile, so DataSourceTempStorageForResizing stays null
+    std::shared_ptr<DataSource> ColumnResizePaintSource;
     // public UseTempDataSourceForColumnResize: a column resize works on a temporary data source
     bool mUseTempDataSourceForColumnResize = false;
     // the in-place editor, created hidden when the control opens and dropped when it closes
     std::unique_ptr<CellEdit> Edit;
-    Pair meditingCell;  // the cell being edited (editingCell
+    Pair meditingCell; // the cell being edited (editingCell
     // identifier of the row whose cell is being edited or was edited last, in its low 32 bits (all
     // ones means none), set and reset by editingCell; the sort driver finds that row again with
     // it; it reads 0 until the first edit
     std::uint64_t LastEditingRow = 0;
     // public AutoExpandCellEditor: the editor grows with its text
     bool mAutoExpandCellEditor = false;
-    QString mInitialValue;  // public InitialValue: content loaded when the control opens
+    QString mInitialValue; // public InitialValue: content loaded when the control opens
     // set when a heading is assigned through iHeading; once set, opening takes no headings from
     // InitialValue
     bool HeadingWasSet = false;
@@ -1041,36 +1798,39 @@ public:
     // the last text assigned to iColumnWidths (comma-separated width expressions);
     // iDefaultColumnWidth consults it
     QString inspectorColumnWidths;
-    std::shared_ptr<PDF_Info_TMN> mPDF_Info;  // PDF export settings (PDF_Info, created on first use;
-    double mpdf_nextRow = 0.0;  // first row of the next PDF page during an export
+    std::shared_ptr<PDF_Info_TMN> mPDF_Info; // PDF export settings (PDF_Info, created on first use;
+    double mpdf_nextRow = 0.0;               // first row of the next PDF page during an export
 
     // ===== Behaviour settings
-    i64 mSelectionType = 0;  // SelectionType
-    bool mCellSelectionMode = false;  // CellSelectionMode: cells rather than rows are selected
-    bool IRequiresSelection = false;  // RequiresSelection
-    bool iTabToEditableCellsOnly = false;  // TabToEditableCellsOnly
+    i64 mSelectionType = 0;               // SelectionType
+    bool mCellSelectionMode = false;      // CellSelectionMode: cells rather than rows are selected
+    bool IRequiresSelection = false;      // RequiresSelection
+    bool iTabToEditableCellsOnly = false; // TabToEditableCellsOnly
     // EditDelay; assigning it sets the hover timer's period to 1000 times the value in
     // milliseconds; until it is assigned it reads 0 while the hover timer runs at 1000 ms
     double mEditDelay = 0.0;
     // DragDelay; assigning it sets the hold timer's period to 1000 times the value in milliseconds
     double mDragDelay = 0.8;
-    bool mEnableDrag = false;  // EnableDrag
+    bool mEnableDrag = false;         // EnableDrag
     bool mEnableDragReorder = false;  // EnableDragReorder
-    bool iAllowColumnReorder = false;  // AllowColumnReorder
+    bool iAllowColumnReorder = false; // AllowColumnReorder
     // AccessColumnsByInsertionOrder: column indexes handed to the engine are translated through
     // the data source's column order (mapColumn)
     bool iAccessColumnsByInsertionOrder = false;
-    bool iSnapToRowTops = false;  // SnapToRowTops
-    i64 mSortColumn = -1;  // the sort column (iSortColumn), -1 for none
+    bool iSnapToRowTops = false; // SnapToRowTops
+    i64 mSortColumn = -1;        // the sort column (iSortColumn), -1 for none
     // ParentForDrag (engine property): the folder row shown as the parent of a drop, -1 for none;
     // assigning a different value invalidates the old and the new row
     i64 mParentForDrag = -1;
+    // set_iListIndex is raising its Change; a nested setting raises one more Change afterwards
+    bool mInListIndexChange = false;
+    bool mListIndexChangePending = false;
     // FloatGroupRows: the group row of the rows at the top edge stays in view
     bool iFloatGroupRows = true;
-    i64 iFolderAnimationStyle = 0;  // FolderAnimationStyle
-    double mFolderAnimationDuration = 0.0;  // FolderAnimationDuration
-    double manimationDuration = 0.0;  // AnimationDuration (row drag animation)
-    bool iDrawsCellRect = true;  // DrawsCellRect: the painting of the layers raises DrawCellRect
+    i64 iFolderAnimationStyle = 0;         // FolderAnimationStyle
+    double mFolderAnimationDuration = 0.0; // FolderAnimationDuration
+    double manimationDuration = 0.0;       // AnimationDuration (row drag animation)
+    bool iDrawsCellRect = true; // DrawsCellRect: the painting of the layers raises DrawCellRect
     // GridlinePaintEnabled: the grid-line pass (with its GridlinePaint event) runs even when no
     // grid-line style above 1 and no cell border asks for it
     bool mGridlinePaintEnabled = true;
@@ -1081,20 +1841,20 @@ public:
     bool mPaintEmptyRows = false;
 
     // ===== Columns and layout
-    bool mColumnsResizable = true;  // public ColumnsResizable
-    i64 mColumnResizingMode = 0;  // public ColumnResizingMode: how column widths are reduced to fit
+    bool mColumnsResizable = true; // public ColumnsResizable
+    i64 mColumnResizingMode = 0; // public ColumnResizingMode: how column widths are reduced to fit
     // public ColumnUserResizingMode: how a user's drag changes widths
     i64 mColumnUserResizingMode = 0;
-    bool mAllowsOverflow = false;  // public AllowsOverflow
-    bool mAllowsUnderflow = false;  // public AllowsUnderflow
-    bool mZoomScalesColumnWidths = false;  // public ZoomScalesColumnWidths
-    i64 LockedColumnCount = 0;  // number of locked columns at the left (iLockColumns)
+    bool mAllowsOverflow = false;         // public AllowsOverflow
+    bool mAllowsUnderflow = false;        // public AllowsUnderflow
+    bool mZoomScalesColumnWidths = false; // public ZoomScalesColumnWidths
+    i64 LockedColumnCount = 0;            // number of locked columns at the left (iLockColumns)
     // column being resized by the user (ColumnResizingIndex), -1 for none
     i64 mColumnResizingIndex = -1;
     // integer column widths last computed (ColumnWidths; emptied whenever they may be stale
     std::vector<i64> CachedColumnWidths;
-    std::vector<double> ScaledColumnWidths;  // column widths multiplied by zoom and backing scale
-    std::vector<double> colx;  // left edge of every column, plus the right edge of the last
+    std::vector<double> ScaledColumnWidths; // column widths multiplied by zoom and backing scale
+    std::vector<double> colx; // left edge of every column, plus the right edge of the last
     // area of the scroll bars below the heading and right of the locked columns
     // (Calculate_ScrollerBounds; the constructor sets 0, 0, 100, 100
     std::optional<IntRect> ScrollerBounds;
@@ -1108,36 +1868,36 @@ public:
     std::vector<bool> RowBGSequence{false};
     // group row floating at the top edge in the last paint, -1 for none
     i64 FloatingGroupHeading = -1;
-    i64 FloatingGroupBottom = 0;  // bottom edge of that floating group row
+    i64 FloatingGroupBottom = 0; // bottom edge of that floating group row
     // IsLiveResizing: the window is being resized live (set by the hit-tracker view
     bool mIsLiveResizing = false;
 
     // ===== Heading
-    bool miHasHeading = false;  // iHasHeading: the grid shows a heading row
-    i64 miHeadingHeight = 0;  // iHeadingHeight
-    i64 miHeaderOffset = 0;  // iHeaderOffset: space above the heading
-    QString mHeadingFont;  // iHeadingFont
-    i64 mHeadingTextSize = 0;  // iHeadingTextSize
-    bool miFlatHeader = false;  // iFlatHeader
-    bool mColorIzedHeader = false;  // iColorIzedHeader
-    i64 iHeadingBGAlpha = 0;  // public HeadingBGAlpha
-    bool iStaticHeader = false;  // public StaticHeader; also set by iEnableVibrantHeader
+    bool miHasHeading = false;     // iHasHeading: the grid shows a heading row
+    i64 miHeadingHeight = 0;       // iHeadingHeight
+    i64 miHeaderOffset = 0;        // iHeaderOffset: space above the heading
+    QString mHeadingFont;          // iHeadingFont
+    i64 mHeadingTextSize = 0;      // iHeadingTextSize
+    bool miFlatHeader = false;     // iFlatHeader
+    bool mColorIzedHeader = false; // iColorIzedHeader
+    i64 iHeadingBGAlpha = 0;       // public HeadingBGAlpha
+    bool iStaticHeader = false;    // public StaticHeader; also set by iEnableVibrantHeader
     // set by iEnableVibrantHeader; the heading is drawn over a native translucent view
     bool hasVibrantHeader = false;
     // iUsesSystemHeaders: heading colours come from the colour scheme and heading font, size and
     // height from the system
     bool mUsesSystemHeaders = true;
-    bool mUsesSystemSortIndicators = true;  // iUsesSystemSortIndicators
+    bool mUsesSystemSortIndicators = true; // iUsesSystemSortIndicators
     // HeaderHoverColumn: column whose heading the pointer is over, -1 for none
     i64 mHeaderHoverColumn = -1;
-    i64 LastHeadingColumnMouseDown = -1;  // column whose heading is held down, -1 for none
+    i64 LastHeadingColumnMouseDown = -1; // column whose heading is held down, -1 for none
 
     // ===== Colours, fonts and grid lines
-    ColorValue miHeadingBGColor = 0x00444444u;  // iHeadingBGColor
-    ColorValue miHeadingDisabledTextColor = 0x00666666u;  // iHeadingDisabledTextColor
-    ColorValue miHeadingSelectedBGColor = 0x00000000u;  // iHeadingSelectedBGColor
-    ColorValue miHeadingSelectedTextColor = 0x00000000u;  // iHeadingSelectedTextColor
-    ColorValue miHeadingTextColor = 0x00FFFFFFu;  // iHeadingTextColor
+    ColorValue miHeadingBGColor = 0x00444444u;           // iHeadingBGColor
+    ColorValue miHeadingDisabledTextColor = 0x00666666u; // iHeadingDisabledTextColor
+    ColorValue miHeadingSelectedBGColor = 0x00000000u;   // iHeadingSelectedBGColor
+    ColorValue miHeadingSelectedTextColor = 0x00000000u; // iHeadingSelectedTextColor
+    ColorValue miHeadingTextColor = 0x00FFFFFFu;         // iHeadingTextColor
     // iListBackgroundColorA, the first (or only) row background
     ColorValue miListBackgroundColorA = 0x00FFFFFFu;
     // iListBackgroundColorB, the second alternating row background
@@ -1145,30 +1905,34 @@ public:
     // the first row background taken from the system by UpdateSystemColors; iListBackgroundColorA
     // returns it while mUsesSystemColors is set
     ColorValue miListBackgroundColorASYS = 0x00FFFFFFu;
-    ColorValue miListBackgroundColorBSYS = 0x00FFFFFFu;  // the same for the second background
-    ColorValue miListDisabledHighlightColor = 0x00CCCCCCu;  // iListDisabledHighlightColor
-    ColorValue miListDisabledTextColor = 0x00666666u;  // iListDisabledTextColor
-    ColorValue miListHighlightColor = 0x00000000u;  // iListHighlightColor
-    ColorValue miListHighlightedTextColor = 0x00FFFFFFu;  // iListHighlightedTextColor
-    ColorValue miTextColor = 0x00000000u;  // iTextColor
-    bool mUsesSystemColors = true;  // iUsesSystemColors: list colours come from the colour scheme
-    bool iUsesAlternatingRowColors = false;  // public UsesAlternatingBackgroundColors
-    QString mTextFont;  // iTextFont
-    double mTextSize = 0.0;  // iTextSize
-    bool mTextBold = false;  // iTextBold
-    bool mTextItalic = false;  // iTextItalic
-    i64 miTextWrapMode = 0;  // iTextWrapMode
+    ColorValue miListBackgroundColorBSYS = 0x00FFFFFFu;    // the same for the second background
+    ColorValue miListDisabledHighlightColor = 0x00CCCCCCu; // iListDisabledHighlightColor
+    ColorValue miListDisabledTextColor = 0x00666666u;      // iListDisabledTextColor
+    ColorValue miListHighlightColor = 0x00000000u;         // iListHighlightColor
+    ColorValue miListHighlightedTextColor = 0x00FFFFFFu;   // iListHighlightedTextColor
+    ColorValue miTextColor = 0x00000000u;                  // iTextColor
+    bool mUsesSystemColors = true; // iUsesSystemColors: list colours come from the colour scheme
+    // a theme reaction (theme refresh or ThemeChanged of a switch) is running; one asked for
+    // meanwhile makes it run once more (runThemeReaction)
+    bool mInThemeReaction = false;
+    bool mThemeReactionPending = false;
+    bool iUsesAlternatingRowColors = false; // public UsesAlternatingBackgroundColors
+    QString mTextFont;                      // iTextFont
+    double mTextSize = 0.0;                 // iTextSize
+    bool mTextBold = false;                 // iTextBold
+    bool mTextItalic = false;               // iTextItalic
+    i64 miTextWrapMode = 0;                 // iTextWrapMode
     // iVerticalAlignment: the grid's vertical alignment of cell content, used when neither cell
     // nor column sets one
     i64 mVerticalAlignment = 2;
-    i64 miCellPadding = 0;  // iCellPadding
-    QString mSystemFont;  // SystemFont
-    QString miGroupHideText;  // iGroupHideText, the hide label of group rows
-    QString miGroupShowText;  // iGroupShowText, the show label of group rows
-    i64 miGridLinesHorizontal = 0;  // iGridLinesHorizontal: style of the horizontal grid lines
-    ColorValue miGridLinesHorizontalColor = 0x00000000u;  // iGridLinesHorizontalColor
-    i64 miGridLinesVertical = 0;  // iGridLinesVertical
-    ColorValue miGridLinesVerticalColor = 0x00000000u;  // iGridLinesVerticalColor
+    i64 miCellPadding = 0;         // iCellPadding
+    QString mSystemFont;           // SystemFont
+    QString miGroupHideText;       // iGroupHideText, the hide label of group rows
+    QString miGroupShowText;       // iGroupShowText, the show label of group rows
+    i64 miGridLinesHorizontal = 0; // iGridLinesHorizontal: style of the horizontal grid lines
+    ColorValue miGridLinesHorizontalColor = 0x00000000u; // iGridLinesHorizontalColor
+    i64 miGridLinesVertical = 0;                         // iGridLinesVertical
+    ColorValue miGridLinesVerticalColor = 0x00000000u;   // iGridLinesVerticalColor
     // the colour scheme: colour name → colour, refilled by UpdateSystemColors; the constructor
     // creates it empty
     QHash<QString, ColorValue> SystemColorsDict;
@@ -1181,11 +1945,11 @@ public:
     RenderedRowsDict mRenderedRows;
     // the same while the window is active and the grid has not the focus
     RenderedRowsDict mRenderedRowsUnfocus;
-    RenderedRowsDict mRenderedRowsInactive;  // the same while the window is inactive
+    RenderedRowsDict mRenderedRowsInactive; // the same while the window is inactive
     // the three caches for the locked columns, in the same three states
     RenderedRowsDict mRenderedLockedColumnRows;
-    RenderedRowsDict mRenderedLockedColumnRowsUnfocus;  // 
-    RenderedRowsDict mRenderedLockedColumnRowsInactive;  // 
+    RenderedRowsDict mRenderedLockedColumnRowsUnfocus;  //
+    RenderedRowsDict mRenderedLockedColumnRowsInactive; //
     // rendered heading pictures; replaced by a new empty dictionary whenever the heading must be
     // drawn again
     std::unordered_map<i64, QImage> RenderedHeading;
@@ -1198,39 +1962,42 @@ public:
         RenderedRowsDict DataViewInternals::*cache = nullptr;
     };
     std::deque<RowSegCacheEntry> RowSegCacheList;
-    std::vector<QImage> RowPictureCache;  // row pictures kept for reuse
-    // row list of the locked-column painting; emptied whenever all row caches are dropped
-    std::vector<i64> CachedLockedColRows;
+    std::vector<QImage> RowPictureCache; // row pictures kept for reuse
+    // the rows of the locked-column caches in the order their pictures were made, oldest first,
+    // each with the focus-state cache it went into (segment unused), so the bound evicts from
+    // the cache that holds the picture; emptied whenever all row caches are dropped
+    std::deque<RowSegCacheEntry> CachedLockedColRows;
     // rendered pictures of rows being picked up for a drag
     RenderedRowsDict rendered_DraggingRows;
     // cell key → the cell's rectangle including spans and overlaps, as last computed
     // (Calculate_GridRect; created by the constructor, replaced when stale
     std::unordered_map<i64, DoubleRect> gridLineRects;
-    // bottom grid-line edges already drawn in the current pass (drawGridLines
-    std::unordered_set<i64> DrawnGridLinesB;
-    std::unordered_set<i64> DrawnGridLinesL;  // the same for left edges
-    std::unordered_set<i64> DrawnGridLinesR;  // the same for right edges
-    std::unordered_set<i64> DrawnGridLinesT;  // the same for top edges
+    // the bottom edges the last grid-line pass drew (drawGridLines), by cell
+    // index with its sign bit flipped (GridLines::markKey); kept until the next
+    FlatSet<std::uint64_t> DrawnGridLinesB;
+    FlatSet<std::uint64_t> DrawnGridLinesL; // the same for left edges
+    FlatSet<std::uint64_t> DrawnGridLinesR; // the same for right edges
+    FlatSet<std::uint64_t> DrawnGridLinesT; // the same for top edges
     // row → rectangle of its disclosure triangle as last drawn, used by the disclosure hit test;
     // created by the constructor
     std::unordered_map<i64, DoubleRect> DisclosureHitRects;
     i64 GroupHideShowLeft = 0;  // left edge of the show or hide label of a group row, as last drawn
-    i64 GroupHideShowWidth = 0;  // width of that label
+    i64 GroupHideShowWidth = 0; // width of that label
     // row → 1 for every row waiting for the deferred row invalidation (iInvalidateRow; created by
     // the constructor
     std::unordered_set<i64> InvalidRows;
     // whether the window was active at the last paint of the scrolling layer
     bool LastActiveState = true;
-    QImage ChildRowsImage;  // picture of the child rows during a folder's open or close animation
-    QImage CheckboxCheckedPic;  // cached check-box picture, checked, active window
-    QImage CheckboxUncheckedPic;  // unchecked
-    QImage CheckboxMixedPic;  // mixed
-    QImage CheckboxInactiveCheckedPic;  // checked, inactive window
-    QImage CheckboxInactiveMixedPic;  // mixed, inactive window
+    QImage ChildRowsImage; // picture of the child rows during a folder's open or close animation
+    QImage CheckboxCheckedPic;         // cached check-box picture, checked, active window
+    QImage CheckboxUncheckedPic;       // unchecked
+    QImage CheckboxMixedPic;           // mixed
+    QImage CheckboxInactiveCheckedPic; // checked, inactive window
+    QImage CheckboxInactiveMixedPic;   // mixed, inactive window
     // the check-box pictures are current; cleared by appearance changes and iRedraw
     bool CHeckBoxImageValid = false;
-    QImage PopupArrowsImage;  // cached arrows of a pop-up cell
-    QImage PopupCalImage;  // cached calendar button of a date cell
+    QImage PopupArrowsImage; // cached arrows of a pop-up cell
+    QImage PopupCalImage;    // cached calendar button of a date cell
 
     // ===== Spans, overlaps and cell containers
     // cell key of a cell covered by a column span → cell key of the spanning cell; created by the
@@ -1238,16 +2005,41 @@ public:
     std::unordered_map<i64, i64> SpannedCells;
     // cell key of a cell covered by a taller cell above → cell key of that cell
     std::unordered_map<i64, i64> OverlappedCells;
-    std::unordered_map<i64, i64> OverlappedRows;  // covered row → row of the covering cell
-    std::unordered_set<i64> OverlappingCells;  // cell key → 1
-    // each cell container (TamrinDataView.CellContainer) embedded in the grid for display → the
-    // container it was copied from; created by the constructor, emptied and dropped at close
+    std::unordered_map<i64, i64> OverlappedRows; // covered row → row of the covering cell
+    std::unordered_set<i64> OverlappingCells;    // cell key of a tall cell that covers something
+    // owner → the covered keys it wrote (may list keys taken since), so one
+    // cell's entries go without a walk over the map
+    OwnerIndex SpanOwners;
+    OwnerIndex OverlapOwners;
+    bool mSortRunning = false; // doSort is running (SortRunning)
+    // A layer is being painted: cell rectangles are read as laid out, since a
+    // row pass run from a paint would raise owner events inside it.
+    bool mInLayerPaint = false;
+    bool SnappingToRowTop = false; // snapToRowTop is scrolling
+    // each live cell container embedded in the grid (the container a host gave, or the instance
+    // made in its place) → its clone, the hidden stamp its cells are drawn from
+    // (Render_CellContainer); created by the constructor, emptied and dropped at close
     std::unordered_map<CellContainer*, CellContainerRef> CellContainerClones;
-    Pair ActiveContainerCell;  // cell whose container is placed for interaction (AdjustContainer
+    Pair ActiveContainerCell; // cell whose container is placed for interaction (AdjustContainer
     // a container is being filled with its cell's values (read by the cell setter =iCell)
     bool PopulatingContainer = false;
     // a container is handing its values back to its cell (set by AdjustContainer, read by =iCell)
     bool inDepopulate = false;
+    // a container a host gave that belongs to another parent → the instance of its class the grid
+    // shows and places instead (a key of CellContainerClones), made once for it
+    std::unordered_map<CellContainer*, CellContainerRef> CellContainerInstances;
+    // The grid's watch over the containers it embedded: a destroyed one's pair is forgotten, and
+    // the hosts' own containers are handed back (no parent) before the grid goes, since their
+    // hosts own them. Declared after the maps, so it goes first.
+    struct EmbeddedContainers {
+        QObject watch; // context of the destroyed connections
+        std::vector<QPointer<QWidget>> hostOwned;
+        EmbeddedContainers() = default;
+        EmbeddedContainers(const EmbeddedContainers&) = delete;
+        EmbeddedContainers& operator=(const EmbeddedContainers&) = delete;
+        ~EmbeddedContainers();
+    };
+    EmbeddedContainers mEmbeddedContainers;
     // the data model's cell key (row and column identifiers, so an animation follows its cell
     // through sorts and moves) → record of an animated cell height (iCellHeight), in key order
     std::map<std::uint64_t, CellHeightAnimation> CellHeightAnimatingDict;
@@ -1258,70 +2050,72 @@ public:
     // the cell last clicked or selected; the hover timer starts editing when the pointer rests on
     // it
     Pair LastClickedCell;
-    Pair LastClickedCheckbox;  // cell whose check box is being pressed
-    Pair LastClickedDisclosure;  // cell whose disclosure triangle or group label is being pressed
-    Pair LastClickedPopup;  // cell whose pop-up or calendar button is being pressed
-    Pair ShiftKeyDownCell;  // anchor cell of a selection extended with Shift
-    Pair MousingCell;  // cell under the pointer
-    Pair LastMousingCell;  // cell under the pointer at the previous move
-    std::optional<IntRect> ClickAndHoldRect;  // area of a press that can turn into a press-and-hold
-    i64 downy = 0;  // vertical position of the press, read by the hold timer
-    bool DidClickInSelection = false;  // the press landed on something already selected
-    bool inDoubleClick = false;  // a double click is being handled
-    bool PreventDoubleClick = false;  // the next double click is ignored
-    Pair CMCell;  // cell of the open contextual menu
-    bool ContextualMenuInHeader = false;  // the contextual menu was opened on the heading
-    Pair dateChooserCell;  // cell whose pop-up calendar is open
-    bool inPopup = false;  // a cell's pop-up menu or calendar is open
+    Pair LastClickedCheckbox;   // cell whose check box is being pressed
+    Pair LastClickedDisclosure; // cell whose disclosure triangle or group label is being pressed
+    Pair LastClickedPopup;      // cell whose pop-up or calendar button is being pressed
+    Pair ShiftKeyDownCell;      // anchor cell of a selection extended with Shift
+    Pair MousingCell;           // cell under the pointer
+    Pair LastMousingCell;       // cell under the pointer at the previous move
+    std::optional<IntRect> ClickAndHoldRect; // area of a press that can turn into a press-and-hold
+    i64 downy = 0;                       // vertical position of the press, read by the hold timer
+    bool DidClickInSelection = false;    // the press landed on something already selected
+    bool inDoubleClick = false;          // a double click is being handled
+    bool PreventDoubleClick = false;     // the next double click is ignored
+    Pair CMCell;                         // cell of the open contextual menu
+    bool ContextualMenuInHeader = false; // the contextual menu was opened on the heading
+    Pair dateChooserCell;                // cell whose pop-up calendar is open
+    bool inPopup = false;                // a cell's pop-up menu or calendar is open
     // the modifier keys of the input event being handled (modifierKeys); none between events
     std::optional<Qt::KeyboardModifiers> mEventModifiers;
     // the source Qt reports for the drag hovering or dropped now (isGridDragItem)
     QPointer<QObject> mDropEventSource;
 
     // ===== Row drags
-    QPointer<QMimeData> CurrentDragItem;  // the drag item this grid is building or dragging
+    QPointer<QMimeData> CurrentDragItem; // the drag item this grid is building or dragging
     // set when a drag starts and read when a drop arrives
     QPointer<DataViewInternals> inProgressDragSource;
     // the drag item of the drag a grid of this process started last, shared by
     // all grids; cleared by the next drop on any grid
     static inline QPointer<QMimeData> inProgressDragItem;
-    Pair DragCell;  // cell where a drag started
-    Pair LastDragCell;  // cell under the pointer at the previous drag step
-    Pair LastDragOverCell;  // cell under a dragged item at the previous drag-over
+    Pair DragCell;                  // cell where a drag started
+    Pair LastDragCell;              // cell under the pointer at the previous drag step
+    Pair LastDragOverCell;          // cell under a dragged item at the previous drag-over
     std::vector<i64> DraggingRows;  // rows being dragged
-    QImage DraggingRowsImage;  // picture of the dragged rows
-    i64 DraggingRowsImageSpace = 0;  // height kept free for the dragged-rows picture
+    QImage DraggingRowsImage;       // picture of the dragged rows
+    i64 DraggingRowsImageSpace = 0; // height kept free for the dragged-rows picture
     // rectangle of the dragged-rows picture (Calculate_draggingImageRect)
     std::optional<DoubleRect> DraggingImageRect;
-    bool DragInLockedCol = false;  // the press landed in a locked column
-    bool DragIsOut = false;  // the drag has left the grid
+    bool DragInLockedCol = false; // the press landed in a locked column
+    bool DragIsOut = false;       // the drag has left the grid
     bool DragReordering = false;  // an in-grid reorder of rows is running
     // distance from the top of the first picked-up row to the press, times the zoom, set when rows
     // are picked up; a distance above 1000 is replaced by 200
     i64 DragReorderYOffset = 0;
-    i64 DragY = 0;  // vertical pointer position of the drag
+    i64 DragY = 0; // vertical pointer position of the drag
     // row after which the drop mark stands (-1: before the first row); -2 while none is shown
     i64 DropInsertionAfterRow = -2;
-    bool ExpandGroupOnDrop = false;  // the drop will expand the group row under the pointer
+    bool ExpandGroupOnDrop = false; // the drop will expand the group row under the pointer
     bool ShouldAutoscroll = false;  // the drag scrolls the grid at its edges
     // height of the dragged-rows gap at the previous step (row-drag animation)
     i64 lastheightofdrag = 0;
-    i64 lasttopofdrag = 0;  // top of that gap at the previous step
-    double DragRowAnimationOffset = 0.0;  // offset of the row-drag animation
-    double DragRowAnimationPercent = 0.0;  // progress of the row-drag animation
-    double DragRowAnimationStartTime = 0.0;  // start time of the row-drag animation
-    bool DragRowAnimationTimer = false;  // the row-drag animation is running; stepped by each frame
+    i64 lasttopofdrag = 0;                  // top of that gap at the previous step
+    double DragRowAnimationOffset = 0.0;    // offset of the row-drag animation
+    double DragRowAnimationPercent = 0.0;   // progress of the row-drag animation
+    double DragRowAnimationStartTime = 0.0; // start time of the row-drag animation
+    bool DragRowAnimationTimer = false; // the row-drag animation is running; stepped by each frame
+    // the painting has drawn the row-drag animation's current progress (the painting sets it)
+    bool DragrowAnimationRendered = true;
 
     // ===== Column drags and user resizing
-    i64 ColumnDraggingIndex = -1;  // column being dragged to a new place, -1 for none
-    i64 ColumnDraggingOffset = 0;  // pointer offset recorded when the column's heading was pressed
-    QImage ColumnDragImage;  // picture of the dragged column
-    i64 ColumnDragNewIndex = 0;  // place the dragged column would take
+    i64 ColumnDraggingIndex = -1; // column being dragged to a new place, -1 for none
+    i64 ColumnDraggingOffset = 0; // pointer offset recorded when the column's heading was pressed
+    QImage ColumnDragImage;       // picture of the dragged column
+    i64 ColumnDragNewIndex = 0;   // place the dragged column would take
     // target left edges of the columns during a column drag (Calculate_ColDragNewPos)
     std::vector<i64> ColumnDragNewPositions;
-    std::vector<i64> ColumnDragCurrentPos;  // current, moving left edges of the columns
-    bool ColDragAnimating = false;  // columns are moving to their new places; read by each frame
-    i64 dragx = 0;  // horizontal pointer position of a column drag
+    std::vector<i64> ColumnDragCurrentPos; // current, moving left edges of the columns
+    bool ColDragAnimating = false; // columns are moving to their new places; read by each frame
+    i64 dragx = 0;                 // horizontal pointer position of a column drag
     // pictures of the columns during a column drag or resize; emptied when they go stale
     std::vector<QImage> DraggingColumnImages;
     // the columns' width expressions recorded at a heading press that may start a resize
@@ -1329,15 +2123,29 @@ public:
     // last pointer position accepted by a user's resize (Calculate_ColumnWidthsDrag)
     i64 ColumnResizeLastAcceptedX = 0;
 
+    // ===== Drawing primitives
+    bool mInGridLinePass = false; // drawGridLines is running; a nested pass draws nothing
+    // The drop shadow CGSetShadow last set, and on which painter (and its
+    // device): pictures drawn on another painter get none.
+    struct PainterShadow {
+        const QPainter* painter = nullptr;
+        const QPaintDevice* device = nullptr;
+        i64 dx = 0;
+        i64 dy = 0;
+        double blur = 0.0;
+        ColorValue color = 0xFF000000u;
+    };
+    PainterShadow mShadow;
+
     // ===== Folder animation
     // a folder's open or close animation is running; stepped by each frame
     bool FolderAnimationTimer = false;
-    bool FolderAnimationExpanding = false;  // the folder is opening
-    double FolderAnimationStartTime = 0.0;  // start time of the animation
-    double FolderAnimationpercent = 1.0;  // progress of the animation; 1.0 when none runs
-    i64 FolderAnimationStartRow = 0;  // first row that moves
-    i64 FolderAnimationEndRow = 0;  // last row that moves
-    i64 FolderAnimationMax = 0;  // full height of the moving child rows
+    bool FolderAnimationExpanding = false; // the folder is opening
+    double FolderAnimationStartTime = 0.0; // start time of the animation
+    double FolderAnimationpercent = 1.0;   // progress of the animation; 1.0 when none runs
+    i64 FolderAnimationStartRow = 0;       // first row that moves
+    i64 FolderAnimationEndRow = 0;         // last row that moves
+    i64 FolderAnimationMax = 0;            // full height of the moving child rows
 
     // ===== Engine life cycle and focus
     bool mEngineOpened = false; // Open ran
@@ -1349,12 +2157,12 @@ public:
     QStringList mAcceptedRawDataTypes;
 
     // ===== Timers
-    std::unique_ptr<TimerTMN> AddRowCompleteTimer;  // deferred work after row changes
-    std::unique_ptr<TimerTMN> AddColumnCompleteTimer;  // deferred work after column changes
-    std::unique_ptr<TimerTMN> ChangeTimer;  // coalesces Change events
-    std::unique_ptr<TimerTMN> HoldingTimer;  // press-and-hold
-    std::unique_ptr<TimerTMN> HoveringTimer;  // rest on a clicked cell, then edit
-    std::unique_ptr<TimerTMN> RowInvalidateTimer;  // deferred row invalidation
+    std::unique_ptr<TimerTMN> AddRowCompleteTimer;    // deferred work after row changes
+    std::unique_ptr<TimerTMN> AddColumnCompleteTimer; // deferred work after column changes
+    std::unique_ptr<TimerTMN> ChangeTimer;            // coalesces Change events
+    std::unique_ptr<TimerTMN> HoldingTimer;           // press-and-hold
+    std::unique_ptr<TimerTMN> HoveringTimer;          // rest on a clicked cell, then edit
+    std::unique_ptr<TimerTMN> RowInvalidateTimer;     // deferred row invalidation
 
     // ===== Deferred passes: the bursts behind the restarts of the timers above
     // (restartDeferredPass), so a stream of requests cannot starve a pass

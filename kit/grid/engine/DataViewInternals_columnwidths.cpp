@@ -1,8 +1,9 @@
 // The engine's column set and width properties (column count, prototype,
 // the ColumnWidths text, default width and minimum) and its column layout:
-// reading the columns, laying them out with ColumnWidthRules and publishing
-// the widths, left edges and layer width. Rectangles and hit tests built on
-// the layout are elsewhere.
+// reading the columns, laying them out and fitting them with
+// ColumnWidthRules, and publishing the widths, left edges and layer width.
+// Rectangles and hit tests built on the layout are _layoutgeometry.cpp, the
+// user's resizing _columnresize.cpp.
 #include "kit/grid/engine/ColumnWidthRules.h"
 #include "kit/grid/engine/DataViewInternals.h"
 #include "platform/core/numeric.h"
@@ -129,7 +130,46 @@ double DataViewInternals::Calculate_ColumnMinWidth(i64 column, i64 available) {
     return minimum;
 }
 
-void DataViewInternals::Calculate_ColumnWidthsReduction(std::vector<double>& /*widths*/) {}
+double DataViewInternals::Calculate_ColumnMaxWidth(i64 column, i64 available) {
+    assertMainThread("DataViewInternals::Calculate_ColumnMaxWidth");
+    const std::shared_ptr<DataSource> source = iDataSource();
+    const ListColumnRef c = source->Column(column);
+    if (c->Hidden) return 0.0;
+    if (c->MaxWidthExpression.isEmpty()) return rules::kMaxColumnWidth;
+    const double maximum = rules::maximumWidth(c->MaxWidthExpression, double(available));
+    if (column >= 0 && column < source->ColumnCount())
+        c->MaxWidthActual = imvaro::toInt64Saturating(maximum);
+    return maximum;
+}
+
+double DataViewInternals::ColumnFitAvailableWidth() {
+    double available = double(Width());
+    if (mZoomScalesColumnWidths && Zoom() > 0.0) available /= Zoom();
+    if (!AutoHideScrollers() && VScrollerIsVisible()) available -= double(ScrollbarSpace());
+    // The border comes off as in the layout: fitted to 2 points more, a
+    // bordered grid would always scroll those 2 points sideways.
+    if (Bordered()) available -= kBorderWidthBothSides;
+    return available;
+}
+
+void DataViewInternals::Calculate_ColumnWidthsReduction(std::vector<double>& widths) {
+    assertMainThread("DataViewInternals::Calculate_ColumnWidthsReduction");
+    const std::shared_ptr<DataSource> source = iDataSource();
+    const double available = ColumnFitAvailableWidth();
+
+    const std::vector<ListColumnRef> columns = source->Columns();
+    std::vector<rules::ReductionColumn> facts;
+    facts.reserve(columns.size());
+    // The column's own hidden flag: with access by insertion order the view
+    // column of the same number may be another one.
+    for (const ListColumnRef& c : columns)
+        facts.push_back({c->AutoResizable, c->Hidden});
+    const i64 availableWhole = imvaro::toInt64Saturating(available);
+    rules::reduceColumnWidths(
+        widths, facts, available,
+        {mColumnResizingMode, mAllowsOverflow, mAllowsUnderflow, ColumnResizingIndex() != -1},
+        [&](std::size_t i) { return Calculate_ColumnMinWidth(i64(i), availableWhole); });
+}
 
 std::vector<DataViewInternals::i64>& DataViewInternals::Calculate_ColumnWidths() {
     assertMainThread("DataViewInternals::Calculate_ColumnWidths");

@@ -119,8 +119,8 @@ void DataViewInternals::Open() {
     AlignmentHorizonal = 1;
     AlignmentVertical = 1;
 
-    // The editor's handlers come with the editing cycle.
     Edit = std::make_unique<CellEdit>(this);
+    attachEditorHandlers();
     Edit->setVisible(false);
     Edit->setGeometry(0, 0, kEditorInitialWidth, kEditorInitialHeight);
 

@@ -42,11 +42,8 @@ bool DataViewInternals::KeyDown(const QString& key) {
     if (raise(events.KeyDown, key)) return true;
     if (EngineClosed()) return false;
 
-    // An open date picker takes every key.
-    if (inPopup && dateChooserCell != Pair{}) {
-        DatePickerHandleKeyDown(key);
-        return true;
-    }
+    // An open date picker takes every key (one that has gone leaves it here).
+    if (inPopup && dateChooserCell != Pair{} && DatePickerHandleKeyDown(key)) return true;
 
     const Qt::KeyboardModifiers modifiers = modifierKeys();
     const bool command = modifiers & Qt::ControlModifier;
@@ -159,8 +156,8 @@ bool DataViewInternals::KeyDown(const QString& key) {
         }
         const bool multiple = mSelectionType > 0;
         const bool shift = modifiers & Qt::ShiftModifier;
-        ShiftKeyDownCell = nextKeyAnchor(multiple, shift, ShiftKeyDownCell,
-                                         source->SelectionCount(), focusedCell);
+        ShiftKeyDownCell =
+            nextKeyAnchor(multiple, shift, ShiftKeyDownCell, source->SelectionCount(), focusedCell);
         const Pair target =
             move->searched ? find_nextValidCell(focusedCell, move->columnStep, move->rowStep, false)
                            : indexTarget(*move, focusedCell, iListCount(), iColumnCount());

@@ -189,8 +189,7 @@ bool DataViewInternals::MouseMoveOverlayLayer(i64 /*x*/, i64 /*y*/) {
     return false;
 }
 
-bool DataViewInternals::ConstructContextualMenuOverlayLayer(QMenu& /*base*/, i64 /*x*/,
-                                                            i64 /*y*/) {
+bool DataViewInternals::ConstructContextualMenuOverlayLayer(QMenu& /*base*/, i64 /*x*/, i64 /*y*/) {
     return false;
 }
 

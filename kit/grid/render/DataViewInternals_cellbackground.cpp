@@ -2,8 +2,8 @@
 // content, through the owner's CellBackgroundPaint, the live selection colour
 // or the colour its caller chose. The caller picks that colour
 // (_rowsegment.cpp); the colour scheme itself is filled in engine/.
-// Also the stand-ins of later steps that choose background and list colours:
-// selection test, focus test, cell and row backgrounds, the list colours.
+// Also the stand-ins of later steps that choose the focus test and the list
+// colours.
 #include "kit/grid/engine/DataViewInternals.h"
 #include "kit/grid/render/PainterState.h"
 
@@ -44,7 +44,7 @@ void DataViewInternals::Render_CellBG(QPainter& g, i64 x, i64 row, i64 column, i
         if (painted) return;
     }
 
-    if (isMojave && mUsesSystemColors && isCellSelected(row, column)) {
+    if (isMojave && mUsesSystemColors && renderSelected(row, column)) {
         // The live selection colour of the state, whatever the caller passed.
         const QColor& live = isActiveWindow() && FocusIsChild() ? MojaveSelectedRowColor
                                                                 : MojaveSelectedRowColorDisabled;
@@ -65,93 +65,6 @@ void DataViewInternals::Render_CellBG(QPainter& g, i64 x, i64 row, i64 column, i
                fill);
 }
 
-// ----- stand-ins: the selection, row attribute, colour property and editing
-// steps complete these.
-
-bool DataViewInternals::isCellSelected(i64 row, i64 column) {
-    const std::shared_ptr<DataSource> ds = iDataSource();
-    return mCellSelectionMode ? ds->Selected(row, column) : ds->Selected(row);
-}
-
-bool DataViewInternals::FocusIsChild() {
-    const QWidget* focused = window()->focusWidget();
-    return !focused || focused == this || isAncestorOf(focused);
-}
-
-DataViewInternals::ColorValue DataViewInternals::iCellBackgroundColor(i64 row, i64 column) {
-    const std::shared_ptr<DataSource> ds = iDataSource();
-    i64 c = column;
-    mapColumn(c);
-    ColorValue v = ds->CellBackgroundColor(row, c);
-    if (v == imvaro::kColorUnset) v = ds->Column(c)->BGColor;
-    if (v == imvaro::kColorUnset) v = RowBGColor(row);
-    return v;
-}
-
-DataViewInternals::ColorValue DataViewInternals::RowBGColor(i64 row) {
-    const ColorValue a = iListBackgroundColorA();
-    if (!iUsesAlternatingRowColors || row < 0) return a;
-    const ColorValue b = iListBackgroundColorB();
-    const std::shared_ptr<DataSource> ds = iDataSource();
-    if (!ds->hasHiddenRows()) return row % 2 == 0 ? a : b;
-
-    // With hidden rows only the shown ones alternate: one flag per row, true
-    // for colour B, extended from its last entry as rows are asked for.
-    std::vector<bool>& s = RowBGSequence;
-    if (row < i64(s.size())) return s[std::size_t(row)] ? b : a;
-    const i64 count = ds->Count();
-    if (row > count - 1) {
-        // Past the end the alternation goes on from the last row.
-        const bool lastIsB = count == 0 || RowBGColor(count - 1) == b;
-        const i64 k = row - count - 1;
-        if (k % 2 == 0) return lastIsB ? b : a;
-        return lastIsB ? a : b;
-    }
-    const i64 start = std::max<i64>(0, i64(s.size()) - 1);
-    s.resize(std::size_t(count), false);
-    if (s.empty()) return a;
-    bool flag = s[std::size_t(start)];
-    for (i64 i = start; i < i64(s.size()); ++i) {
-        if (iRowIsGroup(i)) {
-            flag = true; // the first row after a group heading takes B
-            continue;
-        }
-        s[std::size_t(i)] = flag;
-        if (!ds->RowHidden(i, false)) flag = !flag;
-    }
-    return s[std::size_t(row)] ? b : a;
-}
-
-DataViewInternals::ColorValue DataViewInternals::iListBackgroundColorA() {
-    return mUsesSystemColors ? miListBackgroundColorASYS : miListBackgroundColorA;
-}
-
-DataViewInternals::ColorValue DataViewInternals::iListBackgroundColorB() {
-    return mUsesSystemColors ? miListBackgroundColorBSYS : miListBackgroundColorB;
-}
-
-DataViewInternals::ColorValue DataViewInternals::iListHighlightColor() {
-    return mUsesSystemColors ? SystemColor(QStringLiteral("ListHighlightColor"), 0x0000FFu)
-                             : miListHighlightColor;
-}
-
-DataViewInternals::ColorValue DataViewInternals::iListDisabledHighlightColor() {
-    return mUsesSystemColors ? SystemColor(QStringLiteral("ListDisabledHighlightColor"), 0x999999u)
-                             : miListDisabledHighlightColor;
-}
-
-DataViewInternals::ColorValue DataViewInternals::iListHighlightedTextColor() {
-    return mUsesSystemColors ? SystemColor(QStringLiteral("ListHighlightedTextColor"), 0xFFFFFFu)
-                             : miListHighlightedTextColor;
-}
-
-DataViewInternals::ColorValue DataViewInternals::iListDisabledTextColor() {
-    return mUsesSystemColors ? SystemColor(QStringLiteral("ListDisabledTextColor"), 0x333333u)
-                             : miListDisabledTextColor;
-}
-
-DataViewInternals::ColorValue DataViewInternals::iTextColor() {
-    return mUsesSystemColors ? SystemColor(QStringLiteral("TextColor"), 0x000000u) : miTextColor;
-}
+// ----- stand-ins: the colour property and editing steps complete these.
 
 } // namespace TamrinDataView::Internal

@@ -1,12 +1,12 @@
 // Cell content: Render_CellText draws what lies inside one cell over its
 // background: which kind of cell it is, the text colour rules, the clips, the
 // owner's CellTextPaint and the text with the cell's format. The background
-// is _cellbackground.cpp; the text itself is drawn by DrawString (engine/).
-// Cell kinds that later steps draw (check boxes, progress bars, pop-up and
-// date widgets, pictures, containers, heading-like cells, the hierarchy and
-// group headings) take their plainest form here, marked where they branch.
-// Also the stand-ins of the text appearance getters.
+// is _cellbackground.cpp; the text itself is drawn by DrawString. The tree
+// column (_hierarchy.cpp), group headings (_groupheading.cpp) and the cells
+// with widgets, pictures and containers (_cellwidgets.cpp) are steps it calls
+// with its working values. Also the stand-ins of the text appearance getters.
 #include "kit/grid/engine/DataViewInternals.h"
+#include "kit/grid/interaction/CellContainer.h"
 #include "kit/grid/render/PainterState.h"
 #include "platform/core/numeric.h"
 
@@ -61,68 +61,122 @@ private:
 } // namespace
 
 void DataViewInternals::Render_CellText(QPainter& g, i64 x, i64 row, i64 column, i64 width,
-                                        i64 height, double scale, ColorValue /*backgroundColor*/,
-                                        bool /*dropTarget*/, bool isGroup, bool /*isFolder*/, i64 y,
-                                        bool printing, bool opaqueBackground, i64 /*offsetX*/,
-                                        i64 /*offsetY*/, bool exposeAllText) {
+                                        i64 height, double scale, ColorValue backgroundColor,
+                                        bool dropTarget, bool isGroup, bool /*isFolder*/, i64 y,
+                                        bool printing, bool opaqueBackground, i64 offsetX,
+                                        i64 offsetY, bool exposeAllText) {
     assertMainThread("DataViewInternals::Render_CellText");
-    i64 dataColumn = column;
-    mapColumnGet(dataColumn);
-    bool bold = iTextBold();
-    bool italic = iTextItalic();
-    double size = iTextSize() * scale;
-    QString font = iTextFont();
-    ColorValue textColor = iTextColor();
-    double textLeft = double(miCellPadding) * scale;
-    double textWidth = double(width) - 2.0 * double(miCellPadding) * scale;
+    CellTextWork w;
+    w.row = row;
+    w.column = column;
+    w.dataColumn = column;
+    mapColumnGet(w.dataColumn);
+    w.x = x;
+    w.y = y;
+    w.width = width;
+    w.height = height;
+    w.scale = scale;
+    w.backgroundColor = backgroundColor;
+    w.printing = printing;
+    w.opaqueBackground = opaqueBackground;
+    w.offsetX = offsetX;
+    w.offsetY = offsetY;
+    w.bold = iTextBold();
+    w.italic = iTextItalic();
+    w.size = iTextSize() * scale;
+    w.font = iTextFont();
+    w.textColor = iTextColor();
+    w.textLeft = double(miCellPadding) * scale;
+    w.textWidth = double(width) - 2.0 * double(miCellPadding) * scale;
     i64 wrap = get_cellWrap(row, column);
     if (exposeAllText) wrap = 1;
 
     const std::shared_ptr<DataSource> ds = iDataSource();
     if (row > ds->Count() - 1) return;
-    QString cellText = ds->CellText(row, column);
-    const i64 cellType = ds->CellType(row, column);
-    bool useCellValign = true;
+    w.cellText = ds->CellText(row, column);
+    w.cellType = ds->CellType(row, column);
+    w.useCellValign = true;
     if (height == 0 || width == 0) return;
 
-    // The hierarchy, its indent and disclosure triangle are drawn by a later
-    // step; until then a folder's hierarchy column shows its text only.
     const bool hierarchyColumn =
         ds->Column(0)->Type != CellTypeRowNumber ? column == 0 : column == 1;
+    const bool folderHere = hierarchyColumn && ds->isFolder(row);
+    const auto columnTextColor = [&] {
+        const ColorValue c = ds->Column(column)->TextColor;
+        if (c != imvaro::kColorUnset) w.textColor = c;
+        if (!isEnabled()) w.textColor = iListDisabledTextColor();
+    };
 
-    // Containers are drawn by a later step; until then a container cell shows nothing.
-    if (ds->CellContainer(row, column) && !iRowIsGroup(row)) return;
+    CellContainerRef container = ds->CellContainer(row, column);
+    if (container && printing && !container->Printable) container.reset();
+    if (container && !iRowIsGroup(row)) {
+        // A container cell: the container over the cell, after the tree
+        // column's indent (and a folder's triangle); no text.
+        if (hierarchyColumn) {
+            w.indent = toInt64Saturating(double(ds->RowDepth(row) * 15) * scale);
+            if (iRowIsFolder(row)) {
+                columnTextColor();
+                DisclosureHitRects.erase(row);
+                cellDisclosureTriangle(g, w);
+            }
+            w.indent =
+                toInt64Saturating(double(w.indent) + double(miCellPadding) * scale + 15.0 * scale);
+        }
+        cellContainer(g, w, container.get());
+        return;
+    }
 
-    if (cellType == CellTypeEditableMasked) cellText = QString(cellText.size(), QChar(0x2022));
-    // A row-number column's cells are heading cells, drawn by a later step;
-    // until then they show their text as a plain cell does.
-    // Check boxes and their room, and cell pictures, come with a later step.
+    if (w.cellType == CellTypeEditableMasked)
+        w.cellText = QString(w.cellText.size(), QChar(0x2022));
+    if (ds->Column(column)->Type == CellTypeRowNumber) {
+        // A row-number cell looks like a heading cell.
+        const PainterState cell(g);
+        g.translate(0.0, double(y));
+        Render_HeaderCell(g, w.cellText, column, x, width, height, scale, printing, !printing, row,
+                          false);
+        return;
+    }
+    if (w.cellType == CellTypeCheckBox) cellCheckBoxPrepare(w);
 
-    const bool selected = isCellSelected(row, column);
+    w.widgetLeft = toInt64Saturating(2.0 * scale);
+    const bool selected = renderSelected(row, column);
     if (isActiveWindow() && selected && !printing && FocusIsChild())
-        textColor = iListHighlightedTextColor();
-    if (!isEnabled()) textColor = iListDisabledTextColor();
+        w.textColor = iListHighlightedTextColor();
+    else
+        w.textColor = iTextColor();
+    if (!isEnabled()) w.textColor = iListDisabledTextColor();
+
+    if (hierarchyColumn) cellHierarchyMetrics(w, isGroup);
+    if (w.cellType == CellTypeCheckBox) cellCheckBoxRoom(w);
+    cellPicture(g, w);
 
     CanvasClips clips(*this, g, !printing);
     clips.push(x, y, toInt64Saturating(double(width) * LinuxScale),
                toInt64Saturating(double(g.device()->height()) * LinuxScale));
 
-    // Progress bars are drawn by a later step; a progress cell has no text.
-    if (cellType == CellTypeProgress) return;
-
-    const ColorValue columnTextColor = ds->Column(column)->TextColor;
-    if (columnTextColor != imvaro::kColorUnset) textColor = columnTextColor;
-    if (!isEnabled()) textColor = iListDisabledTextColor();
+    if (w.cellType == CellTypeProgress) cellProgressBar(g, w);
+    columnTextColor();
 
     if (hierarchyColumn) {
         DisclosureHitRects.erase(row);
-        // The group heading is drawn by a later step; until then a group row
-        // shows its text as a plain cell does.
-        (void)isGroup;
+        if (isGroup) {
+            cellGroupHeading(g, w, dropTarget);
+            return;
+        }
+        if (folderHere) cellDisclosureTriangle(g, w);
     }
-    // Row pictures and the native pop-up and date widgets come with a later step.
-    textLeft += double(ds->ColumnAlignmentOffset(column));
+    if (w.cellType == CellTypeProgress) return; // a progress cell has no text
+    if (hierarchyColumn && !w.rowPicture.isNull()) cellRowPicture(g, w);
+    if (!printing && (w.cellType == CellTypePopup || w.cellType == CellTypeDatePopup))
+        cellPopupWidget(g, w, selected);
+    if (w.cellType == CellTypeCheckBox) cellCheckBoxDraw(g, w);
+    w.textLeft += double(ds->ColumnAlignmentOffset(column));
 
+    QString font = w.font;
+    bool bold = w.bold;
+    bool italic = w.italic;
+    double size = w.size;
+    ColorValue textColor = w.textColor;
     if (isSystemFontName(font)) font = SystemFont();
     if (events.CellTextPaint) {
         // The owner draws in content points from the cell's top-left corner;
@@ -143,8 +197,9 @@ void DataViewInternals::Render_CellText(QPainter& g, i64 x, i64 row, i64 column,
             const i64 gap =
                 i64(std::int32_t(toInt64Saturating(double(height) / scale - metrics.height()))) / 2;
             const i64 ty = toInt64Saturating(double(gap) + metrics.ascent());
-            drawn = events.CellTextPaint(g, row, dataColumn, toInt64Saturating(textLeft / scale),
-                                         ty, toInt64Saturating(textWidth));
+            drawn =
+                events.CellTextPaint(g, row, w.dataColumn, toInt64Saturating(w.textLeft / scale),
+                                     ty, toInt64Saturating(w.textWidth));
             if (!drawn) {
                 textColor = imvaro::fromQColor(g.pen().color());
                 const QFont after = g.font();
@@ -160,14 +215,15 @@ void DataViewInternals::Render_CellText(QPainter& g, i64 x, i64 row, i64 column,
         if (drawn) return;
     }
 
-    const i64 valign = useCellValign ? EffectiveCellValign(row, column) : 0;
+    const i64 valign = w.useCellValign ? EffectiveCellValign(row, column) : 0;
     const Pair edited = editingCell();
     if (edited.Left == row && edited.Right == column) return; // the editor covers the cell
 
-    clips.push(toInt64Saturating(double(x) + textLeft - double(ds->ColumnAlignmentOffset(column))),
-               y, toInt64Saturating(textWidth), height);
-    const i64 tx = toInt64Saturating(double(x) + textLeft);
-    const i64 tw = toInt64Saturating(textWidth);
+    clips.push(
+        toInt64Saturating(double(x) + w.textLeft - double(ds->ColumnAlignmentOffset(column))), y,
+        toInt64Saturating(w.textWidth), height);
+    const i64 tx = toInt64Saturating(double(x) + w.textLeft);
+    const i64 tw = toInt64Saturating(w.textWidth);
     i64 alignment = ds->ColumnAlignment(column);
     const FormatDictionaryRef format =
         ds->HasCellFormats() ? ds->CellFormat(row, column) : FormatDictionaryRef();
@@ -191,7 +247,7 @@ void DataViewInternals::Render_CellText(QPainter& g, i64 x, i64 row, i64 column,
         size = number("TextSize", size / scale) * scale;
         textColor = number("TextColor", textColor);
     }
-    DrawString(g, cellText, tx, y, tw, height, alignment, valign, font, bold, italic, size,
+    DrawString(g, w.cellText, tx, y, tw, height, alignment, valign, font, bold, italic, size,
                textColor, printing, wrap, opaqueBackground, miCellPadding);
 }
 
@@ -208,21 +264,5 @@ void DataViewInternals::mFillRoundRect(QPainter& g, i64 x, i64 y, i64 w, i64 h, 
 }
 
 // ----- stand-ins: the heading and text appearance step completes these.
-
-QString DataViewInternals::iTextFont() {
-    return mTextFont.isEmpty() ? QStringLiteral("System") : mTextFont;
-}
-
-double DataViewInternals::iTextSize() {
-    return mTextSize == 0.0 ? double(SystemFontSize()) : mTextSize;
-}
-
-DataViewInternals::i64 DataViewInternals::SystemFontSize() {
-    // The control's own font follows the application's, so a larger system
-    // font makes larger cells.
-    const QFont f = font();
-    return f.pointSizeF() > 0.0 ? toInt64Saturating(f.pointSizeF())
-                                : toInt64Saturating(double(f.pixelSize()));
-}
 
 } // namespace TamrinDataView::Internal

@@ -1,7 +1,8 @@
 // The engine's colour scheme: rebuilding it from the control's palette and
 // applying it (canvas background, scroll bars, text font, grid-line colours),
-// the reaction to a palette change, and the stand-ins for the text-font and
-// grid-line colour properties it sets. The scheme's keys are ColorScheme.h.
+// the reaction to a palette change, and the stand-in for the text-font
+// property it sets. The scheme's keys are ColorScheme.h; the grid-line
+// colour properties are _gridlines.cpp.
 #include "kit/grid/engine/DataViewInternals.h"
 #include "kit/grid/render/ColorScheme.h"
 #include "platform/ui/SystemColors.h"
@@ -84,24 +85,6 @@ DataViewInternals::ColorValue DataViewInternals::HighlightedTextColor() {
 DataViewInternals::ColorValue DataViewInternals::SystemColor(const QString& key,
                                                              ColorValue fallback) const {
     return SystemColorsDict.value(key, fallback);
-}
-
-void DataViewInternals::set_iTextFont(const QString& name) {
-    assertMainThread("DataViewInternals::set_iTextFont");
-    mTextFont = name;
-    InvalidateAllCells();
-}
-
-void DataViewInternals::set_iGridLinesHorizontalColor(ColorValue color) {
-    assertMainThread("DataViewInternals::set_iGridLinesHorizontalColor");
-    miGridLinesHorizontalColor = color;
-    Invalidate();
-}
-
-void DataViewInternals::set_iGridLinesVerticalColor(ColorValue color) {
-    assertMainThread("DataViewInternals::set_iGridLinesVerticalColor");
-    miGridLinesVerticalColor = color;
-    Invalidate();
 }
 
 } // namespace TamrinDataView::Internal

@@ -93,7 +93,7 @@ QImage DataViewInternals::Render_RowSeg(i64 row, i64 xOffset, i64 width, i64 hei
             if (cellWidth < 1) continue; // hidden columns have no width
 
             ColorValue color = 0;
-            if (isCellSelected(row, cc)) {
+            if (renderSelected(row, cc)) {
                 color = FocusIsChild() && isActiveWindow() && isEnabled()
                             ? iListHighlightColor()
                             : iListDisabledHighlightColor();
@@ -157,13 +157,6 @@ QImage DataViewInternals::Render_Row(i64 row, i64 xOffset, bool /*unused*/) {
     return Render_RowSeg(row, xOffset, toInt64Saturating(double(Width()) * bs),
                          toInt64Saturating(double(ds->RowHeight(row)) * lZoom * double(WinScale)),
                          false, 0, ds->ColumnCount() - 1, lZoom * bs, true, nullptr);
-}
-
-// ----- stand-in
-
-bool DataViewInternals::iRowIsFolder(i64 row) {
-    // The row attributes step completes it.
-    return iDataSource()->isFolder(row);
 }
 
 } // namespace TamrinDataView::Internal

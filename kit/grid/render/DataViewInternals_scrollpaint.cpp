@@ -1,12 +1,12 @@
 // Scrolling layer paint: the engine's handler of the canvas's scrolling-layer
 // paint places the cached row segments of the rows in the area, bottom row
-// first, with the row-drag gap, then raises the owner's PaintScrollingLayer.
-// Rows are rendered and cached in _rowsegcache.cpp; the heading and drag
-// feedback belong to the overlay layer. The drag layer and the scroll bars
-// are left to the canvas.
-// Locked columns, the folder animation and floating group heading, grid
-// lines, the focus ring and the editor snapshot are later steps; their places
-// in the order of painting are marked below.
+// first, with the row-drag gap and the folder animation, then the grid
+// lines, the focus ring, the locked columns and the editor's snapshot, and
+// raises the owner's PaintScrollingLayer. Rows are rendered and cached in
+// _rowsegcache.cpp; the steps over them are _folderanimation.cpp,
+// _lockedcolumns.cpp and _gridlinepaint.cpp; the heading and drag feedback
+// belong to the overlay layer. The drag layer and the scroll bars are left
+// to the canvas.
 #include "kit/foundation/TamrinGeometry.h"
 #include "kit/grid/engine/DataViewInternals.h"
 #include "kit/grid/render/PainterState.h"
@@ -34,6 +34,7 @@ constexpr double kUnbounded = 1e7; // points
 bool DataViewInternals::PaintScrollingLayer(QPainter& g, const DoubleRect& area, double zoom,
                                             double originX, double originY) {
     assertMainThread("DataViewInternals::PaintScrollingLayer");
+    const FlagScope painting(mInLayerPaint);
     if (isEnabled() != LastActiveState) iRerender(); // the rows take the disabled look, or lose it
     LastActiveState = isEnabled();
     g.setRenderHint(QPainter::Antialiasing, false);
@@ -41,23 +42,42 @@ bool DataViewInternals::PaintScrollingLayer(QPainter& g, const DoubleRect& area,
     // A dragged or resized column, or a live resize: the overlay shows the feedback.
     if (!ColumnDragImage.isNull() || mColumnResizingIndex >= 0 || mIsLiveResizing) return true;
 
-    const DoubleRect L = mbounds; // as the paint began, whatever owner events do
-    const double Zc = lZoom;
-    const double B = mBackingScale;
-    const i64 Ws = TamrinGeometry::MinInt(Width(), toInt64Saturating(L.width()));
-    if (Ws < 1) return true; // nothing is shown of a layer or control without width
-    const i64 s0 = TamrinGeometry::MaxInt(0, toInt64Saturating(std::floor(0.0 - L.left()))) / Ws;
-    const DoubleRect a = area.Normalized();
+    ScrollPaintPass p;
+    p.L = mbounds; // as the paint began, whatever owner events do
+    p.Z = zoom;
+    p.Zc = lZoom;
+    p.B = mBackingScale;
+    p.originX = originX;
+    p.originY = originY;
+    p.Hc = Height();
+    const double Zc = p.Zc;
+    const DoubleRect& L = p.L;
+    p.Ws = TamrinGeometry::MinInt(Width(), toInt64Saturating(L.width()));
+    if (p.Ws < 1) return true; // nothing is shown of a layer or control without width
+    const i64 Ws = p.Ws;
+    p.s0 = TamrinGeometry::MaxInt(0, toInt64Saturating(std::floor(0.0 - L.left()))) / Ws;
+    const i64 s0 = p.s0;
+    p.a = area.Normalized();
+    const DoubleRect& a = p.a;
 
     const std::shared_ptr<DataSource> ds = iDataSource();
-    const i64 columnCount = ds->ColumnCount();
-    const i64 rowCount = ds->Count();
-    const i64 H = Calculate_HeadingSpace(true);
+    p.columnCount = ds->ColumnCount();
+    p.rowCount = ds->Count();
+    const i64 columnCount = p.columnCount;
+    const i64 rowCount = p.rowCount;
+    p.H = Calculate_HeadingSpace(true);
+    const i64 H = p.H;
+    const double z = zoom > 0.0 ? zoom : 1.0;
+    p.firstColumn =
+        Calculate_ColumnFromXY(toInt64Saturating(ScrollPositionX() / z), 0, true, false);
+    p.lastColumn = Calculate_ColumnFromXY(
+        toInt64Saturating((ScrollPositionX() + double(Width())) / z), 0, false, true);
+    if (p.lastColumn < 0) p.lastColumn = columnCount - 1;
 
     std::array<i64, kSegmentColumns> segmentColumns{};
     for (int k = 0; k < kSegmentColumns; ++k) {
         const i64 c =
-            Calculate_ColumnFromXY(toInt64Saturating(double((k + s0) * Ws) / zoom), 0, false, true);
+            Calculate_ColumnFromXY(toInt64Saturating(double((k + s0) * Ws) / z), 0, false, true);
         segmentColumns[std::size_t(k)] = c < 0 ? columnCount : c;
     }
     {
@@ -65,18 +85,24 @@ bool DataViewInternals::PaintScrollingLayer(QPainter& g, const DoubleRect& area,
         f.setBold(true); // and so for the owner's drawing at the end
         g.setFont(f);
     }
-    i64 lockedWidth = 0; // device pixels
     for (i64 c = 0; c < LockedColumnCount; ++c)
-        lockedWidth = toInt64Saturating(double(lockedWidth) + double(mColumnWidth(c)) * Zc * B);
+        p.Lw = toInt64Saturating(double(p.Lw) + double(mColumnWidth(c)) * Zc * p.B);
+    const i64 lockedWidth = p.Lw;
 
     const i64 topRow = RowFromY(toInt64Saturating(a.top() - double(H)), false);
     i64 startRow = TamrinGeometry::MaxInt(0, topRow - 1);
     if (const auto o = OverlappedRows.find(startRow); o != OverlappedRows.end())
         startRow = o->second; // the row whose taller cell reaches into it
-    const i64 endRow = RowFromY(toInt64Saturating(a.bottom() + double(FolderAnimationMax)), false);
+    i64 endRow = RowFromY(toInt64Saturating(a.bottom()), false);
+    // Only as far as rows can move into view while a folder animates.
+    folderAnimationRange(p, startRow, endRow);
     if (columnCount == 0) return true;
 
-    // The floating group heading is worked out here by a later step.
+    p.gridLines = GridlinePaintRequired();
+    findFloatingGroupHeading(p);
+    // Only an animation with a picture moves rows (a folder without children has none).
+    const bool animating =
+        FolderAnimationEndRow > -1 && FolderAnimationpercent < 1.0 && !ChildRowsImage.isNull();
 
     const bool scrolledSideways = L.left() < 0.0;
     {
@@ -84,11 +110,18 @@ bool DataViewInternals::PaintScrollingLayer(QPainter& g, const DoubleRect& area,
         if (scrolledSideways && LockedColumnCount >= 1) {
             // The scrolled part lies right of the locked columns.
             g.setClipRect(
-                QRectF(double(lockedWidth) / B, -kUnbounded, kUnbounded, 2.0 * kUnbounded),
+                QRectF(double(lockedWidth) / p.B, -kUnbounded, kUnbounded, 2.0 * kUnbounded),
                 Qt::IntersectClip);
         }
         const double originYZ = std::floor(originY * zoom);
         for (i64 r = endRow; r >= startRow; --r) {
+            // An opening folder's block is shown by its picture at the row
+            // after the folder: the pass goes straight there.
+            if (animating && FolderAnimationExpanding && r > FolderAnimationStartRow + 1 &&
+                r <= FolderAnimationEndRow) {
+                r = FolderAnimationStartRow + 2;
+                continue;
+            }
             const i64 rowH = RowHeightBase(r, false);
             // It measures the row's cells, and the container cells hear of it.
             (void)EffectiveRowHeight(r, false);
@@ -104,13 +137,16 @@ bool DataViewInternals::PaintScrollingLayer(QPainter& g, const DoubleRect& area,
                 const double space = double(DraggingRowsImageSpace);
                 const double offset = DragRowAnimationOffset;
                 const double pct = DragRowAnimationPercent;
-                if (DropInsertionAfterRow < r) y += DraggingRowsImageSpace;
+                if (DropInsertionAfterRow < r) {
+                    y += DraggingRowsImageSpace;
+                    p.verticalShift = DraggingRowsImageSpace;
+                }
                 if (offset == -1.0 && r == DropInsertionAfterRow + 1)
                     y = toInt64Saturating(double(y) - offset * pct * space - space);
                 else if (offset == 1.0 && r == DropInsertionAfterRow)
                     y = toInt64Saturating(double(y) - offset * pct * space + space);
             }
-            // The folder animation moves or replaces rows here in a later step.
+            if (folderAnimationRow(g, p, r, y)) continue;
             if (r > rowCount - 1 && !mPaintEmptyRows) continue;
 
             for (i64 s = 0; s <= 2; ++s) {
@@ -137,12 +173,21 @@ bool DataViewInternals::PaintScrollingLayer(QPainter& g, const DoubleRect& area,
                 }
                 g.drawImage(QPointF(double(seg * Ws) - originX * Zc, double(y)), picture);
             }
-            // Locked columns and the grid-line rectangles of the row are collected
-            // here in a later step.
+            if (LockedColumnCount > 0 && scrolledSideways) lockedColumnsRow(p, r, y, h);
+            if (p.gridLines) collectGridLineRects(p, r);
         }
     }
-    // The grid lines, focus ring, locked columns and editor snapshot are
-    // painted here in a later step.
+    // Lines are drawn on g in its own units: the rectangles move by the paint's
+    // origin (the scrolled ones) and, for the locked ones, back by the scroll.
+    const i64 scrolledOffset = toInt64Saturating(originX * Zc);
+    if (p.gridLines) drawGridLines(g, p.scrolledRects, scrolledOffset, scrolledOffset, 0, 1.0);
+    drawFocusRing(g, p);
+    if (LockedColumnCount > 0 && scrolledSideways) {
+        drawLockedColumns(g, p);
+        const i64 lockedOffset = toInt64Saturating(originX * Zc + L.left());
+        if (p.gridLines) drawGridLines(g, p.lockedRects, lockedOffset, lockedOffset, 0, 1.0);
+    }
+    drawEditorSnapshot(g, p);
     g.setPen(imvaro::toQColor(iTextColor()));
     raise(events.PaintScrollingLayer, g, area, zoom, originX, originY);
     return false;
@@ -158,24 +203,5 @@ bool DataViewInternals::PaintScrollers(QPainter& /*g*/) {
 }
 
 // ----- stand-in: the layout geometry step completes it.
-
-DataViewInternals::i64 DataViewInternals::Calculate_ColumnFromXY(i64 x, i64 /*y*/, bool clamp,
-                                                                 bool pastEnd) {
-    const i64 count = iColumnCount();
-    const auto beyond = [&] { return clamp ? count - 1 : pastEnd ? count : -1; };
-    if (x < 0) return clamp ? 0 : -1;
-    if (x > ScrollingLayerWidth()) return beyond();
-    if (CachedColumnWidths.empty() || i64(CachedColumnWidths.size()) != count) {
-        std::vector<i64>& widths = Calculate_ColumnWidths();
-        if (&widths != &CachedColumnWidths) CachedColumnWidths = widths;
-    }
-    i64 left = 0;
-    for (std::size_t c = 0; c < CachedColumnWidths.size(); ++c) {
-        const i64 w = CachedColumnWidths[c];
-        if (left <= x && x < left + w) return i64(c);
-        left += w;
-    }
-    return beyond();
-}
 
 } // namespace TamrinDataView::Internal

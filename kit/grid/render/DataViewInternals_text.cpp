@@ -1,7 +1,7 @@
 // The engine's text drawing: the one entry for cell and heading texts, the
 // single-line drawing with its alignments and truncation (screen and printed
 // page), the font it draws in, the decimal separator, a cell's effective wrap
-// mode and the check on the text itself. Wrapped text is a later step's;
+// mode and the check on the text itself. Wrapped text is _multiline.cpp;
 // fonts, cutting and drawing a line are platform/ui/TextLine.h.
 #include "kit/grid/engine/DataViewInternals.h"
 #include "platform/ui/TextLine.h"
@@ -167,15 +167,6 @@ void DataViewInternals::DrawStringTruncated(QPainter& g, const QString& text, do
     imvaro::ui::drawLine(g, drawn, font, color, QPointF(left, baseline));
 }
 
-void DataViewInternals::DrawStringMultiline(
-    QPainter& g, const QString& text, i64 x, i64 y, i64 width, i64 height, i64 alignment,
-    i64 verticalAlignment, const QString& fontName, bool bold, bool italic, double textSize,
-    ColorValue textColor, bool printing, bool opaqueBackground, i64 /*wrapMode*/, i64 cellPadding) {
-    DrawStringTruncated(g, text, double(x), double(y), double(width), double(height), alignment,
-                        verticalAlignment, fontName, bold, italic, textSize, textColor, printing,
-                        opaqueBackground, cellPadding);
-}
-
 QFont DataViewInternals::TextFontFor(const QPaintDevice* device, const QString& fontName, bool bold,
                                      bool italic, double textSize) const {
     QFont base = imvaro::ui::systemFont();
@@ -207,12 +198,6 @@ DataViewInternals::i64 DataViewInternals::get_cellWrap(i64 row, i64 column) {
 std::optional<QString> DataViewInternals::stringToNSString(const QString& text) {
     if (!text.isValidUtf16()) return std::nullopt;
     return text;
-}
-
-void DataViewInternals::set_iTextWrapMode(i64 mode) {
-    assertMainThread("DataViewInternals::set_iTextWrapMode");
-    miTextWrapMode = mode;
-    InvalidateAllCells();
 }
 
 } // namespace TamrinDataView::Internal

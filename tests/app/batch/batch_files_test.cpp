@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using imvaro::FolderItem;
 
@@ -80,4 +81,18 @@ TEST(BatchFiles, LinksAndSpecialFiles) {
     // A link the user dropped is followed: that is where they pointed.
     EXPECT_EQ(relative(dir, BatchFiles::filesToAdd(FolderItem(dir.file("tree/side")))),
               QStringList{"tree/side/far.jpg"});
+}
+
+TEST(BatchFiles, NamesThatAreNotUtf8AreListedByTheirBytes) {
+    testsupport::TempDir dir;
+    touch(dir, "latin/plain.jpg");
+    const QByteArray odd = dir.writeNative("latin/caf\xe9.jpg", "");
+    ASSERT_FALSE(odd.isEmpty());
+    const std::vector<FolderItem> items = BatchFiles::filesToAdd(FolderItem(dir.file("latin")));
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].nativePath(), odd); // by byte: "c" before "p"
+    EXPECT_EQ(items[1].name(), "plain.jpg");
+    EXPECT_EQ(BatchFiles::filesToAdd(FolderItem::fromNativePath(odd)).size(), 1u);
+    // QTemporaryDir cannot remove a name it cannot spell.
+    ::unlink(odd.constData());
 }

@@ -52,8 +52,10 @@ public:
             if (rows[i].id == id) return std::int64_t(i);
         return -1;
     }
-    QString RowTag(std::int64_t row) const override {
-        return valid(row) ? rows[std::size_t(row)].path : QString();
+    imvaro::FolderItem RowTag(std::int64_t row) const override {
+        return valid(row) && !rows[std::size_t(row)].path.isEmpty()
+                   ? imvaro::FolderItem(rows[std::size_t(row)].path)
+                   : imvaro::FolderItem();
     }
     void set_CellTag(std::int64_t row, std::int64_t column, const QString& text) override {
         EXPECT_EQ(column, 0);

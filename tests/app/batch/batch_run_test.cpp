@@ -250,12 +250,12 @@ TEST_F(BatchRunTest, WorkerNeverOpensAnythingButRegularFiles) {
     ASSERT_TRUE(QDir().mkpath(mDir.file("in")));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     BatchWorker::Job job;
-    job.source = fifo;
+    job.source = FolderItem(fifo);
     job.settings = settings;
     EXPECT_EQ(BatchWorker::processJob(job), Outcome::Unreadable);
-    job.source = mDir.file("in");
+    job.source = FolderItem(mDir.file("in"));
     EXPECT_EQ(BatchWorker::processJob(job), Outcome::Unreadable);
-    job.source.clear();
+    job.source = FolderItem();
     EXPECT_EQ(BatchWorker::processJob(job), Outcome::Missing);
 }
 

@@ -1,8 +1,10 @@
 // The batch run with its worker thread, also run under ThreadSanitizer: rows
-// removed and appended while the run goes on, the preset and destination
+// removed and appended while the run goes on (in a plain list and in the
+// window's grid), the preset and destination
 // changed between files, the controller destroyed while a file is written,
 // and two windows writing the same names with overwriting off. Pictures stay
 // tiny and wider than tall so that Qt starts no image threads of its own.
+#include "app/batch/BatchGridList.h"
 #include "app/shell/PictureStuff.h"
 #include "tests/app/batch/batch_fixture.h"
 
@@ -73,6 +75,62 @@ TEST_F(BatchThreadsTest, RowsRemovedAndAppendedDuringARun) {
     EXPECT_TRUE(QFileInfo::exists(outputOf(removedInFlight)));
     EXPECT_EQ(summaries, QStringList{BatchRules::summaryText(15 - 1, 0)});
     EXPECT_EQ(settingsAsked, 15 - 1);
+}
+
+// The same on the grid control, through the window's adapter: the rows are
+// the grid's, removed with RemoveRow and appended with AddRow, found again
+// by the grid's identifiers.
+TEST_F(BatchThreadsTest, RowsRemovedAndAppendedOnTheGrid) {
+    class MarkedGridList : public BatchGridList {
+    public:
+        using BatchGridList::BatchGridList;
+        void set_RowPicture(std::int64_t row, const QImage& picture) override {
+            BatchGridList::set_RowPicture(row, picture);
+            if (onMark) onMark(row);
+        }
+        std::function<void(std::int64_t)> onMark;
+    };
+    // Never shown: painting would start Qt's own image threads, which
+    // ThreadSanitizer cannot see into.
+    TamrinDataView::DataView grid;
+    grid.set_ColumnCount(1);
+    const auto addRow = [&grid](const QString& path) {
+        grid.AddRow(QStringList{QFileInfo(path).fileName()});
+        grid.set_RowTag(grid.LastIndex(), BatchGrid::fileTag(FolderItem(path)));
+    };
+    const QStringList first = writeFiles(10, "g");
+    const QStringList later = writeFiles(3, "glate");
+    for (const QString& path : first)
+        addRow(path);
+    MarkedGridList files(grid);
+    // When the third file is marked: a row done and one waiting go, and more
+    // files are dropped.
+    files.onMark = [&](std::int64_t row) {
+        if (grid.Cell(row, 0) != QFileInfo(first[2]).fileName()) return;
+        grid.RemoveRow(6);
+        grid.RemoveRow(0);
+        for (const QString& path : later)
+            addRow(path);
+    };
+    BatchController run(files, [this] { return settings; });
+    run.set_gok(BatchRules::statusMark(12, BatchRules::kGoodMarkColor));
+    run.set_gbad(BatchRules::statusMark(12, BatchRules::kBadMarkColor));
+    QStringList done;
+    run.events.RunDone = [&](std::int64_t good, std::int64_t bad) {
+        done << BatchRules::summaryText(good, bad);
+    };
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !run.Running(); }, 20000));
+
+    ASSERT_EQ(grid.ListCount(), 10 - 2 + 3);
+    for (std::int64_t r = 0; r < grid.ListCount(); ++r) {
+        EXPECT_EQ(grid.CellTag(r, 0).toString(), "") << r;
+        EXPECT_EQ(grid.RowPicture(r), run.gok()) << r;
+        const FolderItem file = BatchGrid::fileOfTag(grid.RowTag(r));
+        EXPECT_TRUE(QFileInfo::exists(outputOf(file.path()))) << file.path().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(outputOf(first[6]))); // removed before it was sent
+    EXPECT_EQ(done, QStringList{BatchRules::summaryText(10 - 1 + 3, 0)});
 }
 
 TEST_F(BatchThreadsTest, SettingsChangedDuringARunApplyFromTheNextFile) {

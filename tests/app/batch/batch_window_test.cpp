@@ -1,44 +1,22 @@
-// The batch window around its run (its list is still the placeholder until
-// the grid control comes): opening with and without presets, drops and the
-// Process button's states, a run to its summary text, a cancelled folder
-// dialog, Clear List, Backspace, and the re-centred button group.
-#include "app/batch/batchProc.h"
-#include "app/dialogs/PresetMenu.h"
-#include "app/shell/Preferences.h"
-#include "tests/app/batch/batch_fixture.h"
+// The batch window on its grid: opening with and without presets, files and
+// folders dropped on the grid (and drags that carry no file), a run end to
+// end with the rows' marks and messages and the summary box's text, cancel
+// without a summary, closing during a run, a cancelled folder dialog, Clear
+// List, selection by clicks and Backspace, the edit menu, the message as
+// drawn, and the re-centred button group.
+#include "app/shell/MenuRouting.h"
+#include "kit/canvas/CanvasInputRules.h"
+#include "tests/app/batch/batch_window_fixture.h"
 
-#include <QLabel>
-#include <QPushButton>
+#include <QPainter>
+#include <unistd.h>
 
 namespace {
 
 using imvaro::FolderItem;
 
-class BatchWindowTest : public BatchTest {
-protected:
-    void SetUp() override {
-        BatchTest::SetUp();
-        App::instance().set_watermark(false);
-        App::instance().preserveDate = false;
-    }
-
-    static void storePresets(const QVariantList& presets) {
-        ASSERT_TRUE(Preferences::MyPref->SetAppValue(QStringLiteral("Presets"), presets));
-        ASSERT_TRUE(Preferences::MyPref->AppSynchronize());
-    }
-    static QVariantMap preset(const QString& label, int mode, int size, int quality) {
-        return {{"Label", label}, {"Mode", mode}, {"Size", size}, {"Quality", quality}};
-    }
-
-    batchProc* openWindow() {
-        auto* window = new batchProc;
-        window->setAttribute(Qt::WA_DontShowOnScreen);
-        window->events.ShowMessage = [this](const QString& text) { messages << text; };
-        return window;
-    }
-
-    QStringList messages;
-};
+const QString kExists = QStringLiteral("Could not overwrite file");
+const QString kUnreadable = QStringLiteral("Image file not read");
 
 TEST_F(BatchWindowTest, OpensWithTheFirstPresetOrWithoutOne) {
     batchProc* bare = openWindow();
@@ -47,8 +25,14 @@ TEST_F(BatchWindowTest, OpensWithTheFirstPresetOrWithoutOne) {
     EXPECT_FALSE(bare->PBProcess->isEnabled());
     EXPECT_EQ(bare->PBCancel->text(), "Done");
     EXPECT_FALSE(bare->appliedPreset);
+    // The marks are sized from the grid's default row height, once.
+    const int side =
+        BatchRules::statusMarkSide(bare->LBFiles->RowHeight(-1), bare->devicePixelRatioF());
+    EXPECT_GT(side, 0);
+    EXPECT_EQ(bare->gok.width(), side);
+    EXPECT_EQ(bare->gbad.height(), side);
     // Files dropped without a preset: Process stays off (scale 0 would write 1 x 1).
-    bare->LBFiles_DropObject({FolderItem(writePicture("in/a.jpg"))});
+    dropFiles(bare, {writePicture("in/a.jpg")});
     EXPECT_EQ(bare->LBFiles->ListCount(), 1);
     EXPECT_FALSE(bare->PBProcess->isEnabled());
 
@@ -61,42 +45,148 @@ TEST_F(BatchWindowTest, OpensWithTheFirstPresetOrWithoutOne) {
     EXPECT_FALSE(window->PBProcess->isEnabled());
 }
 
-TEST_F(BatchWindowTest, DropProcessAndSummary) {
+TEST_F(BatchWindowTest, DroppedFilesAndFoldersAreListedWithTheFileInTheTag) {
     storePresets({preset("Web", 1, 640, 85)});
     batchProc* window = openWindow();
-    const QString a = writePicture("in/drop/a.jpg", {1000, 500});
-    writePicture("in/drop/sub/b.png", {40, 30});
+    const QString a = writePicture("in/drop/a.jpg");
+    writePicture("in/drop/sub/b.png");
     writeFile("in/drop/notes.txt", "text");
     writePicture("in/drop/.hidden.jpg");
-    window->LBFiles_DropObject({FolderItem(mDir.file("in/drop")), FolderItem(a)});
-    ASSERT_EQ(window->LBFiles->ListCount(), 4); // the same file twice is listed twice
-    EXPECT_EQ(window->LBFiles->item(0)->text(), "a.jpg");
-    EXPECT_EQ(window->LBFiles->RowTag(0), a);
+    writePicture("in/drop/.hid/c.jpg");
+    // Names are shown as they are, never as markup.
+    const QString marked = writePicture("in/<b>bold<i>.jpg");
+    // A name whose bytes are not UTF-8 shows U+FFFD but keeps its bytes.
+    const QByteArray latin1 = mDir.writeNative(
+        "in/caf\xe9.png", picturefixtures::qtEncoded(testsupport::patternImage(8, 6), "png"));
+    ASSERT_FALSE(latin1.isEmpty());
+
+    const auto drag = filesDrag({bytes(mDir.file("in/drop")), bytes(a), bytes(marked), latin1});
+    ASSERT_TRUE(dragAndDrop(window, drag.get()));
+    // The folder depth first, then the same file again, then the others.
+    EXPECT_EQ(names(window), (QStringList{"a.jpg", "notes.txt", "b.png", "a.jpg", "<b>bold<i>.jpg",
+                                          QString::fromUtf8("caf\uFFFD.png")}));
+    EXPECT_EQ(BatchGrid::fileOfTag(window->LBFiles->RowTag(0)), FolderItem(a));
+    EXPECT_EQ(BatchGrid::fileOfTag(window->LBFiles->RowTag(5)).nativePath(), latin1);
+    EXPECT_EQ(messageOf(window, 0), "<none>");
+    EXPECT_TRUE(window->LBFiles->RowPicture(0).isNull());
     EXPECT_TRUE(window->PBProcess->isEnabled());
+    // QTemporaryDir cannot remove a name it cannot spell.
+    ::unlink(latin1.constData());
+}
+
+TEST_F(BatchWindowTest, DragsWithoutFilesListNothing) {
+    storePresets({preset("Web", 1, 640, 85)});
+    batchProc* window = openWindow();
+    QMimeData picture;
+    picture.setImageData(testsupport::patternImage(8, 8));
+    QMimeData web;
+    web.setUrls({QUrl("https://example.org/a.jpg")});
+    QMimeData text;
+    text.setText(mDir.file("in/a.jpg"));
+    for (const QMimeData* data : {&picture, &web, &text}) {
+        EXPECT_FALSE(dragAndDrop(window, data)) << data->formats().join(",").toStdString();
+        // Handed on anyway (as a drop the grid did not announce), it adds nothing.
+        window->LBFiles_DropObject(data, Qt::CopyAction);
+    }
+    EXPECT_EQ(window->LBFiles->ListCount(), 0);
+    EXPECT_FALSE(window->PBProcess->isEnabled());
+}
+
+TEST_F(BatchWindowTest, RunEndToEndMarksTheRowsAndShowsTheSummaryBox) {
+    storePresets({preset("Web", 1, 640, 85)});
+    batchProc* window = openWindow(true);
+    writePicture("in/drop/a.jpg", {1000, 500});
+    writePicture("in/drop/sub/b.png", {40, 30});
+    writeFile("in/drop/notes.txt", "text");
+    const QString gif = writePicture("in/b.gif", {30, 20});
+    ASSERT_TRUE(dragAndDrop(window, filesDrag({bytes(mDir.file("in/drop")), bytes(gif)}).get()));
+    ASSERT_EQ(names(window), (QStringList{"a.jpg", "notes.txt", "b.png", "b.gif"}));
 
     window->events.ChooseFolder = [this] { return mDir.file("out"); };
-    window->PBProcess_Action();
+    QString boxText;
+    whenModal<QMessageBox>([&](QMessageBox* box) {
+        boxText = box->text();
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        box->button(QMessageBox::Ok)->click();
+    });
+    QTest::mouseClick(window->PBProcess, Qt::LeftButton);
     EXPECT_EQ(window->STDestination->text(), "Destination: out");
-    EXPECT_EQ(window->PBCancel->text(), "Cancel");
-    EXPECT_FALSE(window->PBProcess->isEnabled());
-    EXPECT_FALSE(window->PBClear->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !messages.isEmpty(); }, 20000));
-    // a.jpg twice: the second is refused, as is the text file.
-    EXPECT_EQ(messages, QStringList{BatchRules::summaryText(2, 2)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxText.isEmpty(); }, 20000));
+    // The box shows the two lines of the summary.
+    EXPECT_EQ(boxText, "2 files processed successfully. \n2 files failed to be read.");
     EXPECT_EQ(window->PBCancel->text(), "Done");
     EXPECT_TRUE(window->PBProcess->isEnabled());
     EXPECT_TRUE(window->PBClear->isEnabled());
-    EXPECT_EQ(window->LBFiles->CellTag(0, 0), "");
-    EXPECT_EQ(window->LBFiles->RowPicture(0), window->gok);
-    EXPECT_EQ(window->LBFiles->CellTag(3, 0), "Could not overwrite file");
-    EXPECT_EQ(window->LBFiles->RowPicture(3), window->gbad);
+
+    struct Expected {
+        const char* message;
+        bool good;
+    };
+    // b.png is written as b.jpg first, so b.gif finds its output taken.
+    const Expected expected[] = {{"", true},
+                                 {"Image file not read", false},
+                                 {"", true},
+                                 {"Could not overwrite file", false}};
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ(messageOf(window, r), expected[r].message) << r;
+        EXPECT_EQ(window->LBFiles->RowPicture(r), expected[r].good ? window->gok : window->gbad)
+            << r;
+    }
     EXPECT_EQ(sizeOf(output("a.jpg")), QSize(640, 320));
+    EXPECT_EQ(sizeOf(output("b.jpg")), QSize(40, 30));
+}
+
+TEST_F(BatchWindowTest, CancelStopsAfterTheCurrentFileWithoutASummary) {
+    storePresets({preset("Web", 1, 640, 85)});
+    batchProc* window = openWindow();
+    QStringList paths;
+    for (int i = 0; i < 30; ++i)
+        paths << writePicture(QString("in/%1.png").arg(i, 2, 10, QChar('0')), {24, 16});
+    dropFiles(window, paths);
+    window->DestinationFolder = FolderItem(mDir.file("out"));
+    window->PBProcess_Action();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->LBFiles->RowPicture(1).isNull(); }, 20000));
+    QTest::mouseClick(window->PBCancel, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Thread1->Running(); }, 20000));
+    // A little more loop: nothing more is marked and no summary comes.
+    i64 marked = 0;
+    for (i64 r = 0; r < window->LBFiles->ListCount(); ++r)
+        marked += !window->LBFiles->RowPicture(r).isNull();
+    EXPECT_LT(marked, 30);
+    EXPECT_EQ(window->good(), marked);
+    settle();
+    EXPECT_TRUE(messages.isEmpty());
+    // The buttons stay as a run left them; "Cancel" now closes.
+    EXPECT_EQ(window->PBCancel->text(), "Cancel");
+    EXPECT_FALSE(window->PBProcess->isEnabled());
+    EXPECT_FALSE(window->PBClear->isEnabled());
+    EXPECT_FALSE(QFileInfo::exists(output("29.jpg")));
+}
+
+TEST_F(BatchWindowTest, ClosingTheWindowDuringARunCancelsIt) {
+    storePresets({preset("Web", 1, 640, 85)});
+    batchProc* window = openWindow();
+    QStringList paths;
+    for (int i = 0; i < 30; ++i)
+        paths << writePicture(QString("in/%1.png").arg(i, 2, 10, QChar('0')), {24, 16});
+    dropFiles(window, paths);
+    window->DestinationFolder = FolderItem(mDir.file("out"));
+    window->PBProcess_Action();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->LBFiles->RowPicture(0).isNull(); }, 20000));
+    QPointer<batchProc> alive(window);
+    window->close();
+    settle();
+    EXPECT_TRUE(alive.isNull());
+    ASSERT_TRUE(BatchWorker::Thread::waitForAll(std::chrono::seconds(20)));
+    settle();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(output("29.jpg")));
 }
 
 TEST_F(BatchWindowTest, CancelledFolderDialogAndClearingTheList) {
     storePresets({preset("Web", 1, 640, 85)});
     batchProc* window = openWindow();
-    window->LBFiles_DropObject({FolderItem(writePicture("in/a.jpg"))});
+    dropFiles(window, {writePicture("in/a.jpg")});
     window->events.ChooseFolder = [] { return QString(); };
     window->PBProcess_Action();
     // The processing state, without a worker.
@@ -105,11 +195,17 @@ TEST_F(BatchWindowTest, CancelledFolderDialogAndClearingTheList) {
     EXPECT_FALSE(window->Thread1->Running());
     EXPECT_EQ(window->STDestination->text(), "Destination: None Selected");
     // A drop enables Process again; Clear List empties the list and turns it off.
-    window->LBFiles_DropObject({FolderItem(writePicture("in/b.jpg"))});
+    dropFiles(window, {writePicture("in/b.jpg")});
     EXPECT_TRUE(window->PBProcess->isEnabled());
     window->PBClear_Action();
     EXPECT_EQ(window->LBFiles->ListCount(), 0);
     EXPECT_FALSE(window->PBProcess->isEnabled());
+    // A destination folder's name is plain text too.
+    ASSERT_TRUE(QDir().mkpath(mDir.file("<i>x<b>")));
+    window->events.ChooseFolder = [this] { return mDir.file("<i>x<b>"); };
+    window->PBSelect_Action();
+    EXPECT_EQ(window->STDestination->text(), "Destination: <i>x<b>");
+    EXPECT_EQ(window->STDestination->textFormat(), Qt::PlainText);
     // "Cancel" with no run closes the window.
     QPointer<batchProc> alive(window);
     window->PBCancel_Action();
@@ -117,22 +213,110 @@ TEST_F(BatchWindowTest, CancelledFolderDialogAndClearingTheList) {
     EXPECT_TRUE(alive.isNull());
 }
 
-TEST_F(BatchWindowTest, BackspaceRemovesTheSelectedRows) {
+TEST_F(BatchWindowTest, ClicksSelectRowsAndBackspaceRemovesThem) {
     storePresets({preset("Web", 1, 640, 85)});
     batchProc* window = openWindow();
-    for (int i = 0; i < 4; ++i)
-        window->LBFiles_DropObject({FolderItem(writePicture(QString("in/%1.jpg").arg(i)))});
-    window->LBFiles->item(1)->setSelected(true);
-    window->LBFiles->item(2)->setSelected(true);
-    EXPECT_FALSE(window->LBFiles_KeyDown(8));
-    ASSERT_EQ(window->LBFiles->ListCount(), 2);
-    EXPECT_EQ(window->LBFiles->item(0)->text(), "0.jpg");
-    EXPECT_EQ(window->LBFiles->item(1)->text(), "3.jpg");
+    QStringList paths;
+    for (int i = 0; i < 8; ++i)
+        paths << writePicture(QString("in/%1.jpg").arg(i));
+    dropFiles(window, paths);
+    window->activateWindow();
+    window->LBFiles->setFocus(Qt::OtherFocusReason);
+
+    struct Click {
+        i64 row;
+        Qt::KeyboardModifiers mods;
+        std::set<i64> selected;
+    };
+    const Click clicks[] = {
+        {2, Qt::NoModifier, {2}},
+        {5, Qt::ShiftModifier, {2, 3, 4, 5}},      // a range from the anchor
+        {7, Qt::ControlModifier, {2, 3, 4, 5, 7}}, // one more
+        {3, Qt::ControlModifier, {2, 4, 5, 7}},    // one less
+        // Up to the top from the last row a press selected (a deselecting
+        // press leaves the anchor where it was).
+        {0, Qt::ShiftModifier, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {6, Qt::NoModifier, {6}}, // a plain click starts again
+        {1, Qt::ShiftModifier, {1, 2, 3, 4, 5, 6}},
+    };
+    for (const Click& c : clicks) {
+        clickRow(window, c.row, c.mods);
+        EXPECT_EQ(selectedRows(window), c.selected) << "click on " << c.row;
+    }
+
+    // Backspace removes the selected rows and is never reported as handled.
+    clickRow(window, 1);
+    clickRow(window, 2, Qt::ShiftModifier);
+    key(window, Qt::Key_Backspace);
+    EXPECT_EQ(names(window), (QStringList{"0.jpg", "3.jpg", "4.jpg", "5.jpg", "6.jpg", "7.jpg"}));
+    EXPECT_FALSE(window->LBFiles_KeyDown(QString(QChar(TamrinCanvas::kKeyBackspace))));
     EXPECT_TRUE(window->PBProcess->isEnabled());
-    window->LBFiles->selectAll();
-    window->LBFiles_KeyDown(8);
+    // Other keys remove nothing.
+    window->LBFiles->SelectAll();
+    key(window, Qt::Key_X, "x");
+    EXPECT_EQ(window->LBFiles->ListCount(), 6);
+    // Every row, through the edit menu's Select All bound to the grid.
+    window->LBFiles->ClearSelections();
+    EXPECT_TRUE(
+        imvaro::MenuRouting::dispatch("EditSelectAll", std::vector<QObject*>{window->LBFiles}));
+    EXPECT_EQ(window->LBFiles->SelCount(), 6);
+    key(window, Qt::Key_Backspace);
     EXPECT_EQ(window->LBFiles->ListCount(), 0);
     EXPECT_FALSE(window->PBProcess->isEnabled());
+}
+
+// The message as the grid draws it: red, right-aligned 10 points before the
+// right edge of the text area, lightened where the list is dark; a row
+// without a message shows only its name.
+TEST_F(BatchWindowTest, TheMessageIsDrawnAtTheRightOfItsRow) {
+    batchProc* window = openWindow();
+    dropFiles(window, {writePicture("in/a.jpg"), writePicture("in/b.jpg")});
+    window->LBFiles->set_CellTag(0, 0, "Failed to write file");
+    window->LBFiles->set_CellTag(1, 0, "");
+    for (const bool dark : {false, true}) {
+        QPalette palette = QApplication::palette();
+        if (dark) {
+            palette.setColor(QPalette::Base, QColor(30, 30, 30));
+            palette.setColor(QPalette::Window, QColor(40, 40, 40));
+            palette.setColor(QPalette::Text, QColor(230, 230, 230));
+            palette.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        }
+        window->setPalette(palette);
+        window->LBFiles->Redraw();
+        settleGrid(window);
+        const QImage shot = window->LBFiles->grab().toImage();
+        // The reddest column of each row's band.
+        const auto reddest = [&](i64 row) {
+            const auto r = window->LBFiles->ViewRectFromCell(row, 0);
+            int right = -1;
+            for (int y = int(r.Top); y < int(r.Top + r.Height); ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    if (c.red() > 120 && c.red() > 2 * c.green() + 20 &&
+                        c.red() > 2 * c.blue() + 20)
+                        right = std::max(right, x);
+                }
+            return right;
+        };
+        const auto cell = window->LBFiles->ViewRectFromCell(0, 0);
+        const int right = reddest(0);
+        ASSERT_GE(right, 0) << "dark " << dark;
+        // Padding 5 on the text area's right, then the 10 points.
+        const int edge = int(cell.Left + cell.Width - 5 - 10);
+        // The last letter's side bearing and anti-aliasing take a pixel or three.
+        EXPECT_LE(right, edge) << "dark " << dark;
+        EXPECT_GE(right, edge - 4) << "dark " << dark;
+        EXPECT_EQ(reddest(1), -1) << "dark " << dark;
+        if (dark) {
+            // Lightened on the dark list: some of its pixels are far above #AA.
+            int brightest = 0;
+            for (int y = int(cell.Top); y < int(cell.Top + cell.Height); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    if (const QColor c = shot.pixelColor(x, y); c.red() > 2 * c.green() + 20)
+                        brightest = std::max(brightest, c.red());
+            EXPECT_GT(brightest, 0xD0);
+        }
+    }
 }
 
 TEST_F(BatchWindowTest, ButtonGroupStaysCentred) {

@@ -86,11 +86,11 @@ TEST_F(EngineCore, DefaultsOfTheStateBeforeTheFirstLayout) {
     EXPECT_TRUE(e.CellContainerClones.empty());
 }
 
-TEST_F(EngineCore, TheGridTakesTheFocusAndItsTabKey) {
+// Tab and Backtab themselves are tested with the keys (tests/kit/grid/interaction).
+TEST_F(EngineCore, TheGridTakesTheFocus) {
     EXPECT_EQ(engine().focusPolicy(), Qt::StrongFocus);
     EXPECT_FALSE(engine().UseFocusRing);
-    EXPECT_FALSE(engine().focusNextPrevChild(true)) << "Tab is left to the grid's keys";
-    EXPECT_FALSE(engine().focusNextPrevChild(false));
+    EXPECT_TRUE(engine().AcceptTabs);
 }
 
 TEST_F(EngineCore, DestroyedEngineIsNoLongerNotifiedByASharedSource) {

@@ -5,6 +5,7 @@
 #include "kit/grid/interaction/CellContainer.h"
 #include "tests/kit/grid/engine/EngineFixture.h"
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -12,11 +13,28 @@ namespace {
 using namespace enginetest;
 using TamrinDataView::CellContainer;
 
+// A container whose two events the test sets as it goes.
+class HookedContainer : public CellContainer {
+public:
+    struct Events {
+        std::function<bool(CellContainer&)> PopulateValues;
+        std::function<void(CellContainer&, double& height, double width)> SetPrintHeight;
+    } events;
+
+protected:
+    bool Event_PopulateValues() override {
+        return events.PopulateValues ? events.PopulateValues(*this) : false;
+    }
+    void Event_SetPrintHeight(double& height, double width) override {
+        if (events.SetPrintHeight) events.SetPrintHeight(*this, height, width);
+    }
+};
+
 class EngineRowHeight : public EngineFixture {
 protected:
     // A container in cell (row, column) that reports a print height.
-    std::shared_ptr<CellContainer> container(i64 row, i64 column, bool hasPrintHeight = true) {
-        auto c = std::make_shared<CellContainer>();
+    std::shared_ptr<HookedContainer> container(i64 row, i64 column, bool hasPrintHeight = true) {
+        auto c = std::make_shared<HookedContainer>();
         c->HasPrintHeight = hasPrintHeight;
         source()->set_CellContainer(row, column, c);
         return c;

@@ -19,13 +19,17 @@ using TamrinDataView::Internal::DataViewInternals;
 class RenderProbe : public enginetest::EngineProbe {
 public:
     using DataViewInternals::PaintDragLayer;
+    using DataViewInternals::PaintOverlayLayer;
     using DataViewInternals::PaintScrollers;
     using DataViewInternals::PaintScrollingLayer;
     using EngineProbe::EngineProbe;
+    using TamrinScrollingCanvas::isDarkMode;
     using TamrinScrollingCanvas::isMojave;
+    using TamrinScrollingCanvas::isOpen;
     using TamrinScrollingCanvas::lZoom;
     using TamrinScrollingCanvas::mBackingScale;
     using TamrinScrollingCanvas::mbounds;
+    using TamrinScrollingCanvas::mZoom;
 };
 
 // Colours the tests set, far apart from each other and from text.
@@ -121,6 +125,32 @@ protected:
         const TamrinGeometry::DoubleRect area(0.0, 0.0, double(grid->width()),
                                               double(grid->height()));
         probe().PaintScrollingLayer(g, area, 1.0, 0.0, 0.0);
+        return image;
+    }
+
+    // The paint the canvas makes of the view: the area in view at the
+    // current scroll, with the origin at its top left.
+    QImage paintView(imvaro::ColorValue ground = 0x00FF00FFu) {
+        QImage image(grid->width(), grid->height(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(imvaro::toQColor(ground));
+        QPainter g(&image);
+        const double z = probe().lZoom;
+        const double x0 = grid->ScrollPositionX() / z;
+        const double y0 = grid->ScrollPositionY() / z;
+        const TamrinGeometry::DoubleRect area(x0, y0, double(grid->width()) / z,
+                                              double(grid->height()) / z);
+        probe().PaintScrollingLayer(g, area, z, x0, y0);
+        return image;
+    }
+
+    // One paint of the overlay layer over the whole control, origin (0, 0),
+    // into a picture of the control's size filled with a colour of its own.
+    QImage paintOverlay(imvaro::ColorValue ground = 0x00FF00FFu) {
+        QImage image(grid->width(), grid->height(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(imvaro::toQColor(ground));
+        QPainter g(&image);
+        const TamrinGeometry::IntRect area{0, 0, grid->width(), grid->height()};
+        probe().PaintOverlayLayer(g, area, 1.0, 0.0, 0.0);
         return image;
     }
 

@@ -120,7 +120,10 @@ TEST_F(CellContentTest, TheEditedCellProgressAndMaskedCells) {
     const QImage picture = row(0);
     EXPECT_EQ(inkPixels(picture, cell(1), rgb(kRowA)), 0) << "edited";
     EXPECT_GT(inkPixels(picture, cell(2), rgb(kRowA)), 10);
-    EXPECT_EQ(inkPixels(picture, cell(3), rgb(kRowA)), 0) << "progress";
+    // A progress cell shows its bar, not its text: another text leaves its
+    // pixels as they were.
+    source()->set_CellValue(0, 3, Variant("a different text"));
+    EXPECT_EQ(row(0).copy(cell(3)), picture.copy(cell(3))) << "progress";
     grid->meditingCell = TamrinDataView::Pair{};
 
     // A masked cell shows one bullet per character.

@@ -139,6 +139,27 @@ TEST_F(RowSegCacheTest, EvictionReachesThePictureOfAnotherState) {
     }
 }
 
+// Evicted pictures are drawn into again for new rows; a picture a caller
+// still holds keeps what it showed.
+TEST_F(RowSegCacheTest, AReusedPictureLeavesAHeldCopyAlone) {
+    fill(10, 2);
+    source()->set_Selected(0, true);
+    showFocused();
+    grid->CacheRowCount = 1;
+    grid->RowSegCacheList.clear();
+    const QImage held = segment(0); // selected: the highlight colour
+    const QImage heldCopy = held.copy();
+    segment(1);
+    segment(2); // evicts row 0 into the pool
+    ASSERT_FALSE(holds(grid->mRenderedRows, 0));
+    ASSERT_FALSE(grid->RowPictureCache.empty());
+    for (i64 r = 3; r < 8; ++r)
+        EXPECT_EQ(segment(r).pixel(3, 3), rgb(r % 2 == 0 ? kRowA : kRowB)) << "row " << r;
+    EXPECT_EQ(held, heldCopy);
+    EXPECT_EQ(held.pixel(3, 3), rgb(kHighlight));
+    EXPECT_LE(grid->RowPictureCache.size(), DataViewInternals::kRowPicturePoolSize);
+}
+
 TEST_F(RowSegCacheTest, TheDragCacheIsNeitherListedNorBounded) {
     fill(10, 1);
     showFocused();

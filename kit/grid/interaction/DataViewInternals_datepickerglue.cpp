@@ -1,0 +1,29 @@
+// The grid's two handles on its open date picker: closing it, and handing it
+// a key. Which cell the picker belongs to, its limits and the value it writes
+// are the date cells' (the pop-up and date cell step); the picker itself is
+// TamrinDatePicker.h.
+#include "kit/grid/engine/DataViewInternals.h"
+#include "kit/grid/interaction/TamrinDatePicker.h"
+
+namespace TamrinDataView::Internal {
+
+void DataViewInternals::CancelDatePicker() {
+    assertMainThread("DataViewInternals::CancelDatePicker");
+    TamrinDatePicker::Cancel();
+}
+
+bool DataViewInternals::DatePickerHandleKeyDown(const QString& key) {
+    assertMainThread("DataViewInternals::DatePickerHandleKeyDown");
+    TamrinDatePicker* picker = TamrinDatePicker::CurrentPicker();
+    if (!picker) {
+        // The picker went away without the grid hearing of it: the grid is
+        // no longer choosing a date, and the key is its own again.
+        inPopup = false;
+        dateChooserCell = Pair{};
+        return false;
+    }
+    picker->HandleKeyDown(key);
+    return true;
+}
+
+} // namespace TamrinDataView::Internal

@@ -1,0 +1,150 @@
+// The start of a platform drag of the grid's rows or cells: the owner's
+// consent (DragRows, DragCells, DragOut), the payload ("rows" table or "cels"
+// cell list, the selection as text, the picture), and what happens to the
+// dragged rows; the source half of a drop on this grid (DragAccepted). The
+// drop itself is DataViewInternals_drop.cpp; the payload's names and bounds
+// are DropRules.h.
+//
+// A move never loses rows: the dragged rows are only hidden while the drag
+// runs, and taken out after it, by identifier, when a target took the drag
+// as a move. A drag nobody takes shows them again. A drop on this grid moves
+// rows itself, so after one nothing more is taken out here.
+#include "kit/grid/engine/DataViewInternals.h"
+#include "kit/grid/interaction/DropRules.h"
+#include "kit/grid/model/GridXml.h"
+#include "platform/core/numeric.h"
+
+#include <QDrag>
+#include <QMimeData>
+#include <QPixmap>
+
+namespace TamrinDataView::Internal {
+
+using i64 = DataViewInternals::i64;
+
+// ===== the drag
+
+bool DataViewInternals::doBeginDragItem(bool dragOut) {
+    assertMainThread("DataViewInternals::doBeginDragItem");
+    // The press's drags and release end here, whatever follows.
+    if (dragTimer) dragTimer->set_Mode(TimerTMN::kModeOff);
+    if (EngineClosed() || CurrentDragItem) return false;
+    bool move = true;
+    if (DraggingRowsImage.isNull()) return false;
+
+    std::shared_ptr<DataSource> source = iDataSource();
+    QPointer<QDrag> drag = new QDrag(this);
+    auto* item = new QMimeData; // the drag owns it
+    drag->setMimeData(item);
+    CurrentDragItem = item;
+
+    // The picture in points: its pixels carry the backing scale.
+    const double scale = mBackingScale > 0.0 ? mBackingScale : 1.0;
+    QPixmap picture = QPixmap::fromImage(DraggingRowsImage);
+    picture.setDevicePixelRatio(scale);
+    const i64 widthPoints = imvaro::toInt64Saturating(double(DraggingRowsImage.width()) / scale);
+    const i64 heightPoints = imvaro::toInt64Saturating(double(DraggingRowsImage.height()) / scale);
+    drag->setPixmap(picture);
+    drag->setHotSpot(QPoint(int(widthPoints / 2), int(heightPoints / 2)));
+
+    // A payload no drop would read (DropRules) is left out; the text still goes.
+    const QByteArray payload =
+        mCellSelectionMode ? gridXmlText(*source->toXML(source->SelectedCells()))
+                           : gridXmlText(*source->toXML(DraggingRows, false, false, true, false));
+    if (payload.size() <= kMaxDropBytes)
+        item->setData(mCellSelectionMode ? kCellsDragType : kRowsDragType, payload);
+    item->setText(SelectionAsText());
+
+    // Copies: the owner's handlers may change the engine's lists.
+    const std::vector<i64> draggingRows = DraggingRows;
+    bool result = false;
+    if (dragOut) {
+        result = raise(events.DragOut, draggingRows, item, move);
+    } else if (!mCellSelectionMode) {
+        result = raise(events.DragRows, item, source->SelectedRows(false), move);
+    } else {
+        std::vector<Pair> cells = source->SelectedCells();
+        for (Pair& cell : cells)
+            mapColumnGet(cell.Right);
+        result = raise(events.DragCells, item, cells);
+        move = false; // a cell drag copies
+    }
+    if (!result) {
+        CurrentDragItem = nullptr;
+        delete drag.data();
+        reset_rowtops(0);
+        return false;
+    }
+
+    DraggingRows.clear();
+    DraggingRowsImage = QImage();
+    DragReordering = false;
+    // An in-list pick-up shows its rows again in place; a move then hides
+    // the selected rows (children before their parents, so each is noted)
+    // until the drag has ended.
+    std::shared_ptr<DataSource> dragged = iDataSource();
+    dragged->CancelRowPickup(true);
+    std::vector<std::uint32_t> movedRows;
+    std::vector<std::uint32_t> hiddenRows;
+    if (move) {
+        const std::vector<i64> rows = dragged->SelectedRows(true);
+        for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+            const auto id = std::uint32_t(dragged->RowID(*it));
+            if (id == 0) continue;
+            movedRows.push_back(id);
+            if (!dragged->RowHidden(*it, false)) {
+                dragged->set_RowHidden(*it, true);
+                hiddenRows.push_back(id);
+            }
+        }
+    }
+    reset_rowtops(0);
+    DropInsertionAfterRow = -2;
+    InvalidateAllCells();
+    Refresh();
+
+    inProgressDragItem = item;
+    inProgressDragSource = this;
+    mDropLandedHere = false;
+    const Qt::DropActions supported = move ? (Qt::CopyAction | Qt::MoveAction) : Qt::CopyAction;
+    const Qt::DropAction preferred = move ? Qt::MoveAction : Qt::CopyAction;
+    QPointer<DataViewInternals> self(this);
+    Qt::DropAction done = Qt::IgnoreAction;
+    RunNestedLoop([&] {
+        if (drag) done = execDrag(*drag, supported, preferred);
+    });
+    if (drag) drag->deleteLater();
+    if (!self) return true;
+
+    // Whatever the drag's end, the rows come back where they are still in
+    // the grid; then those a target moved away leave it.
+    for (const std::uint32_t id : hiddenRows)
+        if (const i64 row = dragged->RowByID(id); row >= 0) dragged->set_RowHidden(row, false);
+    const bool takeOut = move && !mDropLandedHere && done == Qt::MoveAction;
+    mDropLandedHere = false;
+    if (takeOut)
+        for (const std::uint32_t id : movedRows)
+            if (const i64 row = dragged->RowByID(id); row >= 0) dragged->RemoveRow(row);
+    if (EngineClosed()) return true;
+    reset_rowtops(0);
+    InvalidateAllCells();
+    AdjustScrollingLayerSize();
+    return true;
+}
+
+Qt::DropAction DataViewInternals::execDrag(QDrag& drag, Qt::DropActions supported,
+                                           Qt::DropAction preferred) {
+    return drag.exec(supported, preferred);
+}
+
+// ===== the source half of a drop on this grid
+
+bool DataViewInternals::doRaiseDragAccepted(const QMimeData* item, DataViewInternals* target,
+                                            i64 action, bool& move) {
+    // The drop on this grid moves (or keeps) the rows itself.
+    mDropLandedHere = true;
+    move = dragMoveFlag(action);
+    return raise(events.DragAccepted, item, target, action, move);
+}
+
+} // namespace TamrinDataView::Internal

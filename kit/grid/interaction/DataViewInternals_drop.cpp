@@ -1,0 +1,222 @@
+// Drag over and drop on the scrolling layer: the cell under the pointer, the
+// owner's DragOver, the insertion gap and drop parent of a rows drag, the
+// focus ring of a cell drag; the drop of this grid's own drag (DragAccepted),
+// the owner's CellDropObject, rows and cells read from a grid's payload, and
+// every other drop handed to the owner's DropObject. The rules (payload kind,
+// insertion row, limits) are DropRules.h; the drag itself starts elsewhere.
+//
+// Safety: "rows" and "cels" are names any process can put data under. They
+// are read as grid data only for a drag of a grid of this process
+// (isGridDragItem); from anywhere else the drop is the owner's, like a file
+// drop. A payload is bounded before it is parsed, read without its "Columns"
+// section (a dropped document never replaces the grid's columns), and the
+// rows of this grid's own move leave only once their copy is in.
+#include "kit/grid/engine/DataViewInternals.h"
+#include "kit/grid/interaction/DropRules.h"
+#include "platform/core/numeric.h"
+
+#include <QMimeData>
+#include <algorithm>
+#include <pugixml.hpp>
+
+namespace TamrinDataView::Internal {
+
+using i64 = DataViewInternals::i64;
+
+namespace {
+
+// The payload under a private type, when it is within the drop bounds.
+std::optional<QByteArray> boundedPayload(const QMimeData& item, const QString& type) {
+    QByteArray bytes = item.data(type);
+    if (bytes.size() > kMaxDropBytes) return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
+// ===== drag over
+
+bool DataViewInternals::DragOverScrollingLayer(double x, double y, const QMimeData* obj,
+                                               i64 action) {
+    assertMainThread("DataViewInternals::DragOverScrollingLayer");
+    if (EngineClosed()) return true;
+    const std::optional<Pair> cell =
+        Find_CellFromXY(imvaro::toInt64Saturating(x), imvaro::toInt64Saturating(y), true, false);
+    LastDragOverCell = cell.value_or(Pair{-1, -1});
+    const i64 row = LastDragOverCell.Left;
+    i64 column = LastDragOverCell.Right;
+    mapColumnGet(column);
+    if (raise(events.DragOver, row, column, obj, action)) {
+        set_ParentForDrag(-1);
+        set_FocusedCell(Pair{});
+        return true;
+    }
+    if (!obj) return false;
+    const DropPayload payload = classifyDrop(obj->hasFormat(kRowsDragType),
+                                             obj->hasFormat(kCellsDragType), isGridDragItem(obj));
+    if (payload == DropPayload::Rows) {
+        std::shared_ptr<DataSource> source = iDataSource();
+        DropInsertionAfterRow = dropInsertionAfterRow(source->Count(), row);
+        set_ParentForDrag(source->ParentForDropAtRow(DropInsertionAfterRow + 1));
+        if (DraggingRowsImage.isNull()) {
+            // A placeholder gap of one default row for a drag from another grid.
+            const i64 height = std::max<i64>(1, imvaro::toInt64Saturating(iDefaultRowHeight()));
+            DraggingRowsImage =
+                QImage(1, int(std::min<i64>(height, 1 << 20)), QImage::Format_ARGB32_Premultiplied);
+            DraggingRowsImage.fill(Qt::transparent);
+            DraggingRowsImageSpace = height;
+            DraggingRows.push_back(0);
+        }
+        if (ParentForDrag() >= 0) InvalidateRowImmediatly(ParentForDrag());
+        Refresh();
+        return false;
+    }
+    if (payload == DropPayload::Cells) {
+        iClearSelections();
+        set_FocusedCell(LastDragOverCell);
+        return false;
+    }
+    return false;
+}
+
+// ===== drop
+
+void DataViewInternals::DropObjectScrollingLayer(const QMimeData* obj, i64 action) {
+    assertMainThread("DataViewInternals::DropObjectScrollingLayer");
+    if (EngineClosed() || !obj) return;
+    set_FocusedCell(Pair{});
+    // A drop that no drag-over announced goes to no cell.
+    const Pair target = LastDragOverCell;
+
+    // This grid's own drag: its owner may finish the drop.
+    const bool own = inProgressDragSource && inProgressDragItem && inProgressDragItem.data() == obj;
+    bool move = false;
+    if (own) {
+        const bool done = doRaiseDragAccepted(obj, this, action, move);
+        if (done) {
+            inProgressDragItem = nullptr;
+            inProgressDragSource = nullptr;
+            if (move) takeOutDraggedRows();
+            return;
+        }
+    }
+    // The classification needs the drag's identity, which the clearing ends.
+    const DropPayload payload = classifyDrop(obj->hasFormat(kRowsDragType),
+                                             obj->hasFormat(kCellsDragType), isGridDragItem(obj));
+    inProgressDragItem = nullptr;
+    inProgressDragSource = nullptr;
+
+    i64 column = target.Right;
+    mapColumnGet(column);
+    if (raise(events.CellDropObject, target.Left, column, obj, action)) {
+        if (own && move) takeOutDraggedRows();
+        return;
+    }
+
+    std::shared_ptr<DataSource> source = iDataSource();
+    switch (payload) {
+    case DropPayload::Rows: {
+        i64 row = target.Left;
+        DraggingRows.clear();
+        DraggingRowsImage = QImage();
+        if (raise(events.DropRows, row, obj)) {
+            set_ParentForDrag(-1);
+            if (own && move) takeOutDraggedRows();
+            AdjustScrollingLayerSize();
+            return;
+        }
+        // A move within this grid: the dragged rows are hidden while their
+        // copy goes in and removed only once it is in. A drop into one of the
+        // dragged rows (or below one of them) would go with them: refused.
+        const bool moving = own && move;
+        if (moving) {
+            const std::vector<i64> dragged = source->SelectedRows(true);
+            const i64 parent = ParentForDrag();
+            if (parent >= 0 && std::binary_search(dragged.begin(), dragged.end(), parent)) {
+                set_ParentForDrag(-1);
+                Invalidate();
+                return;
+            }
+            source->pickUpSelectedRows();
+        }
+        pugi::xml_document document;
+        XmlReadStatus status = XmlReadStatus::TooLarge;
+        const XmlLimits limits = dropXmlLimits();
+        if (const std::optional<QByteArray> bytes = boundedPayload(*obj, kRowsDragType)) {
+            status = parseGridXml(*bytes, document, limits);
+            if (status == XmlReadStatus::Read) {
+                if (ParentForDrag() > -1) source->CurrentParent = ParentForDrag();
+                status = source->fromXML(document, row, XmlReadMode::RowsOnly, limits);
+            }
+        }
+        source->CurrentParent = -1;
+        if (moving) {
+            if (status == XmlReadStatus::Read)
+                source->RemovePickedUpRows();
+            else
+                source->CancelRowPickup(true);
+        }
+        InvalidateAllCells();
+        reset_rowtops(moving ? 0 : row);
+        Invalidate();
+        set_ParentForDrag(-1);
+        AdjustScrollingLayerSize();
+        return;
+    }
+
+    case DropPayload::Cells: {
+        i64 row = target.Left;
+        i64 cellColumn = column;
+        if (raise(events.DropCells, row, cellColumn, obj)) {
+            AdjustScrollingLayerSize();
+            return;
+        }
+        mapColumn(cellColumn);
+        if (row < 0) return;
+        pugi::xml_document document;
+        const std::optional<QByteArray> bytes = boundedPayload(*obj, kCellsDragType);
+        const bool read =
+            bytes && parseGridXml(*bytes, document, dropXmlLimits()) == XmlReadStatus::Read;
+        const pugi::xml_node root = document.document_element();
+        const pugi::xml_node cell = read && QLatin1String(root.name()) == kCellsDragType
+                                        ? root.child("Cell")
+                                        : pugi::xml_node();
+        if (cell) {
+            // The target's content goes back to the dragged cell, so that
+            // the two swap; a cell of another grid only arrives (its place
+            // names a cell of that grid, which this one cannot reach).
+            pugi::xml_document scratch;
+            const pugi::xml_node old = source->CellToXML(scratch, row, cellColumn, false);
+            source->CellFromXML(cell, row, cellColumn);
+            if (own) {
+                const std::optional<i64> r = xmlWholeNumber(
+                    QString::fromUtf8(cell.attribute("row").value()), 0, source->Count() - 1);
+                const std::optional<i64> c =
+                    xmlWholeNumber(QString::fromUtf8(cell.attribute("column").value()), 0,
+                                   source->ColumnCount() - 1);
+                if (r && c) source->CellFromXML(old, *r, *c);
+            }
+        }
+        InvalidateAllCells();
+        Invalidate();
+        AdjustScrollingLayerSize();
+        return;
+    }
+
+    case DropPayload::Foreign:
+        raise(events.DropObject, obj, action);
+        AdjustScrollingLayerSize();
+        return;
+    }
+}
+
+void DataViewInternals::takeOutDraggedRows() {
+    std::shared_ptr<DataSource> source = iDataSource();
+    source->pickUpSelectedRows();
+    source->RemovePickedUpRows();
+    reset_rowtops(0);
+    InvalidateAllCells();
+    AdjustScrollingLayerSize();
+}
+
+} // namespace TamrinDataView::Internal

@@ -1,0 +1,136 @@
+// Wrapped cell and heading text: one layout of the text at the band's
+// width, the lines that fit drawn where a frame placed by the vertical
+// alignment puts them, the last of them replaced by the rest of the text cut
+// with "…"; on a printed page every line, uncut. The entry that sends text
+// here is DrawString (_text.cpp); the frame rules are WrapRules.h, the
+// layout platform/ui/TextBlock.h.
+#include "kit/canvas/CanvasPainting.h"
+#include "kit/grid/engine/DataViewInternals.h"
+#include "kit/grid/render/WrapRules.h"
+#include "platform/ui/TextBlock.h"
+#include "platform/ui/TextLine.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+
+namespace TamrinDataView::Internal {
+
+namespace {
+
+using imvaro::ui::BlockAlign;
+using imvaro::ui::TextBlock;
+using imvaro::ui::WrapAt;
+
+enum Alignment : std::int64_t { kLeft0 = 0, kLeft = 1, kCentre = 2, kRight = 3 };
+
+BlockAlign blockAlign(std::int64_t alignment) {
+    switch (alignment) {
+    case kCentre:
+        return BlockAlign::Centre;
+    case kRight:
+        return BlockAlign::Right;
+    default:
+        return BlockAlign::Left; // unknown codes draw left on screen
+    }
+}
+
+double alignedLeft(double x, double width, double advance, std::int64_t alignment) {
+    switch (alignment) {
+    case kCentre:
+        return x + (width - advance) / 2.0;
+    case kRight:
+        return x + width - advance;
+    default:
+        return x;
+    }
+}
+
+// The character spacing a painter carries, in hundredths of the text size:
+// its font's letter spacing when that is absolute. Qt painters have no
+// spacing of their own; 0 unless the caller set one.
+double characterSpacing(const QPainter& g) {
+    const QFont& f = g.font();
+    return f.letterSpacingType() == QFont::AbsoluteSpacing ? f.letterSpacing() : 0.0;
+}
+
+} // namespace
+
+// ===== text drawing: wrapped
+
+void DataViewInternals::DrawStringMultiline(QPainter& g, const QString& text, i64 x, i64 y,
+                                            i64 width, i64 height, i64 alignment,
+                                            i64 verticalAlignment, const QString& fontName,
+                                            bool bold, bool italic, double textSize,
+                                            ColorValue textColor, bool printing,
+                                            bool opaqueBackground, i64 wrapMode, i64 cellPadding) {
+    assertMainThread("DataViewInternals::DrawStringMultiline");
+    const QPaintDevice* device = g.device();
+    if (!device) return;
+    const std::optional<QString> checked = stringToNSString(text);
+    if (!checked) return;
+
+    QFont font = TextFontFor(device, fontName, bold, italic, textSize);
+    font.setStyleStrategy(QFont::StyleStrategy(
+        font.styleStrategy() | (g.font().styleStrategy() & QFont::NoSubpixelAntialias)));
+    if (const double spacing = characterSpacing(g); spacing != 0.0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, WrapRules::kernForSpacing(spacing, textSize));
+    const QFontMetricsF metrics(font, device);
+    const QColor color = imvaro::toQColor(textColor);
+    const WrapAt wrap = wrapMode == 1 ? WrapAt::WordOrAnywhere : WrapAt::Anywhere;
+    const double bandW = double(width);
+    const double bandH = double(height);
+
+    if (printing) {
+        // A page wraps at the width and cuts nothing; lines below the band
+        // are drawn too. Font and colour stay on g for what the page draws next.
+        if (alignment < kLeft0 || alignment > kRight) return;
+        g.setFont(font);
+        g.setPen(color);
+        const TextBlock block(*checked, font, bandW, wrap, blockAlign(alignment), device);
+        if (block.lineCount() < 1 || block.naturalSize().isEmpty()) return;
+        const double baseline = WrapRules::printFirstBaseline(
+            metrics.ascent(), bandH, block.naturalSize().height(), verticalAlignment, cellPadding);
+        const QPointF topLeft(double(x), double(y) + baseline - block.lineAscent(0));
+        block.drawLines(g, topLeft, 0, block.lineCount(), color);
+        return;
+    }
+
+    const TextBlock block(*checked, font, bandW, wrap, blockAlign(alignment), device);
+    const QSizeF measured = block.naturalSize();
+    if (!(measured.width() > 0.0) || !(measured.height() > 0.0)) {
+        DrawStringTruncated(g, text, double(x), double(y), bandW, bandH, alignment,
+                            verticalAlignment, fontName, bold, italic, textSize, textColor,
+                            printing, opaqueBackground, cellPadding);
+        return;
+    }
+    const WrapRules::Frame frame = WrapRules::wrappedFrame(
+        double(y), bandH, metrics.capHeight(), measured.height(), verticalAlignment, cellPadding,
+        TamrinCanvas::graphicsSize(g).height());
+    const QPointF topLeft(double(x), frame.top);
+    const int lines = block.lineCount();
+    const int fitting = block.linesWithin(frame.height);
+    if (fitting >= lines) {
+        block.drawLines(g, topLeft, 0, lines, color);
+        return;
+    }
+    // Too long: the lines that fit, the last of them the rest of the text
+    // cut at its end. A band lower than a line still shows one, centred.
+    const int shown = std::max(1, fitting);
+    block.drawLines(g, topLeft, 0, shown - 1, color);
+    const QString rest = imvaro::ui::truncateLine(block.textFrom(shown - 1), metrics, bandW,
+                                                  imvaro::ui::ElideMode::End);
+    if (rest.isEmpty()) return;
+    const double left = alignedLeft(double(x), bandW, metrics.horizontalAdvance(rest), alignment);
+    double baseline = 0.0;
+    if (shown == 1) {
+        // Its ink centred in the band, wherever the frame lies.
+        const QRectF ink = metrics.tightBoundingRect(rest);
+        baseline = double(y) + bandH / 2.0 - (ink.top() + ink.bottom()) / 2.0;
+    } else {
+        baseline = frame.top + block.lineTop(shown - 1) + block.lineAscent(shown - 1);
+    }
+    imvaro::ui::drawLine(g, rest, font, color, QPointF(left, baseline));
+}
+
+} // namespace TamrinDataView::Internal

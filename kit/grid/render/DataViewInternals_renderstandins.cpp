@@ -1,0 +1,89 @@
+// Members of later steps that the rendering calls: the grid-line rectangle
+// and the heading and group properties (layout and properties), the dragged
+// picture's shadow (pointer input)
+// and the selection as text (clipboard). Each does the least the rendering
+// needs; its own step completes it.
+#include "kit/grid/engine/CellKey.h"
+#include "kit/grid/engine/DataViewInternals.h"
+#include "platform/core/numeric.h"
+#include "platform/ui/DropShadow.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace TamrinDataView::Internal {
+
+using i64 = DataViewInternals::i64;
+using IntRect = DataViewInternals::IntRect;
+
+namespace {
+constexpr imvaro::ColorValue kShadowColor = 0x66000000u;
+} // namespace
+
+QImage DataViewInternals::AddShadow(const QImage& picture, i64 size, bool top, bool bottom,
+                                    bool left, bool right) {
+    if (picture.isNull()) return picture;
+    const i64 lm = left ? size / 2 : 0;
+    const i64 rm = right ? size : 0;
+    const i64 tm = top ? size / 3 : 0;
+    const i64 bm = bottom ? imvaro::toInt64Saturating(double(size) * 0.7) : 0;
+    const i64 w = std::clamp<i64>(i64(picture.width()) + lm + rm, 1, kMaxRowPictureSide);
+    const i64 h = std::clamp<i64>(i64(picture.height()) + tm + bm, 1, kMaxRowPictureSide);
+    QImage out(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QImage source = picture;
+    source.setDevicePixelRatio(1.0);
+    QPainter g(&out);
+    int margin = 0;
+    const QImage shadow = imvaro::ui::shadowSilhouette(source, double(size) / 2.0,
+                                                       imvaro::toQColor(kShadowColor), &margin);
+    const double dy = double(imvaro::toInt64Saturating(double(bm) * 0.25));
+    g.drawImage(QPointF(double(lm - margin), double(tm - margin) + dy), shadow);
+    // No shadow under the picture itself, so a translucent one is not darkened.
+    QImage cut = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < cut.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(cut.scanLine(y));
+        for (int x = 0; x < cut.width(); ++x)
+            line[x] = qAlpha(line[x]) > 0 ? 0xFF000000u : 0u;
+    }
+    g.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    g.drawImage(QPointF(double(lm), double(tm)), cut);
+    g.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    g.drawImage(QPointF(double(lm), double(tm)), source);
+    return out;
+}
+
+QString DataViewInternals::SelectionAsText() {
+    const std::shared_ptr<DataSource> ds = iDataSource();
+    const i64 columns = ds->ColumnCount();
+    QStringList lines;
+    if (mCellSelectionMode) {
+        const std::vector<Pair> cells = ds->SelectedCells();
+        if (cells.empty()) return {};
+        i64 r0 = cells.front().Left, r1 = r0, c0 = cells.front().Right, c1 = c0;
+        for (const Pair& p : cells) {
+            r0 = std::min(r0, p.Left);
+            r1 = std::max(r1, p.Left);
+            c0 = std::min(c0, p.Right);
+            c1 = std::max(c1, p.Right);
+        }
+        for (i64 r = r0; r <= r1; ++r) {
+            QStringList parts;
+            for (i64 c = c0; c <= c1; ++c)
+                parts << (ds->Selected(r, c) ? ds->CellText(r, c) : QString());
+            lines << parts.join(QLatin1Char('\t'));
+        }
+    } else {
+        for (i64 r = 0; r < ds->Count(); ++r) {
+            if (!ds->Selected(r)) continue;
+            QStringList parts;
+            for (i64 c = 0; c < columns; ++c)
+                parts << ds->CellText(r, c);
+            lines << parts.join(QLatin1Char('\t'));
+        }
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+} // namespace TamrinDataView::Internal

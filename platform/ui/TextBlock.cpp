@@ -1,0 +1,111 @@
+// Wrapped plain text over QTextLayout.
+#include "platform/ui/TextBlock.h"
+
+#include "platform/ui/TextLine.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+#include <QTextOption>
+#include <algorithm>
+
+namespace imvaro::ui {
+
+namespace {
+
+// A line whose bottom passes the height by less than this still fits:
+// heights come back from the font engine with rounding of their own.
+constexpr double kFitTolerance = 1e-6;
+
+// QTextLayout breaks lines at the Unicode separators only.
+QString withLineSeparators(const QString& text) {
+    QString s = text;
+    s.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+    for (QChar& c : s)
+        if (c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator) c = QChar::LineSeparator;
+    return s;
+}
+
+Qt::Alignment qtAlign(BlockAlign a) {
+    switch (a) {
+    case BlockAlign::Centre:
+        return Qt::AlignHCenter;
+    case BlockAlign::Right:
+        return Qt::AlignRight;
+    case BlockAlign::Left:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+} // namespace
+
+TextBlock::TextBlock(const QString& text, const QFont& font, double width, WrapAt wrap,
+                     BlockAlign align, const QPaintDevice* device)
+    : mText(withLineSeparators(text))
+    , mLayout(std::make_unique<QTextLayout>(mText, font, device)) {
+    QTextOption option(qtAlign(align));
+    option.setWrapMode(wrap == WrapAt::Anywhere ? QTextOption::WrapAnywhere
+                                                : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    mLayout->setTextOption(option);
+    mLayout->setCacheEnabled(true);
+    const double w = std::max(1.0, width);
+    double y = 0.0;
+    double widest = 0.0;
+    mLayout->beginLayout();
+    for (QTextLine line = mLayout->createLine(); line.isValid(); line = mLayout->createLine()) {
+        line.setLineWidth(w);
+        line.setPosition(QPointF(0.0, y));
+        y += line.height();
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    mLayout->endLayout();
+    mNatural = mText.isEmpty() ? QSizeF() : QSizeF(widest, y);
+}
+
+int TextBlock::lineCount() const {
+    return mLayout->lineCount();
+}
+
+int TextBlock::linesWithin(double height) const {
+    int n = 0;
+    for (; n < mLayout->lineCount(); ++n) {
+        const QTextLine line = mLayout->lineAt(n);
+        if (line.y() + line.height() > height + kFitTolerance) break;
+    }
+    return n;
+}
+
+double TextBlock::lineTop(int i) const {
+    return mLayout->lineAt(i).y();
+}
+
+double TextBlock::lineHeight(int i) const {
+    return mLayout->lineAt(i).height();
+}
+
+double TextBlock::lineAscent(int i) const {
+    return mLayout->lineAt(i).ascent();
+}
+
+double TextBlock::lineLeft(int i) const {
+    return mLayout->lineAt(i).naturalTextRect().left();
+}
+
+QString TextBlock::textFrom(int i) const {
+    const QTextLine line = mLayout->lineAt(i);
+    if (!line.isValid()) return {};
+    return oneLine(mText.mid(line.textStart()));
+}
+
+void TextBlock::drawLines(QPainter& painter, const QPointF& topLeft, int first, int count,
+                          const QColor& color) const {
+    const int last = std::min(mLayout->lineCount(), first + count);
+    if (first < 0 || first >= last) return;
+    const QPen old = painter.pen();
+    painter.setPen(color);
+    for (int i = first; i < last; ++i)
+        mLayout->lineAt(i).draw(&painter, topLeft);
+    painter.setPen(old);
+}
+
+} // namespace imvaro::ui

@@ -1,0 +1,58 @@
+// Plain text wrapped over lines at a width: one QTextLayout pass, its
+// measured size, which lines fit a height, and drawing some or all of them.
+// Measuring and drawing use the same layout, so a height measured here is
+// the height drawn. No rich text; where a block goes in a control is the
+// control's business (the grid's is kit/grid/render/WrapRules.h).
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+#include <QTextLayout>
+#include <memory>
+
+class QPaintDevice;
+class QPainter;
+
+namespace imvaro::ui {
+
+// Where lines may break: between words, or anywhere inside a word too long
+// for the line; or anywhere at all.
+enum class WrapAt { WordOrAnywhere, Anywhere };
+enum class BlockAlign { Left, Centre, Right };
+
+class TextBlock {
+public:
+    // Line and paragraph breaks in text start new lines. A width below 1
+    // lays out at 1. device: the metrics' device (null: the screen's).
+    TextBlock(const QString& text, const QFont& font, double width, WrapAt wrap, BlockAlign align,
+              const QPaintDevice* device);
+
+    int lineCount() const;
+    // The widest line's natural width and the lines' summed height; 0 by 0
+    // for an empty text.
+    QSizeF naturalSize() const { return mNatural; }
+    // How many lines from the first lie wholly within height.
+    int linesWithin(double height) const;
+    // Line i's top (0 for the first), height, baseline below its top, and
+    // its left edge inside the width (the alignment's offset).
+    double lineTop(int i) const;
+    double lineHeight(int i) const;
+    double lineAscent(int i) const;
+    double lineLeft(int i) const;
+    // The text from the start of line i to the end, breaks turned to spaces.
+    QString textFrom(int i) const;
+    // Draws lines first to first + count - 1 with the block's top-left at
+    // topLeft, in colour; the painter's pen is put back.
+    void drawLines(QPainter& painter, const QPointF& topLeft, int first, int count,
+                   const QColor& color) const;
+
+private:
+    QString mText;
+    std::unique_ptr<QTextLayout> mLayout;
+    QSizeF mNatural;
+};
+
+} // namespace imvaro::ui

@@ -1,0 +1,242 @@
+// The public control's methods where they do more than pass their arguments
+// on: the gathered forms of AddRow, the composed AddGroup, List and
+// Expanded (through the public methods, so overrides count), the one setter
+// that adds an argument (CellState), and the behaviours a caller relies on
+// through the forwarding: a negative RemoveRow, coalesced row redraws, a
+// cell rectangle right after a new row, the selection count and headings
+// split at tabs, and the translucent background's heading offset.
+#include "ApiFixture.h"
+
+#include <vector>
+
+namespace apitest {
+namespace {
+
+using TamrinDataView::VariantArray;
+
+class DataViewMethods : public ApiFixture {};
+
+TEST_F(DataViewMethods, AddRowWithSeparateTextsBuildsTheRowTheArrayFormBuilds) {
+    show();
+    addColumns(3);
+    view->AddRow("a", QStringLiteral("b"));
+    view->AddRow(QStringList{QStringLiteral("a"), QStringLiteral("b")});
+    view->AddRow(QStringLiteral("x"));
+    view->AddRow(QStringList{QStringLiteral("x")});
+    ASSERT_EQ(view->ListCount(), 4);
+    for (i64 pair : {0, 2}) {
+        SCOPED_TRACE(pair);
+        for (i64 c = 0; c < 3; ++c) {
+            EXPECT_EQ(view->Cell(pair, c), view->Cell(pair + 1, c));
+            EXPECT_EQ(view->CellValue(pair, c), view->CellValue(pair + 1, c));
+        }
+    }
+    EXPECT_EQ(view->Cell(0, 1), QStringLiteral("b"));
+    EXPECT_EQ(view->Cell(2, 1), QString());
+    EXPECT_EQ(view->LastIndex(), 3);
+}
+
+TEST_F(DataViewMethods, AddGroupRunsItsStepsThroughThePublicMethods) {
+    show();
+    addColumns(1);
+    view->log.clear();
+    view->AddGroup(QStringLiteral("G"), false, Variant(), false);
+    EXPECT_EQ(view->log,
+              (QStringList{QStringLiteral("AddFolder G"), QStringLiteral("RowIsGroup 0 1"),
+                           QStringLiteral("GroupSuppressShowHideText 0 0")}));
+    EXPECT_TRUE(view->RowIsGroup(0));
+    EXPECT_TRUE(view->RowTag(0).isNil());
+    EXPECT_FALSE(view->GroupSuppressShowHideText(0));
+
+    // Not expanded requests no collapse: the group is as a folder marked a
+    // group by hand.
+    view->AddFolder(QStringLiteral("H"));
+    view->set_RowIsGroup(1, true);
+    EXPECT_EQ(view->RowExpanded(0), view->RowExpanded(1));
+
+    view->log.clear();
+    view->AddGroup(QStringLiteral("K"), true, Variant(5), true);
+    EXPECT_EQ(view->log,
+              (QStringList{QStringLiteral("AddFolder K"), QStringLiteral("RowIsGroup 2 1"),
+                           QStringLiteral("GroupSuppressShowHideText 2 1"),
+                           QStringLiteral("RowTag 2"), QStringLiteral("RowExpanded 2 1")}));
+    EXPECT_EQ(view->RowTag(2), Variant(5));
+    EXPECT_TRUE(view->GroupSuppressShowHideText(2));
+    EXPECT_TRUE(view->RowExpanded(2));
+}
+
+TEST_F(DataViewMethods, ListAndExpandedGoThroughCellAndRowExpanded) {
+    show();
+    addColumns(2);
+    view->AddRow("a", "b");
+    view->log.clear();
+    view->set_List(0, QStringLiteral("x"));
+    EXPECT_EQ(view->List(0), QStringLiteral("x"));
+    EXPECT_EQ(view->log, (QStringList{QStringLiteral("Cell 0 0"), QStringLiteral("Cell? 0 0")}));
+    EXPECT_EQ(view->Cell(0, 0), QStringLiteral("x"));
+    EXPECT_EQ(view->Cell(0, 1), QStringLiteral("b"));
+
+    view->AddFolder(QStringLiteral("F"));
+    view->AddChildRow(1, QStringLiteral("child"));
+    ASSERT_TRUE(settle());
+    for (bool expanded : {true, false, true}) {
+        SCOPED_TRACE(expanded);
+        view->set_Expanded(1, expanded);
+        EXPECT_EQ(view->RowExpanded(1), expanded);
+        view->set_RowExpanded(1, !expanded);
+        EXPECT_EQ(view->Expanded(1), !expanded);
+        view->set_RowExpanded(1, expanded);
+    }
+    view->log.clear();
+    view->Expanded(1);
+    EXPECT_EQ(view->log, QStringList{QStringLiteral("RowExpanded? 1")});
+}
+
+TEST_F(DataViewMethods, CellStatePropagatesAndCellCheckDoesNot) {
+    show();
+    addColumns(1);
+    view->set_AutomaticCheckBoxes(true);
+    view->AddFolder(QStringLiteral("F"));
+    view->AddChildRow(0, QStringLiteral("c1"));
+    view->AddChildRow(0, QStringLiteral("c2"));
+    view->AddFolder(QStringLiteral("G"));
+    view->AddChildRow(3, QStringLiteral("d"));
+    ASSERT_EQ(view->ListCount(), 5);
+
+    view->set_CellState(0, 0, TamrinDataView::CheckStateChecked);
+    EXPECT_EQ(view->CellState(1, 0), TamrinDataView::CheckStateChecked);
+    EXPECT_EQ(view->CellState(2, 0), TamrinDataView::CheckStateChecked);
+
+    view->set_CellCheck(3, 0, true);
+    EXPECT_EQ(view->CellState(3, 0), TamrinDataView::CheckStateChecked);
+    EXPECT_EQ(view->CellState(4, 0), TamrinDataView::CheckStateUnchecked);
+}
+
+TEST_F(DataViewMethods, RowDepthOutsideTheRowsIsMinusOne) {
+    show();
+    addColumns(1);
+    view->AddRow("a");
+    view->AddRow("b");
+    EXPECT_EQ(view->RowDepth(-1), -1);
+    EXPECT_EQ(view->RowDepth(view->ListCount()), -1);
+    EXPECT_EQ(view->RowDepth(0), 0);
+}
+
+TEST_F(DataViewMethods, RemoveRowMinusOneChangesAndRaisesNothing) {
+    show();
+    addColumns(1);
+    for (const char* text : {"a", "b", "c"})
+        view->AddRow(text);
+    view->set_Selected(1, true);
+    ASSERT_TRUE(settle());
+    int raised = 0;
+    view->events.Change = [&] { ++raised; };
+    view->events.ScrollingLayerSizeChanged = [&] { ++raised; };
+
+    view->RemoveRow(-1);
+    EXPECT_EQ(view->AddRowCompleteTimer->Mode(), TimerTMN::kModeOff); // nothing asked for
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(view->ListCount(), 3);
+    EXPECT_EQ(view->Cell(0, 0), QStringLiteral("a"));
+    EXPECT_EQ(view->Cell(2, 0), QStringLiteral("c"));
+    EXPECT_TRUE(view->Selected(1));
+    EXPECT_EQ(raised, 0);
+}
+
+TEST_F(DataViewMethods, TenInvalidateRowCallsRedrawTheRowOnce) {
+    show();
+    addColumns(1);
+    for (const char* text : {"a", "b", "c"})
+        view->AddRow(text);
+    ASSERT_TRUE(settle());
+    paintLayer();
+
+    int passes = 0;
+    auto pass = view->RowInvalidateTimer->events.Action;
+    view->RowInvalidateTimer->events.Action = [pass, &passes](TimerTMN& t) {
+        ++passes;
+        pass(t);
+    };
+    std::vector<int> renders(3, 0);
+    view->events.RowWillRender = [&](i64 row) {
+        if (row >= 0 && row < 3) ++renders[std::size_t(row)];
+    };
+
+    for (int i = 0; i < 10; ++i)
+        view->InvalidateRow(1);
+    ASSERT_TRUE(waitFor([&] { return passes > 0; }));
+    ASSERT_TRUE(settle());
+    paintLayer();
+    paintLayer();
+    EXPECT_EQ(passes, 1);
+    EXPECT_EQ(renders, (std::vector<int>{0, 1, 0}));
+}
+
+TEST_F(DataViewMethods, RectFromCellRightAfterAddRowHasTheNewRow) {
+    show();
+    addColumns(1);
+    view->AddRow("a");
+    view->AddRow("b");
+    ASSERT_TRUE(settle());
+    const DataView::IntRect above = view->RectFromCell(1, 0);
+
+    view->AddRow("c");
+    ASSERT_NE(view->AddRowCompleteTimer->Mode(), TimerTMN::kModeOff);
+    const DataView::IntRect rect = view->RectFromCell(2, 0);
+    // The pending layout ran first.
+    EXPECT_EQ(view->AddRowCompleteTimer->Mode(), TimerTMN::kModeOff);
+    EXPECT_EQ(rect.Top, above.Top + above.Height);
+    EXPECT_EQ(rect.Height, view->RowHeight(2));
+    EXPECT_EQ(rect.Left, above.Left);
+    EXPECT_EQ(rect.Width, above.Width);
+}
+
+TEST_F(DataViewMethods, SelCountCountsTheSelectedRows) {
+    show();
+    addColumns(1);
+    view->set_SelectionType(1);
+    for (const char* text : {"a", "b", "c", "d", "e"})
+        view->AddRow(text);
+    for (i64 row : {0, 2, 4})
+        view->set_Selected(row, true);
+    EXPECT_EQ(view->SelCount(), 3);
+    EXPECT_EQ(view->SelectedRows(), (std::vector<i64>{0, 2, 4}));
+}
+
+TEST_F(DataViewMethods, HeadingMinusOneSplitsAtTabs) {
+    show();
+    addColumns(3);
+    view->set_Heading(-1, QStringLiteral("A\tB"));
+    EXPECT_EQ(view->Heading(0), QStringLiteral("A"));
+    EXPECT_EQ(view->Heading(1), QStringLiteral("B"));
+    EXPECT_EQ(view->Heading(2), QStringLiteral("C2"));
+}
+
+TEST_F(DataViewMethods, EnableVibrancyMovesTheHeadingBelowATitleBarAndRaisesThemeChanged) {
+    show();
+    int themeChanges = 0;
+    view->events.ThemeChanged = [&] { ++themeChanges; };
+    struct Case {
+        bool fullSizeContent;
+        int top;
+        i64 offset;
+    };
+    for (const Case c : {Case{true, 0, 22}, Case{true, 10, 12}, Case{true, 22, 0},
+                         Case{true, 40, 0}, Case{false, 0, 0}}) {
+        SCOPED_TRACE(c.top);
+        view->miHeaderOffset = 0;
+        view->move(0, c.top);
+        themeChanges = 0;
+        EXPECT_FALSE(view->enableVibrancy(c.fullSizeContent, false, 0,
+                                          DataView::NSVisualEffectMaterials::Light));
+        EXPECT_EQ(view->iHeaderOffset(), c.offset);
+        EXPECT_EQ(themeChanges, 1);
+    }
+    // The canvas's own entry (its material setters call it) lands there too.
+    themeChanges = 0;
+    view->set_NSVisualEffectMaterial(DataView::NSVisualEffectMaterials::Light);
+    EXPECT_EQ(themeChanges, 1);
+}
+
+} // namespace
+} // namespace apitest

@@ -1,0 +1,230 @@
+// The start of a platform drag: the owner's consent, the "rows" and "cels"
+// payloads and the text, the picture in points, what happens to the dragged
+// rows (hidden while the drag runs; taken out only after a move that a
+// target took; shown again when nobody took it), a drop back on the grid,
+// and a second drag while one runs. Qt's drag loop is replaced by the test.
+#include "kit/grid/interaction/DropRules.h"
+#include "tests/kit/grid/interaction/InputFixture.h"
+
+#include <QDrag>
+#include <pugixml.hpp>
+
+namespace {
+
+using namespace inputtest;
+using namespace TamrinDataView::Internal;
+
+// The engine with its drag loop replaced: `run` plays the user's part.
+class DragProbe : public InputProbe {
+public:
+    using InputProbe::InputProbe;
+    using InputProbe::mBackingScale;
+    std::function<Qt::DropAction(QDrag&, Qt::DropActions)> run;
+    int runs = 0;
+
+protected:
+    Qt::DropAction execDrag(QDrag& drag, Qt::DropActions supported, Qt::DropAction) override {
+        ++runs;
+        return run ? run(drag, supported) : Qt::IgnoreAction;
+    }
+};
+
+class DragStart : public InputFixture {
+protected:
+    void SetUp() override {
+        InputFixture::SetUp();
+        delete grid;
+        probe = new DragProbe(window.get());
+        grid = probe;
+        grid->setGeometry(0, kEditHeight, kWindowWidth, kWindowHeight);
+        grid->events.Change = [this] { ++changes; };
+    }
+    // The dragged rows as the hold would leave them: picture and rows.
+    void pickUp(std::vector<i64> rows) {
+        for (i64 r : rows)
+            source()->set_Selected(r, true);
+        grid->DraggingRows = rows;
+        grid->DraggingRowsImage = QImage(40, 20, QImage::Format_ARGB32_Premultiplied);
+        grid->DraggingRowsImage.fill(Qt::gray);
+    }
+    QString text(i64 row, i64 column = 0) { return source()->CellText(row, column); }
+    static pugi::xml_node root(const QMimeData& data, const QString& type, pugi::xml_document& d) {
+        EXPECT_EQ(parseGridXml(data.data(type), d), XmlReadStatus::Read);
+        return d.document_element();
+    }
+
+    DragProbe* probe = nullptr;
+};
+
+TEST_F(DragStart, WithoutTheOwnersConsentNoDragStarts) {
+    open(5, 2);
+    pickUp({1});
+    EXPECT_FALSE(grid->doBeginDragItem(false));
+    EXPECT_EQ(probe->runs, 0);
+    EXPECT_EQ(source()->Count(), 5);
+    EXPECT_FALSE(grid->CurrentDragItem);
+    EXPECT_FALSE(grid->DraggingRowsImage.isNull()) << "the caller's state is untouched";
+    grid->DraggingRowsImage = QImage();
+    EXPECT_FALSE(grid->doBeginDragItem(false)) << "no picture, no drag";
+}
+
+TEST_F(DragStart, TheRowsPayloadTextAndPicture) {
+    open(5, 2);
+    pickUp({1, 3});
+    probe->mBackingScale = 2.0;
+    std::vector<i64> offered;
+    grid->events.DragRows = [&](QMimeData*, const std::vector<i64>& rows, bool&) {
+        offered = rows;
+        return true;
+    };
+    probe->run = [&](QDrag& drag, Qt::DropActions supported) {
+        EXPECT_EQ(supported, Qt::CopyAction | Qt::MoveAction);
+        const QMimeData& data = *drag.mimeData();
+        EXPECT_EQ(DataViewInternals::inProgressDragItem.data(), &data);
+        EXPECT_EQ(grid->inProgressDragSource.data(), grid);
+        EXPECT_EQ(drag.parent(), grid);
+        EXPECT_FALSE(data.hasFormat(kCellsDragType));
+        pugi::xml_document d;
+        const pugi::xml_node table = root(data, kRowsDragType, d);
+        EXPECT_STREQ(table.name(), "TableData");
+        EXPECT_FALSE(table.child("Columns")) << "no columns section";
+        const pugi::xml_node rows = table.child("Rows");
+        EXPECT_EQ(std::distance(rows.children("Row").begin(), rows.children("Row").end()), 2);
+        EXPECT_EQ(data.text(), QStringLiteral("r1c0\tr1c1\r\nr3c0\tr3c1"));
+        EXPECT_EQ(drag.pixmap().deviceIndependentSize(), QSizeF(20, 10)) << "in points";
+        EXPECT_EQ(drag.hotSpot(), QPoint(10, 5));
+        EXPECT_TRUE(source()->RowHidden(1, false)) << "the rows leave the grid's view";
+        return Qt::IgnoreAction;
+    };
+    EXPECT_TRUE(grid->doBeginDragItem(false));
+    EXPECT_EQ(offered, (std::vector<i64>{1, 3}));
+    EXPECT_TRUE(grid->DraggingRows.empty());
+    EXPECT_TRUE(grid->DraggingRowsImage.isNull());
+}
+
+TEST_F(DragStart, ADragNobodyTakesRemovesNothing) {
+    open(5, 2);
+    pickUp({1, 3});
+    grid->events.DragRows = [](QMimeData*, const std::vector<i64>&, bool&) { return true; };
+    probe->run = [](QDrag&, Qt::DropActions) { return Qt::IgnoreAction; };
+    EXPECT_TRUE(grid->doBeginDragItem(false));
+    EXPECT_EQ(source()->Count(), 5);
+    for (i64 r = 0; r < 5; ++r) {
+        EXPECT_FALSE(source()->RowHidden(r, false)) << r;
+        EXPECT_EQ(text(r), QStringLiteral("r%1c0").arg(r));
+    }
+}
+
+TEST_F(DragStart, AMoveATargetTookTakesTheRowsOutByIdentifier) {
+    open(5, 2);
+    pickUp({1, 3});
+    grid->events.DragRows = [](QMimeData*, const std::vector<i64>&, bool&) { return true; };
+    probe->run = [&](QDrag&, Qt::DropActions) {
+        // Meanwhile a row is added above the dragged ones.
+        grid->iInsertRow(0, QStringList{QStringLiteral("first")}, 0);
+        return Qt::MoveAction;
+    };
+    EXPECT_TRUE(grid->doBeginDragItem(false));
+    ASSERT_EQ(source()->Count(), 4);
+    const QStringList expected{QStringLiteral("first"), QStringLiteral("r0c0"),
+                               QStringLiteral("r2c0"), QStringLiteral("r4c0")};
+    for (i64 r = 0; r < 4; ++r)
+        EXPECT_EQ(text(r), expected[r]);
+}
+
+TEST_F(DragStart, TheOwnerKeepsTheRowsWithTheMoveFlagOff) {
+    open(5, 2);
+    pickUp({2});
+    grid->events.DragRows = [](QMimeData*, const std::vector<i64>&, bool& move) {
+        move = false;
+        return true;
+    };
+    probe->run = [&](QDrag&, Qt::DropActions supported) {
+        EXPECT_EQ(supported, Qt::DropActions(Qt::CopyAction)) << "a copy only";
+        EXPECT_FALSE(source()->RowHidden(2, false));
+        return Qt::MoveAction;
+    };
+    EXPECT_TRUE(grid->doBeginDragItem(false));
+    EXPECT_EQ(source()->Count(), 5);
+}
+
+TEST_F(DragStart, ACellDragCarriesTheCellListAndCopies) {
+    grid->mCellSelectionMode = true;
+    open(4, 3);
+    source()->set_Selected(1, 2, true);
+    source()->set_Selected(2, 1, true);
+    grid->DraggingRowsImage = QImage(10, 10, QImage::Format_ARGB32_Premultiplied);
+    std::vector<Pair> offered;
+    grid->events.DragCells = [&](QMimeData*, const std::vector<Pair>& cells) {
+        offered = cells;
+        return true;
+    };
+    probe->run = [&](QDrag& drag, Qt::DropActions supported) {
+        EXPECT_EQ(supported, Qt::DropActions(Qt::CopyAction));
+        pugi::xml_document d;
+        const pugi::xml_node cels = root(*drag.mimeData(), kCellsDragType, d);
+        EXPECT_STREQ(cels.name(), "cels");
+        EXPECT_EQ(std::distance(cels.children("Cell").begin(), cels.children("Cell").end()), 2);
+        EXPECT_TRUE(drag.mimeData()->text().contains(QStringLiteral("r1c2")));
+        return Qt::MoveAction;
+    };
+    EXPECT_TRUE(grid->doBeginDragItem(false));
+    EXPECT_EQ(offered.size(), 2u);
+    EXPECT_EQ(source()->Count(), 4) << "a cell drag never removes rows";
+}
+
+TEST_F(DragStart, ADropBackOnTheGridMovesTheRowsOnce) {
+    open(5, 1);
+    pickUp({0});
+    grid->events.DragRows = [](QMimeData*, const std::vector<i64>&, bool&) { return true; };
+    probe->run = [&](QDrag& drag, Qt::DropActions) {
+        // The drop as the canvas hands it on, a move.
+        const QMimeData* data = drag.mimeData();
+        const QPoint at = cellPoint(3);
+        EXPECT_FALSE(probe->DragOverScrollingLayer(at.x(), at.y(), data, Qt::MoveAction));
+        probe->DropObjectScrollingLayer(data, Qt::MoveAction);
+        return Qt::MoveAction;
+    };
+    EXPECT_TRUE(grid->doBeginDragItem(false));
+    ASSERT_EQ(source()->Count(), 5) << "moved, not lost and not doubled";
+    QStringList order;
+    for (i64 r = 0; r < 5; ++r)
+        order << text(r);
+    EXPECT_EQ(order.join(u' '), QStringLiteral("r1c0 r2c0 r0c0 r3c0 r4c0"))
+        << "in before the row under the pointer, where the user aimed";
+}
+
+TEST_F(DragStart, NoSecondDragWhileOneRuns) {
+    open(3, 1);
+    pickUp({1});
+    int asked = 0;
+    grid->events.DragRows = [&](QMimeData*, const std::vector<i64>&, bool&) {
+        ++asked;
+        return true;
+    };
+    probe->run = [&](QDrag&, Qt::DropActions) {
+        grid->DraggingRowsImage = QImage(4, 4, QImage::Format_ARGB32_Premultiplied);
+        EXPECT_FALSE(grid->doBeginDragItem(false));
+        return Qt::IgnoreAction;
+    };
+    EXPECT_TRUE(grid->doBeginDragItem(false));
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(DragStart, ADragOutOfAnInListMovePutsThePickedUpRowsBack) {
+    open(4, 1);
+    pickUp({2});
+    source()->pickUpSelectedRows(); // the in-list move hid them
+    std::vector<i64> offered;
+    grid->events.DragOut = [&](const std::vector<i64>& rows, QMimeData*, bool&) {
+        offered = rows;
+        return true;
+    };
+    probe->run = [](QDrag&, Qt::DropActions) { return Qt::IgnoreAction; };
+    EXPECT_TRUE(grid->doBeginDragItem(true));
+    EXPECT_EQ(offered, (std::vector<i64>{2}));
+    EXPECT_EQ(source()->Count(), 4);
+    EXPECT_FALSE(source()->RowHidden(2, false));
+}
+
+} // namespace

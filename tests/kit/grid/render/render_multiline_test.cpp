@@ -1,0 +1,193 @@
+// Wrapped text through the engine's text entry: a text that fits is drawn
+// whole and the same in any taller band; one that overflows shows the lines
+// that fit, inside the band wherever the band lies in the picture, the last
+// of them the rest of the text cut with "…"; a band that holds one line
+// centres it; the frame rules by number; a character spacing as letter
+// spacing; word and character breaking; a printed page draws every line.
+// Checked by measurement (QFontMetricsF, the cut of platform/ui/TextLine.h)
+// and by the pixels drawn.
+#include "kit/grid/render/WrapRules.h"
+#include "platform/ui/TextBlock.h"
+#include "platform/ui/TextLine.h"
+#include "tests/kit/grid/engine/EngineFixture.h"
+
+#include <QImage>
+#include <QPainter>
+
+using namespace enginetest;
+namespace WR = TamrinDataView::Internal::WrapRules;
+
+namespace {
+
+constexpr int kW = 360;
+constexpr int kH = 200;
+constexpr double kSize = 16.0;
+const QString kWords = QStringLiteral(
+    "Batch list entries wrap over several lines when their file names are long enough");
+
+QRect ink(const QImage& image) {
+    QRect r;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu) r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+class Wrapped : public EngineFixture {
+protected:
+    void SetUp() override {
+        window = std::make_unique<QWidget>();
+        grid = new EngineProbe(window.get());
+    }
+    QImage blank() const {
+        QImage image(kW, kH, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        return image;
+    }
+    QImage draw(const QString& text, i64 x, i64 y, i64 width, i64 height, i64 vertical = 1,
+                i64 padding = 0, i64 wrap = 1, i64 alignment = 0, bool printing = false,
+                double spacing = 0.0) {
+        QImage image = blank();
+        QPainter g(&image);
+        if (spacing != 0.0) {
+            QFont f = g.font();
+            f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+            g.setFont(f);
+        }
+        grid->DrawString(g, text, x, y, width, height, alignment, vertical, QString(), false, false,
+                         kSize, 0x00000000u, printing, wrap, true, padding);
+        return image;
+    }
+    QFont font() const {
+        const QImage d = blank();
+        return grid->TextFontFor(&d, QString(), false, false, kSize);
+    }
+    QFontMetricsF metrics() const {
+        const QImage d = blank();
+        return QFontMetricsF(font(), &d);
+    }
+};
+
+} // namespace
+
+TEST(WrapRulesTest, TheFrameFollowsTheAlignmentAndNeverFallsUnderOneCapital) {
+    // Top and bottom keep their padding; middle centres.
+    EXPECT_DOUBLE_EQ(WR::wrappedFrame(10, 100, 9, 40, 1, 4, 500).top, 14.0);
+    EXPECT_DOUBLE_EQ(WR::wrappedFrame(10, 100, 9, 40, 3, 4, 500).top, 66.0);
+    EXPECT_DOUBLE_EQ(WR::wrappedFrame(10, 100, 9, 40, 2, 4, 500).top, 40.0);
+    EXPECT_DOUBLE_EQ(WR::wrappedFrame(10, 100, 9, 40, 0, 4, 500).top, 40.0);
+    EXPECT_DOUBLE_EQ(WR::wrappedFrame(10, 100, 9, 40, 2, 0, 500).height, 40.0);
+    EXPECT_DOUBLE_EQ(WR::wrappedFrame(10, 30, 9, 40, 2, 0, 500).height, 30.0) << "cut to the band";
+    // With padding at the top the frame ends at the band's bottom, not padding below it.
+    const WR::Frame padded = WR::wrappedFrame(10, 100, 9, 140, 1, 4, 500);
+    EXPECT_DOUBLE_EQ(padded.top + padded.height, 110.0);
+    // A band lower than the cap height + 1: the frame is C + 1 high and rests
+    // on the band's bottom.
+    const WR::Frame low = WR::wrappedFrame(10, 5, 9.5, 40, 2, 0, 500);
+    EXPECT_DOUBLE_EQ(low.height, 10.5);
+    EXPECT_DOUBLE_EQ(low.top + low.height, 15.0);
+    EXPECT_DOUBLE_EQ(WR::wrappedFrame(10, 100, 9, 40, 7, 0, 500).top, 460.0)
+        << "unknown codes: the bottom of the surface";
+    EXPECT_DOUBLE_EQ(WR::kernForSpacing(10.0, 24.0), 2.4);
+    EXPECT_DOUBLE_EQ(WR::printFirstBaseline(12, 100, 300, 2, 0), 12.0)
+        << "a text taller than the band starts at its top";
+    EXPECT_DOUBLE_EQ(WR::printFirstBaseline(12, 100, 40, 1, 5), 17.0);
+    EXPECT_DOUBLE_EQ(WR::printFirstBaseline(12, 100, 40, 3, 5), 67.0);
+    EXPECT_DOUBLE_EQ(WR::printFirstBaseline(12, 100, 40, 9, 5), 0.0);
+}
+
+TEST_F(Wrapped, AFittingTextIsDrawnWholeWhateverRoomIsLeft) {
+    const QFontMetricsF fm = metrics();
+    const i64 lines4 = i64(std::ceil(fm.height() * 4));
+    const QImage fitted = draw(kWords, 20, 10, 220, lines4 + 10);
+    const QRect r = ink(fitted);
+    ASSERT_FALSE(r.isEmpty());
+    EXPECT_EQ(fitted, draw(kWords, 20, 10, 220, lines4 + 60)) << "top-aligned: more room, same";
+    EXPECT_GE(r.left(), 19);
+    EXPECT_LE(r.right(), 20 + 220);
+    EXPECT_GT(r.height(), fm.height() * 2) << "over several lines";
+    // A text that measures nothing goes to the one-line drawing: nothing.
+    EXPECT_TRUE(ink(draw(QString(), 20, 10, 220, 100)).isEmpty());
+}
+
+// The band lies low in a tall picture, as a short cell in a tall row does:
+// the lines that fit stay inside the band, and the last one is the rest of
+// the text cut with "…".
+TEST_F(Wrapped, AnOverflowingTextShowsTheLinesThatFitEndingInAnEllipsis) {
+    const QFontMetricsF fm = metrics();
+    const double line = fm.height();
+    constexpr i64 x = 30, width = 200, padding = 5;
+    for (i64 y : {0, 40, 120}) {
+        SCOPED_TRACE(y);
+        const i64 height = i64(std::ceil(line * 2 + padding + 2));
+        const QImage image = draw(kWords, x, y, width, height, 1, padding);
+        const QRect r = ink(image);
+        ASSERT_FALSE(r.isEmpty());
+        EXPECT_GE(r.top(), y + padding) << "below the padding";
+        EXPECT_LT(r.bottom(), y + height) << "inside the band";
+
+        // The second line is the rest from its start, cut at its end.
+        const imvaro::ui::TextBlock block(kWords, font(), double(width),
+                                          imvaro::ui::WrapAt::WordOrAnywhere,
+                                          imvaro::ui::BlockAlign::Left, &image);
+        const QString rest = imvaro::ui::truncateLine(block.textFrom(1), fm, double(width),
+                                                      imvaro::ui::ElideMode::End);
+        ASSERT_TRUE(rest.endsWith(QChar(imvaro::ui::kEllipsis)));
+        QImage expected = blank();
+        {
+            QPainter g(&expected);
+            imvaro::ui::drawLine(g, rest, font(), Qt::black,
+                                 QPointF(double(x), double(y + padding) + line + fm.ascent()));
+        }
+        const QRect second(0, int(std::ceil(double(y + padding) + line)), kW, int(line) - 1);
+        EXPECT_EQ(image.copy(second), expected.copy(second));
+    }
+}
+
+TEST_F(Wrapped, ABandForOneLineCentresItWhereverTheBandIs) {
+    const QFontMetricsF fm = metrics();
+    const i64 height = i64(std::floor(fm.height() * 1.6));
+    for (i64 vertical : {1, 2, 3}) {
+        SCOPED_TRACE(vertical);
+        const QRect r = ink(draw(kWords, 30, 40, 200, height, vertical, 3));
+        ASSERT_FALSE(r.isEmpty());
+        EXPECT_NEAR((r.top() + r.bottom() + 1) / 2.0, 40 + height / 2.0, 1.5);
+        EXPECT_LE(r.right(), 30 + 200);
+    }
+    // Lower than a line: still one line, centred, not nothing.
+    const QRect tiny = ink(draw(kWords, 30, 40, 200, 6, 2));
+    ASSERT_FALSE(tiny.isEmpty());
+    EXPECT_NEAR((tiny.top() + tiny.bottom() + 1) / 2.0, 43.0, 1.5);
+}
+
+TEST_F(Wrapped, WordsAndCharactersBreakDifferentlyAndSpacingWidens) {
+    const QFontMetricsF fm = metrics();
+    const i64 width = i64(fm.horizontalAdvance(QStringLiteral("Batch list ent")));
+    const QImage words = draw(kWords, 10, 10, width, 150, 1, 0, 1);
+    const QImage chars = draw(kWords, 10, 10, width, 150, 1, 0, 2);
+    EXPECT_NE(words, chars);
+    EXPECT_GT(ink(chars).right(), ink(words).right()) << "characters fill the line further";
+
+    const QString shortText = QStringLiteral("abcdefghij");
+    const int plain = ink(draw(shortText, 10, 10, 340, 100)).width();
+    const int spaced = ink(draw(shortText, 10, 10, 340, 100, 1, 0, 1, 0, false, 10.0)).width();
+    EXPECT_NEAR(spaced - plain, 9 * WR::kernForSpacing(10.0, kSize), 3.0)
+        << "spacing 10 at size 16 kerns by 1.6 after each letter";
+}
+
+TEST_F(Wrapped, RightAlignedLinesEndAtTheBandsEdge) {
+    const QRect r = ink(draw(kWords, 20, 10, 200, 150, 1, 0, 1, 3));
+    ASSERT_FALSE(r.isEmpty());
+    EXPECT_NEAR(r.right() + 1, 220, 2.5);
+    EXPECT_GT(r.left(), 20);
+}
+
+TEST_F(Wrapped, APrintedPageDrawsEveryLineUncut) {
+    const QFontMetricsF fm = metrics();
+    const i64 height = i64(fm.height()); // room for one line
+    const QRect page = ink(draw(kWords, 20, 10, 200, height, 1, 0, 1, 0, true));
+    ASSERT_FALSE(page.isEmpty());
+    EXPECT_GT(page.bottom(), 10 + height * 2) << "lines below the band are drawn too";
+    EXPECT_TRUE(ink(draw(kWords, 20, 10, 200, height, 1, 0, 1, 7, true)).isEmpty())
+        << "an unknown alignment draws nothing on a page";
+}
