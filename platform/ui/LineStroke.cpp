@@ -17,6 +17,8 @@ namespace {
 constexpr double kVisibleMargin = 4.0;
 // Dash pattern: on and off, each this many line widths.
 constexpr double kDashWidths = 2.0;
+// Coordinates within this many units reach no limit of the painter's.
+constexpr double kOrdinaryCoordinate = 1e6;
 
 // The painter's surface in its own units, widened by the margin; the whole
 // plane when the transform cannot be inverted. The combined transform maps
@@ -43,6 +45,22 @@ double positiveMod(double a, double m) {
 // One axis-aligned line: along from a to b (inclusive units) at c across.
 void fillAxisLine(QPainter& p, bool horizontal, double a, double b, double c, double width,
                   const QColor& color, std::optional<double> phase) {
+    // Grid lines come by the thousand in a few colours: a brush made for
+    // each would cost more than the fill.
+    thread_local QBrush brush;
+    if (brush.color() != color || brush.style() != Qt::SolidPattern) brush = QBrush(color);
+    // A solid line of ordinary coordinates is left to the painter's own
+    // clipping; dashes and far coordinates are cut to the surface first.
+    const auto ordinary = [](double v) { return std::fabs(v) < kOrdinaryCoordinate; };
+    if (!phase && ordinary(a) && ordinary(b) && ordinary(c) && width < kOrdinaryCoordinate) {
+        const double lo = std::min(a, b);
+        const double len = std::fabs(b - a) + 1.0;
+        const double across = c + std::floor((1.0 - width) / 2.0);
+        const QRectF r =
+            horizontal ? QRectF(lo, across, len, width) : QRectF(across, lo, width, len);
+        p.fillRect(r, brush);
+        return;
+    }
     const QRectF visible = visibleUnits(p, width);
     if (visible.isEmpty()) return;
     const double across = c + std::floor((1.0 - width) / 2.0);
@@ -55,10 +73,6 @@ void fillAxisLine(QPainter& p, bool horizontal, double a, double b, double c, do
     const double hi = std::min(std::max(a, b), std::ceil(alongHi));
     if (lo > hi) return;
 
-    // Grid lines come by the thousand in a few colours: a brush made for
-    // each would cost more than the fill.
-    thread_local QBrush brush;
-    if (brush.color() != color || brush.style() != Qt::SolidPattern) brush = QBrush(color);
     const auto fill = [&](double from, double to) { // inclusive units along
         const QRectF r = horizontal ? QRectF(from, across, to - from + 1.0, width)
                                     : QRectF(across, from, width, to - from + 1.0);

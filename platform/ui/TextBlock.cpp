@@ -97,6 +97,36 @@ QString TextBlock::textFrom(int i) const {
     return oneLine(mText.mid(line.textStart()));
 }
 
+QString TextBlock::textFromCut(int i, double width, const QFontMetricsF& metrics) const {
+    const QTextLine line = mLayout->lineAt(i);
+    if (!line.isValid()) return {};
+    const int start = line.textStart();
+    const QString rest = oneLine(mText.mid(start));
+    const auto fits = [&](const QString& t) {
+        return metrics.horizontalAdvance(t) <= width + kFitTolerance;
+    };
+    if (fits(rest)) return rest;
+    const QString ellipsis(kEllipsis);
+    if (!fits(ellipsis)) return {};
+    const int end = int(mText.size());
+    // Where the line reaches the width less the "…", as the layout measured
+    // it; then the cut itself is measured, and moved by whole characters.
+    int pos =
+        line.xToCursor(line.naturalTextRect().left() + width - metrics.horizontalAdvance(ellipsis),
+                       QTextLine::CursorOnCharacter);
+    pos = std::clamp(pos, start, end);
+    if (!mLayout->isValidCursorPosition(pos)) pos = mLayout->previousCursorPosition(pos);
+    const auto cut = [&](int p) { return rest.left(p - start) + ellipsis; };
+    while (pos > start && !fits(cut(pos)))
+        pos = mLayout->previousCursorPosition(pos);
+    while (pos < end) {
+        const int next = mLayout->nextCursorPosition(pos);
+        if (next <= pos || next >= end || !fits(cut(next))) break;
+        pos = next;
+    }
+    return cut(pos);
+}
+
 void TextBlock::drawLines(QPainter& painter, const QPointF& topLeft, int first, int count,
                           const QColor& color) const {
     const int last = std::min(mLayout->lineCount(), first + count);

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -44,6 +45,10 @@ public:
     double lineLeft(int i) const;
     // The text from the start of line i to the end, breaks turned to spaces.
     QString textFrom(int i) const;
+    // That text on one line, cut at its end with "…" to fit width in the
+    // metrics' font (the block's): the cut of truncateLine, found from this
+    // layout's line i with a measurement or two instead of a search.
+    QString textFromCut(int i, double width, const QFontMetricsF& metrics) const;
     // Draws lines first to first + count - 1 with the block's top-left at
     // topLeft, in colour; the painter's pen is put back.
     void drawLines(QPainter& painter, const QPointF& topLeft, int first, int count,

@@ -44,6 +44,13 @@
 //   text drawing
 //   drawing primitives: grid lines, borders, column feedback, the static heading
 //   row rendering and the row cache
+//   widget pictures
+//   containers in cells
+//   child-row, dragged-rows and column pictures
+//   hierarchy, group and widget cells
+//   heading
+//   scrolling layer paint: locked columns, folder animation, grid lines, focus ring
+//   stand-ins for later steps: rendering
 //   scrolling layer paint
 //   pointer and keyboard input
 //   cell search and navigation
@@ -852,8 +859,7 @@ public:
     void set_iPaintEmptyRows(bool value);
     QString SystemFont() const { return mSystemFont; } // "" is the system font
     void set_SystemFont(const QString& name) { mSystemFont = name; }
-    // The application font's size in the units grid text is drawn in,
-    // truncated; nothing sets it.
+    // The application font's point size, truncated; nothing sets it.
     i64 SystemFontSize() const;
 
     // ===== selection, focus, scroll and sort properties
@@ -2136,6 +2142,23 @@ public:
         ColorValue color = 0xFF000000u;
     };
     PainterShadow mShadow;
+    // The font the wrapped drawing made last, and what for: a screen of
+    // cells asks for the same one over and over, and a font made anew
+    // resolves its glyph engine again (DrawStringMultiline).
+    struct WrappedFont {
+        QString name;
+        bool bold = false;
+        bool italic = false;
+        double size = 0.0;
+        double spacing = 0.0;
+        double dpi = 0.0;
+        double zoomScale = 0.0;
+        int noSubpixel = 0;
+        QFont base;
+        bool operator==(const WrappedFont&) const = default;
+    };
+    WrappedFont mWrappedFontKey;
+    QFont mWrappedFont;
 
     // ===== Folder animation
     // a folder's open or close animation is running; stepped by each frame

@@ -7,7 +7,9 @@
 #include "kit/grid/engine/DataViewInternals.h"
 #include "kit/grid/interaction/CellEdit.h"
 #include "platform/core/numeric.h"
-#include "platform/ui/TextLine.h"
+
+#include <QApplication>
+#include <QFont>
 
 namespace TamrinDataView::Internal {
 
@@ -137,9 +139,10 @@ void DataViewInternals::set_iPaintEmptyRows(bool value) {
 }
 
 i64 DataViewInternals::SystemFontSize() const {
-    // In the units the grid's text is drawn in, so that a text size of 0
-    // draws as large as the application's own text.
-    return imvaro::toInt64Saturating(imvaro::ui::systemFontSize());
+    // The application font's point size (its pixel size when it has none).
+    const QFont f = QApplication::font();
+    return f.pointSizeF() > 0.0 ? imvaro::toInt64Saturating(f.pointSizeF())
+                                : imvaro::toInt64Saturating(double(f.pixelSize()));
 }
 
 } // namespace TamrinDataView::Internal

@@ -122,6 +122,26 @@ bool isFocusTab(const QKeyEvent& k) {
            !(k.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
 }
 
+// Both text fields offer Tab and Backtab to their key handler before Qt's
+// focus chain sees them; true when the handler took the key.
+template <class Field> bool takeFocusTab(Field& field, QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (!isFocusTab(*k) || !field.events.KeyDown || !field.events.KeyDown(*k)) return false;
+    k->accept();
+    return true;
+}
+
+// A key goes to the handler first; Paste goes through the field's own paste
+// so the handler can decide it. True when the key needs nothing more.
+template <class Field> bool takeKeyOrPaste(Field& field, QKeyEvent* e) {
+    const bool handled = field.events.KeyDown && field.events.KeyDown(*e);
+    if (!handled && !e->matches(QKeySequence::Paste)) return false;
+    if (!handled) field.EditPaste_Action();
+    e->accept();
+    return true;
+}
+
 // A popup taking the keyboard (a context menu, the editor's own) or the
 // window losing its activation leaves the editor where it is: neither is the
 // user leaving the cell.
@@ -201,28 +221,11 @@ void textFieldWithPasteHandler::set_TextSize(double size) {
 }
 
 bool textFieldWithPasteHandler::event(QEvent* e) {
-    // Tab and Backtab go to the key handler before Qt's focus chain.
-    if (e->type() == QEvent::KeyPress && isFocusTab(*static_cast<QKeyEvent*>(e))) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (events.KeyDown && events.KeyDown(*k)) {
-            k->accept();
-            return true;
-        }
-    }
-    return QLineEdit::event(e);
+    return takeFocusTab(*this, e) || QLineEdit::event(e);
 }
 
 void textFieldWithPasteHandler::keyPressEvent(QKeyEvent* e) {
-    if (events.KeyDown && events.KeyDown(*e)) {
-        e->accept();
-        return;
-    }
-    if (e->matches(QKeySequence::Paste)) {
-        EditPaste_Action();
-        e->accept();
-        return;
-    }
-    QLineEdit::keyPressEvent(e);
+    if (!takeKeyOrPaste(*this, e)) QLineEdit::keyPressEvent(e);
 }
 
 void textFieldWithPasteHandler::mouseReleaseEvent(QMouseEvent* e) {
@@ -332,27 +335,11 @@ void textAreaWithPasteHandler::set_TextSize(double size) {
 }
 
 bool textAreaWithPasteHandler::event(QEvent* e) {
-    if (e->type() == QEvent::KeyPress && isFocusTab(*static_cast<QKeyEvent*>(e))) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (events.KeyDown && events.KeyDown(*k)) {
-            k->accept();
-            return true;
-        }
-    }
-    return QPlainTextEdit::event(e);
+    return takeFocusTab(*this, e) || QPlainTextEdit::event(e);
 }
 
 void textAreaWithPasteHandler::keyPressEvent(QKeyEvent* e) {
-    if (events.KeyDown && events.KeyDown(*e)) {
-        e->accept();
-        return;
-    }
-    if (e->matches(QKeySequence::Paste)) {
-        EditPaste_Action();
-        e->accept();
-        return;
-    }
-    QPlainTextEdit::keyPressEvent(e);
+    if (!takeKeyOrPaste(*this, e)) QPlainTextEdit::keyPressEvent(e);
 }
 
 bool textAreaWithPasteHandler::canInsertFromMimeData(const QMimeData* source) const {

@@ -31,13 +31,11 @@ void DataViewInternals::drawGridLines(QPainter& g, const GridLineRects& rects, i
     const std::shared_ptr<DataSource> ds = iDataSource(); // kept: an owner may bind another
     const i64 n = iColumnCount() + 1;
     const i64 width = imvaro::toInt64Saturating(scale);
-    // Copied, in cell-index order (rows top down, left to right): the owner's
-    // code runs between cells and may change what the caller holds.
-    const std::vector<std::pair<i64, IntRect>> cells(rects.begin(), rects.end());
     GridLines::EdgeMarks marks;
-    marks.reserve(cells.size());
+    marks.reserve(rects.size());
 
-    for (const auto& [index, rect] : cells) {
+    // One cell: offered to the owner, else its eight steps.
+    const auto cellLines = [&](i64 index, const IntRect& rect) {
         const GridLines::CellAt at = GridLines::splitCellIndex(index, n);
         const i64 row = at.row;
         const i64 column = at.column;
@@ -47,7 +45,7 @@ void DataViewInternals::drawGridLines(QPainter& g, const GridLineRects& rects, i
             mapColumnGet(shown);
             if (raise(events.GridlinePaint, g, row, shown, cell)) {
                 GridLines::markTakenOver(row, column, n, marks);
-                continue;
+                return;
             }
         }
         const IntRect lines{rect.Left - lineOffsetX, rect.Top - lineOffsetY, rect.Width,
@@ -84,6 +82,17 @@ void DataViewInternals::drawGridLines(QPainter& g, const GridLineRects& rects, i
                                  [&](i64 x1, i64 y1, i64 x2, i64 y2, i64 s, ColorValue c) {
                                      DrawGridLine(g, x1, y1, x2, y2, s, c, width);
                                  });
+    };
+    // In cell-index order (rows top down, left to right). The owner's code
+    // runs between cells and may change what the caller holds: with a
+    // handler the cells are copied first.
+    if (events.GridlinePaint) {
+        const std::vector<std::pair<i64, IntRect>> cells(rects.begin(), rects.end());
+        for (const auto& [index, rect] : cells)
+            cellLines(index, rect);
+    } else {
+        for (const auto& [index, rect] : rects)
+            cellLines(index, rect);
     }
     DrawnGridLinesT = std::move(marks.top);
     DrawnGridLinesL = std::move(marks.left);

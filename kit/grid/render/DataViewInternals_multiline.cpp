@@ -70,11 +70,27 @@ void DataViewInternals::DrawStringMultiline(QPainter& g, const QString& text, i6
     const std::optional<QString> checked = stringToNSString(text);
     if (!checked) return;
 
-    QFont font = TextFontFor(device, fontName, bold, italic, textSize);
-    font.setStyleStrategy(QFont::StyleStrategy(
-        font.styleStrategy() | (g.font().styleStrategy() & QFont::NoSubpixelAntialias)));
-    if (const double spacing = characterSpacing(g); spacing != 0.0)
-        font.setLetterSpacing(QFont::AbsoluteSpacing, WrapRules::kernForSpacing(spacing, textSize));
+    const double spacing = characterSpacing(g);
+    const int noSubpixel = g.font().styleStrategy() & QFont::NoSubpixelAntialias;
+    const WrappedFont key{fontName,
+                          bold,
+                          italic,
+                          textSize,
+                          spacing,
+                          double(device->logicalDpiY()),
+                          mBackingScale * mZoom,
+                          noSubpixel,
+                          imvaro::ui::systemFont()};
+    if (!(key == mWrappedFontKey)) {
+        QFont made = TextFontFor(device, fontName, bold, italic, textSize);
+        made.setStyleStrategy(QFont::StyleStrategy(made.styleStrategy() | noSubpixel));
+        if (spacing != 0.0)
+            made.setLetterSpacing(QFont::AbsoluteSpacing,
+                                  WrapRules::kernForSpacing(spacing, textSize));
+        mWrappedFont = made;
+        mWrappedFontKey = key;
+    }
+    const QFont font = mWrappedFont;
     const QFontMetricsF metrics(font, device);
     const QColor color = imvaro::toQColor(textColor);
     const WrapAt wrap = wrapMode == 1 ? WrapAt::WordOrAnywhere : WrapAt::Anywhere;
@@ -118,15 +134,14 @@ void DataViewInternals::DrawStringMultiline(QPainter& g, const QString& text, i6
     // cut at its end. A band lower than a line still shows one, centred.
     const int shown = std::max(1, fitting);
     block.drawLines(g, topLeft, 0, shown - 1, color);
-    const QString rest = imvaro::ui::truncateLine(block.textFrom(shown - 1), metrics, bandW,
-                                                  imvaro::ui::ElideMode::End);
+    const QString rest = block.textFromCut(shown - 1, bandW, metrics);
     if (rest.isEmpty()) return;
     const double left = alignedLeft(double(x), bandW, metrics.horizontalAdvance(rest), alignment);
     double baseline = 0.0;
     if (shown == 1) {
-        // Its ink centred in the band, wherever the frame lies.
-        const QRectF ink = metrics.tightBoundingRect(rest);
-        baseline = double(y) + bandH / 2.0 - (ink.top() + ink.bottom()) / 2.0;
+        // Its capitals centred in the band, wherever the frame lies, as the
+        // one-line drawing centres a line.
+        baseline = double(y) + (bandH + metrics.capHeight()) / 2.0;
     } else {
         baseline = frame.top + block.lineTop(shown - 1) + block.lineAscent(shown - 1);
     }

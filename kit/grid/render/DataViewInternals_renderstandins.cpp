@@ -35,16 +35,34 @@ QImage DataViewInternals::AddShadow(const QImage& picture, i64 size, bool top, b
     QImage source = picture;
     source.setDevicePixelRatio(1.0);
     QPainter g(&out);
+    // A soft shadow loses nothing when blurred at a fraction of the size: a
+    // tall dragged picture would otherwise cost a blur of every pixel.
+    const double blur = double(size) / 2.0;
+    const int factor = std::max(1, imvaro::toIntSaturating(blur / 3.0));
+    const QImage small = factor > 1 ? source.scaled(std::max(1, source.width() / factor),
+                                                    std::max(1, source.height() / factor),
+                                                    Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                                    : source;
     int margin = 0;
-    const QImage shadow = imvaro::ui::shadowSilhouette(source, double(size) / 2.0,
+    const QImage shadow = imvaro::ui::shadowSilhouette(small, blur / double(factor),
                                                        imvaro::toQColor(kShadowColor), &margin);
     const double dy = double(imvaro::toInt64Saturating(double(bm) * 0.25));
-    g.drawImage(QPointF(double(lm - margin), double(tm - margin) + dy), shadow);
+    {
+        g.save();
+        g.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        const double sx = double(source.width()) / double(std::max(1, small.width()));
+        const double sy = double(source.height()) / double(std::max(1, small.height()));
+        g.drawImage(QRectF(double(lm) - double(margin) * sx, double(tm) - double(margin) * sy + dy,
+                           double(shadow.width()) * sx, double(shadow.height()) * sy),
+                    shadow);
+        g.restore();
+    }
     // No shadow under the picture itself, so a translucent one is not darkened.
     QImage cut = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int cutWidth = cut.width();
     for (int y = 0; y < cut.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(cut.scanLine(y));
-        for (int x = 0; x < cut.width(); ++x)
+        for (int x = 0; x < cutWidth; ++x)
             line[x] = qAlpha(line[x]) > 0 ? 0xFF000000u : 0u;
     }
     g.setCompositionMode(QPainter::CompositionMode_DestinationOut);

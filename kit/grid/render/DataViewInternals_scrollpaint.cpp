@@ -180,8 +180,17 @@ bool DataViewInternals::PaintScrollingLayer(QPainter& g, const DoubleRect& area,
     // Lines are drawn on g in its own units: the rectangles move by the paint's
     // origin (the scrolled ones) and, for the locked ones, back by the scroll.
     const i64 scrolledOffset = toInt64Saturating(originX * Zc);
-    if (p.gridLines) drawGridLines(g, p.scrolledRects, scrolledOffset, scrolledOffset, 0, 1.0);
-    drawFocusRing(g, p);
+    {
+        // Like the scrolled rows, right of the locked columns: translucent
+        // locked pictures (a dark palette's rows) would show them through.
+        const PainterState scrolled(g);
+        if (scrolledSideways && LockedColumnCount >= 1)
+            g.setClipRect(
+                QRectF(double(lockedWidth) / p.B, -kUnbounded, kUnbounded, 2.0 * kUnbounded),
+                Qt::IntersectClip);
+        if (p.gridLines) drawGridLines(g, p.scrolledRects, scrolledOffset, scrolledOffset, 0, 1.0);
+        drawFocusRing(g, p);
+    }
     if (LockedColumnCount > 0 && scrolledSideways) {
         drawLockedColumns(g, p);
         const i64 lockedOffset = toInt64Saturating(originX * Zc + L.left());

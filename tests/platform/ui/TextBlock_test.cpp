@@ -78,3 +78,28 @@ TEST(TextBlock, AlignsLinesAndCountsLetterSpacing) {
     const TextBlock spaced(text, f, 300.0, WrapAt::Anywhere, BlockAlign::Left, &d);
     EXPECT_NEAR(spaced.naturalSize().width() - w, 3 * 2.4, 1.0);
 }
+
+// The cut of a line's rest is truncateLine's, whatever the width and the
+// wrapping, line breaks and characters of more than one code unit included.
+TEST(TextBlock, TheRestOfALineIsCutAsTruncateLineCutsIt) {
+    const QImage d = device();
+    const QFont f = font(&d);
+    const QFontMetricsF fm(f, &d);
+    for (const QString& text :
+         {QStringLiteral("alpha beta gamma delta epsilon zeta eta theta iota kappa"),
+          QStringLiteral("IMG_2041_holiday_at_the_seaside_with_a_long_name.jpg"),
+          QStringLiteral("short\nline then a much longer line after the break"),
+          QStringLiteral(
+              "e\u0301e\u0301 accents \U0001F600 and a word-that-is-very-long-indeed")}) {
+        for (WrapAt wrap : {WrapAt::WordOrAnywhere, WrapAt::Anywhere})
+            for (double width : {40.0, 77.0, 130.0, 260.0}) {
+                const TextBlock block(text, f, width, wrap, BlockAlign::Left, &d);
+                for (int i = 0; i < block.lineCount(); ++i) {
+                    SCOPED_TRACE(testing::Message()
+                                 << text.toStdString() << " " << width << " " << i);
+                    EXPECT_EQ(block.textFromCut(i, width, fm),
+                              truncateLine(block.textFrom(i), fm, width, ElideMode::End));
+                }
+            }
+    }
+}

@@ -8,10 +8,21 @@ using namespace enginetest;
 
 namespace {
 
+class ResizeProbe : public EngineProbe {
+public:
+    using EngineProbe::EngineProbe;
+    using TamrinScrollingCanvas::lZoom;
+    using TamrinScrollingCanvas::mZoom;
+};
+
 class EngineColumnResize : public EngineFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        window = std::make_unique<QWidget>();
+        window->resize(kWindowWidth, kWindowHeight);
+        probe = new ResizeProbe(window.get());
+        grid = probe;
+        grid->setGeometry(0, 0, kWindowWidth, kWindowHeight);
         show();
         ASSERT_TRUE(settle());
         grid->events.ColumnResize = [this](i64 column) { resized.push_back(column); };
@@ -32,6 +43,7 @@ protected:
         return out;
     }
     std::vector<i64> resized;
+    ResizeProbe* probe = nullptr;
 };
 
 } // namespace
@@ -82,6 +94,28 @@ TEST_F(EngineColumnResize, AStepThatMovesAnotherColumnIsUndone) {
     EXPECT_EQ(expressions(), (QStringList{"101", "100", "*"})) << "moved by 1: kept";
     EXPECT_EQ(grid->CachedColumnWidths, (std::vector<i64>{101, 100, 199}));
     EXPECT_EQ(grid->ColumnResizeLastAcceptedX, 101);
+
+    // An undone step leaves the columns the same objects a host may hold.
+    const auto first = source()->Column(0);
+    grid->Calculate_ColumnWidthsDrag(0, 150);
+    EXPECT_EQ(source()->Column(0), first);
+    EXPECT_EQ(first->WidthExpression, QStringLiteral("101"));
+}
+
+TEST_F(EngineColumnResize, PercentagesAreWrittenAsTheLayoutReadsThem) {
+    // Zoom 2 with the zoom scaling the widths: a drag works in 200 points,
+    // the layout shares out 400, and reads a percentage against those.
+    columns(QStringLiteral("25%,100,*"));
+    grid->mZoomScalesColumnWidths = true;
+    grid->mAllowsUnderflow = true;
+    probe->mZoom = 2.0;
+    probe->lZoom = 2.0;
+    grid->Calculate_ColumnWidths();
+    ASSERT_EQ(grid->CachedColumnWidths.at(0), 100);
+    grid->set_ColumnResizingIndex(0);
+    grid->Calculate_ColumnWidthsDrag(0, 120);
+    EXPECT_EQ(source()->Column(0)->WidthExpression, QStringLiteral("30.00%"));
+    EXPECT_EQ(grid->CachedColumnWidths.at(0), 120) << "read back as written";
 }
 
 TEST_F(EngineColumnResize, TheLastColumnIsResizedInPointsWithoutAnEvent) {

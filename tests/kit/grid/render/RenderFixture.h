@@ -70,6 +70,9 @@ protected:
         neighbour->setGeometry(0, kWindowHeight, kWindowWidth, kNeighbourHeight);
         grid->setFocusPolicy(Qt::StrongFocus);
         grid->mUsesSystemColors = false;
+        // Columns as wide as their expressions say, not stretched to fill
+        // the control (the layout fits them unless underflow is allowed).
+        grid->mAllowsUnderflow = true;
         grid->iUsesAlternatingRowColors = true;
         grid->miListBackgroundColorA = kRowA;
         grid->miListBackgroundColorB = kRowB;

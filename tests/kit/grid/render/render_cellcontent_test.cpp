@@ -120,11 +120,14 @@ TEST_F(CellContentTest, TheEditedCellProgressAndMaskedCells) {
     const QImage picture = row(0);
     EXPECT_EQ(inkPixels(picture, cell(1), rgb(kRowA)), 0) << "edited";
     EXPECT_GT(inkPixels(picture, cell(2), rgb(kRowA)), 10);
-    // A progress cell shows its bar, not its text: another text leaves its
-    // pixels as they were.
-    source()->set_CellValue(0, 3, Variant("a different text"));
-    EXPECT_EQ(row(0).copy(cell(3)), picture.copy(cell(3))) << "progress";
     grid->meditingCell = TamrinDataView::Pair{};
+    // A progress cell shows its bar and never its text.
+    source()->set_CellValue(0, 3, Variant(0.5));
+    const QImage bar = row(0).copy(cell(3));
+    EXPECT_GT(inkPixels(bar, bar.rect(), rgb(kRowA)), 10) << "progress";
+    grid->Clear_CachedRow(0);
+    source()->set_CellValue(0, 3, Variant(QStringLiteral("0.5")));
+    EXPECT_EQ(row(0).copy(cell(3)), bar) << "progress text";
 
     // A masked cell shows one bullet per character.
     source()->set_CellValue(1, 0, Variant("abc"));

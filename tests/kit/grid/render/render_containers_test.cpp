@@ -205,6 +205,22 @@ TEST_F(ContainerCells, AClassThatCannotBeMadeThrowsAndStoresNoPair) {
     EXPECT_EQ(box->parentWidget(), nullptr);
 }
 
+TEST_F(ContainerCells, AContainerKeepsItsSizeInPointsAtEveryScale) {
+    fill(3, 2);
+    show();
+    settle();
+    auto box = std::make_shared<BlockContainer>();
+    box->mLockRight = false; // at its own width from the cell's left
+    box->mLockBottom = false;
+    source()->Column(1)->CellContainer = box;
+    probe().mBackingScale = 2.0;
+    (void)grid->Render_RowSeg(1, 0, 800, 20, false, 0, 2, 2.0, true);
+    const auto clone = grid->CellContainerClones[box.get()];
+    EXPECT_EQ(clone->width(), 80);
+    EXPECT_EQ(clone->height(), 20);
+    source()->Column(1)->CellContainer = nullptr;
+}
+
 TEST_F(ContainerCells, AContainerCellInARow) {
     fill(3, 2);
     show();

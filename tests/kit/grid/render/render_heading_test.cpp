@@ -95,6 +95,14 @@ TEST_F(HeadingCells, TheSortMarkAndTheCaptionsRoom) {
     const std::map<i64, i64> custom = captionWidths();
     EXPECT_EQ(custom.at(0) - custom.at(1), 10);
 
+    // The room is 10 points at every scale.
+    probe().mBackingScale = 2.0;
+    grid->Calculate_ColumnWidths();
+    const std::map<i64, i64> sharp = captionWidths();
+    EXPECT_EQ(sharp.at(0) - sharp.at(1), 10);
+    probe().mBackingScale = 1.0;
+    grid->Calculate_ColumnWidths();
+
     // Ascending: apex down (wide rows first); descending: apex up.
     grid->miHeadingTextColor = 0x00000000u;
     grid->miHeadingSelectedTextColor = 0x00000000u;

@@ -144,8 +144,10 @@ TEST_F(Wrapped, AnOverflowingTextShowsTheLinesThatFitEndingInAnEllipsis) {
     }
 }
 
+// Its capitals centred, as the one-line drawing centres a line.
 TEST_F(Wrapped, ABandForOneLineCentresItWhereverTheBandIs) {
     const QFontMetricsF fm = metrics();
+    const QString kWords = QStringLiteral("BATCH LIST ENTRIES WRAP OVER SEVERAL LINES WHEN LONG");
     const i64 height = i64(std::floor(fm.height() * 1.6));
     for (i64 vertical : {1, 2, 3}) {
         SCOPED_TRACE(vertical);

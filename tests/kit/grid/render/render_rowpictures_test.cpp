@@ -4,6 +4,7 @@
 #include "tests/kit/grid/render/RenderFixture.h"
 
 #include <QPainter>
+#include <stdexcept>
 
 namespace rendertest {
 namespace {
@@ -150,6 +151,31 @@ TEST_F(RowPictures, DraggedCellsShowTheCellOrTheText) {
     EXPECT_LE(grid->DraggingRowsImage.width(), DataViewInternals::kMaxDraggedTextWidth);
     EXPECT_GT(
         inkPixels(grid->DraggingRowsImage, grid->DraggingRowsImage.rect(), qRgb(255, 255, 255)), 0);
+}
+
+TEST_F(RowPictures, ALongSelectionTextIsCutToTheBox) {
+    fill(3000, 1);
+    grid->mCellSelectionMode = true;
+    show();
+    settle();
+    for (i64 r = 0; r < 3000; ++r)
+        source()->set_Selected(r, 0, true);
+    grid->Render_DraggingRows(false);
+    EXPECT_LE(grid->DraggingRowsImage.width(), DataViewInternals::kMaxDraggedTextWidth);
+    EXPECT_LE(grid->DraggingRowsImage.height(), DataViewInternals::kMaxDraggedTextHeight + 5 + 10);
+}
+
+TEST_F(RowPictures, AThrowingHandlerLeavesNoRowShownUnselected) {
+    fill(10, 2);
+    show();
+    settle();
+    source()->set_Selected(2, true);
+    grid->events.RowWillRender = [](i64) { throw std::runtime_error("owner"); };
+    grid->DraggingRows = {2, 3};
+    EXPECT_THROW(grid->Render_DraggingRows(false), std::runtime_error);
+    grid->events.RowWillRender = nullptr;
+    EXPECT_TRUE(grid->RenderRowsUnselected.empty());
+    EXPECT_TRUE(grid->renderSelected(2, 0));
 }
 
 TEST_F(RowPictures, ColumnPictureUnderItsHeading) {
