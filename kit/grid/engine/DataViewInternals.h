@@ -1396,6 +1396,12 @@ public:
     QImage AddShadow(const QImage& picture, i64 size, bool top, bool bottom, bool left, bool right);
     QString SelectionAsText(); // cells by tab, rows by CR LF
 
+    // ===== clipboard (stand-ins until the clipboard step:
+    // output/DataViewInternals_clipboardstandins.cpp)
+    virtual void iCopy();  // the selection as text onto the clipboard
+    virtual void iCut();   // as iCopy, then empties the selected cells or removes the rows
+    virtual void iPaste(); // the clipboard's text into the grid from the selection on
+
     // ===== rendering stand-ins
     // Members of later steps that the rendering calls today, each the least it
     // needs (render/DataViewInternals_cellbackground.cpp, _cellcontent.cpp,
