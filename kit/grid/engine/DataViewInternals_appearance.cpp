@@ -7,9 +7,12 @@
 #include "kit/grid/engine/DataViewInternals.h"
 #include "kit/grid/interaction/CellEdit.h"
 #include "platform/core/numeric.h"
+#include "platform/ui/TextLine.h"
 
 #include <QApplication>
 #include <QFont>
+#include <algorithm>
+#include <cmath>
 
 namespace TamrinDataView::Internal {
 
@@ -139,10 +142,10 @@ void DataViewInternals::set_iPaintEmptyRows(bool value) {
 }
 
 i64 DataViewInternals::SystemFontSize() const {
-    // The application font's point size (its pixel size when it has none).
-    const QFont f = QApplication::font();
-    return f.pointSizeF() > 0.0 ? imvaro::toInt64Saturating(f.pointSizeF())
-                                : imvaro::toInt64Saturating(double(f.pixelSize()));
+    // Sizes in the grid are in its own units (logical pixels, a point of a
+    // 72 dpi screen), so the application font's size is converted to them:
+    // a 9 pt font on a 96 dpi screen is 12 units, as large as the rows' text.
+    return std::max<i64>(1, imvaro::toInt64Saturating(std::round(imvaro::ui::systemFontSize())));
 }
 
 } // namespace TamrinDataView::Internal

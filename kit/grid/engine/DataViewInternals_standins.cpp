@@ -20,7 +20,6 @@ namespace {
 
 constexpr std::int64_t kUnsetHeadingHeight = -1; // a stored -1 reads as this default
 constexpr std::int64_t kDefaultHeadingHeight = 20;
-constexpr std::int64_t kSystemHeadingTextSize = 11; // points
 // The row caches keep twenty views' worth of rows, within these bounds.
 constexpr std::int64_t kCacheViewsOfRows = 20;
 constexpr std::int64_t kMinCacheRowCount = 50;

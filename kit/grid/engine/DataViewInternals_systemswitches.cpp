@@ -4,10 +4,13 @@
 // headers on measures the heading the style draws. The scheme and the theme
 // refresh are render/_colorscheme.cpp.
 #include "kit/grid/engine/DataViewInternals.h"
+#include "platform/core/numeric.h"
+#include "platform/ui/TextLine.h"
 
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <algorithm>
+#include <cmath>
 
 namespace TamrinDataView::Internal {
 
@@ -15,7 +18,12 @@ using i64 = DataViewInternals::i64;
 
 namespace {
 
-constexpr i64 kSystemHeadingTextSize = 11;
+// A native table heading's captions are in the small system font: the
+// desktop's font size times 11/13, in the grid's units.
+i64 systemHeadingTextSize() {
+    return std::max<i64>(1,
+                         imvaro::toInt64Saturating(std::round(imvaro::ui::smallSystemFontSize())));
+}
 
 } // namespace
 
@@ -57,7 +65,7 @@ void DataViewInternals::set_iUsesSystemHeaders(bool value) {
     if (value) {
         set_iHeadingFont(SystemFont());
         set_iHeadingHeight(nativeHeadingHeight());
-        set_iHeadingTextSize(kSystemHeadingTextSize);
+        set_iHeadingTextSize(systemHeadingTextSize());
         runThemeReaction([this] { raise(events.ThemeChanged); });
         if (EngineClosed()) return;
     }

@@ -4,6 +4,7 @@
 // flags put back when an owner's handler throws.
 #include "kit/grid/interaction/CellContainer.h"
 #include "kit/grid/interaction/CellEdit.h"
+#include "platform/ui/TextLine.h"
 #include "tests/kit/grid/engine/EngineFixture.h"
 
 #include <algorithm>
@@ -132,7 +133,8 @@ TEST_F(EngineCore, OpeningRaisesGetDataSourceThenThemeChangedThenOpen) {
     EXPECT_TRUE(e.mAcceptsTextDrop);
     EXPECT_EQ(e.mAcceptedRawDataTypes, (QStringList{"rows", "cels"}));
     EXPECT_GT(e.miHeadingHeight, 0) << "the system heading's height";
-    EXPECT_EQ(e.mHeadingTextSize, 11);
+    EXPECT_EQ(e.mHeadingTextSize, std::lround(imvaro::ui::smallSystemFontSize()))
+        << "the small system font, in the grid's units";
     ASSERT_TRUE(e.ScrollerBounds.has_value());
     EXPECT_EQ(e.ScrollerBounds->Width, e.Width()) << "laid out for the control";
     EXPECT_EQ(e.AddColumnCompleteTimer->Mode(), TimerTMN::kModeSingle)

@@ -5,6 +5,7 @@
 // sort direction, the delays, the group texts, the PDF settings and the row
 // caches of each focus state.
 #include "kit/grid/output/PDF_Info_TMN.h"
+#include "platform/ui/TextLine.h"
 #include "tests/kit/grid/engine/EngineFixture.h"
 
 using namespace enginetest;
@@ -156,7 +157,7 @@ TEST_F(EngineProperties, SystemHeadersTakeTheStylesHeading) {
     grid->set_iUsesSystemHeaders(true);
     EXPECT_EQ(themeChanges, 1);
     EXPECT_EQ(grid->iHeadingFont(), QStringLiteral("System"));
-    EXPECT_EQ(grid->iHeadingTextSize(), 11);
+    EXPECT_EQ(grid->iHeadingTextSize(), std::lround(imvaro::ui::smallSystemFontSize()));
     EXPECT_GT(grid->iHeadingHeight(), 10);
     EXPECT_EQ(grid->iHeadingHeight(), grid->nativeHeadingHeight());
 
