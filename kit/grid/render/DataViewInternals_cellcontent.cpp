@@ -179,8 +179,9 @@ void DataViewInternals::Render_CellText(QPainter& g, i64 x, i64 row, i64 column,
     ColorValue textColor = w.textColor;
     if (isSystemFontName(font)) font = SystemFont();
     if (events.CellTextPaint) {
-        // The owner draws in content points from the cell's top-left corner;
-        // the style it leaves on the painter is the default text's.
+        // The owner draws in content points from the cell's top-left corner
+        // (the text area's left and width both in points, on a scaled
+        // painter); the style it leaves on the painter is the default text's.
         bool drawn = false;
         {
             const PainterState textG(g);
@@ -199,7 +200,7 @@ void DataViewInternals::Render_CellText(QPainter& g, i64 x, i64 row, i64 column,
             const i64 ty = toInt64Saturating(double(gap) + metrics.ascent());
             drawn =
                 events.CellTextPaint(g, row, w.dataColumn, toInt64Saturating(w.textLeft / scale),
-                                     ty, toInt64Saturating(w.textWidth));
+                                     ty, toInt64Saturating(w.textWidth / scale));
             if (!drawn) {
                 textColor = imvaro::fromQColor(g.pen().color());
                 const QFont after = g.font();

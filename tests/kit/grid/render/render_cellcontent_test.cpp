@@ -111,6 +111,17 @@ TEST_F(CellContentTest, TheOwnerMayDrawOrRestyleTheText) {
     EXPECT_EQ(asked[1].column, 1);
     EXPECT_EQ(asked[1].x, 2);                    // the padding, in points
     EXPECT_EQ(asked[1].width, kColumnWidth - 4); // less the padding on both sides
+
+    // At scale 2 the owner still gets points, the width as well as the x (a
+    // width in pixels put a right-aligned text past the cell's end).
+    asked.clear();
+    probe().mBackingScale = 2.0;
+    grid->Calculate_ColumnWidths();
+    ASSERT_EQ(grid->ScaledColumnWidths[1], 2.0 * kColumnWidth);
+    grid->Render_RowSeg(0, 0, 2 * kWindowWidth, 2 * kRowHeight, false, 0, 4, 2.0, true);
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked[1].x, 2);
+    EXPECT_EQ(asked[1].width, kColumnWidth - 4);
 }
 
 TEST_F(CellContentTest, TheEditedCellProgressAndMaskedCells) {
