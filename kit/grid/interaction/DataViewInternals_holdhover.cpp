@@ -88,7 +88,12 @@ void DataViewInternals::HandleTimer_HoldingMouse(TimerTMN* timer) {
         LastClickedCell = Pair{};
         return;
     }
-    if (mCellSelectionMode) return; // cells are not moved inside the list
+    if (mCellSelectionMode) {
+        // Cells are not moved inside the list; carried rows left behind would
+        // keep every container off the grid.
+        DraggingRows.clear();
+        return;
+    }
 
     mSortColumn = -1;
     const i64 first = DraggingRows.front();

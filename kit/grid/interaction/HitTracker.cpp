@@ -76,7 +76,8 @@ bool HitTracker::routePress(QMouseEvent& e, PointerEventKind kind) {
     if (hitRoute(s) != HitRoute::Container) return false;
 
     const CellContainerRef container = mGrid.AdjustContainers(x, y, false, false);
-    if (!container || mGrid.EngineClosed()) return false;
+    // A container that takes no events is only a picture: the grid's press.
+    if (!container || !container->WantsEvents || mGrid.EngineClosed()) return false;
     container->setVisible(true);
     const QPoint local = container->mapFrom(&mGrid, e.position().toPoint());
     QWidget* hit = container->childAt(local);

@@ -1,9 +1,13 @@
 // The engine's widget hit tests: which cells they apply to, what they
 // remember of a hit or a miss, and that a test of the wrong kind of cell
-// leaves the remembered cell alone; isChild.
+// leaves the remembered cell alone; isChild; the hit tracker's decision and
+// a press on a container's cell reaching the container's control.
+#include "kit/grid/interaction/CellContainer.h"
+#include "kit/grid/interaction/HitTracker.h"
 #include "tests/kit/grid/interaction/InputFixture.h"
 
 #include <QImage>
+#include <QLineEdit>
 
 namespace {
 
@@ -95,6 +99,64 @@ TEST_F(EngineWidgetHits, IsChildWalksTheParents) {
     EXPECT_FALSE(grid->isChild(grid)) << "not its own child";
     EXPECT_FALSE(grid->isChild(edit)) << "a sibling";
     EXPECT_FALSE(grid->isChild(nullptr));
+}
+
+TEST(HitRoute, WhoGetsAPointerEvent) {
+    using TamrinDataView::Internal::HitRoute;
+    using TamrinDataView::Internal::HitSituation;
+    using TamrinDataView::Internal::PointerEventKind;
+    using K = PointerEventKind;
+    struct Case {
+        const char* what;
+        HitSituation s;
+        HitRoute route;
+    };
+    const Case cases[] = {
+        {"a gesture is the tracker's",
+         {K::Gesture, false, true, true, true, true},
+         HitRoute::Tracker},
+        {"a move passes on", {K::Other, false, false, false, false, false}, HitRoute::PassOn},
+        {"a press goes to the container",
+         {K::Press, false, true, false, false, false},
+         HitRoute::Container},
+        {"a release too", {K::Release, false, false, false, false, false}, HitRoute::Container},
+        {"the same event again", {K::Press, true, false, false, false, false}, HitRoute::Grid},
+        {"on a drawn scroll bar", {K::Press, false, true, false, true, false}, HitRoute::Grid},
+        {"a bar being dragged", {K::DoubleClick, false, true, true, false, false}, HitRoute::Grid},
+        {"native bars skip the test",
+         {K::Press, false, false, true, true, false},
+         HitRoute::Container},
+        {"dragging across cells", {K::Press, false, false, false, false, true}, HitRoute::Grid},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(hitRoute(c.s), c.route) << c.what;
+}
+
+TEST_F(EngineWidgetHits, APressOnAContainersCellReachesItsControl) {
+    auto container = std::make_shared<TamrinDataView::CellContainer>();
+    auto* field = new QLineEdit(container.get());
+    field->setGeometry(0, 0, 60, 16);
+    grid->set_iCellContainer(1, 1, container);
+    settle();
+    const IntRect r = cellRect(1, 1);
+    const QPoint p(int(r.Left + 10), int(grid->Calculate_HeadingSpace(false) + r.Top + 5));
+    ASSERT_TRUE(grid->hitTrackingView);
+    press(p);
+    EXPECT_TRUE(field->hasFocus()) << "the left press focuses the control it landed on";
+    EXPECT_EQ(grid->hitTrackingView->target(), field);
+    release(p);
+    EXPECT_EQ(grid->hitTrackingView->target(), nullptr) << "kept until the release";
+
+    // While the pointer is dragged across cells the grid keeps the press.
+    grid->setFocus();
+    grid->LastDragCell = Pair{0, 0};
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(p), grid->mapToGlobal(QPointF(p)),
+                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    e.setTimestamp(12345);
+    QCoreApplication::sendEvent(grid, &e);
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_EQ(grid->hitTrackingView->target(), nullptr);
+    grid->LastDragCell = Pair{};
 }
 
 } // namespace
