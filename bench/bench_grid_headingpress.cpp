@@ -30,11 +30,17 @@ void BM_CheckAllBoxPress(benchmark::State& state) {
     for (i64 r = 0; r < rows; r += 2)
         ds->set_CellState(r, 0, 1); // half checked: the heading box is mixed
     grid->set_iColumnCheckAll(0, true);
+    window->show(); // the grid opens and lays its columns and layer out
+    QApplication::processEvents();
     grid->set_iColumnWidths(QStringLiteral("200"));
-    grid->Calculate_ColumnWidths();
+    QApplication::processEvents();
     i64 actions = 0;
     grid->events.CellAction = [&](i64, i64) { ++actions; };
     const double x = double(grid->miCellPadding) + 2.0 + 7.0;
+    if (!grid->MouseDownInHeading(x, 10.0) && actions == 0) {
+        state.SkipWithError("the press missed the check-all box");
+        return;
+    }
     for (auto _ : state) {
         benchmark::DoNotOptimize(grid->MouseDownInHeading(x, 10.0));
         // The row marks are the deferred redraw's, not the press's.

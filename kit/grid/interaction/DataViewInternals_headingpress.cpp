@@ -72,14 +72,19 @@ bool DataViewInternals::MouseDownInHeading(double x, double y) {
             set_iColumnCheckAllState(hostColumn,
                                      checkAllClickState(iColumnCheckAllState(hostColumn)));
             const i64 state = iColumnCheckAllState(hostColumn);
-            // The owner may change anything from CellAction: count and column
-            // are read again each round.
+            // The owner may change anything from CellAction: the count is
+            // read again each round. The changed rows are marked for the
+            // deferred redraw, asked for once; past what the row cache can
+            // hold, every row picture is dropped at once instead.
+            i64 changed = 0;
             for (i64 r = 0; r < iListCount(); ++r) {
                 if (source->CellState(r, column) == state) continue;
                 source->set_CellState(r, column, state);
                 raise(events.CellAction, r, hostColumn);
-                iInvalidateRow(r);
+                if (changed++ < CacheRowCount) InvalidRows.insert(r);
             }
+            if (changed > CacheRowCount) InvalidateAllCells();
+            if (changed > 0) restartDeferredPass(*RowInvalidateTimer, RowInvalidatePass);
             PreventDoubleClick = true;
             return false;
         }

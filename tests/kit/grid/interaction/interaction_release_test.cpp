@@ -65,9 +65,12 @@ TEST_F(Release, HeadingClicksSortAndTurnTheDirection) {
     EXPECT_EQ(pressed, (std::vector<i64>{1, 1, 2}));
     EXPECT_EQ(grid->LastHeadingColumnMouseDown, -1);
 
-    // Pressed on one heading, released on another: nothing.
+    // Pressed on one heading, released on another, or pressed in a cell and
+    // released in the heading: nothing.
     press(QPoint(150, 10));
     release(QPoint(50, 10));
+    press(cellPoint(1, 1));
+    release(QPoint(150, 10));
     EXPECT_EQ(grid->mSortColumn, 2);
     EXPECT_EQ(pressed.size(), 3u);
 }
@@ -374,7 +377,7 @@ protected:
         EXPECT_FALSE(grid->DragReordering);
         EXPECT_EQ(grid->LastClickedCell, Pair{});
         for (i64 r = 0; r < source()->Count(); ++r)
-            EXPECT_FALSE(source()->RowHidden(r, true)) << "row " << r << " still lifted";
+            EXPECT_FALSE(source()->RowHidden(r, false)) << "row " << r << " still lifted";
         EXPECT_EQ(changes, 1) << "Change raised directly";
     }
 };
@@ -438,6 +441,21 @@ TEST_F(RowMove, WithoutAnInsertionPointOrAPressedRowThePickUpIsCancelled) {
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(RowMove, AReleaseDuringTheSystemDragItBecameLeavesEverything) {
+    openTree();
+    lift({4}, 1);
+    // The rows went out as a platform drag: its end, not this release, decides.
+    QMimeData item;
+    grid->CurrentDragItem = &item;
+    grid->LastDragCell = Pair{3, 0};
+    release(QPoint(40, int(grid->RowTop(2)) + 2));
+    EXPECT_TRUE(grid->DragReordering);
+    EXPECT_EQ(grid->LastDragCell, (Pair{3, 0}));
+    EXPECT_TRUE(source()->RowHidden(4, false)) << "still lifted";
+    EXPECT_EQ(changes, 0);
+    grid->CurrentDragItem = nullptr;
 }
 
 TEST_F(RowMove, CheckedRowsIntoAnUncheckedFolderMakeItMixed) {
