@@ -1440,11 +1440,67 @@ public:
     // this process (the shared inProgressDragItem), or a drop whose source is
     // such a grid. Private types from anywhere else are a foreign drop.
     bool isGridDragItem(const QMimeData* item) const;
-    // The press in the heading band; answers what the press answers.
+    // The press in the heading band: a resize edge, the check-all box or a
+    // column's heading; answers what the press answers.
     bool MouseDownInHeading(double x, double y);
     // After a drop of this grid's own drag that asked for a move: its
     // selected rows leave the grid (picked up, then removed).
     void takeOutDraggedRows();
+
+    // ===== heading press, release and commits
+    // (interaction/DataViewInternals_headingpress.cpp, _release.cpp; the
+    // arithmetic is interaction/ReleaseRules.h) Data-source columns; events
+    // get view columns, except the heading's (ColumnReorder, SortColumn,
+    // HeaderPressed), which name data-source columns.
+    // The keys of the release event being handled, else the keyboard's
+    // ordinary (not live) state.
+    Qt::KeyboardModifiers releaseModifierKeys() const;
+    // Before the dispatch: a plain press on one of several selected items
+    // narrows the selection to it, when the pointer stayed in the press's area.
+    void narrowSelectionAtRelease(const std::optional<Pair>& cell, i64 x, i64 y);
+    // MoveColumn (also to its own place), ColumnReorder, the sort column
+    // followed by its identifier, spans, overlaps, widths and a redraw.
+    void commitColumnMove();
+    // Replays the last accepted edge position on the expressions the resize
+    // began with; when that moves any column by more than a point, the
+    // columns go back to what the drag left. Ends the resize.
+    void commitColumnResize();
+    // SortColumn, HeaderPressed and the sort, when released on the pressed column.
+    void releaseHeadingClick(double x, double y);
+    // DoubleClick, the cell-mode selection and the editor on the pressed cell.
+    void releaseDoubleClick(const std::optional<Pair>& cell);
+    // Folders and groups, check boxes, pop-up and date cells, then the focus
+    // and the edit delay.
+    void releaseInCells(const std::optional<Pair>& cell, double x, double y);
+    // A click on a cell's check box (also from the keyboard): unless the box
+    // is disabled, checked becomes unchecked, unchecked and mixed checked,
+    // stored with propagation; CellAction either way.
+    void clickCellCheckBox(i64 row, i64 column);
+    void releaseCheckBox(const Pair& cell);
+    // Expands or collapses the folder or group row and sets its animation up;
+    // a running animation turns where it has got to.
+    void releaseDisclosure(i64 row);
+    // Puts lifted rows down (or removes them, released outside the layer);
+    // without an insertion point or a pressed row the pick-up is cancelled,
+    // so that no lifted row stays hidden.
+    void commitRowMove(double x, double y);
+    // Row identifiers beside the display rows the press records: the press
+    // notes them, the release finds the rows again (a row that is gone names
+    // nothing). A field rewritten since the press is left as written.
+    struct PressRowID {
+        Pair recorded;
+        std::uint32_t id = 0xFFFFFFFFu;
+    };
+    void notePressRowIDs();
+    void resolvePressRowIDs();
+    // Whoever fills DraggingRows notes their identifiers; the row move hands
+    // the rows' present indexes on (gone rows left out).
+    void noteDraggingRowIDs();
+    std::vector<i64> resolvedDraggingRows();
+    PressRowID LastClickedCellID;
+    PressRowID LastClickedCheckboxID;
+    PressRowID LastClickedDisclosureID;
+    std::vector<std::uint32_t> DraggingRowIDs;
 
     // ===== cell search and navigation
     // (interaction/DataViewInternals_cellsearch.cpp; the search rule is
@@ -1657,7 +1713,7 @@ protected:
     // Scrolling level (content points): the grid's own behaviour.
     bool MouseDownScrollingLayer(double x, double y) override;
     void MouseDragScrollingLayer(double x, double y) override; // stand-in
-    void MouseUpScrollingLayer(double x, double y) override;   // stand-in
+    void MouseUpScrollingLayer(double x, double y) override;
     bool DragOverScrollingLayer(double x, double y, const QMimeData* obj, i64 action) override;
     void DropObjectScrollingLayer(const QMimeData* obj, i64 action) override;
     // Every key but Page Up and Page Down.

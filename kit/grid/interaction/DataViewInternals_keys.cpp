@@ -100,9 +100,12 @@ bool DataViewInternals::KeyDown(const QString& key) {
         } else if (type == CellTypeDatePopup) {
             iShowDatePicker(row, hostColumn);
         } else if (type == CellTypeCheckBox) {
-            source->set_CellCheck(row, cell.Right, !source->CellCheck(row, cell.Right));
-            iInvalidateRow(row);
-            raise(events.CellAction, row, hostColumn);
+            // The click's toggle: mixed becomes checked, a disabled box
+            // stays, and the state spreads as a click spreads it.
+            const i64 rowID = source->RowID(row);
+            clickCellCheckBox(row, cell.Right);
+            if (const i64 now = rowID != 0 ? source->RowByID(std::uint32_t(rowID)) : row; now >= 0)
+                iInvalidateRow(now);
         }
         if (iCellContainer(row, cell.Right)) iActivateCell(row, hostColumn, true);
         return true;

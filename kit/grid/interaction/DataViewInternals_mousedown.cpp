@@ -10,6 +10,7 @@
 //      -> CellClick -> widgets -> pop-up/date -> group -> selection -> tail
 #include "kit/grid/engine/DataViewInternals.h"
 #include "kit/grid/interaction/CellEdit.h"
+#include "kit/grid/interaction/ReleaseRules.h"
 #include "kit/grid/interaction/SelectionRules.h"
 #include "platform/core/numeric.h"
 
@@ -26,6 +27,20 @@ i64 trunc64(double v) {
 
 // The data source's selection for the press: every change marks its row for
 // redraw and asks for one Change after the press.
+// Whatever rows the press records (clicked cell, check box, triangle), their
+// identifiers go beside them when it ends, on every path.
+class PressRowNote {
+public:
+    explicit PressRowNote(DataViewInternals& grid)
+        : mGrid(grid) {}
+    ~PressRowNote() { mGrid.notePressRowIDs(); }
+    PressRowNote(const PressRowNote&) = delete;
+    PressRowNote& operator=(const PressRowNote&) = delete;
+
+private:
+    DataViewInternals& mGrid;
+};
+
 class PressSelection final : public SelectionTarget {
 public:
     explicit PressSelection(DataViewInternals& grid)
@@ -53,6 +68,7 @@ private:
 bool DataViewInternals::MouseDownScrollingLayer(double x, double y) {
     assertMainThread("DataViewInternals::MouseDownScrollingLayer");
     if (EngineClosed()) return false;
+    const PressRowNote note(*this);
 
     // ----- steps every press takes
     HoveringTimer->set_Mode(TimerTMN::kModeOff);
@@ -113,9 +129,9 @@ bool DataViewInternals::MouseDownScrollingLayer(double x, double y) {
     if (window && window->focusWidget() != this) setFocus(Qt::MouseFocusReason);
 
     // ----- zone
-    const double top = ScrollPositionY() / lZoom + double(miHeaderOffset) / mZoom;
-    if (miHasHeading && x > 0.0 && x < double(ScrollingLayerWidth()) + 3.0 && y > top &&
-        y < top + double(iHeadingHeight()))
+    const HeadingBand band{double(ScrollingLayerWidth()), ScrollPositionY(), lZoom, mZoom,
+                           miHeaderOffset};
+    if (miHasHeading && inPressHeadingBand(band, x, y, iHeadingHeight()))
         return MouseDownInHeading(x, y);
 
     // ----- cell zone
