@@ -19,6 +19,8 @@
 //   columns and column attributes
 //   selection and sorting
 //   appearance
+//   properties: the rest (DataView_output.cpp)
+//   editing, clipboard and output (DataView_output.cpp)
 //   events (the owner's table)
 //   overrides of the engine
 #pragma once
@@ -47,7 +49,6 @@ class DataView : public Internal::DataViewInternals {
 public:
     // ===== types
     using i64 = std::int64_t;
-    using DataSource = Internal::DataSource;
 
     // ===== construction
     // Fills the engine's events table with forwarders to this control's own
@@ -348,6 +349,158 @@ public:
                                 NSVisualEffectMaterials material);
     bool Mojave() const { return isMojave; }
 
+    // ===== properties: the rest
+    // (DataView_output.cpp where not inline) As above: plain settings read
+    // and write the engine's field, the others its accessor. Delays are in
+    // seconds; heights and text sizes are whole points here and doubles in
+    // the engine (truncated on the way out).
+    bool AllowsOverflow() const { return mAllowsOverflow; }
+    void set_AllowsOverflow(bool v) { mAllowsOverflow = v; }
+    bool AllowsUnderflow() const { return mAllowsUnderflow; }
+    void set_AllowsUnderflow(bool v) { mAllowsUnderflow = v; }
+    bool Bold() const { return iTextBold(); }
+    void set_Bold(bool v) { set_iTextBold(v); }
+    bool ColorIzedHeader() const { return iColorIzedHeader(); }
+    void set_ColorIzedHeader(bool v) { set_iColorIzedHeader(v); }
+    ListColumnRef ColumnDefaults() { return iColumnDefaults(); }
+    void set_ColumnDefaults(ListColumnRef v) { set_iColumnDefaults(std::move(v)); }
+    // (No type of that name here: Internal::DataSource is the model's class.)
+    std::shared_ptr<Internal::DataSource> DataSource() { return iDataSource(); }
+    void set_DataSource(std::shared_ptr<Internal::DataSource> v) { set_iDataSource(std::move(v)); }
+    double DragDelay() const { return iDragDelay(); }
+    void set_DragDelay(double v) { set_iDragDelay(v); }
+    double EditDelay() const { return iEditDelay(); }
+    void set_EditDelay(double v) { set_iEditDelay(v); }
+    bool FlatHeader() const { return iFlatHeader(); }
+    void set_FlatHeader(bool v) { set_iFlatHeader(v); }
+    bool FloatGroupRows() const { return iFloatGroupRows; }
+    void set_FloatGroupRows(bool v) { iFloatGroupRows = v; }
+    Pair FocusedCell() { return iFocusedCell(); }
+    void set_FocusedCell(const Pair& v) { set_iFocusedCell(v); }
+    double FolderAnimationDuration() const { return mFolderAnimationDuration; }
+    void set_FolderAnimationDuration(double v) { mFolderAnimationDuration = v; }
+    i64 FolderAnimationStyle() const { return iFolderAnimationStyle; }
+    void set_FolderAnimationStyle(i64 v) { iFolderAnimationStyle = v; }
+    i64 GridLinesHorizontal() const { return iGridLinesHorizontal(); }
+    void set_GridLinesHorizontal(i64 v) { set_iGridLinesHorizontal(v); }
+    ColorValue GridLinesHorizontalColor() const { return iGridLinesHorizontalColor(); }
+    void set_GridLinesHorizontalColor(ColorValue v) { set_iGridLinesHorizontalColor(v); }
+    i64 GridLinesVertical() const { return iGridLinesVertical(); }
+    void set_GridLinesVertical(i64 v) { set_iGridLinesVertical(v); }
+    ColorValue GridLinesVerticalColor() const { return iGridLinesVerticalColor(); }
+    void set_GridLinesVerticalColor(ColorValue v) { set_iGridLinesVerticalColor(v); }
+    // The stored text, else the localised kHide ("Hide") or kShow ("Show").
+    QString GroupHideText() const;
+    void set_GroupHideText(const QString& v) { set_iGroupHideText(v); }
+    QString GroupShowText() const;
+    void set_GroupShowText(const QString& v) { set_iGroupShowText(v); }
+    bool HasHeading() const { return iHasHeading(); }
+    void set_HasHeading(bool v) { set_iHasHeading(v); }
+    // HeaderHeight and HeadingHeight are one value.
+    i64 HeaderHeight() const { return iHeadingHeight(); }
+    void set_HeaderHeight(i64 v) { set_iHeadingHeight(v); }
+    i64 HeadingHeight() const { return iHeadingHeight(); }
+    void set_HeadingHeight(i64 v) { set_iHeadingHeight(v); }
+    i64 HeaderOffset() const { return iHeaderOffset(); }
+    void set_HeaderOffset(i64 v) { set_iHeaderOffset(v); }
+    i64 HeadingBGAlpha() const { return iHeadingBGAlpha; }
+    void set_HeadingBGAlpha(i64 v) { iHeadingBGAlpha = v; }
+    ColorValue HeadingBGColor() { return iHeadingBGColor(); }
+    void set_HeadingBGColor(ColorValue v) { set_iHeadingBGColor(v); }
+    ColorValue HeadingDisabledTextColor() { return iHeadingDisabledTextColor(); }
+    void set_HeadingDisabledTextColor(ColorValue v) { set_iHeadingDisabledTextColor(v); }
+    QString HeadingFont() const { return iHeadingFont(); }
+    void set_HeadingFont(const QString& v) { set_iHeadingFont(v); }
+    ColorValue HeadingSelectedBGColor() { return iHeadingSelectedBGColor(); }
+    void set_HeadingSelectedBGColor(ColorValue v) { set_iHeadingSelectedBGColor(v); }
+    ColorValue HeadingSelectedTextColor() { return iHeadingSelectedTextColor(); }
+    void set_HeadingSelectedTextColor(ColorValue v) { set_iHeadingSelectedTextColor(v); }
+    ColorValue HeadingTextColor() { return iHeadingTextColor(); }
+    void set_HeadingTextColor(ColorValue v) { set_iHeadingTextColor(v); }
+    i64 HeadingTextSize() const { return iHeadingTextSize(); }
+    void set_HeadingTextSize(i64 v) { set_iHeadingTextSize(v); }
+    // Read once, when the control opens.
+    QString InitialValue() const { return mInitialValue; }
+    void set_InitialValue(const QString& v) { mInitialValue = v; }
+    bool Italic() const { return iTextItalic(); }
+    void set_Italic(bool v) { set_iTextItalic(v); }
+    ColorValue ListBackgroundColorA() { return iListBackgroundColorA(); }
+    void set_ListBackgroundColorA(ColorValue v) { set_iListBackgroundColorA(v); }
+    ColorValue ListBackgroundColorB() { return iListBackgroundColorB(); }
+    void set_ListBackgroundColorB(ColorValue v) { set_iListBackgroundColorB(v); }
+    ColorValue ListDisabledHighlightColor() { return iListDisabledHighlightColor(); }
+    void set_ListDisabledHighlightColor(ColorValue v) { set_iListDisabledHighlightColor(v); }
+    ColorValue ListDisabledTextColor() { return iListDisabledTextColor(); }
+    void set_ListDisabledTextColor(ColorValue v) { set_iListDisabledTextColor(v); }
+    ColorValue ListHighlightColor() { return iListHighlightColor(); }
+    void set_ListHighlightColor(ColorValue v) { set_iListHighlightColor(v); }
+    ColorValue ListHighlightedTextColor() { return iListHighlightedTextColor(); }
+    void set_ListHighlightedTextColor(ColorValue v) { set_iListHighlightedTextColor(v); }
+    // Ignored until the control is open, like ScrollPosition and SortedColumn.
+    i64 ListIndex() { return iListIndex(); }
+    void set_ListIndex(i64 v);
+    bool PaintEmptyRows() const { return iPaintEmptyRows(); }
+    void set_PaintEmptyRows(bool v) { set_iPaintEmptyRows(v); }
+    i64 ScrollPosition() { return iScrollPosition(); }
+    void set_ScrollPosition(i64 v);
+    bool SnapToRowTops() const { return iSnapToRowTops; }
+    void set_SnapToRowTops(bool v) { iSnapToRowTops = v; }
+    // SortColumn and SortedColumn are one value; SortedColumn's setter waits
+    // for the open control.
+    i64 SortColumn() { return iSortColumn(); }
+    void set_SortColumn(i64 v) { set_iSortColumn(v); }
+    i64 SortedColumn() { return iSortColumn(); }
+    void set_SortedColumn(i64 v);
+    bool SortDesending() { return mSortDesending(); }
+    void set_SortDesending(bool v) { set_mSortDesending(v); }
+    bool TabToEditableCellsOnly() const { return iTabToEditableCellsOnly; }
+    void set_TabToEditableCellsOnly(bool v) { iTabToEditableCellsOnly = v; }
+    ColorValue TextColor() { return iTextColor(); }
+    void set_TextColor(ColorValue v) { set_iTextColor(v); }
+    i64 TextSize() const { return imvaro::toInt64Saturating(iTextSize()); }
+    void set_TextSize(i64 v) { set_iTextSize(double(v)); }
+    bool UseFocusRing() const { return Internal::DataViewInternals::UseFocusRing; }
+    void set_UseFocusRing(bool v) { Internal::DataViewInternals::UseFocusRing = v; }
+    bool UsesSystemColors() const { return iUsesSystemColors(); }
+    void set_UsesSystemColors(bool v) { set_iUsesSystemColors(v); }
+    bool UsesSystemSortIndicators() const { return iUsesSystemSortIndicators(); }
+    void set_UsesSystemSortIndicators(bool v) { set_iUsesSystemSortIndicators(v); }
+    bool UseTempDataSourceForColumnResize() const { return mUseTempDataSourceForColumnResize; }
+    void set_UseTempDataSourceForColumnResize(bool v) { mUseTempDataSourceForColumnResize = v; }
+    i64 VerticalAlignment() const { return iVerticalAlignment(); }
+    void set_VerticalAlignment(i64 v) { set_iVerticalAlignment(v); }
+    bool ZoomScalesColumnWidths() const { return mZoomScalesColumnWidths; }
+    void set_ZoomScalesColumnWidths(bool v) { mZoomScalesColumnWidths = v; }
+    // The localised texts of the group rows' show and hide labels (the keys
+    // "DataView.kHide" and "DataView.kShow"); the language is not chosen here.
+    static QString kHide(const QString& language = {});
+    static QString kShow(const QString& language = {});
+
+    // ===== editing, clipboard and output
+    // (DataView_output.cpp) Each forwards to the engine's operation with an i
+    // in front; PDF_Info (the engine's) is the stored record itself.
+    virtual void EditCell(i64 row, i64 column);
+    virtual void FocusCell(i64 row, i64 column);
+    virtual void NavigateToNextCell(i64 columnStep, i64 rowStep, bool tabbing, double duration);
+    virtual CellContainerRef ActivateCell(i64 row, i64 column, bool keepFocus);
+    // The in-place editor's text field (made when the control opens).
+    CellEdit* ActiveCell() const { return Edit.get(); }
+    virtual void ShowPopupMenu(i64 row, i64 column);
+    virtual void ShowDatePicker(i64 row, i64 column);
+    virtual void Copy();
+    virtual void Cut();
+    virtual void Paste();
+    virtual i64 printHeight(bool exposeAllText, const std::vector<i64>& columns, i64 width);
+    virtual double PrintPage(QPainter& g, double startRow, const std::vector<i64>& columns,
+                             const std::vector<i64>& widths, bool printHeading, bool drawBackground,
+                             bool exposeAllText, i64 offsetX, i64 offsetY, i64 width, i64 height,
+                             double scale, i64 originX, i64 originY);
+    virtual bool SaveAsPDF(const imvaro::FolderItem& file, std::shared_ptr<PDF_Info_TMN> info);
+    std::unique_ptr<pugi::xml_document> toXML(const std::vector<i64>& rows, bool withColumns,
+                                              bool withParents, bool withPictures) override;
+    // Loads before row (-1 appends); the row is passed on as given.
+    void fromXML(const pugi::xml_document& document, i64 row) override;
+
     // ===== events (the owner's table)
     // The engine's events but Activate, BackingScaleChanged, Deactivate,
     // EnableMenuItems and Scrolled, with the engine's arguments. A handler
@@ -390,6 +543,9 @@ public:
         std::function<bool(i64 column, i64 newPosition)> ColumnDragTo;
         std::function<void(i64 column, i64 newPosition)> ColumnReorder;
         std::function<void(i64 column)> ColumnResize;
+        // True: the owner sorts, by comparing neighbours. Set result to -1
+        // when row1 belongs before row2, 1 when after, 0 when equal (the
+        // sort column's direction is applied by the grid).
         std::function<bool(i64 row1, i64 row2, i64 column, i64& result)> CompareRows;
         std::function<bool(QMenu& base, i64 x, i64 y)> ConstructContextualMenu;
         std::function<bool(QAction* hitItem)> ContextualMenuAction;
@@ -418,7 +574,7 @@ public:
         std::function<bool()> EditPasteHandler;
         std::function<void(i64 row)> ExpandRow;
         // null keeps the engine's own data source
-        std::function<std::shared_ptr<DataSource>()> getDataSource;
+        std::function<std::shared_ptr<Internal::DataSource>()> getDataSource;
         std::function<void()> GotFocus;
         std::function<bool(QPainter& g, i64 row, i64 column, const IntRect& cell)> GridlinePaint;
         std::function<bool(i64 column)> HeaderPressed;
@@ -447,9 +603,10 @@ public:
         std::function<bool(const CellContainerRef& container)> PopulateCell;
         std::function<void(i64 row, i64 column, QDateTime& minimum, QDateTime& maximum, bool& flag)>
             prepareDatePicker;
-        std::function<bool(QPainter& g, const CellInfo& cell)> PrintCell;
-        std::function<bool(QPainter& g, const CellInfo& cell)> PrintCellBG;
-        std::function<void(const std::vector<CellInfo>& cells)> PrintCellBorders;
+        // The record may be changed: the default drawing reads it afterwards.
+        std::function<bool(QPainter& g, CellInfo& cell)> PrintCell;
+        std::function<bool(QPainter& g, CellInfo& cell)> PrintCellBG;
+        std::function<void(std::vector<CellInfo>& cells)> PrintCellBorders;
         // a null picture: the engine draws its own
         std::function<QImage(const std::vector<i64>& rows)> RenderDraggedRows;
         std::function<void()> Resized;

@@ -51,6 +51,7 @@
 //   heading
 //   scrolling layer paint: locked columns, folder animation, grid lines, focus ring
 //   stand-ins for later steps: rendering
+//   clipboard, printing, PDF and XML
 //   scrolling layer paint
 //   pointer and keyboard input
 //   cell search and navigation
@@ -103,13 +104,17 @@ class QDrag;
 class QMenu;
 class QPaintDevice;
 class QPainter;
+class QPrinter;
 class QWidget;
+
+namespace imvaro {
+class FolderItem;
+} // namespace imvaro
 
 namespace TamrinDataView {
 class CellEdit;
 struct PDF_Info_TMN;
-// The record that describes one cell to the print events; the printing step
-// fills it in.
+// The record that describes one cell to the print events (output/CellInfo.h).
 struct CellInfo;
 } // namespace TamrinDataView
 
@@ -898,7 +903,7 @@ public:
     void set_iHierarchical(bool value);
     bool IsLiveResizing() const { return mIsLiveResizing; }
     void set_IsLiveResizing(bool value);      // drops the dragged-column pictures
-    std::shared_ptr<PDF_Info_TMN> PDF_Info(); // made on first read
+    std::shared_ptr<PDF_Info_TMN> PDF_Info(); // the record itself; null until one is given
     void set_PDF_Info(std::shared_ptr<PDF_Info_TMN> info) { mPDF_Info = std::move(info); }
     // Focused: the window is active and its focus is the grid; unfocused:
     // active, the focus elsewhere; inactive. Each has its own row caches.
@@ -1397,13 +1402,80 @@ public:
     // picture over a drop shadow: margins size / 2 left, size right,
     // size / 3 above and 0.7 size below, as asked.
     QImage AddShadow(const QImage& picture, i64 size, bool top, bool bottom, bool left, bool right);
-    QString SelectionAsText(); // cells by tab, rows by CR LF
 
-    // ===== clipboard (stand-ins until the clipboard step:
-    // output/DataViewInternals_clipboardstandins.cpp)
-    virtual void iCopy();  // the selection as text onto the clipboard
-    virtual void iCut();   // as iCopy, then empties the selected cells or removes the rows
-    virtual void iPaste(); // the clipboard's text into the grid from the selection on
+    // ===== clipboard, printing, PDF and XML
+    // (output/DataViewInternals_selectiontext.cpp, _paste.cpp, _printing.cpp,
+    // _pdf.cpp, _xml.cpp; the pure rules are output/ClipboardRules.h and
+    // PrintLayout.h) Main thread only.
+    // The selection as text: fields by TAB, lines by CR LF, no final line
+    // end. Row mode: every data-source column of each selected row; cell
+    // mode: the selected cells' bounding box, unselected cells empty. A
+    // masked cell (type 8) always gives an empty field.
+    QString SelectionAsText();
+    // The field of one cell (display row, data-source column).
+    QString selectionField(i64 row, i64 column, bool rowMode);
+    virtual void iCopy(); // the selection text as text/plain and text/tab-separated-values
+    // As iCopy, then empties the selected cells (cell mode) and removes the
+    // rows whose cells are all selected, or the selected rows (row mode), in
+    // one removal. Nothing at all for an empty selection.
+    virtual void iCut();
+    // The clipboard's text into the grid (pasteText).
+    virtual void iPaste();
+    // Writes text from the selection's anchor on (ClipboardRules.h), raises
+    // CellTextChange (view column) per written cell and selects those cells.
+    // An empty text writes nothing; a row a handler removed meanwhile is
+    // passed over.
+    void pasteText(const QString& text);
+    void pasteField(i64 row, i64 column, const QString& field);
+
+    // One page of rows from startRow into g (page units); answers the next
+    // page's start row. Without a usable scale, width or column total
+    // nothing is printed, PrintCellBorders gets no cells and the whole part
+    // of startRow comes back.
+    double iPrintPage(QPainter& g, double startRow, std::vector<i64> columns,
+                      std::vector<i64> widths, bool printHeading, bool drawBackground,
+                      bool exposeAllText, i64 offsetX, i64 offsetY, i64 width, i64 height,
+                      double scale, i64 originX, i64 originY);
+    // The printed height of the heading and every row at width (-1: the
+    // control's), at a scale of at most 1; the heading alone when no scale
+    // can be found.
+    i64 iPrintHeight(bool exposeAllText, std::vector<i64> columns, i64 width);
+    // Prints every page after the print dialog; false when it was cancelled,
+    // a page did not advance or the painter failed.
+    virtual bool iPrint(bool printHeading = true, bool drawBackground = false,
+                        bool exposeAllText = true);
+    // The same into a printer already set up (a PDF-format one in tests):
+    // pages in points at the printer's page size.
+    bool printOn(QPrinter& printer, bool printHeading, bool drawBackground, bool exposeAllText);
+    // Pages into an open painter until the rows are done: false when a page
+    // did not advance (the pages made are kept) or a new page failed.
+    // newPage starts the next page.
+    bool printPages(QPainter& g, const std::vector<i64>& columns, const std::vector<i64>& widths,
+                    bool printHeading, bool everyPage, bool drawBackground, bool exposeAllText,
+                    i64 width, i64 height, const std::function<bool()>& newPage);
+    // Writes the grid as a PDF file with info's settings (info is kept as
+    // PDF_Info); true only when the painter ended cleanly and the file was
+    // replaced. False for a null record or file.
+    virtual bool iSaveAsPDF(const imvaro::FolderItem& file, std::shared_ptr<PDF_Info_TMN> info);
+    // One page of the export into g, from mpdf_nextRow on.
+    virtual void handle_pdfPrinterPaint(QPainter& g);
+    // The PDF bytes alone (what iSaveAsPDF writes); empty when painting failed.
+    QByteArray pdfBytes(PDF_Info_TMN& info, bool& complete);
+
+    // The data source's table document, always with hidden marks.
+    virtual std::unique_ptr<pugi::xml_document>
+    toXML(const std::vector<i64>& rows, bool withColumns, bool withParents, bool withPictures);
+    // Loads a table document before row (-1 appends), then hierarchy mode,
+    // caches and layout follow the new contents.
+    virtual void fromXML(const pugi::xml_document& document, i64 row);
+    // Set while pages are printed in a run: the view is refreshed once at its
+    // end instead of after every page.
+    bool mPrintingPages = false;
+    // The export's page height in the units iPrintPage draws in (a single
+    // page taller than a PDF page may be goes on over further pages).
+    i64 mpdf_pageHeight = 0;
+    // The tallest and widest page a PDF reader is sure to open, in points.
+    static constexpr i64 kMaxPdfPageSide = 14400;
 
     // ===== rendering stand-ins
     // Members of later steps that the rendering calls today, each the least it
@@ -1826,9 +1898,9 @@ public:
         std::function<bool(const CellContainerRef& container)> PopulateCell;
         std::function<void(i64 row, i64 column, QDateTime& minimum, QDateTime& maximum, bool& flag)>
             prepareDatePicker;
-        std::function<bool(QPainter& g, const CellInfo& cell)> PrintCell;
-        std::function<bool(QPainter& g, const CellInfo& cell)> PrintCellBG;
-        std::function<void(const std::vector<CellInfo>& cells)> PrintCellBorders;
+        std::function<bool(QPainter& g, CellInfo& cell)> PrintCell;
+        std::function<bool(QPainter& g, CellInfo& cell)> PrintCellBG;
+        std::function<void(std::vector<CellInfo>& cells)> PrintCellBorders;
         // a null picture: the engine draws its own
         std::function<QImage(const std::vector<i64>& rows)> RenderDraggedRows;
         std::function<void()> Resized;
@@ -1919,7 +1991,7 @@ public:
     // the last text assigned to iColumnWidths (comma-separated width expressions);
     // iDefaultColumnWidth consults it
     QString inspectorColumnWidths;
-    std::shared_ptr<PDF_Info_TMN> mPDF_Info; // PDF export settings (PDF_Info, created on first use;
+    std::shared_ptr<PDF_Info_TMN> mPDF_Info; // PDF export settings (PDF_Info; null until given)
     double mpdf_nextRow = 0.0;               // first row of the next PDF page during an export
 
     // ===== Behaviour settings

@@ -19,10 +19,6 @@ using IntRect = DataViewInternals::IntRect;
 namespace {
 
 constexpr double kMicrosecondsPerSecond = 1000000.0;
-// The gap for dragged rows opens in 0.2 s plus 0.6 ms per point of its
-// height, times AnimationDuration.
-constexpr double kDragGapBaseMicroseconds = 200000.0;
-constexpr double kDragGapMicrosecondsPerPoint = 600.0;
 // The folder animation ends a little early once the curve is this close to 1.
 constexpr double kFolderAnimationDoneProgress = 0.99;
 
@@ -232,9 +228,7 @@ void DataViewInternals::HandleTimer_DragRowAnimation() {
         Invalidate();
         return;
     }
-    const double duration =
-        (double(DraggingRowsImageSpace) * kDragGapMicrosecondsPerPoint + kDragGapBaseMicroseconds) *
-        manimationDuration;
+    const double duration = dragGapMicroseconds(double(DraggingRowsImageSpace), manimationDuration);
     DragrowAnimationRendered = false;
     const double elapsed = Microseconds() - DragRowAnimationStartTime;
     if (elapsed < duration) {

@@ -27,4 +27,10 @@ double Calculate_EaseInOutShort(double t, double d) {
     return easeInOut(t, d, 2);
 }
 
+double dragGapMicroseconds(double gapPoints, double factor) {
+    constexpr double kBaseMicroseconds = 200000.0;
+    constexpr double kMicrosecondsPerPoint = 600.0;
+    return (gapPoints * kMicrosecondsPerPoint + kBaseMicroseconds) * factor;
+}
+
 } // namespace TamrinDataView::Internal

@@ -13,5 +13,8 @@ namespace TamrinDataView::Internal {
 double Calculate_EaseInOut(double t, double d);
 // The same with squares: 0.5 x^2, then 1 - 0.5 (x - 2)^2.
 double Calculate_EaseInOutShort(double t, double d);
+// How long the gap for dragged rows takes to open, in microseconds: 0.2 s
+// plus 0.6 ms per point of the gap, times the grid's AnimationDuration factor.
+double dragGapMicroseconds(double gapPoints, double factor);
 
 } // namespace TamrinDataView::Internal

@@ -154,6 +154,9 @@ public:
     // ---- Removing, clearing and swapping rows ---------------------------------------
     // In a hierarchical source the row's subtree goes with it.
     void RemoveRow(std::int64_t row);
+    // Several rows (display indexes, any order, repeats and indexes outside
+    // the rows ignored) in one removal, each as RemoveRow removes it.
+    void RemoveRows(const std::vector<std::int64_t>& rows);
     void DeleteAllRows();
     void SwapRows(std::int64_t first, std::int64_t second);
 

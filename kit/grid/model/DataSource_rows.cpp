@@ -289,6 +289,15 @@ void DataSource::RemoveRow(std::int64_t row) {
     removeRowsWithSubtrees({Rows[std::size_t(row)]}, mcount < 0);
 }
 
+void DataSource::RemoveRows(const std::vector<std::int64_t>& rows) {
+    assertMainThread("DataSource::RemoveRows");
+    std::vector<std::uint32_t> ids;
+    ids.reserve(rows.size());
+    for (const std::int64_t row : rows)
+        if (inRows(row)) ids.push_back(Rows[std::size_t(row)]);
+    if (!ids.empty()) removeRowsWithSubtrees(ids, mcount < 0);
+}
+
 void DataSource::RemoveRowByID(std::int64_t id) {
     RemoveRow(RowByID(std::uint32_t(id)));
 }

@@ -271,11 +271,13 @@ TEST_F(EngineProperties, DelaysTextsSettingsAndCaches) {
     EXPECT_EQ(grid->iGroupHideText(), QStringLiteral("Hide"));
     EXPECT_EQ(grid->iGroupShowText(), QStringLiteral("Show"));
 
-    const auto info = grid->PDF_Info();
-    ASSERT_NE(info, nullptr);
+    // The record itself, never a copy, and no record until one is given.
+    EXPECT_EQ(grid->PDF_Info(), nullptr);
+    const auto info = std::make_shared<TamrinDataView::PDF_Info_TMN>();
+    grid->set_PDF_Info(info);
     EXPECT_EQ(grid->PDF_Info(), info);
     grid->set_PDF_Info(nullptr);
-    EXPECT_NE(grid->PDF_Info(), info);
+    EXPECT_EQ(grid->PDF_Info(), nullptr);
 
     grid->DraggingColumnImages.push_back(anyPicture());
     grid->set_IsLiveResizing(false);

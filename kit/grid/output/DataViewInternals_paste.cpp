@@ -1,0 +1,129 @@
+// The engine's paste: the clipboard's text written from the selection's
+// anchor on, each field converted by its cell's type or its column's value
+// type. Selection text and copy are in _selectiontext.cpp; the rules are
+// ClipboardRules.h.
+#include "kit/grid/engine/DataViewInternals.h"
+#include "kit/grid/output/ClipboardRules.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace TamrinDataView::Internal {
+
+using i64 = DataViewInternals::i64;
+
+void DataViewInternals::iPaste() {
+    assertMainThread("DataViewInternals::iPaste");
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    pasteText(data && data->hasText() ? data->text() : QString());
+}
+
+void DataViewInternals::pasteField(i64 row, i64 column, const QString& field) {
+    const i64 type = iCellType(row, column);
+    if (type == CellTypeDatePopup) {
+        if (const std::optional<double> seconds = sqlDateSeconds(field))
+            set_iCell(row, column, Variant::fromDate(*seconds));
+        else
+            set_iCell(row, column, Variant(field)); // a date cell keeps its date
+        return;
+    }
+    if (type == CellTypeCheckBox) {
+        const CheckBoxField box = checkBoxField(field);
+        set_iCell(row, column, Variant(box.text));
+        if (box.state) set_iCellState(row, column, true, *box.state);
+        return;
+    }
+    if (type == CellTypePopup) {
+        set_iCell(row, column, Variant(field));
+        return;
+    }
+    const ListColumnRef col = iColumn(column);
+    switch (col ? col->VarType : -1) {
+    case Variant::kTypeInt32:
+    case Variant::kTypeInt64:
+    case Variant::kTypeSingle:
+    case Variant::kTypeDouble:
+    case Variant::kTypeCurrency:
+        set_iCell(row, column, Variant(pasteNumber(field)));
+        break;
+    case Variant::kTypeDate:
+        if (const std::optional<double> seconds = sqlDateSeconds(field))
+            set_iCell(row, column, Variant::fromDate(*seconds));
+        else
+            set_iCell(row, column, Variant(field));
+        break;
+    case Variant::kTypeBoolean:
+        set_iCell(row, column, Variant(pasteBoolean(field)));
+        break;
+    default:
+        set_iCell(row, column, Variant(field));
+        break;
+    }
+}
+
+void DataViewInternals::pasteText(const QString& text) {
+    assertMainThread("DataViewInternals::pasteText");
+    if (EngineClosed()) return;
+    const std::vector<QStringList> lines = clipboardLines(text);
+    if (lines.empty()) return;
+    const std::shared_ptr<DataSource> keep = iDataSource();
+    DataSource& source = *keep;
+
+    std::vector<Pair> cells;
+    std::vector<i64> rows;
+    if (mCellSelectionMode) {
+        cells = iSelectedCells();
+        for (Pair& p : cells)
+            mapColumnGet(p.Right); // the anchor and the writes are in view columns
+    } else {
+        rows = iSelectedRows();
+    }
+    const PasteAnchor anchor =
+        pasteAnchor(mCellSelectionMode, cells, rows, source.Count(), source.ColumnCount());
+
+    std::vector<Pair> written;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (EngineClosed()) return;
+        const i64 row = anchor.row + i64(i);
+        if (row < 0) continue;
+        if (row > source.Count() - 1) {
+            if (anchor.confined) continue;
+            // Further past the end only when a handler removed rows: the
+            // rest of the block has nowhere to go.
+            if (row != source.Count()) break;
+            iAddRow();
+            if (row > source.Count() - 1) break;
+        }
+        const QStringList& fields = lines[i];
+        for (qsizetype j = 0; j < fields.size(); ++j) {
+            const i64 column = anchor.column + i64(j);
+            if (column < 0 || column > source.ColumnCount() - 1) continue;
+            // A CellTextChange handler may have removed rows meanwhile.
+            if (row > source.Count() - 1) break;
+            if (anchor.confined && !(mCellSelectionMode ? iSelected(row, column) : iSelected(row)))
+                continue;
+            pasteField(row, column, fields[j]);
+            written.push_back(Pair{row, column});
+            raise(events.CellTextChange, row, column);
+            if (EngineClosed()) return;
+            iInvalidateRow(row);
+        }
+        if (row <= source.Count() - 1) iInvalidateRow(row);
+    }
+
+    if (written.empty()) return;
+    iClearSelections();
+    i64 lastRow = -1;
+    for (const Pair& p : written) {
+        if (p.Left > source.Count() - 1) continue;
+        if (mCellSelectionMode) {
+            set_iSelected(p.Left, p.Right, true);
+        } else if (p.Left != lastRow) {
+            set_iSelected(p.Left, true);
+            lastRow = p.Left;
+        }
+    }
+}
+
+} // namespace TamrinDataView::Internal

@@ -1,0 +1,137 @@
+// The engine's selection as text, copy and cut: the one exchange format of
+// the grid (fields by TAB, lines by CR LF). Paste is in _paste.cpp; the
+// field and line rules are ClipboardRules.h.
+#include "kit/grid/engine/DataViewInternals.h"
+#include "kit/grid/model/OptionList.h"
+#include "kit/grid/output/ClipboardRules.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <algorithm>
+
+namespace TamrinDataView::Internal {
+
+using i64 = DataViewInternals::i64;
+
+QString DataViewInternals::selectionField(i64 row, i64 column, bool rowMode) {
+    DataSource& source = *iDataSource();
+    switch (EffectiveCellType(row, column)) {
+    case CellTypeDatePopup:
+        return sqlDateText(source.CellValue(row, column).toDouble().value_or(0.0));
+    case CellTypeCheckBox:
+        return source.CellText(row, column) + QLatin1Char(':') +
+               QString::number(source.CellState(row, column));
+    case CellTypeEditableMasked:
+        // What is masked on screen never leaves the grid in the clear.
+        return {};
+    case CellTypePopup:
+        if (rowMode) {
+            if (const OptionListRef list = source.CellOptionList(row, column))
+                return list->StringValue();
+        }
+        return source.CellText(row, column);
+    default:
+        break;
+    }
+    if (rowMode) {
+        const Variant value = source.CellValue(row, column);
+        if (!value.isNil()) return value.toString();
+    }
+    return source.CellText(row, column);
+}
+
+QString DataViewInternals::SelectionAsText() {
+    assertMainThread("DataViewInternals::SelectionAsText");
+    if (EngineClosed()) return {};
+    const std::shared_ptr<DataSource> keep = iDataSource();
+    DataSource& source = *keep;
+    const i64 columns = source.ColumnCount();
+    const QLatin1Char tab('\t');
+    const QLatin1String lineEnd("\r\n");
+    QString out;
+    if (mCellSelectionMode) {
+        const std::vector<Pair> cells = source.SelectedCells();
+        if (cells.empty()) return {};
+        i64 top = source.Count() - 1, left = columns - 1, bottom = 0, right = 0;
+        for (const Pair& p : cells) {
+            bottom = std::max(bottom, p.Left);
+            top = std::min(top, p.Left);
+            right = std::max(right, p.Right);
+            left = std::min(left, p.Right);
+        }
+        for (i64 r = top; r <= bottom; ++r) {
+            if (r > top) out += lineEnd;
+            for (i64 c = left; c <= right; ++c) {
+                if (c > left) out += tab;
+                if (source.Selected(r, c)) out += selectionField(r, c, false);
+            }
+        }
+        return out;
+    }
+    bool first = true;
+    for (const i64 r : source.SelectedRows(false)) {
+        if (!first) out += lineEnd;
+        first = false;
+        for (i64 c = 0; c < columns; ++c) {
+            if (c > 0) out += tab;
+            out += selectionField(r, c, true);
+        }
+    }
+    return out;
+}
+
+namespace {
+void putOnClipboard(const QString& text) {
+    auto* data = new QMimeData;
+    data->setText(text);
+    data->setData(QStringLiteral("text/tab-separated-values"), text.toUtf8());
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+} // namespace
+
+void DataViewInternals::iCopy() {
+    assertMainThread("DataViewInternals::iCopy");
+    putOnClipboard(SelectionAsText());
+}
+
+void DataViewInternals::iCut() {
+    assertMainThread("DataViewInternals::iCut");
+    if (EngineClosed()) return;
+    const QString text = SelectionAsText();
+    if (text.isEmpty()) return;
+    putOnClipboard(text);
+    const std::shared_ptr<DataSource> keep = iDataSource();
+    DataSource& source = *keep;
+    std::vector<i64> doomed;
+    if (mCellSelectionMode) {
+        const i64 columns = source.ColumnCount();
+        std::vector<Pair> cells = source.SelectedCells();
+        std::sort(cells.begin(), cells.end(), [](const Pair& a, const Pair& b) {
+            return a.Left != b.Left ? a.Left < b.Left : a.Right < b.Right;
+        });
+        for (std::size_t i = 0; i < cells.size();) {
+            const i64 row = cells[i].Left;
+            i64 inRow = 0;
+            for (; i < cells.size() && cells[i].Left == row; ++i, ++inRow)
+                source.set_CellValue(row, cells[i].Right, Variant(QString()));
+            if (columns > 0 && inRow >= columns) doomed.push_back(row);
+        }
+    } else {
+        doomed = source.SelectedRows(false);
+    }
+    if (!doomed.empty()) {
+        const i64 first = *std::min_element(doomed.begin(), doomed.end());
+        const Pair focused = FocusedCell();
+        if (std::find(doomed.begin(), doomed.end(), focused.Left) != doomed.end())
+            set_FocusedCell(Pair{});
+        // One removal: row by row from the last it would cost a shift of the
+        // rows below for every removed row.
+        source.RemoveRows(doomed);
+        reset_rowtops(first);
+        restartDeferredPass(*AddRowCompleteTimer, AddRowCompletePass);
+    }
+    InvalidateAllCells();
+}
+
+} // namespace TamrinDataView::Internal

@@ -1,0 +1,336 @@
+// The engine's selection text, copy, cut and paste on an open grid: the
+// exchange format in both selection modes, what cut empties and removes,
+// where a paste lands, how fields convert, and owners that change the grid
+// while a paste runs.
+#include "kit/grid/model/OptionList.h"
+#include "kit/grid/model/Variant.h"
+#include "tests/kit/grid/engine/EngineFixture.h"
+
+#include <QClipboard>
+#include <QDate>
+#include <QGuiApplication>
+#include <QMimeData>
+
+using namespace enginetest;
+using TamrinDataView::Pair;
+using TamrinDataView::Variant;
+
+namespace {
+
+class Clipboard : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        show();
+        QGuiApplication::clipboard()->clear();
+    }
+    static QString clipboardText() { return QGuiApplication::clipboard()->text(); }
+    static void setClipboard(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+    // The texts of a row, column by column.
+    QStringList rowTexts(i64 row) {
+        QStringList out;
+        for (i64 c = 0; c < source()->ColumnCount(); ++c)
+            out << source()->CellText(row, c);
+        return out;
+    }
+    std::vector<std::pair<i64, i64>> changes;
+    void recordChanges() {
+        grid->events.CellTextChange = [this](i64 r, i64 c) { changes.emplace_back(r, c); };
+    }
+};
+
+double seconds(int y, int m, int d) {
+    return TamrinDataView::secondsSince1904(QDateTime(QDate(y, m, d), QTime(0, 0)));
+}
+
+} // namespace
+
+TEST_F(Clipboard, RowModeGivesEveryColumnOfTheSelectedRowsInOrder) {
+    fill(5, 3);
+    grid->set_iSelected(4, true);
+    grid->set_iSelected(1, true);
+    EXPECT_EQ(grid->SelectionAsText(),
+              QStringLiteral("r1c0\tr1c1\tr1c2\r\nr4c0\tr4c1\tr4c2")); // no final line end
+    grid->iClearSelections();
+    EXPECT_EQ(grid->SelectionAsText(), QString());
+}
+
+TEST_F(Clipboard, CellModeFillsTheBoundingBoxWithEmptyFields) {
+    fill(5, 3);
+    grid->mCellSelectionMode = true;
+    source()->set_CellValue(1, 2, Variant("X"));
+    source()->set_CellValue(3, 0, Variant("Y"));
+    grid->set_iSelected(1, 2, true);
+    grid->set_iSelected(3, 0, true);
+    EXPECT_EQ(grid->SelectionAsText(), QStringLiteral("\t\tX\r\n\t\t\r\nY\t\t"));
+    grid->iClearSelections();
+    grid->set_iSelected(2, 1, true);
+    EXPECT_EQ(grid->SelectionAsText(), QStringLiteral("r2c1"));
+}
+
+TEST_F(Clipboard, FieldsByCellTypeAndMaskedCellsStayOut) {
+    fill(2, 4);
+    std::shared_ptr<DataSource> ds = source();
+    ds->set_CellType(0, 0, TamrinDataView::CellTypeDatePopup);
+    ds->set_CellValue(0, 0, Variant(seconds(2019, 5, 1)));
+    ds->set_CellType(1, 0, TamrinDataView::CellTypeDatePopup);
+    ds->set_CellValue(1, 0, Variant());
+    ds->set_CellType(0, 1, TamrinDataView::CellTypeCheckBox);
+    ds->set_CellValue(0, 1, Variant(QString()));
+    ds->set_CellState(0, 1, TamrinDataView::CheckStateMixed);
+    ds->set_CellType(0, 2, TamrinDataView::CellTypeEditableMasked);
+    ds->set_CellValue(0, 2, Variant("secret"));
+    ds->set_CellValue(0, 3, Variant(2.5));
+    ds->set_CellValue(1, 3, Variant(true));
+    for (const bool cellMode : {false, true}) {
+        grid->mCellSelectionMode = cellMode;
+        grid->iClearSelections();
+        if (cellMode) {
+            for (i64 r = 0; r < 2; ++r)
+                for (i64 c = 0; c < 4; ++c)
+                    grid->set_iSelected(r, c, true);
+        } else {
+            grid->set_iSelected(0, true);
+            grid->set_iSelected(1, true);
+        }
+        const QStringList lines = grid->SelectionAsText().split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), 2) << cellMode;
+        const QStringList first = lines[0].split(QLatin1Char('\t'));
+        const QStringList second = lines[1].split(QLatin1Char('\t'));
+        EXPECT_EQ(first[0], QStringLiteral("2019-05-01")) << cellMode;
+        EXPECT_EQ(second[0], QStringLiteral("1904-01-01")) << cellMode;
+        EXPECT_EQ(first[1], QStringLiteral(":2")) << cellMode;
+        EXPECT_EQ(first[2], QString()) << cellMode; // never the masked text
+        // Row mode: the value's own text; cell mode: the display text.
+        EXPECT_EQ(first[3], cellMode ? ds->CellText(0, 3) : Variant(2.5).toString()) << cellMode;
+    }
+}
+
+TEST_F(Clipboard, CopyOffersPlainAndTabSeparatedText) {
+    fill(3, 2);
+    grid->set_iSelected(1, true);
+    grid->iCopy();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text(), QStringLiteral("r1c0\tr1c1"));
+    EXPECT_EQ(QString::fromUtf8(data->data(QStringLiteral("text/tab-separated-values"))),
+              QStringLiteral("r1c0\tr1c1"));
+}
+
+TEST_F(Clipboard, CutEmptiesSelectedCellsAndRemovesWholeRows) {
+    fill(4, 3);
+    grid->mCellSelectionMode = true;
+    for (i64 c = 0; c < 3; ++c)
+        grid->set_iSelected(2, c, true);
+    grid->set_iSelected(0, 1, true);
+    const QString text = grid->SelectionAsText();
+    grid->iCut();
+    EXPECT_EQ(clipboardText(), text);
+    ASSERT_EQ(source()->Count(), 3);
+    EXPECT_EQ(rowTexts(2), (QStringList{"r3c0", "r3c1", "r3c2"})); // row 2 is gone
+    EXPECT_EQ(source()->CellText(0, 1), QString());
+    EXPECT_EQ(source()->CellText(0, 0), QStringLiteral("r0c0"));
+    EXPECT_EQ(grid->iColumn(1)->VarType, Variant::kTypeString);
+}
+
+TEST_F(Clipboard, CutInRowModeTakesDescendantsAndNothingSelectedChangesNothing) {
+    std::shared_ptr<DataSource> ds = source();
+    ds->AddColumn(QStringLiteral("A"));
+    grid->iAddFolder({QStringLiteral("folder")});
+    grid->iAddRow(QStringLiteral("after"));
+    grid->iAddChildRow(0, QStringLiteral("child"));
+    ASSERT_EQ(ds->Count(), 3);
+    setClipboard(QStringLiteral("kept"));
+    grid->iCut();
+    EXPECT_EQ(clipboardText(), QStringLiteral("kept"));
+    EXPECT_EQ(ds->Count(), 3);
+
+    grid->set_iSelected(0, true);
+    grid->iCut();
+    ASSERT_EQ(ds->Count(), 1);
+    EXPECT_EQ(ds->CellText(0, 0), QStringLiteral("after"));
+}
+
+TEST_F(Clipboard, FreePasteWritesTheBlockRaisesInOrderAndSelectsIt) {
+    struct Case {
+        const char* name;
+        i64 row, column;
+        std::vector<std::pair<i64, i64>> cells; // written, in order
+        i64 count;                              // rows afterwards
+    };
+    const Case cases[] = {
+        {"inside", 2, 1, {{2, 1}, {2, 2}, {3, 1}, {3, 2}}, 5},
+        {"last row", 4, 1, {{4, 1}, {4, 2}, {5, 1}, {5, 2}}, 6},
+        {"last column", 2, 3, {{2, 3}, {3, 3}}, 5},
+    };
+    for (const Case& c : cases) {
+        source()->DeleteAllRows();
+        fill(5, 4);
+        grid->mCellSelectionMode = true;
+        grid->iClearSelections();
+        grid->set_iSelected(c.row, c.column, true);
+        changes.clear();
+        recordChanges();
+        setClipboard(QStringLiteral("a\tb\r\nc\td"));
+        grid->iPaste();
+        EXPECT_EQ(changes, c.cells) << c.name;
+        EXPECT_EQ(source()->Count(), c.count) << c.name;
+        EXPECT_EQ(source()->ColumnCount(), 4) << c.name;
+        std::vector<std::pair<i64, i64>> selected;
+        for (const Pair& p : grid->iSelectedCells())
+            selected.emplace_back(p.Left, p.Right);
+        std::sort(selected.begin(), selected.end());
+        EXPECT_EQ(selected, c.cells) << c.name;
+        const QString a = source()->CellText(c.row, c.column);
+        EXPECT_EQ(a, QStringLiteral("a")) << c.name;
+        EXPECT_EQ(source()->CellText(c.row + 1, c.column), QStringLiteral("c")) << c.name;
+    }
+}
+
+TEST_F(Clipboard, ConfinedPasteWritesOnlySelectedTargets) {
+    fill(4, 4);
+    grid->mCellSelectionMode = true;
+    grid->set_iSelected(0, 3, true);
+    grid->set_iSelected(2, 1, true);
+    recordChanges();
+    setClipboard(QStringLiteral("a\tb\tc\r\nd\te\tf\r\ng\th\ti"));
+    grid->iPaste();
+    EXPECT_EQ(changes, (std::vector<std::pair<i64, i64>>{{0, 3}, {2, 1}}));
+    EXPECT_EQ(source()->CellText(0, 3), QStringLiteral("c"));
+    EXPECT_EQ(source()->CellText(2, 1), QStringLiteral("g"));
+    EXPECT_EQ(source()->CellText(0, 1), QStringLiteral("r0c1"));
+    EXPECT_EQ(grid->iSelCount(), 2);
+
+    // Row mode: rows 1 and 3 selected, three lines: only rows 1 and 3 are
+    // written and no row is added past the end.
+    grid->mCellSelectionMode = false;
+    grid->iClearSelections();
+    grid->set_iSelected(1, true);
+    grid->set_iSelected(3, true);
+    setClipboard(QStringLiteral("x\r\ny\r\nz\r\nw"));
+    grid->iPaste();
+    EXPECT_EQ(source()->CellText(1, 0), QStringLiteral("x"));
+    EXPECT_EQ(source()->CellText(2, 0), QStringLiteral("r2c0"));
+    EXPECT_EQ(source()->CellText(3, 0), QStringLiteral("z"));
+    EXPECT_EQ(source()->Count(), 4);
+
+    // Cell mode with nothing selected writes nothing.
+    grid->mCellSelectionMode = true;
+    grid->iClearSelections();
+    changes.clear();
+    grid->iPaste();
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(source()->Count(), 4);
+}
+
+TEST_F(Clipboard, RowModeWithoutSelectionAppendsAndEmptyTextWritesNothing) {
+    fill(2, 2);
+    recordChanges();
+    setClipboard(QString());
+    grid->iPaste();
+    EXPECT_EQ(source()->Count(), 2);
+    EXPECT_TRUE(changes.empty());
+
+    // The copied text's final line end does not blank the row below the block.
+    setClipboard(QStringLiteral("p\tq\r\nr\ts\r\n"));
+    grid->iPaste();
+    ASSERT_EQ(source()->Count(), 4);
+    EXPECT_EQ(rowTexts(2), (QStringList{"p", "q"}));
+    EXPECT_EQ(rowTexts(3), (QStringList{"r", "s"}));
+    EXPECT_EQ(grid->iSelectedRows(), (std::vector<i64>{2, 3}));
+}
+
+TEST_F(Clipboard, FieldsConvertByCellTypeAndColumnValueType) {
+    fill(1, 5);
+    std::shared_ptr<DataSource> ds = source();
+    ds->set_CellValue(0, 0, Variant(std::int32_t(1))); // an Integer column
+    ds->set_CellType(0, 1, TamrinDataView::CellTypeCheckBox);
+    ds->set_CellState(0, 1, TamrinDataView::CheckStateChecked);
+    ds->set_CellType(0, 2, TamrinDataView::CellTypeDatePopup);
+    ds->set_CellValue(0, 2, Variant(seconds(2000, 1, 2)));
+    ds->set_CellValue(0, 3, Variant(true));                          // a Boolean column
+    ds->set_CellValue(0, 4, Variant::fromDate(seconds(2000, 1, 2))); // a Date column
+    grid->mCellSelectionMode = true;
+    recordChanges();
+
+    struct Case {
+        i64 column;
+        const char* field;
+        std::function<void()> check;
+    };
+    const std::vector<Case> cases = {
+        {0, "$12.5", [&] { EXPECT_DOUBLE_EQ(*ds->CellValue(0, 0).toDouble(), 12.5); }},
+        {0, "50%", [&] { EXPECT_DOUBLE_EQ(*ds->CellValue(0, 0).toDouble(), 50.0); }},
+        {1, "12:30:1",
+         [&] {
+             EXPECT_EQ(ds->CellText(0, 1), QStringLiteral("12"));
+             EXPECT_EQ(ds->CellState(0, 1), 1);
+         }},
+        {1, "x:2.9", [&] { EXPECT_EQ(ds->CellState(0, 1), 2); }},
+        {1, "x:7", [&] { EXPECT_EQ(ds->CellState(0, 1), 2); }},
+        {1, "Done:0",
+         [&] {
+             EXPECT_EQ(ds->CellText(0, 1), QStringLiteral("Done"));
+             EXPECT_EQ(ds->CellState(0, 1), 0);
+         }},
+        {2, "2019-05-01",
+         [&] { EXPECT_DOUBLE_EQ(*ds->CellValue(0, 2).toDouble(), seconds(2019, 5, 1)); }},
+        {2, "tomorrow",
+         [&] { EXPECT_DOUBLE_EQ(*ds->CellValue(0, 2).toDouble(), seconds(2019, 5, 1)); }},
+        {3, "no", [&] { EXPECT_FALSE(ds->CellValue(0, 3).toBool()); }},
+        {3, "YES", [&] { EXPECT_TRUE(ds->CellValue(0, 3).toBool()); }},
+        {4, "May 1", [&] { EXPECT_EQ(ds->CellText(0, 4), QStringLiteral("May 1")); }},
+    };
+    for (const Case& c : cases) {
+        grid->iClearSelections();
+        grid->set_iSelected(0, c.column, true);
+        changes.clear();
+        setClipboard(QString::fromUtf8(c.field));
+        grid->iPaste();
+        SCOPED_TRACE(c.field);
+        c.check();
+        // Raised and selected, also where the cell kept its value.
+        EXPECT_EQ(changes, (std::vector<std::pair<i64, i64>>{{0, c.column}}));
+        EXPECT_TRUE(grid->iSelected(0, c.column));
+    }
+}
+
+TEST_F(Clipboard, NumbersFollowTheUserLocale) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    fill(1, 1);
+    source()->set_CellValue(0, 0, Variant(1.0));
+    grid->mCellSelectionMode = true;
+    grid->set_iSelected(0, 0, true);
+    setClipboard(QStringLiteral("1,5"));
+    grid->iPaste();
+    QLocale::setDefault(before);
+    EXPECT_DOUBLE_EQ(*source()->CellValue(0, 0).toDouble(), 1.5);
+}
+
+TEST_F(Clipboard, EventsGetViewColumnsWhenColumnsGoByInsertionOrder) {
+    fill(2, 3);
+    source()->MoveColumn(0, 2); // shown: C1, C2, C0
+    grid->iAccessColumnsByInsertionOrder = true;
+    grid->mCellSelectionMode = true;
+    grid->set_iSelected(0, 0, true); // C0, insertion order
+    recordChanges();
+    setClipboard(QStringLiteral("x\ty"));
+    grid->iPaste();
+    EXPECT_EQ(changes, (std::vector<std::pair<i64, i64>>{{0, 0}, {0, 1}}));
+    EXPECT_EQ(grid->iCell(0, 0), QStringLiteral("x"));
+    EXPECT_EQ(grid->iCell(0, 1), QStringLiteral("y"));
+}
+
+TEST_F(Clipboard, AHandlerThatRemovesRowsDuringAPasteIsSurvived) {
+    fill(4, 2);
+    grid->set_iSelected(0, true);
+    grid->events.CellTextChange = [this](i64 row, i64) {
+        if (row == 0) grid->iDeleteAllRows();
+    };
+    setClipboard(QStringLiteral("a\tb\r\nc\td\r\ne\tf"));
+    grid->iPaste(); // rows vanish under the paste: nothing is written past them
+    EXPECT_EQ(source()->Count(), 0);
+    EXPECT_EQ(grid->iSelCount(), 0);
+    EXPECT_TRUE(settle());
+}

@@ -1,0 +1,163 @@
+// The engine's PDF export: the page sizes a record asks for and what the
+// record keeps afterwards, the pages made, the document information in the
+// file and its XMP packet, and the failures (no record, no file, an
+// unwritable place, a page that cannot advance).
+#include "kit/grid/output/PDF_Info_TMN.h"
+#include "kit/grid/output/PdfMetadata.h"
+#include "platform/files/FolderItem.h"
+#include "tests/kit/grid/engine/EngineFixture.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSize>
+#include <QTemporaryDir>
+
+using namespace enginetest;
+using TamrinDataView::PDF_Info_TMN;
+
+namespace {
+
+class Pdf : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        show();
+        fill(10, 2);
+        grid->set_iDefaultRowHeight(18);
+        grid->set_iHasHeading(true);
+        grid->set_iHeadingHeight(20);
+        ASSERT_TRUE(settle());
+        ASSERT_TRUE(dir.isValid());
+    }
+    imvaro::FolderItem file(const char* name) const {
+        return imvaro::FolderItem(dir.filePath(QString::fromUtf8(name)));
+    }
+    QByteArray bytes(const char* name) const {
+        QFile f(dir.filePath(QString::fromUtf8(name)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static qsizetype pageCount(const QByteArray& pdf) {
+        return pdf.count("/Type /Page\n") + pdf.count("/Type /Page ") + pdf.count("/Type /Page/");
+    }
+    // Each page's /MediaBox as width × height (Qt writes them with decimals).
+    static std::vector<QSize> mediaBoxes(const QByteArray& pdf) {
+        std::vector<QSize> out;
+        const QRegularExpression box(
+            QStringLiteral("/MediaBox \\[\\s*0\\S*\\s+0\\S*\\s+([0-9.]+)\\s+([0-9.]+)\\s*\\]"));
+        auto it = box.globalMatch(QString::fromLatin1(pdf));
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            out.emplace_back(int(m.captured(1).toDouble()), int(m.captured(2).toDouble()));
+        }
+        return out;
+    }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(Pdf, ASinglePageAsTallAsTheGridAndTheRecordAfterwards) {
+    auto info = std::make_shared<PDF_Info_TMN>();
+    info->Height = 500; // a single page is as tall as the grid, whatever is asked
+    ASSERT_TRUE(grid->iSaveAsPDF(file("one.pdf"), info));
+    EXPECT_EQ(grid->PDF_Info(), info);
+    const i64 width = i64(grid->scrollBounds()->width());
+    EXPECT_EQ(info->Width, width);
+    EXPECT_EQ(info->Height, 0);
+    EXPECT_EQ(info->Columns, (std::vector<i64>{0, 1}));
+    EXPECT_EQ(info->Widths.size(), 2u);
+    const QByteArray pdf = bytes("one.pdf");
+    EXPECT_EQ(pageCount(pdf), 1);
+    const i64 tall = grid->iPrintHeight(true, {0, 1}, width);
+    EXPECT_EQ(mediaBoxes(pdf), std::vector<QSize>{QSize(int(width), int(tall))});
+}
+
+TEST_F(Pdf, PagesOfLetterSizeAndEveryRowPrinted) {
+    grid->set_iColumnHidden(1, true);
+    fill(60, 2); // 70 rows of 18: more than one letter page
+    ASSERT_TRUE(settle());
+    auto info = std::make_shared<PDF_Info_TMN>();
+    info->SinglePage = false;
+    info->Width = 400; // no height: the default size instead
+    ASSERT_TRUE(grid->iSaveAsPDF(file("pages.pdf"), info));
+    EXPECT_EQ(info->Width, 612);
+    EXPECT_EQ(info->Height, 792);
+    EXPECT_EQ(info->Columns, (std::vector<i64>{0})); // the hidden column stays out
+    const QByteArray pdf = bytes("pages.pdf");
+    EXPECT_EQ(pageCount(pdf), 2);
+    EXPECT_EQ(mediaBoxes(pdf), (std::vector<QSize>{QSize(612, 792), QSize(612, 792)}));
+    EXPECT_GE(grid->mpdf_nextRow, 70.0);
+}
+
+TEST_F(Pdf, DocumentInformationInTheFileAndTheXmpPacket) {
+    auto info = std::make_shared<PDF_Info_TMN>();
+    info->Title = QStringLiteral("Bäume");
+    info->Creator = QStringLiteral("Imvaro");
+    info->Author = QStringLiteral("A & <B>");
+    info->Subject = QStringLiteral("Trees");
+    info->Producer = QStringLiteral("not written");
+    ASSERT_TRUE(grid->iSaveAsPDF(file("info.pdf"), info));
+    const QByteArray pdf = bytes("info.pdf");
+    auto utf16 = [](const QString& s) {
+        QByteArray out("\xFE\xFF", 2);
+        for (const QChar ch : s) {
+            out.append(char(ch.unicode() >> 8));
+            out.append(char(ch.unicode() & 0xFF));
+        }
+        return out;
+    };
+    auto utf16Hex = [&](const QString& s) { return utf16(s).toHex().toUpper(); };
+    for (const QString& s : {info->Title, info->Creator})
+        EXPECT_TRUE(pdf.contains(utf16(s)) || pdf.toUpper().contains(utf16Hex(s)))
+            << s.toStdString();
+    EXPECT_TRUE(pdf.contains("A &amp; &lt;B&gt;"));
+    EXPECT_TRUE(pdf.contains("<rdf:li xml:lang=\"x-default\">Trees</rdf:li>"));
+    EXPECT_FALSE(pdf.contains("not written"));
+}
+
+TEST_F(Pdf, FailuresAnswerFalse) {
+    auto info = std::make_shared<PDF_Info_TMN>();
+    EXPECT_FALSE(grid->iSaveAsPDF(imvaro::FolderItem(), info));
+    EXPECT_FALSE(grid->iSaveAsPDF(file("none.pdf"), nullptr));
+    EXPECT_FALSE(grid->iSaveAsPDF(
+        imvaro::FolderItem(dir.filePath(QStringLiteral("missing/folder/x.pdf"))), info));
+
+    // A page no taller than the heading holds no row: the export stops with
+    // the pages it made instead of repeating that page for ever.
+    auto low = std::make_shared<PDF_Info_TMN>();
+    low->SinglePage = false;
+    low->Width = 612;
+    low->Height = 18;
+    EXPECT_FALSE(grid->iSaveAsPDF(file("low.pdf"), low));
+    EXPECT_EQ(pageCount(bytes("low.pdf")), 1);
+    EXPECT_EQ(low->Height, 18); // a caller's own size stays
+}
+
+TEST_F(Pdf, PagesStayWithinTheFormatsLimit) {
+    fill(990, 2); // 1,000 rows of 18: a single page of 18,020 points
+    ASSERT_TRUE(settle());
+    auto info = std::make_shared<PDF_Info_TMN>();
+    ASSERT_TRUE(grid->iSaveAsPDF(file("tall.pdf"), info));
+    const QByteArray tall = bytes("tall.pdf");
+    EXPECT_EQ(pageCount(tall), 2);
+    const i64 width = info->Width;
+    EXPECT_EQ(mediaBoxes(tall).front(), QSize(int(width), 14400));
+
+    auto wide = std::make_shared<PDF_Info_TMN>();
+    wide->SinglePage = false;
+    wide->Width = 28800;
+    wide->Height = 800;
+    ASSERT_TRUE(grid->iSaveAsPDF(file("wide.pdf"), wide));
+    EXPECT_EQ(mediaBoxes(bytes("wide.pdf")).front(), QSize(14400, 400));
+}
+
+TEST(PdfMetadata, TextIsEscapedInAWellFormedPacket) {
+    const QByteArray xmp = TamrinDataView::Internal::pdfXmpMetadata(
+        QStringLiteral("<t>"), QStringLiteral("a\"b"), QStringLiteral("s&"), QString());
+    EXPECT_TRUE(xmp.startsWith("<?xpacket begin="));
+    EXPECT_TRUE(xmp.trimmed().endsWith("<?xpacket end=\"w\"?>"));
+    EXPECT_TRUE(xmp.contains("&lt;t&gt;"));
+    EXPECT_TRUE(xmp.contains("s&amp;"));
+    EXPECT_TRUE(xmp.contains("<xmp:CreatorTool />") || xmp.contains("<xmp:CreatorTool/>") ||
+                xmp.contains("<xmp:CreatorTool></xmp:CreatorTool>"));
+}

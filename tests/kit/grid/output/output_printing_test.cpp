@@ -1,0 +1,179 @@
+// The engine's printing into pictures: page breaks and continuations on a
+// small sample grid, the records the print events get (spans, fonts, sizes,
+// origin), unusable scales and widths, owners that remove rows while a page
+// prints, and the printed height of the whole grid.
+#include "kit/grid/output/CellInfo.h"
+#include "tests/kit/grid/engine/EngineFixture.h"
+
+#include <QImage>
+#include <QPainter>
+#include <limits>
+
+using namespace enginetest;
+using TamrinDataView::CellInfo;
+
+namespace {
+
+// Columns 100 and 50 wide, a heading of 20, rows 18, 18, 18, 18, 40, 18;
+// pages 150 × 100.
+class Printing : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        show();
+        fill(6, 2);
+        grid->set_iDefaultRowHeight(18);
+        grid->set_iRowHeight(4, 40);
+        grid->set_iHasHeading(true);
+        grid->set_iHeadingHeight(20);
+        grid->events.PrintCellBorders = [this](std::vector<CellInfo>& cells) {
+            pages.push_back(cells);
+        };
+        ASSERT_TRUE(settle());
+    }
+    double page(double start, double scale = 1.0, std::vector<i64> widths = {100, 50},
+                std::vector<i64> columns = {0, 1}) {
+        QImage picture(150, 100, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::white);
+        QPainter g(&picture);
+        return grid->iPrintPage(g, start, std::move(columns), std::move(widths), true, false, false,
+                                0, 0, 150, 100, scale, 0, 0);
+    }
+    // (row, Y) of the last page's records of column 0.
+    std::vector<std::pair<i64, i64>> lastPageRows() const {
+        std::vector<std::pair<i64, i64>> out;
+        for (const CellInfo& c : pages.back())
+            if (c.Column == 0) out.emplace_back(c.Row, c.Y);
+        return out;
+    }
+    std::vector<std::vector<CellInfo>> pages;
+};
+
+} // namespace
+
+TEST_F(Printing, PagesBreakAndContinueRows) {
+    EXPECT_DOUBLE_EQ(page(0.0), 4.2);
+    EXPECT_EQ(lastPageRows(),
+              (std::vector<std::pair<i64, i64>>{{0, 20}, {1, 38}, {2, 56}, {3, 74}, {4, 92}}));
+    EXPECT_DOUBLE_EQ(page(4.2), 6.0);
+    EXPECT_EQ(lastPageRows(), (std::vector<std::pair<i64, i64>>{{4, 12}, {5, 52}}));
+
+    grid->set_iRowHeight(4, 18);
+    EXPECT_DOUBLE_EQ(page(0.0), 4.0);
+    EXPECT_DOUBLE_EQ(page(9.0), 9.0); // past the end: nothing, its whole part back
+    EXPECT_TRUE(pages.back().empty());
+}
+
+TEST_F(Printing, ScaleShrinksWidthsAndTheHeading) {
+    page(0.0, 0.5);
+    ASSERT_GE(pages.back().size(), 2u);
+    const CellInfo& a = pages.back()[0];
+    const CellInfo& b = pages.back()[1];
+    EXPECT_EQ(a.Width, 50);
+    EXPECT_EQ(b.Width, 25);
+    EXPECT_EQ(b.X, 50);
+    EXPECT_EQ(a.Y, 10); // below a heading of 10
+    EXPECT_EQ(a.RowHeight, 9);
+
+    // Widths whose total is wider than the page fit the page.
+    page(0.0, 1.0, {200, 100});
+    EXPECT_EQ(pages.back()[0].Width, 100);
+    EXPECT_EQ(pages.back()[1].Width, 50);
+}
+
+TEST_F(Printing, RecordsSpanColumnsAndFallBackForFontsAndSizes) {
+    grid->iDataSource()->AddColumn(QStringLiteral("C2"));
+    grid->set_iColumnSpan(0, 0, 3);
+    ASSERT_TRUE(settle());
+    grid->set_iCellFont(1, 0, QStringLiteral("System"));
+    grid->set_iTextFont(QStringLiteral("Courier"));
+    grid->set_iCellTextSize(1, 1, 9);
+    page(0.0, 1.0, {50, 50, 50}, {0, 1, 2});
+    const std::vector<CellInfo>& cells = pages.back();
+    // Row 0: one record three columns wide, none for the covered cells.
+    ASSERT_GE(cells.size(), 4u);
+    EXPECT_EQ(cells[0].Row, 0);
+    EXPECT_EQ(cells[0].Width, 150);
+    EXPECT_EQ(cells[1].Row, 1);
+    EXPECT_EQ(cells[1].X, 0);
+    EXPECT_EQ(cells[1].TextFont, QStringLiteral("Courier"));
+    EXPECT_EQ(cells[2].TextSize, 9);
+    EXPECT_EQ(cells[1].TextSize, i64(grid->iTextSize()));
+
+    grid->set_iTextFont(QString());
+    page(0.0, 1.0, {50, 50, 50}, {0, 1, 2});
+    EXPECT_EQ(pages.back()[1].TextFont, QStringLiteral("Helvetica"));
+}
+
+TEST_F(Printing, OriginShiftsRecordsAndHandlersMayChangeThem) {
+    QImage picture(150, 100, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    QPainter g(&picture);
+    i64 backgrounds = 0;
+    grid->events.PrintCellBG = [&](QPainter&, CellInfo& cell) {
+        ++backgrounds;
+        cell.BGColor = 0x00FF0000u; // the default painting uses it
+        return false;
+    };
+    grid->iPrintPage(g, 0.0, {0, 1}, {100, 50}, true, true, false, 0, 0, 150, 100, 1.0, 10, 20);
+    ASSERT_FALSE(pages.back().empty());
+    EXPECT_EQ(pages.back()[0].X, 10);
+    EXPECT_EQ(pages.back()[0].Y, 40);
+    EXPECT_EQ(backgrounds, i64(pages.back().size()));
+    EXPECT_EQ(pages.back()[0].BGColor, 0x00FF0000u);
+}
+
+TEST_F(Printing, UnusableScaleWidthOrColumnsPrintNothing) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const double scale : {0.0, -1.0, nan, std::numeric_limits<double>::infinity()}) {
+        pages.clear();
+        EXPECT_DOUBLE_EQ(page(2.7, scale), 2.0) << scale;
+        ASSERT_EQ(pages.size(), 1u) << scale;
+        EXPECT_TRUE(pages.back().empty()) << scale;
+    }
+    // Zero-width columns: no total to fit.
+    pages.clear();
+    EXPECT_DOUBLE_EQ(page(1.0, 1.0, {0, 0}), 1.0);
+    EXPECT_TRUE(pages.back().empty());
+    EXPECT_DOUBLE_EQ(page(1e300), double(std::numeric_limits<i64>::max()));
+
+    // Without columns the printed height is the heading's alone.
+    grid->iDataSource()->RemoveColumn(1);
+    grid->iDataSource()->RemoveColumn(0);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(grid->iPrintHeight(false, {}, 150), 20);
+}
+
+TEST_F(Printing, PrintHeightCountsTheHeadingAndEveryRow) {
+    EXPECT_EQ(grid->iPrintHeight(false, {0, 1}, 150), 20 + 5 * 18 + 40);
+    grid->set_iHasHeading(false);
+    EXPECT_EQ(grid->iPrintHeight(false, {0, 1}, 150), 5 * 18 + 40);
+}
+
+TEST_F(Printing, AHandlerThatRemovesRowsWhileAPagePrints) {
+    grid->events.PrintCell = [this](QPainter&, CellInfo& cell) {
+        if (cell.Row == 5) grid->iDeleteAllRows();
+        return false;
+    };
+    EXPECT_DOUBLE_EQ(page(4.2), 6.0);
+    EXPECT_EQ(grid->iListCount(), 0);
+}
+
+TEST_F(Printing, APageInAPicture) {
+    grid->iDataSource()->set_ColumnHeading(0, QStringLiteral("Name"));
+    grid->iDataSource()->set_ColumnHeading(1, QStringLiteral("Size"));
+    QImage picture(300, 200, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    {
+        QPainter g(&picture);
+        grid->iPrintPage(g, 0.0, {}, {}, true, true, true, 0, 0, 300, 200, 1.0, 0, 0);
+    }
+    if (qEnvironmentVariableIsSet("IMVARO_SAVE_PICTURES"))
+        picture.save(QStringLiteral("/tmp/g21_printed_page.png"));
+    // Something was drawn besides the white page.
+    bool inked = false;
+    for (int y = 30; y < 100 && !inked; ++y)
+        for (int x = 0; x < 300 && !inked; ++x)
+            inked = picture.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_TRUE(inked);
+}
