@@ -40,8 +40,15 @@ bench: deps
 	@scripts/install-deps --bench
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DIMVARO_TESTS=OFF -DIMVARO_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
-	for b in build/bench/bench/bench_*; do $$b; done
-	bench/compare.sh
+	@# Every benchmark program (not the _autogen folders beside them); a
+	@# failing one is reported at the end, after compare.sh has run too.
+	@failed=""; \
+	for b in build/bench/bench/bench_*; do \
+	  [ -f "$$b" ] && [ -x "$$b" ] || continue; \
+	  echo "== $$b"; "$$b" || failed="$$failed $$b"; \
+	done; \
+	bench/compare.sh || failed="$$failed bench/compare.sh"; \
+	if [ -n "$$failed" ]; then echo "bench: failed:$$failed" >&2; exit 1; fi
 
 fuzz: deps
 	@scripts/install-deps --fuzz

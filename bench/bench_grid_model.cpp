@@ -378,6 +378,45 @@ BENCHMARK(BM_SortIndexArrayByKeys)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
+// The yardsticks the column sort is held against: std::stable_sort over a
+// plain vector of the same keys, shuffled before each run as the rows are
+// (goals at 1,000,000 rows: integers within 1.3 x, texts within 1.5 x).
+template <typename Key> void stableSortPlain(benchmark::State& state, std::vector<Key> keys) {
+    std::mt19937 random(5);
+    std::vector<Key> work;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::shuffle(keys.begin(), keys.end(), random);
+        work = keys;
+        state.ResumeTiming();
+        std::stable_sort(work.begin(), work.end());
+        benchmark::DoNotOptimize(work.data());
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(keys.size()));
+}
+
+void BM_StableSortPlainKeys(benchmark::State& state) {
+    const int column = int(state.range(0));
+    const std::int64_t rows = state.range(1);
+    auto ds = makeSortTable(rows);
+    if (column == kSortInteger) {
+        std::vector<std::int64_t> keys;
+        for (std::int64_t r = 0; r < rows; ++r)
+            keys.push_back(*ds->CellValue(r, column).toInt64());
+        stableSortPlain(state, std::move(keys));
+    } else {
+        std::vector<QString> keys;
+        for (std::int64_t r = 0; r < rows; ++r)
+            keys.push_back(ds->CellText(r, column).toUpper());
+        stableSortPlain(state, std::move(keys));
+    }
+}
+BENCHMARK(BM_StableSortPlainKeys)
+    ->ArgsProduct({{kSortInteger, kSortText}, {1000000}})
+    ->ArgNames({"column", "rows"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
 // A tree: every tenth row a top-level parent of the nine after it; the
 // children are put back under their parents after each sort.
 void BM_SortTreeByInteger(benchmark::State& state) {

@@ -1,7 +1,8 @@
 // imvaro_convert IN OUT LONGSIDE QUALITY
-// One conversion through the application's own pipeline (read upright, fit
-// the longer side, JPEG at the quality), for compare.sh to time against other
-// tools on the same files. Exit status 0 on success.
+// One conversion through the application's own pipeline as the batch worker
+// runs it (read at the scale the output needs, fit the longer side, turn
+// upright, JPEG at the quality), for compare.sh to time against other tools
+// on the same files. Exit status 0 on success.
 #include "app/shell/PictureStuff.h"
 
 #include <QGuiApplication>
@@ -15,17 +16,15 @@ int main(int argc, char** argv) {
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const QImage picture = PictureStuff::GetAsCorrectedPicture(imvaro::FolderItem(argv[1]));
-    if (picture.isNull()) {
-        std::fprintf(stderr, "%s: not read\n", argv[1]);
-        return 1;
-    }
     // Fit to size, as the editor's mode 1 and the batch presets do.
     PictureStuff::ExportPlan plan;
     plan.mode = 1;
     plan.scale = std::atoll(argv[3]);
     plan.quality = std::atoll(argv[4]);
-    const bool ok =
-        PictureStuff::ExportImage(picture, imvaro::FolderItem(argv[2]), plan, std::nullopt);
-    return ok ? 0 : 1;
+    if (!PictureStuff::ExportFromFile(imvaro::FolderItem(argv[1]), imvaro::FolderItem(argv[2]),
+                                      plan, std::nullopt)) {
+        std::fprintf(stderr, "%s: not converted\n", argv[1]);
+        return 1;
+    }
+    return 0;
 }

@@ -67,12 +67,12 @@ Settings currentSettings(const FolderItem& destination, const BatchRules::Preset
 
 // ---- The work of one file -----------------------------------------------------------
 
-Written exportForBatch(const QImage& picture, const FolderItem& out, const Settings& settings,
-                       const std::optional<QDateTime>& creationDate) {
-    if (out.isNull()) return Written::Failed;
-    const QSize size = BatchRules::outputSize(picture.size(), settings.mode, settings.scale);
-    const QImage rendered = PictureStuff::renderScaledImage(picture, size, settings.watermark);
-    if (rendered.isNull()) return Written::Failed;
+namespace {
+
+// Encodes the rendered picture and puts it at out by the settings' rule.
+Written writeRendered(const QImage& rendered, const FolderItem& out, const Settings& settings,
+                      const std::optional<QDateTime>& creationDate) {
+    if (out.isNull() || rendered.isNull()) return Written::Failed;
     const QByteArray jpeg = imvaro::picture::encodeJpeg(rendered, settings.quality);
     if (jpeg.isEmpty()) return Written::Failed;
     if (settings.overwrite) {
@@ -93,6 +93,16 @@ Written exportForBatch(const QImage& picture, const FolderItem& out, const Setti
     return out.exists() ? Written::Yes : Written::Failed;
 }
 
+} // namespace
+
+Written exportForBatch(const QImage& picture, const FolderItem& out, const Settings& settings,
+                       const std::optional<QDateTime>& creationDate) {
+    if (out.isNull()) return Written::Failed;
+    const QSize size = BatchRules::outputSize(picture.size(), settings.mode, settings.scale);
+    return writeRendered(PictureStuff::renderScaledImage(picture, size, settings.watermark), out,
+                         settings, creationDate);
+}
+
 Outcome processJob(const Job& job) {
     try {
         // By the path's bytes alone: a name that is not UTF-8 has no text form
@@ -101,16 +111,20 @@ Outcome processJob(const Job& job) {
         if (source.isNull() || !source.exists()) return Outcome::Missing;
         // Only regular files are opened: a FIFO put in a file's place would
         // block the read for ever.
-        const QImage picture =
-            source.isFile() ? PictureStuff::GetAsCorrectedPicture(source) : QImage();
+        // No preview of it is shown, so it takes the reduced-scale path.
+        const PictureStuff::FileRender render =
+            source.isFile()
+                ? PictureStuff::renderFromFile(source, job.settings.mode, job.settings.scale,
+                                               job.settings.watermark)
+                : PictureStuff::FileRender{};
         const FolderItem out = BatchRules::outputFile(job.settings.destination, source.name());
-        const bool read = !picture.isNull();
+        const bool read = render.read;
         if (const auto refused =
                 BatchRules::refusal(read, read && somethingAt(out), job.settings.overwrite))
             return *refused;
         const std::optional<QDateTime> date =
             job.settings.preserveDate ? std::optional(source.creationDateUtc()) : std::nullopt;
-        switch (exportForBatch(picture, out, job.settings, date)) {
+        switch (writeRendered(render.rendered, out, job.settings, date)) {
         case Written::Yes:
             return Outcome::Converted;
         case Written::Exists:

@@ -190,21 +190,21 @@ public:
 
     // One item of an Export All as the main thread planned it before the
     // run: where it goes, whether the user let it be written, and its
-    // picture or, while that is not read yet, the file to read it from.
+    // picture or, for an entry that can read it from its file, that file.
+    // The shown entry is written from its full picture, as its preview is;
+    // any other is converted from its file at a reduced scale and let go.
     struct ExportJob {
         QString name;
         FolderItem output; // nil: the name would leave the folder
         bool write = true; // false: the user chose Skip
         QImage picture;
         FolderItem source;
+        bool shown = false;
         std::optional<QDateTime> creationDate;
-        std::weak_ptr<PictureStuff::pictureItem> entry;
     };
-    // What a run hands back: the messages of its failures, in list order,
-    // and the pictures it read from files, for their entries to keep.
+    // What a run hands back: the messages of its failures, in list order.
     struct ExportOutcome {
         QStringList messages;
-        std::vector<std::pair<std::weak_ptr<PictureStuff::pictureItem>, QImage>> read;
     };
     // The Export All pass, on its worker: exports the jobs in order with the
     // plan, posting progress to the sheet, until the end, the stop key or
@@ -250,6 +250,11 @@ public:
     void BevelButton2_Action();
     void BevelButton1_Action();
     void removeSelected();
+    // Lets go of the full picture of every entry that is not the selected one
+    // and can read it again from its file; an edited or pasted entry has no
+    // file and keeps its picture. So the window holds the shown picture, its
+    // undo copy and the edited ones, however many entries were shown before.
+    void releaseHiddenPictures();
     // No picture is current any more: preview and labels empty.
     void clearCurrent();
     // Window keys by the key's character code (Escape, Up, Down, Backspace);

@@ -108,6 +108,7 @@ void Editor::saveall() {
     std::set<QByteArray> written;
     std::vector<ExportJob> jobs;
     jobs.reserve(items.size());
+    const Entry shown = namesEntry(selected) ? images[std::size_t(selected)] : Entry();
     for (const Entry& entry : items) {
         ExportJob job;
         job.name = entry->name;
@@ -116,10 +117,11 @@ void Editor::saveall() {
             (job.output.exists() || written.count(job.output.nativePath()) > 0))
             job.write = verifyOverwrite(entry->name);
         if (job.write && !job.output.isNull()) written.insert(job.output.nativePath());
-        job.picture = entry->pimage;
+        job.shown = entry == shown;
         job.source = entry->file;
+        // Only a picture that cannot be read again travels with the job.
+        if (job.shown || job.source.isNull()) job.picture = entry->pimage;
         job.creationDate = entry->creationDate;
-        job.entry = entry;
         jobs.push_back(std::move(job));
     }
     mExporting = true;
@@ -151,12 +153,19 @@ void Editor::saveall_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
                 continue;
             }
             // Read before the target is replaced: it may be the source itself.
-            if (job.picture.isNull() && !job.source.isNull()) {
-                job.picture = PictureStuff::GetAsCorrectedPicture(job.source);
-                if (!job.picture.isNull()) outcome.read.emplace_back(job.entry, job.picture);
-            }
-            if (!PictureStuff::ExportImage(job.picture, job.output, plan, job.creationDate))
-                outcome.messages << errorCreatingFile(job.output.name());
+            // What is read here is let go once written: no entry keeps it.
+            bool written = false;
+            if (!job.picture.isNull() || job.source.isNull())
+                written =
+                    PictureStuff::ExportImage(job.picture, job.output, plan, job.creationDate);
+            else if (job.shown)
+                written = PictureStuff::ExportImage(PictureStuff::GetAsCorrectedPicture(job.source),
+                                                    job.output, plan, job.creationDate);
+            else
+                written =
+                    PictureStuff::ExportFromFile(job.source, job.output, plan, job.creationDate);
+            job.picture = QImage();
+            if (!written) outcome.messages << errorCreatingFile(job.output.name());
         }
     } catch (...) {
         imvaro::ErrorReport::reportCurrentException("Editor.saveall");
@@ -174,11 +183,6 @@ void Editor::saveall_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
 void Editor::saveall_Finished(const statuswindow::Handles& sheet, const ExportOutcome& outcome) {
     mExporting = false;
     if (sheet.window) sheet.window->close();
-    // Entries read from their files keep the picture, as a read on the main
-    // thread would have left it.
-    for (const auto& [weak, picture] : outcome.read)
-        if (const Entry entry = weak.lock(); entry && entry->pimage.isNull())
-            entry->pimage = picture;
     for (const QString& message : outcome.messages)
         MsgBox(message);
     const std::int64_t current = std::max<std::int64_t>(0, selected);

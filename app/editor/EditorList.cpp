@@ -197,6 +197,11 @@ void Editor::makeSelectedCurrent(bool takeName) {
     PerformUpdate();
 }
 
+void Editor::releaseHiddenPictures() {
+    for (std::size_t i = 0; i < images.size(); ++i)
+        if (std::int64_t(i) != selected && !images[i]->file.isNull()) images[i]->pimage = QImage();
+}
+
 // ---- Removing ------------------------------------------------------------------------------
 
 void Editor::BevelButton2_Action() {

@@ -98,6 +98,7 @@ void Editor::renderCompressed() {
 }
 
 void Editor::PerformUpdate() {
+    releaseHiddenPictures();
     renderScaled();
     renderCompressed();
     UpdatePreview();

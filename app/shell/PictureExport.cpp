@@ -13,8 +13,18 @@ namespace PictureStuff {
 bool ExportImage(const QImage& picture, const FolderItem& target, const ExportPlan& plan,
                  const std::optional<QDateTime>& creationDate) {
     try {
-        const QImage rendered =
-            renderScaledImage(picture, plan.sizeFor(picture.size()), plan.watermark);
+        return ExportRendered(
+            renderScaledImage(picture, plan.sizeFor(picture.size()), plan.watermark), target, plan,
+            creationDate);
+    } catch (const std::bad_alloc&) {
+        qCWarning(imvaro::lcPicture) << "export to" << target.path() << "ran out of memory";
+        return false;
+    }
+}
+
+bool ExportRendered(const QImage& rendered, const FolderItem& target, const ExportPlan& plan,
+                    const std::optional<QDateTime>& creationDate) {
+    try {
         if (rendered.isNull()) return false;
         const QByteArray jpeg = imvaro::picture::encodeJpeg(rendered, plan.quality);
         if (jpeg.isEmpty() || target.isNull()) return false;

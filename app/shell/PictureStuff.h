@@ -9,6 +9,7 @@
 
 #include "app/shell/WatermarkSettings.h"
 #include "platform/files/FolderItem.h"
+#include "platform/picture/jpeg_codec.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -113,6 +114,52 @@ struct ExportPlan {
 // dates and a date is given.
 bool ExportImage(const QImage& picture, const FolderItem& target, const ExportPlan& plan,
                  const std::optional<QDateTime>& creationDate);
+
+// Renders an already rendered picture (renderScaledImage's result) as the
+// plan's JPEG and replaces the target, as ExportImage does after its render.
+bool ExportRendered(const QImage& rendered, const FolderItem& target, const ExportPlan& plan,
+                    const std::optional<QDateTime>& creationDate);
+
+// ---- Conversion from a file (PictureConversion.cpp) -------------------------
+// For a file converted without its picture on screen (the batch worker, Export
+// All past the shown entry): a JPEG is decoded at a reduced DCT scale where the
+// output is small enough, scaled to the exact output size in its stored
+// orientation, and only then turned upright, so no full-size picture and no
+// second full-size buffer for a turned photo is ever held. The result differs
+// from the full decode's render by a few levels at most, never in size.
+
+// How a JPEG is decoded for one output size.
+struct DecodePlan {
+    // {1, 1}, or TurboJPEG's 1/2, 1/4 or 1/8 (3/8 and 5/8 decode slower).
+    imvaro::picture::JpegScale scale;
+    // The output size: scaledSize of the upright picture.
+    QSize target;
+};
+
+// The plan for a JPEG stored at that size with that orientation value: the
+// smallest of 1/2, 1/4 and 1/8 whose decoded picture still has at least 5/4 of
+// the target's pixels along each side (so the filter after it averages), else
+// the whole picture.
+DecodePlan planDecode(QSize stored, int orientation, std::int64_t mode, std::int64_t scale);
+
+struct FileRender {
+    // False when no decoder could read the file.
+    bool read = false;
+    // renderScaledImage's result at scaledSize of the upright picture; null
+    // when the file was not read or the size is empty or beyond the caps.
+    QImage rendered;
+};
+
+// The file's picture rendered at the size rule's output size with the
+// watermark. JPEG through the plan above; a JPEG TurboJPEG cannot decode so
+// (CMYK, errors, no readable metadata) and every other format go through
+// GetAsCorrectedPicture and renderScaledImage as before.
+FileRender renderFromFile(const FolderItem& file, std::int64_t mode, std::int64_t scale,
+                          const WatermarkSettings& watermark);
+
+// renderFromFile, then ExportRendered; false when the file was not read.
+bool ExportFromFile(const FolderItem& source, const FolderItem& target, const ExportPlan& plan,
+                    const std::optional<QDateTime>& creationDate);
 
 // ---- Picture list entry (PictureItem.cpp) -----------------------------------
 

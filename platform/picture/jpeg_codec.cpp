@@ -92,6 +92,11 @@ JpegScale chooseJpegScale(QSize full, int minSide) {
     return best;
 }
 
+QSize jpegScaledSize(QSize full, JpegScale scale) {
+    const tjscalingfactor f{scale.num, scale.denom};
+    return QSize(TJSCALED(full.width(), f), TJSCALED(full.height(), f));
+}
+
 std::optional<JpegHeader> readJpegHeader(QByteArrayView bytes) {
     try {
         const Handle handle(tjInitDecompress());
@@ -136,6 +141,25 @@ QImage decodeJpeg(QByteArrayView bytes) {
         return decodeAt(handle.get(), bytes, header->size);
     } catch (...) {
         logCaughtFailure(lcPicture, "decodeJpeg");
+        return {};
+    }
+}
+
+QImage decodeJpegAtScale(QByteArrayView bytes, JpegScale scale) {
+    try {
+        int count = 0;
+        const tjscalingfactor* factors = tjGetScalingFactors(&count);
+        bool known = false;
+        for (int i = 0; factors && i < count; ++i)
+            known = known || (factors[i].num == scale.num && factors[i].denom == scale.denom);
+        if (!known) return {};
+        const Handle handle(tjInitDecompress());
+        if (!handle || bytes.isEmpty()) return {};
+        const std::optional<JpegHeader> header = headerWith(handle.get(), bytes);
+        if (!header || !sizeAllowed(header->size.width(), header->size.height())) return {};
+        return decodeAt(handle.get(), bytes, jpegScaledSize(header->size, scale));
+    } catch (...) {
+        logCaughtFailure(lcPicture, "decodeJpegAtScale");
         return {};
     }
 }

@@ -47,6 +47,14 @@ struct JpegScale {
 // follows has real pixels to average), or 1 when even the full size is less.
 JpegScale chooseJpegScale(QSize full, int minSide);
 
+// The size TurboJPEG decodes a picture of the full size to at the scale
+// (each side rounded up).
+QSize jpegScaledSize(QSize full, JpegScale scale);
+
+// The whole picture decoded at the scale, as RGB32, or null when the scale is
+// not one of TurboJPEG's or the decode fails.
+QImage decodeJpegAtScale(QByteArrayView bytes, JpegScale scale);
+
 // A picture at most maxSide pixels on its longer side, decoded at the
 // smallest DCT scale that still reaches maxSide and then filtered down.
 // Never enlarged. Null on failure or when the full size is not allowed.

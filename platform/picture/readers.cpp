@@ -295,6 +295,22 @@ DecodedPicture readJpeg(const QByteArray& bytes, int maxSide) {
     }
 }
 
+DecodedPicture readJpegAtScale(const QByteArray& bytes, JpegScale scale) {
+    try {
+        const std::optional<JpegHeader> header = readJpegHeader(bytes);
+        if (!header || header->cmyk) return {};
+        DecodedPicture out;
+        out.picture = decodeJpegAtScale(bytes, scale);
+        if (out.picture.isNull()) return {};
+        convertToSrgb(out.picture, jpegIccProfile(bytes));
+        out.orientation = jpegExifOrientation(bytes);
+        return out;
+    } catch (...) {
+        logCaughtFailure(lcPicture, "readJpegAtScale");
+        return {};
+    }
+}
+
 int orientationFromQt(QImageIOHandler::Transformations transformation) {
     using T = QImageIOHandler;
     switch (int(transformation)) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "platform/files/FolderItem.h"
+#include "platform/picture/jpeg_codec.h"
 #include "platform/picture/limits.h"
 
 #include <QByteArray>
@@ -47,6 +48,11 @@ struct DecodedPicture {
 // TurboJPEG cannot turn into RGB, go to Qt's reader (it reads the same Exif
 // orientation).
 DecodedPicture readJpeg(const QByteArray& bytes, int maxSide = 0);
+
+// The whole picture decoded at a DCT scale, in sRGB, with its orientation,
+// for a conversion that scales it down anyway. Null for CMYK and YCCK files
+// and on any failure: the caller reads the file the usual way then.
+DecodedPicture readJpegAtScale(const QByteArray& bytes, JpegScale scale);
 
 // ---- Qt's reader, without automatic transformation -------------------------
 

@@ -59,20 +59,28 @@ void SubSort(std::vector<NumberEntry>& entries) {
 
 // Least significant digit first, eleven bits a pass (the counts stay in the
 // first-level cache); a pass in which every key has the same digit is skipped.
+// The counts of every digit come from one read of the entries.
 void radixSort(std::vector<NumberEntry>& entries) {
     constexpr int kDigitBits = 11;
+    constexpr int kPasses = (64 + kDigitBits - 1) / kDigitBits;
     constexpr std::size_t kBuckets = std::size_t(1) << kDigitBits;
+    std::vector<std::uint32_t> counts(kBuckets * kPasses, 0);
+    for (const NumberEntry& e : entries)
+        for (int pass = 0; pass < kPasses; ++pass)
+            ++counts[std::size_t(pass) * kBuckets +
+                     ((e.key >> (pass * kDigitBits)) & (kBuckets - 1))];
     std::vector<NumberEntry> scratch(entries.size());
-    for (int shift = 0; shift < 64; shift += kDigitBits) {
-        std::vector<std::size_t> counts(kBuckets, 0);
+    for (int pass = 0; pass < kPasses; ++pass) {
+        const int shift = pass * kDigitBits;
+        const auto first = counts.begin() + std::ptrdiff_t(pass) * std::ptrdiff_t(kBuckets);
+        const auto last = first + std::ptrdiff_t(kBuckets);
+        if (std::find(first, last, std::uint32_t(entries.size())) != last) continue;
+        std::uint32_t sum = 0;
+        for (auto count = first; count != last; ++count)
+            sum += std::exchange(*count, sum);
+        std::uint32_t* const offsets = &*first;
         for (const NumberEntry& e : entries)
-            ++counts[(e.key >> shift) & (kBuckets - 1)];
-        if (std::find(counts.begin(), counts.end(), entries.size()) != counts.end()) continue;
-        std::size_t sum = 0;
-        for (std::size_t& count : counts)
-            sum += std::exchange(count, sum);
-        for (const NumberEntry& e : entries)
-            scratch[counts[(e.key >> shift) & (kBuckets - 1)]++] = e;
+            scratch[offsets[(e.key >> shift) & (kBuckets - 1)]++] = e;
         entries.swap(scratch);
     }
 }

@@ -117,6 +117,24 @@ TEST(JpegCodec, ScaledDecodeFitsTheLongerSideAndNeverEnlarges) {
     EXPECT_TRUE(decodeJpegScaled(jpegOf(quadrantPicture(50, 50)), 0).isNull());
 }
 
+TEST(JpegCodec, DecodeAtAScaleRoundsSidesUpAndRefusesUnknownScales) {
+    const QByteArray jpeg = jpegOf(quadrantPicture(101, 57));
+    const struct {
+        JpegScale scale;
+        QSize size;
+    } cases[] = {{{1, 1}, {101, 57}}, {{1, 2}, {51, 29}}, {{1, 4}, {26, 15}}, {{1, 8}, {13, 8}}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(jpegScaledSize({101, 57}, c.scale), c.size);
+        const QImage decoded = decodeJpegAtScale(jpeg, c.scale);
+        EXPECT_EQ(decoded.size(), c.size) << c.scale.denom;
+        EXPECT_EQ(cornersOf(decoded),
+                  (std::array<int, 4>{TopLeft, TopRight, BottomLeft, BottomRight}));
+    }
+    EXPECT_TRUE(decodeJpegAtScale(jpeg, {1, 3}).isNull());
+    EXPECT_TRUE(decodeJpegAtScale(jpeg, {0, 1}).isNull());
+    EXPECT_TRUE(decodeJpegAtScale(QByteArray("\xFF\xD8\xFF", 3), {1, 2}).isNull());
+}
+
 TEST(JpegCodec, BadBytesGiveNull) {
     const QByteArray good = jpegOf(quadrantPicture(64, 64));
     const QByteArray cases[] = {QByteArray(), QByteArray("\xFF\xD8\xFF", 3), QByteArray(4096, 'x'),

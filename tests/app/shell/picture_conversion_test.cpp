@@ -1,0 +1,166 @@
+// Conversion from a file without a preview: the decode plan as a table, the
+// reduced-scale render against the full decode's render for every
+// orientation (same size, the watermark in the same place, close pixels),
+// and the files that take the usual reading instead.
+#include "app/shell/PictureStuff.h"
+#include "tests/platform/picture/picture_fixtures.h"
+#include "tests/support/fixtures.h"
+
+#include <QBuffer>
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace PictureStuff;
+using imvaro::FolderItem;
+using imvaro::picture::JpegScale;
+
+// Smooth colour with detail on several scales, different along each axis so
+// that a wrong turn or mirror shows as a large error.
+QImage photoLike(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int r = 255 * x / width;
+            const int g = 255 * y / height;
+            const int b = int(128 + 90 * std::sin(x / 23.0) * std::cos(y / 11.0) +
+                              30 * std::sin((x + 2 * y) / 7.0));
+            line[x] = qRgb(r, g, std::clamp(b, 0, 255));
+        }
+    }
+    return image;
+}
+
+double psnr(const QImage& a, const QImage& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            for (const int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)})
+                sum += double(d) * d;
+        }
+    const double mse = sum / (3.0 * a.width() * a.height());
+    return mse == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+TEST(PictureConversion, PlanPicksTheSmallestScaleThatLeavesRoomForTheFilter) {
+    struct Case {
+        QSize stored;
+        int orientation;
+        std::int64_t mode, scale;
+        JpegScale want;
+        QSize target;
+    };
+    const Case cases[] = {
+        {{6000, 4000}, 1, 1, 1600, {1, 2}, {1600, 1066}},
+        {{6000, 4000}, 1, 1, 640, {1, 4}, {640, 426}},
+        {{6000, 4000}, 1, 1, 3200, {1, 1}, {3200, 2133}},
+        {{1000, 800}, 1, 0, 50, {1, 1}, {500, 400}},
+        // Turned: the target is for the upright picture, 1600 high.
+        {{6000, 4000}, 6, 1, 1600, {1, 2}, {1066, 1600}},
+        {{4000, 6000}, 8, 1, 1600, {1, 2}, {1600, 1066}},
+        // A 12 MP photo still halves for 1600.
+        {{4000, 3000}, 1, 1, 1600, {1, 2}, {1600, 1200}},
+        {{17, 9}, 1, 1, 1600, {1, 1}, {17, 9}},
+        {{17, 9}, 1, 0, 10, {1, 8}, {1, 1}},
+        // Any other mode is 1 × 1; no output size at all is nothing to plan for.
+        {{6000, 4000}, 1, 7, 1600, {1, 8}, {1, 1}},
+        {{6000, 4000}, 1, 0, 1000000, {1, 1}, {}},
+    };
+    for (const Case& c : cases) {
+        const DecodePlan plan = planDecode(c.stored, c.orientation, c.mode, c.scale);
+        EXPECT_EQ(plan.scale, c.want)
+            << c.stored.width() << "x" << c.stored.height() << " to " << c.scale << " got "
+            << plan.scale.num << "/" << plan.scale.denom;
+        EXPECT_EQ(plan.target, c.target) << c.scale;
+    }
+}
+
+class PictureConversionFiles : public ::testing::Test {
+protected:
+    FolderItem write(const QString& name, const QByteArray& bytes) {
+        return FolderItem(dir.write(name, bytes));
+    }
+    static QImage fullRender(const FolderItem& file, std::int64_t mode, std::int64_t scale,
+                             const WatermarkSettings& watermark) {
+        const QImage picture = GetAsCorrectedPicture(file);
+        return renderScaledImage(picture, scaledSize(picture.size(), mode, scale), watermark);
+    }
+    testsupport::TempDir dir;
+};
+
+TEST_F(PictureConversionFiles, ReducedScaleMatchesTheFullDecodeForEveryOrientation) {
+    const QImage stored = photoLike(1200, 800);
+    WatermarkSettings watermark;
+    watermark.watermark = true;
+    watermark.watermarkimage = QImage(40, 20, QImage::Format_RGB32);
+    watermark.watermarkimage.fill(qRgb(255, 0, 255));
+    watermark.watermarkhalign = 2;
+    watermark.watermarkvalign = 2;
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        const FolderItem file = write(QString("o%1.jpg").arg(orientation),
+                                      picturefixtures::jpegWithOrientation(stored, orientation));
+        // 1/2 and 1/4 of the stored size.
+        for (const std::int64_t side : {400, 200}) {
+            SCOPED_TRACE(testing::Message() << "orientation " << orientation << " to " << side);
+            const FileRender reduced = renderFromFile(file, 1, side, watermark);
+            const QImage full = fullRender(file, 1, side, watermark);
+            ASSERT_TRUE(reduced.read);
+            ASSERT_FALSE(full.isNull());
+            ASSERT_EQ(reduced.rendered.size(), full.size());
+            EXPECT_EQ(reduced.rendered.format(), QImage::Format_RGB32);
+            // Another decode, so not the same pixels; but close ones.
+            const double db = psnr(reduced.rendered, full);
+            EXPECT_TRUE(std::isfinite(db));
+            EXPECT_GE(db, 40.0);
+            // The watermark sits in the same output pixels: 5 from the corner.
+            const QPoint corner(full.width() - 6, full.height() - 6);
+            EXPECT_EQ(reduced.rendered.pixel(corner), qRgb(255, 0, 255));
+        }
+    }
+}
+
+TEST_F(PictureConversionFiles, OtherFilesTakeTheUsualReading) {
+    const QImage stored = photoLike(300, 200);
+    // Not JPEG: exactly the full decode's render.
+    QByteArray pngBytes;
+    {
+        QBuffer buffer(&pngBytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(stored.save(&buffer, "PNG"));
+    }
+    const FolderItem pngFile = write("q.png", pngBytes);
+    const FileRender fromPng = renderFromFile(pngFile, 0, 50, {});
+    ASSERT_TRUE(fromPng.read);
+    EXPECT_TRUE(picturefixtures::samePixels(fromPng.rendered, fullRender(pngFile, 0, 50, {})));
+
+    // A JPEG too small to reduce is decoded whole, turned after scaling.
+    const FolderItem small = write("s.jpg", picturefixtures::jpegWithOrientation(stored, 6));
+    const FileRender whole = renderFromFile(small, 1, 150, {});
+    ASSERT_TRUE(whole.read);
+    EXPECT_EQ(whole.rendered.size(), QSize(100, 150));
+    EXPECT_GE(psnr(whole.rendered, fullRender(small, 1, 150, {})), 40.0);
+
+    // No picture at all, and a size beyond the caps.
+    const FileRender garbage = renderFromFile(write("g.jpg", QByteArray(5000, 'x')), 1, 100, {});
+    EXPECT_FALSE(garbage.read);
+    EXPECT_TRUE(garbage.rendered.isNull());
+    const FileRender huge = renderFromFile(small, 0, 1000000, {});
+    EXPECT_TRUE(huge.read);
+    EXPECT_TRUE(huge.rendered.isNull());
+
+    // The export writes the reduced render and refuses what it cannot read.
+    ExportPlan plan;
+    plan.mode = 1;
+    plan.scale = 100;
+    const FolderItem out(dir.file("out.jpg"));
+    EXPECT_TRUE(ExportFromFile(small, out, plan, std::nullopt));
+    EXPECT_EQ(QImage(out.path()).size(), QSize(66, 100));
+    EXPECT_FALSE(ExportFromFile(FolderItem(dir.file("none.jpg")), out, plan, std::nullopt));
+    EXPECT_EQ(QImage(out.path()).size(), QSize(66, 100));
+}
+
+} // namespace
