@@ -4,9 +4,11 @@
 
 #include "app/batch/BatchFiles.h"
 #include "app/dialogs/PresetMenu.h"
+#include "app/shell/DesignScale.h"
 #include "app/shell/ErrorReport.h"
 #include "app/shell/MenuBar1.h"
 #include "app/shell/MenuRouting.h"
+#include "app/shell/WindowFit.h"
 #include "platform/core/numeric.h"
 
 #include <QCheckBox>
@@ -34,9 +36,6 @@ constexpr QSize kMinimumSize(150, 250);
 constexpr int kMaximumSide = 32000;
 // "Keep this Window in Front" is drawn at 12 of the system font's 13.
 constexpr double kKeepInFrontTextScale = 12.0 / 13.0;
-// Line height of the system font the design's sizes were made for; a
-// larger font scales every size of the design by as much, so nothing clips.
-constexpr double kDesignLineHeight = 16;
 constexpr char16_t kBackspaceKey = 8;
 // The row message: the design's dark red at 10 of the system font's 13, so
 // that it keeps its place beside the name at larger fonts too.
@@ -94,16 +93,14 @@ void batchProc::setupWidgets() {
     const auto top = imvaro::Anchors(Anchor::Top);
     const auto right = imvaro::Anchors(Anchor::Right);
     const auto bottom = imvaro::Anchors(Anchor::Bottom);
-    const double f = std::max(1.0, fontMetrics().height() / kDesignLineHeight);
-    const auto at = [f](int x, int y, int w, int h) {
-        return QRect(imvaro::toIntSaturating(x * f), imvaro::toIntSaturating(y * f),
-                     imvaro::toIntSaturating(w * f), imvaro::toIntSaturating(h * f));
-    };
-    mLayout = imvaro::AnchoredLayout(at(0, 0, kWidth, kHeight).size());
+    // The grid's rows grow with the font's line; the window's design grows
+    // as far as its texts need, at least as much.
+    const double rows = imvaro::DesignScale::lineFactor(fontMetrics());
+    mLayout = imvaro::AnchoredLayout(QSize(kWidth, kHeight));
 
     LBFiles = new DataView(content);
     LBFiles->setObjectName(QStringLiteral("LBFiles"));
-    setupFileList(f);
+    setupFileList(rows);
     mFiles = std::make_unique<BatchGridList>(*LBFiles);
     StaticText1 = new QLabel(QStringLiteral("Drag Files or Folders to the List Below\n"
                                             "Files will be Processed with Current Settings:"),
@@ -148,19 +145,26 @@ void batchProc::setupWidgets() {
     smaller.setPointSizeF(smaller.pointSizeF() * kKeepInFrontTextScale);
     CheckBox1->setFont(smaller);
 
-    mLayout.add(StaticText1, at(20, 9, 324, 35), left | top | right);
-    mLayout.add(Label1, at(57, 60, 56, 20), left | top);
-    mLayout.add(PresetsMenu, at(119, 59, 188, 20), left | top);
-    mLayout.add(LBFiles, at(20, 92, 324, 246), left | top | right | bottom);
-    mLayout.add(STDestination, at(20, 350, 232, 20), left | right | bottom);
-    mLayout.add(PBSelect, at(264, 352, 80, 20), right | bottom);
-    mLayout.add(Canvas1, at(39, 376, 287, 76), left | bottom);
+    mLayout.add(StaticText1, QRect(20, 9, 324, 35), left | top | right);
+    mLayout.add(Label1, QRect(57, 60, 56, 20), left | top);
+    mLayout.add(PresetsMenu, QRect(119, 59, 188, 20), left | top);
+    mLayout.add(LBFiles, QRect(20, 92, 324, 246), left | top | right | bottom);
+    mLayout.add(STDestination, QRect(20, 350, 232, 20), left | right | bottom);
+    mLayout.add(PBSelect, QRect(264, 352, 80, 20), right | bottom);
+    mLayout.add(Canvas1, QRect(39, 376, 287, 76), left | bottom);
     // Inside Canvas1, at fixed places relative to it.
-    CBOverwrite->setGeometry(at(54, 0, 179, 20));
-    PBClear->setGeometry(at(12, 28, 80, 20));
-    PBCancel->setGeometry(at(104, 28, 80, 20));
-    PBProcess->setGeometry(at(196, 28, 80, 20));
-    CheckBox1->setGeometry(at(54, 53, 193, 20));
+    imvaro::AnchoredLayout inCanvas(QSize(287, 76));
+    inCanvas.add(CBOverwrite, QRect(54, 0, 179, 20), left | top);
+    inCanvas.add(PBClear, QRect(12, 28, 80, 20), left | top);
+    inCanvas.add(PBCancel, QRect(104, 28, 80, 20), left | top);
+    inCanvas.add(PBProcess, QRect(196, 28, 80, 20), left | top);
+    inCanvas.add(CheckBox1, QRect(54, 53, 193, 20), left | top);
+    const imvaro::DesignScale::Factors window = mLayout.fitFactors(fontMetrics());
+    const imvaro::DesignScale::Factors group = inCanvas.fitFactors(fontMetrics());
+    const imvaro::DesignScale::Factors f{std::max(window.across, group.across),
+                                         std::max(window.down, group.down)};
+    mLayout.scaleBy(f);
+    inCanvas.scaleBy(f);
 
     setTabOrder(LBFiles, PBSelect);
     setTabOrder(PBSelect, PresetsMenu);
@@ -173,7 +177,8 @@ void batchProc::setupWidgets() {
     const int menuHeight = menuBar() ? menuBar()->sizeHint().height() : 0;
     setMinimumSize(kMinimumSize + QSize(0, menuHeight));
     setMaximumSize(kMaximumSide, kMaximumSide);
-    resize(at(0, 0, kWidth, kHeight).size() + QSize(0, menuHeight));
+    resize(mLayout.designSize() + QSize(0, menuHeight));
+    imvaro::WindowFit::keepOnScreen(*this);
 }
 
 void batchProc::setupFileList(double fontScale) {

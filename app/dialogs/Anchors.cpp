@@ -1,6 +1,8 @@
 // Anchored geometry: the distances to the pinned edges stay as designed.
 #include "app/dialogs/Anchors.h"
 
+#include "app/shell/DesignScale.h"
+
 namespace imvaro {
 
 namespace {
@@ -34,6 +36,28 @@ void AnchoredLayout::add(QWidget* widget, QRect design, Anchors anchors) {
 void AnchoredLayout::apply(QSize size) const {
     for (const Entry& entry : mEntries)
         entry.widget->setGeometry(anchoredGeometry(entry.design, mDesignSize, size, entry.anchors));
+}
+
+DesignScale::Factors AnchoredLayout::fitFactors(const QFontMetrics& windowMetrics) const {
+    std::vector<DesignScale::Placed> placed;
+    placed.reserve(mEntries.size());
+    for (const Entry& entry : mEntries)
+        placed.push_back({entry.widget, entry.design});
+    return DesignScale::factorsFor(placed, windowMetrics);
+}
+
+DesignScale::Factors AnchoredLayout::scaleToFit(const QFontMetrics& windowMetrics) {
+    const DesignScale::Factors factors = fitFactors(windowMetrics);
+    scaleBy(factors);
+    return factors;
+}
+
+void AnchoredLayout::scaleBy(DesignScale::Factors factors) {
+    mDesignSize = DesignScale::scaled(mDesignSize, factors);
+    for (Entry& entry : mEntries) {
+        entry.design = DesignScale::scaled(entry.design, factors);
+        entry.widget->setGeometry(entry.design);
+    }
 }
 
 } // namespace imvaro

@@ -7,7 +7,10 @@
 // Threads: main thread only.
 #pragma once
 
+#include "app/shell/DesignScale.h"
+
 #include <QFlags>
+#include <QFontMetrics>
 #include <QRect>
 #include <QSize>
 #include <QWidget>
@@ -33,6 +36,16 @@ public:
     // Places the widget at its design rectangle and remembers its anchors.
     void add(QWidget* widget, QRect design, Anchors anchors);
     void apply(QSize size) const;
+
+    // Scales the design so that every control's text and the font's line
+    // fit (imvaro::DesignScale), places the controls there and returns the
+    // factor; 1 where the design already holds them.
+    DesignScale::Factors scaleToFit(const QFontMetrics& windowMetrics);
+    // The factors scaleToFit would scale by.
+    DesignScale::Factors fitFactors(const QFontMetrics& windowMetrics) const;
+    // Scales the design, size and rectangles, by the factors.
+    void scaleBy(DesignScale::Factors factors);
+    QSize designSize() const { return mDesignSize; }
 
 private:
     struct Entry {

@@ -5,6 +5,8 @@
 
 #include "app/dialogs/DialogParts.h"
 #include "app/dialogs/PresetStore.h"
+#include "app/shell/DesignScale.h"
+#include "app/shell/WindowFit.h"
 #include "platform/core/parse.h"
 
 #include <QComboBox>
@@ -18,6 +20,9 @@
 #include <QSignalBlocker>
 
 namespace {
+
+// Every control keeps its distance to the left and top edges.
+const imvaro::Anchors kPinned = imvaro::Anchor::Left | imvaro::Anchor::Top;
 
 constexpr int kNoRow = -1;
 constexpr int kPresetRole = Qt::UserRole;
@@ -50,49 +55,51 @@ EditPresets::EditPresets(QWidget* parent)
                           Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint) {
     setObjectName(QStringLiteral("EditPresets"));
     setWindowTitle(QStringLiteral("Presets"));
-    setFixedSize(kWidth, kHeight);
     setupWidgets();
+    setFixedSize(
+        imvaro::DesignScale::scaled(QSize(kWidth, kHeight), mLayout.scaleToFit(fontMetrics())));
+    imvaro::WindowFit::keepOnScreen(*this);
     setupConnections();
     PresetList_Open();
 }
 
 void EditPresets::setupWidgets() {
     PresetList = new QListWidget(this);
-    PresetList->setGeometry(20, 14, 228, 185);
+    mLayout.add(PresetList, QRect(20, 14, 228, 185), kPinned);
     PresetList->setSelectionMode(QAbstractItemView::SingleSelection);
     PresetList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     PresetList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     PresetList->setDragEnabled(false);
 
     RemoveButton = new QPushButton(QStringLiteral("Remove"), this);
-    RemoveButton->setGeometry(352, 147, 80, 20);
+    mLayout.add(RemoveButton, QRect(352, 147, 80, 20), kPinned);
     RemoveButton->setEnabled(false);
     AddButton = new QPushButton(QStringLiteral("New"), this);
-    AddButton->setGeometry(260, 147, 80, 20);
+    mLayout.add(AddButton, QRect(260, 147, 80, 20), kPinned);
     DoneButton = new QPushButton(QStringLiteral("Done"), this);
-    DoneButton->setGeometry(306, 179, 80, 20);
+    mLayout.add(DoneButton, QRect(306, 179, 80, 20), kPinned);
     // Return pushes Done, wherever the focus is.
     RemoveButton->setAutoDefault(false);
     AddButton->setAutoDefault(false);
     DoneButton->setDefault(true);
 
     LableField = new QLineEdit(this);
-    LableField->setGeometry(324, 14, 108, 22);
+    mLayout.add(LableField, QRect(324, 14, 108, 22), kPinned);
     Label1 = rightAlignedLabel("Label:", this);
-    Label1->setGeometry(260, 15, 52, 20);
+    mLayout.add(Label1, QRect(260, 15, 52, 20), kPinned);
     Label2 = rightAlignedLabel("Mode:", this);
-    Label2->setGeometry(260, 48, 52, 20);
+    mLayout.add(Label2, QRect(260, 48, 52, 20), kPinned);
     Label3 = rightAlignedLabel("Size:", this);
-    Label3->setGeometry(260, 81, 52, 20);
+    mLayout.add(Label3, QRect(260, 81, 52, 20), kPinned);
     SizeField = new QLineEdit(this);
-    SizeField->setGeometry(324, 80, 108, 22);
+    mLayout.add(SizeField, QRect(324, 80, 108, 22), kPinned);
     QualityField = new QLineEdit(this);
-    QualityField->setGeometry(324, 114, 108, 22);
+    mLayout.add(QualityField, QRect(324, 114, 108, 22), kPinned);
     Label4 = rightAlignedLabel("Quality:", this);
-    Label4->setGeometry(260, 115, 52, 20);
+    mLayout.add(Label4, QRect(260, 115, 52, 20), kPinned);
     ModePopup = new QComboBox(this);
     ModePopup->addItems({QStringLiteral("Scale by Percent"), QStringLiteral("Fit to Size")});
-    ModePopup->setGeometry(324, 47, 108, 20);
+    mLayout.add(ModePopup, QRect(324, 47, 108, 20), kPinned);
     ModePopup->setCurrentIndex(0);
 
     DialogParts::nameControls({{PresetList, "PresetList"},

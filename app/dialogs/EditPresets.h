@@ -7,6 +7,8 @@
 // Threads: main thread only.
 #pragma once
 
+#include "app/dialogs/Anchors.h"
+
 #include <QDialog>
 #include <QVariant>
 #include <QVariantMap>
@@ -80,4 +82,6 @@ private:
     // Stored entries that are no dictionary, with their places in the
     // stored list: not shown, and written back as they were.
     std::vector<std::pair<int, QVariant>> mKept;
+
+    imvaro::AnchoredLayout mLayout{QSize(kWidth, kHeight)};
 };

@@ -3,6 +3,8 @@
 #include "app/dialogs/GetLabelWin.h"
 
 #include "app/dialogs/DialogParts.h"
+#include "app/shell/DesignScale.h"
+#include "app/shell/WindowFit.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -10,6 +12,13 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+
+namespace {
+
+// Every control keeps its distance to the left and top edges.
+const imvaro::Anchors kPinned = imvaro::Anchor::Left | imvaro::Anchor::Top;
+
+} // namespace
 
 GetLabelWin* GetLabelWin::instance(QWidget* parent) {
     static QPointer<GetLabelWin> dialog;
@@ -29,13 +38,15 @@ GetLabelWin::GetLabelWin(QWidget* parent)
     // Every control keeps its place when the window is resized (left and top).
     Label1 = new QLabel(QStringLiteral("Enter a Label for this preset:"), this);
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label1->setGeometry(20, 14, 185, 20);
+    mLayout.add(Label1, QRect(20, 14, 185, 20), kPinned);
     TextField1 = new QLineEdit(this);
-    TextField1->setGeometry(211, 13, 160, 22);
+    mLayout.add(TextField1, QRect(211, 13, 160, 22), kPinned);
     PushButton1 = new QPushButton(QStringLiteral("OK"), this);
-    PushButton1->setGeometry(218, 47, 80, 20);
+    mLayout.add(PushButton1, QRect(218, 47, 80, 20), kPinned);
     PushButton2 = new QPushButton(QStringLiteral("Cancel"), this);
-    PushButton2->setGeometry(126, 47, 80, 20);
+    mLayout.add(PushButton2, QRect(126, 47, 80, 20), kPinned);
+    resize(imvaro::DesignScale::scaled(QSize(kWidth, kHeight), mLayout.scaleToFit(fontMetrics())));
+    imvaro::WindowFit::keepOnScreen(*this);
     // Return pushes OK wherever the focus is, Escape pushes Cancel.
     PushButton2->setAutoDefault(false);
     PushButton1->setDefault(true);

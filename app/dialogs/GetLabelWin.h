@@ -5,6 +5,8 @@
 // Threads: main thread only.
 #pragma once
 
+#include "app/dialogs/Anchors.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -53,4 +55,6 @@ private:
     void PushButton2_Action();
 
     bool mClosed = false;
+
+    imvaro::AnchoredLayout mLayout{QSize(kWidth, kHeight)};
 };

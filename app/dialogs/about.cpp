@@ -5,6 +5,8 @@
 #include "app/dialogs/DialogParts.h"
 #include "app/shell/App.h"
 #include "app/shell/BuiltinPictures.h"
+#include "app/shell/DesignScale.h"
+#include "app/shell/WindowFit.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -15,6 +17,10 @@
 #include <QScreen>
 
 namespace {
+
+constexpr int kPictureSide = 128;
+// Every control keeps its distance to the left and top edges.
+const imvaro::Anchors kPinned = imvaro::Anchor::Left | imvaro::Anchor::Top;
 
 constexpr const char* kMakerHomePage = "https://imvaro.org/";
 constexpr const char* kCredits = "Pictures made ready for the web\nby the Imvaro makers";
@@ -65,35 +71,50 @@ about::about()
     setObjectName(QStringLiteral("about"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("About Imvaro"));
-    setFixedSize(kWidth, kHeight);
     setupWidgets();
     StaticText2_Open();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    setFixedSize(
+        imvaro::DesignScale::scaled(QSize(kWidth, kHeight), mLayout.scaleToFit(fontMetrics())));
+    // The picture keeps its own size where the texts beside it grow.
+    Canvas1->resize(kPictureSide, kPictureSide);
+    imvaro::WindowFit::keepOnScreen(*this);
+}
+
+void about::showEvent(QShowEvent* event) {
+    // Centred on the screen it opens on, each time it opens.
+    if (!mCentred) {
+        mCentred = true;
         QRect frame = geometry();
-        frame.moveCenter(screen->availableGeometry().center());
+        frame.moveCenter(imvaro::WindowFit::availableRoom(*this).center());
         move(frame.topLeft());
     }
+    QWidget::showEvent(event);
+}
+
+void about::hideEvent(QHideEvent* event) {
+    mCentred = false;
+    QWidget::hideEvent(event);
 }
 
 void about::setupWidgets() {
     Canvas1 = new PictureCanvas([this](QPainter& g) { Canvas1_Paint(g); }, this);
-    Canvas1->setGeometry(20, 14, 128, 128);
+    mLayout.add(Canvas1, QRect(20, 14, 128, 128), kPinned);
     StaticText1 = centredLabel(QStringLiteral("Imvaro"), this);
     QFont name = StaticText1->font();
     name.setPointSize(kNameFontSize);
     name.setBold(true);
     StaticText1->setFont(name);
-    StaticText1->setGeometry(160, 10, 200, 39);
+    mLayout.add(StaticText1, QRect(160, 10, 200, 39), kPinned);
     StaticText2 = centredLabel(QStringLiteral("Untitled"), this);
-    StaticText2->setGeometry(156, 48, 204, 20);
+    mLayout.add(StaticText2, QRect(156, 48, 204, 20), kPinned);
     StaticText3 = centredLabel(QString::fromLatin1(kCredits), this);
     StaticText3->setWordWrap(true);
-    StaticText3->setGeometry(160, 94, 200, 34);
+    mLayout.add(StaticText3, QRect(160, 94, 200, 34), kPinned);
     StaticText4 = centredLabel(makerHomePage().toString(), this);
     QFont link = StaticText4->font();
     link.setUnderline(true);
     StaticText4->setFont(link);
-    StaticText4->setGeometry(156, 140, 204, 20);
+    mLayout.add(StaticText4, QRect(156, 140, 204, 20), kPinned);
     StaticText4->installEventFilter(this);
 
     DialogParts::nameControls({{Canvas1, "Canvas1"},

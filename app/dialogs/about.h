@@ -5,6 +5,8 @@
 // Threads: main thread only.
 #pragma once
 
+#include "app/dialogs/Anchors.h"
+
 #include <QUrl>
 #include <QWidget>
 
@@ -36,6 +38,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     about();
@@ -43,4 +47,7 @@ private:
     void setupWidgets();
     void Canvas1_Paint(QPainter& g);
     void StaticText2_Open();
+
+    bool mCentred = false;
+    imvaro::AnchoredLayout mLayout{QSize(kWidth, kHeight)};
 };

@@ -10,6 +10,8 @@
 #include "app/dialogs/PresetStore.h"
 #include "app/dialogs/UpDownArrows.h"
 #include "app/shell/App.h"
+#include "app/shell/DesignScale.h"
+#include "app/shell/WindowFit.h"
 #include "platform/core/numeric.h"
 #include "platform/core/parse.h"
 
@@ -25,6 +27,9 @@
 #include <limits>
 
 namespace {
+
+// Every control keeps its distance to the left and top edges.
+const imvaro::Anchors kPinned = imvaro::Anchor::Left | imvaro::Anchor::Top;
 
 constexpr int kNoRow = -1;
 constexpr int kPercentMode = 0;
@@ -61,15 +66,10 @@ QLabel* label(const char* text, Qt::Alignment alignment, QWidget* parent) {
     return result;
 }
 
-// A field on white, with dark text whatever the palette: a dark palette's
-// light text on the white field could not be read.
+// The fields draw with the palette's own Base and Text, so a dark palette's
+// field is dark with light digits and a light one the other way round.
 QLineEdit* numberField(QWidget* parent) {
-    auto* field = new QLineEdit(parent);
-    QPalette colours = field->palette();
-    colours.setColor(QPalette::Base, Qt::white);
-    colours.setColor(QPalette::Text, Qt::black);
-    field->setPalette(colours);
-    return field;
+    return new QLineEdit(parent);
 }
 
 } // namespace
@@ -83,20 +83,24 @@ resizewin::resizewin(EditorServices* editor)
     setObjectName(QStringLiteral("resizewin"));
     setWindowTitle(QStringLiteral("Untitled"));
     setWindowModality(Qt::WindowModal);
-    setFixedSize(kWidth, kHeight);
     setupWidgets();
     setupConnections();
     PresetsMenu->Event_Open();
+    // The design's size at the design's font; larger where a text (the
+    // presets' rows among them) needs it.
+    setFixedSize(
+        imvaro::DesignScale::scaled(QSize(kWidth, kHeight), mLayout.scaleToFit(fontMetrics())));
+    imvaro::WindowFit::keepOnScreen(*this);
     Event_Open();
 }
 
 void resizewin::setupWidgets() {
     ScaleSlider = new QSlider(Qt::Horizontal, this);
-    ScaleSlider->setGeometry(112, 68, 385, 16);
+    mLayout.add(ScaleSlider, QRect(112, 68, 385, 16), kPinned);
     ScaleSlider->setRange(kScaleMinimum, kScaleDesignMaximum);
     ScaleSlider->setValue(kScaleDesignValue);
     QualitySlider = new QSlider(Qt::Horizontal, this);
-    QualitySlider->setGeometry(112, 41, 385, 19);
+    mLayout.add(QualitySlider, QRect(112, 41, 385, 19), kPinned);
     QualitySlider->setRange(kQualityMinimum, kQualityMaximum);
     QualitySlider->setValue(kQualityDesignValue);
     for (QSlider* slider : {ScaleSlider, QualitySlider}) {
@@ -104,34 +108,34 @@ void resizewin::setupWidgets() {
         slider->setTickPosition(QSlider::NoTicks);
     }
     modetext = label("Image Scale:", Qt::AlignRight, this);
-    modetext->setGeometry(20, 64, 86, 20);
+    mLayout.add(modetext, QRect(20, 64, 86, 20), kPinned);
     StaticText1 = label("Quality:", Qt::AlignRight, this);
-    StaticText1->setGeometry(20, 37, 86, 20);
+    mLayout.add(StaticText1, QRect(20, 37, 86, 20), kPinned);
     modeSelect = new QComboBox(this);
     modeSelect->addItems({QStringLiteral("Scale by Percent"), QStringLiteral("Fit to size")});
     modeSelect->setCurrentIndex(kNoRow);
-    modeSelect->setGeometry(111, 8, 142, 20);
+    mLayout.add(modeSelect, QRect(111, 8, 142, 20), kPinned);
     StaticText2 = label("Mode:", Qt::AlignRight, this);
-    StaticText2->setGeometry(19, 9, 86, 20);
+    mLayout.add(StaticText2, QRect(19, 9, 86, 20), kPinned);
     qualiytField = numberField(this);
-    qualiytField->setGeometry(518, 38, 41, 22);
+    mLayout.add(qualiytField, QRect(518, 38, 41, 22), kPinned);
     StaticText3 = label("%", Qt::AlignLeft, this);
-    StaticText3->setGeometry(561, 39, 24, 20);
+    mLayout.add(StaticText3, QRect(561, 39, 24, 20), kPinned);
     ScaleField = numberField(this);
-    ScaleField->setGeometry(518, 65, 41, 22);
+    mLayout.add(ScaleField, QRect(518, 65, 41, 22), kPinned);
     scaleSuffix = label("", Qt::AlignLeft, this);
-    scaleSuffix->setGeometry(561, 64, 45, 20);
+    mLayout.add(scaleSuffix, QRect(561, 64, 45, 20), kPinned);
     PushButton1 = new QPushButton(QStringLiteral("Done"), this);
-    PushButton1->setGeometry(275, 96, 80, 20);
+    mLayout.add(PushButton1, QRect(275, 96, 80, 20), kPinned);
     PushButton1->setDefault(true);
     UpDownArrowsQuality = new UpDownArrows(this);
-    UpDownArrowsQuality->setGeometry(502, 38, 13, 23);
+    mLayout.add(UpDownArrowsQuality, QRect(502, 38, 13, 23), kPinned);
     UpDownArrowsScale = new UpDownArrows(this);
-    UpDownArrowsScale->setGeometry(502, 65, 13, 23);
+    mLayout.add(UpDownArrowsScale, QRect(502, 65, 13, 23), kPinned);
     Label1 = label("Presets:", Qt::AlignRight, this);
-    Label1->setGeometry(265, 9, 100, 20);
+    mLayout.add(Label1, QRect(265, 9, 100, 20), kPinned);
     PresetsMenu = new PresetMenu(this);
-    PresetsMenu->setGeometry(371, 8, 188, 20);
+    mLayout.add(PresetsMenu, QRect(371, 8, 188, 20), kPinned);
 
     DialogParts::nameControls({
         {ScaleSlider, "ScaleSlider"},

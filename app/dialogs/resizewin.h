@@ -10,6 +10,8 @@
 // Threads: main thread only.
 #pragma once
 
+#include "app/dialogs/Anchors.h"
+
 #include <QDialog>
 #include <QVariantMap>
 
@@ -104,4 +106,6 @@ private:
     // start value) for a preset and for the mode the editor already has;
     // the percent is recomputed from the shown picture only on a real switch.
     void changeMode(int row, bool preset);
+
+    imvaro::AnchoredLayout mLayout{QSize(kWidth, kHeight)};
 };

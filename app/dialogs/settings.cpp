@@ -6,7 +6,9 @@
 #include "app/dialogs/EditorServices.h"
 #include "app/dialogs/MyImagewell.h"
 #include "app/shell/BuiltinPictures.h"
+#include "app/shell/DesignScale.h"
 #include "app/shell/PictureStuff.h"
+#include "app/shell/WindowFit.h"
 #include "platform/core/color.h"
 
 #include <QCheckBox>
@@ -28,9 +30,10 @@ constexpr int kNoRow = -1;
 // The well's rounded shape: corner ellipses 40 by 40, so radius 20.
 constexpr double kWellCornerRadius = 20.0;
 // The ring around the well: 5 wide, the highlight colour while a drag is
-// over the well, else a dark grey at 20 % opacity.
+// over the well, else the window's text colour at 20 % opacity (a dark grey
+// on a light window, a light one on a dark window).
 constexpr double kRingWidth = 5.0;
-constexpr imvaro::ColorValue kRingColour = 0xCC222222u;
+constexpr double kRingOpacity = 0.2;
 constexpr imvaro::ColorValue kDropHintColour = 0x00EAEAEAu;
 
 QComboBox* popup(const QStringList& rows, QWidget* parent) {
@@ -94,8 +97,12 @@ settings::settings()
     setWindowTitle(QStringLiteral("Settings"));
     setWindowModality(Qt::WindowModal);
     setMinimumSize(64, 64);
-    resize(kWidth, kHeight);
     setupWidgets();
+    // The design's size at the design's font; larger where a text needs it.
+    const imvaro::DesignScale::Factors factor = mLayout.scaleToFit(fontMetrics());
+    ImageWell1->childLayout().scaleBy(factor);
+    resize(imvaro::DesignScale::scaled(QSize(kWidth, kHeight), factor));
+    imvaro::WindowFit::keepOnScreen(*this);
     setupConnections();
     ImageWell1_Open();
     Event_Open();
@@ -314,8 +321,8 @@ void settings::ImageWell1_Paint(QPainter& g, QSize size) {
         imvaro::watermarkPreview(size, sunsetpic(), App::instance().watermarkSnapshot());
     g.drawImage(QPoint(0, 0), preview);
     g.setRenderHint(QPainter::Antialiasing);
-    const QColor ring =
-        DrawRing ? palette().color(QPalette::Highlight) : imvaro::toQColor(kRingColour);
+    QColor ring = palette().color(DrawRing ? QPalette::Highlight : QPalette::WindowText);
+    if (!DrawRing) ring.setAlphaF(kRingOpacity);
     g.setPen(QPen(ring, kRingWidth));
     g.setBrush(Qt::NoBrush);
     // Stroked inside the well, as the framework's pen draws.

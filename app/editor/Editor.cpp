@@ -11,6 +11,8 @@
 #include "app/shell/MenuBar1.h"
 #include "app/shell/MenuRouting.h"
 #include "app/shell/Toolbar1.h"
+#include "app/shell/WindowFit.h"
+#include "app/shell/WindowOrder.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -21,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -39,8 +42,11 @@ constexpr QRect kCanvas1Rect{156, 0, 661, 520};
 constexpr QRect kScrollBar1Rect{140, 0, 16, 504};
 constexpr QRect kImageListRect{0, 0, 140, 504};
 constexpr QRect kNameEditRect{0, 97, 140, 22};
-constexpr QRect kSizeInfoRect{11, 525, 396, 15};
-constexpr QRect kDimensionInfoRect{419, 525, 392, 15};
+// The two info labels take the strip under the horizontal bar, down to the
+// content's bottom edge (521 to 545), with their text centred in it: the
+// design's 15 points at 525 clip a line of a 12 point font.
+constexpr QRect kSizeInfoRect{11, 521, 396, 24};
+constexpr QRect kDimensionInfoRect{419, 521, 392, 24};
 constexpr QRect kVScrollRect{812, 0, 16, 520};
 constexpr QRect kHScrollRect{156, 505, 661, 16};
 constexpr QRect kRemoveRect{0, 505, 70, 16};
@@ -58,6 +64,9 @@ constexpr QRgb kNameEditText = 0xFF141414;
 constexpr int kSmallSystemPointSize = 9;
 // The small toolbar size of the platform.
 constexpr int kSmallToolbarIcon = 24;
+// The stagger of new windows where the window manager's title bar height is
+// not known.
+constexpr int kStaggerFallback = 24;
 
 EditorScrollBar* makeScrollBar(Qt::Orientation orientation, QWidget* parent, const char* name,
                                int lineStep, int pageStep) {
@@ -107,6 +116,8 @@ Editor::Editor() {
     connectWorkers();
     Event_Open();
     fitToContent();
+    placeStaggered();
+    imvaro::WindowFit::keepOnScreen(*this);
     // The first editor while none is registered is the default window.
     if (!defaultEditor()) defaultEditor() = this;
     show();
@@ -143,11 +154,31 @@ void Editor::Layout() {
 void Editor::fitToContent() {
     // The outer size that gives the content area its size, with the menu bar
     // and the toolbar as they stand once the toolbar has its small size.
+    // The content is at least as wide as the toolbar's items, so that none
+    // of them goes into the overflow menu at a larger font.
     if (QLayout* frame = layout()) frame->activate();
+    const int toolbarWidth = Toolbar11->sizeHint().width();
+    content->setMinimumWidth(std::max(kMinimumWidth, toolbarWidth));
+    const QSize design(std::max(kDefaultWidth, toolbarWidth), kDefaultHeight);
     const QSize chrome(0, menuBar()->sizeHint().height() + Toolbar11->sizeHint().height());
-    resize(QSize(kDefaultWidth, kDefaultHeight) + chrome);
+    resize(design + chrome);
     if (QLayout* frame = layout()) frame->activate();
-    resize(size() + (QSize(kDefaultWidth, kDefaultHeight) - content->size()));
+    resize(size() + (design - content->size()));
+}
+
+void Editor::placeStaggered() {
+    for (QWidget* window : imvaro::WindowOrder::instance().windows()) {
+        const auto* front = qobject_cast<const Editor*>(window);
+        if (!front || front == this || !front->isVisible()) continue;
+        const QMargins margins = imvaro::WindowFit::frameMargins(*front);
+        const int step = margins.top() > 0 ? margins.top() : kStaggerFallback;
+        const QSize frame = size().grownBy(margins);
+        const QPoint corner =
+            imvaro::WindowFit::staggered(front->frameGeometry().topLeft(), frame,
+                                         imvaro::WindowFit::availableRoom(*front), step);
+        setGeometry(QRect(corner + QPoint(margins.left(), margins.top()), size()));
+        return;
+    }
 }
 
 void Editor::CreateControls() {

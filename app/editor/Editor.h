@@ -344,6 +344,9 @@ private:
     void AddMenuHandlers();
     void connectWorkers();
     void fitToContent();
+    // A new window's place: one step right and down from the front editor,
+    // inside the screen; the first is placed by the window manager.
+    void placeStaggered();
 
     // Appends the entry and starts RefreshTimer.
     void addEntry(const Entry& entry);

@@ -4,11 +4,13 @@
 
 #include "app/shell/BuiltinPictures.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QIcon>
 #include <QMenu>
 #include <QPixmap>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -16,8 +18,51 @@ namespace {
 constexpr int kFixedSpaceWidth = 32;
 // The native toolbar's regular icon size; the editor may pick the small one.
 constexpr int kIconSide = 32;
+// How far a disabled icon's ink goes from the text colour to the window's:
+// far enough to look off, not so far that it vanishes.
+constexpr double kDisabledTowardsWindow = 0.6;
+constexpr int kOpaque = 255;
+
+QColor mixed(const QColor& from, const QColor& to, double amount) {
+    const auto channel = [amount](int a, int b) {
+        return std::clamp(int(a + (b - a) * amount + 0.5), 0, kOpaque);
+    };
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
+                  channel(from.blue(), to.blue()));
+}
 
 } // namespace
+
+QImage toolbarInk(const QImage& drawing, const QColor& ink) {
+    if (drawing.isNull()) return {};
+    QImage source = drawing.convertToFormat(QImage::Format_ARGB32);
+    QImage result(source.size(), QImage::Format_ARGB32);
+    if (result.isNull()) return {};
+    result.setDevicePixelRatio(drawing.devicePixelRatio());
+    const QRgb colour = ink.rgb();
+    for (int y = 0; y < source.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < source.width(); ++x) {
+            // Ink is what is dark: black keeps its alpha, white loses it.
+            const int darkness = kOpaque - qGray(in[x]);
+            const int alpha = qAlpha(in[x]) * darkness / kOpaque;
+            out[x] = qRgba(qRed(colour), qGreen(colour), qBlue(colour), alpha);
+        }
+    }
+    return result;
+}
+
+QIcon toolbarIcon(const QImage& drawing, const QPalette& palette) {
+    if (drawing.isNull()) return {};
+    const QColor text = palette.color(QPalette::Active, QPalette::ButtonText);
+    const QColor off =
+        mixed(text, palette.color(QPalette::Active, QPalette::Window), kDisabledTowardsWindow);
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(toolbarInk(drawing, text)), QIcon::Normal);
+    icon.addPixmap(QPixmap::fromImage(toolbarInk(drawing, off)), QIcon::Disabled);
+    return icon;
+}
 
 ToolButton::ToolButton(QObject* parent)
     : QWidgetAction(parent) {}
@@ -29,7 +74,12 @@ void ToolButton::set_HelpTag(const QString& value) {
 
 void ToolButton::set_Icon(const QImage& value) {
     mIcon = value;
-    setIcon(value.isNull() ? QIcon() : QIcon(QPixmap::fromImage(value)));
+    const auto* bar = qobject_cast<const QWidget*>(parent());
+    refreshIcon(bar ? bar->palette() : QApplication::palette());
+}
+
+void ToolButton::refreshIcon(const QPalette& palette) {
+    setIcon(toolbarIcon(mIcon, palette));
 }
 
 void ToolButton::set_DropDownMenu(QMenu* value) {
@@ -110,6 +160,13 @@ std::vector<ToolButton*> Toolbar1::items() const {
     return {ExportTool, ExportAllTool, RotateLeftTool, RotateRightTool, CropTool,
             EffectTool, ToolItem1,     SizeTool,       ToolItem5,       AdvancedTool,
             ToolItem3,  BatchTool,     ToolItem2};
+}
+
+void Toolbar1::changeEvent(QEvent* event) {
+    QToolBar::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        for (ToolButton* item : items())
+            if (item) item->refreshIcon(palette());
 }
 
 bool Toolbar1::eventFilter(QObject* watched, QEvent* event) {

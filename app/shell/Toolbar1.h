@@ -6,11 +6,22 @@
 // Threads: main thread only.
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QMenu>
+#include <QPalette>
 #include <QToolBar>
 #include <QWidgetAction>
 #include <functional>
+
+// The icons are line drawings in dark ink on transparency. Recoloured, the
+// ink takes the colour and light parts of the drawing become transparent,
+// so the drawing reads on any background; alpha is kept.
+QImage toolbarInk(const QImage& drawing, const QColor& ink);
+// A drawing as an icon for the palette: the button text colour when
+// enabled, and when disabled that colour taken most of the way towards the
+// window colour, so it looks disabled on light and dark palettes alike.
+QIcon toolbarIcon(const QImage& drawing, const QPalette& palette);
 
 // One tool item. Push and drop-down buttons show as tool buttons with their
 // caption under the icon; the two spacer styles show as empty room.
@@ -35,6 +46,8 @@ public:
     void set_HelpTag(const QString& value);
     QImage Icon() const { return mIcon; }
     void set_Icon(const QImage& value);
+    // Draws the icon again for a new palette.
+    void refreshIcon(const QPalette& palette);
     QMenu* DropDownMenu() const { return menu(); }
     // The menu shown when the item is clicked; its choices raise the
     // toolbar's DropDownMenuAction.
@@ -88,6 +101,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void Constructor();

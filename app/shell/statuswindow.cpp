@@ -2,8 +2,10 @@
 // controls are changed by the editor or through ThreadSafeUIAccess.
 #include "app/shell/statuswindow.h"
 
+#include "app/shell/DesignScale.h"
 #include "app/shell/MainThread.h"
 #include "app/shell/ProgressBar.h"
+#include "app/shell/WindowFit.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -45,10 +47,13 @@ void statuswindow::Layout() {
     setObjectName(QStringLiteral("statuswindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Loading..."));
-    setFixedSize(kWidth, kHeight);
+    // The design at the design's font, taller and wider with a taller font.
+    setFixedSize(imvaro::DesignScale::scaled(QSize(kWidth, kHeight),
+                                             imvaro::DesignScale::lineFactor(fontMetrics())));
     setWindowFlags(Qt::Sheet | Qt::WindowTitleHint | Qt::CustomizeWindowHint |
                    Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     setSizeGripEnabled(false);
+    imvaro::WindowFit::keepOnScreen(*this);
 }
 
 void statuswindow::CreateControls() {
@@ -56,6 +61,7 @@ void statuswindow::CreateControls() {
 }
 
 void statuswindow::CreateControls0() {
+    const double factor = imvaro::DesignScale::lineFactor(fontMetrics());
     auto* text = new QLabel(this);
     text->setObjectName(QStringLiteral("statusText"));
     text->setTextFormat(Qt::PlainText);
@@ -64,13 +70,15 @@ void statuswindow::CreateControls0() {
     text->setWordWrap(false);
     text->setTextInteractionFlags(Qt::NoTextInteraction);
     text->setAutoFillBackground(true);
-    text->setGeometry(kMargin, kTextTop, kControlWidth, kControlHeight);
+    text->setGeometry(imvaro::DesignScale::scaled(
+        QRect(kMargin, kTextTop, kControlWidth, kControlHeight), factor));
 
     auto* bar = new imvaro::ProgressBar(this);
     bar->setObjectName(QStringLiteral("ProgressBar1"));
     bar->set_Maximum(kProgressMaximum);
     bar->set_Value(0);
-    bar->setGeometry(kMargin, kBarTop, kControlWidth, kControlHeight);
+    bar->setGeometry(imvaro::DesignScale::scaled(
+        QRect(kMargin, kBarTop, kControlWidth, kControlHeight), factor));
 }
 
 QLabel* statuswindow::statusText() const {

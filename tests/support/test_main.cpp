@@ -3,7 +3,9 @@
 // IMVARO_TEST_PLATFORM names another platform (xcb under Xvfb, to look at
 // windows as a user would).
 #include <QApplication>
+#include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #if defined(__SANITIZE_THREAD__)
@@ -15,10 +17,28 @@ extern "C" const char* __tsan_default_suppressions() {
 }
 #endif
 
+// The offscreen screens: a desktop of 1600 x 1000, on which the windows'
+// default sizes hold, and beside it a small one of 800 x 500 (what 1600 x
+// 1000 is at a scale factor of 2), on which they must shrink to fit.
+constexpr char kOffscreenScreens[] = R"({"screens": [
+    {"name": "Desktop", "x": 0, "y": 0, "width": 1600, "height": 1000, "logicalDpi": 96},
+    {"name": "Small", "x": 1600, "y": 0, "width": 800, "height": 500, "logicalDpi": 96}]})";
+
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("IMVARO_TEST_PLATFORM").isEmpty()
-                                   ? QByteArray("offscreen")
-                                   : qgetenv("IMVARO_TEST_PLATFORM"));
+    QTemporaryDir screens;
+    QByteArray platform = qgetenv("IMVARO_TEST_PLATFORM");
+    if (platform.isEmpty()) {
+        const QString config = screens.filePath(QStringLiteral("screens.json"));
+        QFile file(config);
+        if (screens.isValid() && file.open(QIODevice::WriteOnly) &&
+            file.write(kOffscreenScreens) > 0) {
+            file.close();
+            platform = "offscreen:configfile=" + QFile::encodeName(config);
+        } else {
+            platform = "offscreen";
+        }
+    }
+    qputenv("QT_QPA_PLATFORM", platform);
     // Keep tests away from the user's real settings and files.
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);

@@ -35,7 +35,9 @@ TEST_F(AboutTest, OneWindowWithTheVersionAndItsLink) {
     App::instance().FileAbout();
     EXPECT_EQ(about::instance(), window);
     EXPECT_EQ(window->windowTitle(), "About Imvaro");
-    EXPECT_EQ(window->size(), QSize(about::kWidth, about::kHeight));
+    // The design's size, taller where the font's name and credits need it.
+    EXPECT_EQ(window->width(), about::kWidth);
+    EXPECT_GE(window->height(), about::kHeight);
     EXPECT_EQ(window->StaticText2->text(), "v1.9.0");
     EXPECT_EQ(window->StaticText1->text(), "Imvaro");
 

@@ -45,7 +45,9 @@ TEST_F(EditPresetsTest, NothingStoredOrNoListOpensEmptyAndClosingStoresAList) {
         if (before.isValid()) storePresets(before);
         EditPresets* editor = open();
         EXPECT_EQ(editor->windowTitle(), "Presets");
-        EXPECT_EQ(editor->size(), QSize(EditPresets::kWidth, EditPresets::kHeight));
+        // The design's size, wider where the mode pop-up's rows need it.
+        EXPECT_EQ(editor->height(), EditPresets::kHeight);
+        EXPECT_GE(editor->width(), EditPresets::kWidth);
         EXPECT_EQ(editor->PresetList->count(), 0);
         expectEmptyState(editor);
         editor->DoneButton->click();

@@ -416,19 +416,3 @@ TEST_F(ResizeWinTest, TheToolShowsTheEditorsOwnValues) {
     EXPECT_EQ(editor.mode, 1);
     EXPECT_EQ(editor.scale, 1200);
 }
-
-// The number fields are white in every palette, so their text stays dark: a
-// dark palette's light text on them could not be read.
-TEST_F(ResizeWinTest, TheNumberFieldsReadInADarkPalette) {
-    openEditor(0, 50, 85);
-    auto sheet = openSheet();
-    QPalette dark = sheet->palette();
-    dark.setColor(QPalette::Base, QColor(30, 30, 30));
-    dark.setColor(QPalette::Text, Qt::white);
-    sheet->setPalette(dark);
-    for (QLineEdit* field : {sheet->qualiytField, sheet->ScaleField}) {
-        const QPalette shown = field->palette();
-        EXPECT_EQ(shown.color(QPalette::Base), QColor(Qt::white));
-        EXPECT_LT(shown.color(QPalette::Text).lightness(), 80);
-    }
-}
