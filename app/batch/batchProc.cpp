@@ -5,13 +5,13 @@
 #include "app/batch/BatchFiles.h"
 #include "app/dialogs/PresetMenu.h"
 #include "app/shell/ErrorReport.h"
+#include "app/shell/FileDialogs.h"
 #include "app/shell/MenuBar1.h"
 #include "app/shell/MenuRouting.h"
 #include "platform/core/numeric.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QMenuBar>
@@ -294,7 +294,8 @@ void batchProc::AddFiles(const FolderItem& item) {
 
 bool batchProc::SelectDestination() {
     const QString path =
-        events.ChooseFolder ? events.ChooseFolder() : QFileDialog::getExistingDirectory(this);
+        events.ChooseFolder ? events.ChooseFolder() : FileDialogs::chooseFolder(this);
+    FileDialogs::rememberFolder(path, true);
     DestinationFolder = path.isEmpty() ? FolderItem() : FolderItem(path);
     STDestination->setText(BatchRules::destinationLabel(DestinationFolder));
     return !DestinationFolder.isNull();
