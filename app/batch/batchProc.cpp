@@ -6,6 +6,7 @@
 #include "app/dialogs/PresetMenu.h"
 #include "app/shell/DesignScale.h"
 #include "app/shell/ErrorReport.h"
+#include "app/shell/FileDialogs.h"
 #include "app/shell/MenuBar1.h"
 #include "app/shell/MenuRouting.h"
 #include "app/shell/WindowFit.h"
@@ -13,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QMenuBar>
@@ -299,7 +299,8 @@ void batchProc::AddFiles(const FolderItem& item) {
 
 bool batchProc::SelectDestination() {
     const QString path =
-        events.ChooseFolder ? events.ChooseFolder() : QFileDialog::getExistingDirectory(this);
+        events.ChooseFolder ? events.ChooseFolder() : FileDialogs::chooseFolder(this);
+    FileDialogs::rememberFolder(path, true);
     DestinationFolder = path.isEmpty() ? FolderItem() : FolderItem(path);
     STDestination->setText(BatchRules::destinationLabel(DestinationFolder));
     return !DestinationFolder.isNull();

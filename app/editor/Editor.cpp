@@ -400,6 +400,7 @@ void Editor::keyPressEvent(QKeyEvent* event) {
         code = EditorLogic::kDownArrowKey;
         break;
     case Qt::Key_Backspace:
+    case Qt::Key_Delete: // PC keyboards have both; either removes
         code = EditorLogic::kBackspaceKey;
         break;
     default:

@@ -257,8 +257,8 @@ public:
     void releaseHiddenPictures();
     // No picture is current any more: preview and labels empty.
     void clearCurrent();
-    // Window keys by the key's character code (Escape, Up, Down, Backspace);
-    // true when handled.
+    // Window keys by the key's character code (Escape, Up, Down, Backspace,
+    // which the forward Delete key also gives); true when handled.
     bool Event_KeyDown(int code);
     // Ends an open rename: the field commits and hides, the window takes the
     // keyboard.
@@ -352,10 +352,16 @@ private:
     void addEntry(const Entry& entry);
     // A loader's entry, dated here on the main thread, then appended.
     void addLoaded(const Entry& entry);
-    void Thread1_Finished(const statuswindow::Handles& sheet);
+    void Thread1_Finished(const statuswindow::Handles& sheet,
+                          const std::vector<EditorIntake::LoadTrouble>& troubles);
+    // After a load: one message naming the files not loaded and the damaged
+    // ones loaded, with why; nothing when every file loaded whole.
+    void showLoadTroubles(const std::vector<EditorIntake::LoadTrouble>& troubles);
     // Makes the entry at `selected` current: its full picture in `original`,
     // optionally its name in FileName, then a full refresh.
     void makeSelectedCurrent(bool takeName);
+    // Scrolls the list as little as it takes to show the selected row whole.
+    void showSelectedRow();
     // The common steps of the effects and rotations.
     void editSelected(QImage (*operation)(const QImage&));
     void showStatusSheet(bool focus);
@@ -378,6 +384,8 @@ private:
     int mDropPassesOpen = 0;
     bool mExporting = false;
     QPointer<statuswindow> mPassSheet;
+    // What a load on this thread (handleFile) met, until it is shown.
+    std::vector<EditorIntake::LoadTrouble> mLoadTroubles;
     std::shared_ptr<EditorIntake::Shared> mShared = std::make_shared<EditorIntake::Shared>();
 };
 

@@ -10,12 +10,11 @@
 #include "app/editor/StopKey.h"
 #include "app/shell/App.h"
 #include "app/shell/ErrorReport.h"
-#include "app/shell/FileTypes1.h"
+#include "app/shell/FileDialogs.h"
 #include "app/shell/Toolbar1.h"
 #include "app/shell/Workers.h"
 
 #include <QClipboard>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -27,16 +26,6 @@
 #include <set>
 
 namespace {
-
-// The save dialog's filter: the JPEG file type's extensions.
-QString jpegFilter() {
-    QStringList patterns;
-    const FileType* jpeg = FileTypes1::Jpeg();
-    const QString extensions = jpeg ? jpeg->Extensions : QStringLiteral("jpg;jpeg;JPG;JPEG");
-    for (const QString& extension : extensions.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        patterns << QStringLiteral("*.") + extension;
-    return QStringLiteral("JPEG (%1)").arg(patterns.join(QLatin1Char(' ')));
-}
 
 QString errorCreatingFile(const QString& fileName) {
     return QStringLiteral("Error Creating File ") + fileName + QLatin1Char('.');
@@ -74,11 +63,10 @@ void Editor::SaveImage() {
     if (!namesEntry(selected)) return;
     const Entry entry = images[std::size_t(selected)];
     const QString suggested = entry->name + QStringLiteral(".jpg");
-    const QString path =
-        events.ChooseSaveFile
-            ? events.ChooseSaveFile(suggested)
-            : QFileDialog::getSaveFileName(this, QString(), suggested, jpegFilter());
+    const QString path = events.ChooseSaveFile ? events.ChooseSaveFile(suggested)
+                                               : FileDialogs::saveJpeg(this, suggested);
     if (path.isEmpty()) return;
+    FileDialogs::rememberFolder(path, false);
     const FolderItem file(path);
     // The plan sizes the entry's own picture, as Export All does: `original`
     // is not always this entry's picture (a fresh window, a paste).
@@ -93,8 +81,9 @@ void Editor::saveall() {
     // The bound is fixed now; entries added meanwhile are left for next time.
     const std::vector<Entry> items = images;
     const QString path =
-        events.ChooseFolder ? events.ChooseFolder() : QFileDialog::getExistingDirectory(this);
+        events.ChooseFolder ? events.ChooseFolder() : FileDialogs::chooseFolder(this);
     if (path.isEmpty()) return;
+    FileDialogs::rememberFolder(path, true);
     const FolderItem folder(path);
     const PictureStuff::ExportPlan plan = exportPlan();
 
@@ -141,7 +130,8 @@ void Editor::saveall_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
     const std::size_t last = jobs.empty() ? 0 : jobs.size() - 1;
     try {
         for (std::size_t i = 0; i < jobs.size(); ++i) {
-            if (s.cancelled.load() || EditorStopKey::held()) break;
+            // The stop key or the sheet's Cancel: the files written so far stay.
+            if (s.cancelled.load() || EditorStopKey::held() || sheet.stopRequested()) break;
             ExportJob& job = jobs[i];
             SetControlValue(sheet.ProgressBar1, last == 0 ? 0.0 : double(i) / double(last));
             const QVariant text(QStringLiteral("Exporting ") + job.name);

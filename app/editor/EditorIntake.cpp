@@ -17,19 +17,21 @@
 #include "app/editor/EditorControls.h"
 #include "app/editor/StopKey.h"
 #include "app/shell/ErrorReport.h"
+#include "app/shell/FileDialogs.h"
 #include "app/shell/ThreadSafeUIAccess.h"
 #include "app/shell/Workers.h"
 
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 using EditorIntake::Entry;
 using imvaro::FolderItem;
@@ -57,18 +59,27 @@ void walk(const FolderItem& item, bool top, std::vector<FolderItem>& out,
 }
 
 void load(const FolderItem& item, bool top, const std::atomic<bool>& cancel,
-          const EditorIntake::EntryMaker& makeEntry, const std::function<void(Entry)>& sink) {
+          const EditorIntake::EntryMaker& makeEntry, const std::function<void(Entry)>& sink,
+          const EditorIntake::TroubleSink& troubles) {
     if (cancel.load() || item.isNull()) return;
     const QString name = item.name();
     if (name == QLatin1String(".") || name == QLatin1String("..")) return;
     if (item.isFolder()) {
         if (!top && item.isSymbolicLink()) return;
         for (const FolderItem& child : item.children())
-            load(child, false, cancel, makeEntry, sink);
+            load(child, false, cancel, makeEntry, sink, troubles);
         return;
     }
     if (!item.isFile()) return;
-    if (Entry entry = makeEntry(item)) sink(std::move(entry));
+    using imvaro::picture::ReadTrouble;
+    const imvaro::picture::ReadTroubleNotes notes;
+    Entry entry = makeEntry(item);
+    const ReadTrouble trouble = notes.trouble();
+    if (troubles && (!entry || trouble != ReadTrouble::None))
+        // A file that gave nothing though no reader refused it failed to decode.
+        troubles(
+            {item, trouble == ReadTrouble::None ? ReadTrouble::Damaged : trouble, bool(entry)});
+    if (entry) sink(std::move(entry));
 }
 
 } // namespace
@@ -84,8 +95,9 @@ std::vector<FolderItem> queuedItems(const FolderItem& item, const std::atomic<bo
 }
 
 void loadEntries(const FolderItem& item, const std::atomic<bool>& cancel,
-                 const EntryMaker& makeEntry, const std::function<void(Entry)>& sink) {
-    load(item, true, cancel, makeEntry, sink);
+                 const EntryMaker& makeEntry, const std::function<void(Entry)>& sink,
+                 const TroubleSink& troubles) {
+    load(item, true, cancel, makeEntry, sink, troubles);
 }
 
 Entry entryForFile(const FolderItem& file) {
@@ -150,24 +162,31 @@ void Editor::Thread1_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
                          const statuswindow::Handles& sheet) {
     using ThreadSafeUIAccess::SetControlValue;
     EditorIntake::Shared& s = *shared;
+    std::vector<EditorIntake::LoadTrouble> troubles;
     try {
         SetControlValue(sheet.ProgressBar1, 0.0);
         std::int64_t count = 0;
         for (;;) {
             std::this_thread::sleep_for(kLoaderPause);
-            // Held keys leave the rest queued for the next pass.
-            const std::optional<FolderItem> item =
-                s.loadingfile.takeNext(s.cancelled.load() || EditorStopKey::held());
+            // The stop key or the sheet's Cancel leaves the rest queued for
+            // the next pass.
+            const std::optional<FolderItem> item = s.loadingfile.takeNext(
+                s.cancelled.load() || EditorStopKey::held() || sheet.stopRequested());
             if (!item) break;
-            EditorIntake::loadEntries(*item, s.cancelled, s.makeEntry, [&shared](Entry entry) {
-                if (shared->cancelled.load()) return;
-                shared->post([shared, entry] {
-                    Editor* window = shared->owner;
-                    if (!window) return;
-                    window->FileName = entry->name;
-                    window->addLoaded(entry);
+            EditorIntake::loadEntries(
+                *item, s.cancelled, s.makeEntry,
+                [&shared](Entry entry) {
+                    if (shared->cancelled.load()) return;
+                    shared->post([shared, entry] {
+                        Editor* window = shared->owner;
+                        if (!window) return;
+                        window->FileName = entry->name;
+                        window->addLoaded(entry);
+                    });
+                },
+                [&troubles](EditorIntake::LoadTrouble trouble) {
+                    troubles.push_back(std::move(trouble));
                 });
-            });
             if (s.cancelled.load()) continue; // the next take ends the pass
             s.post([shared] {
                 if (Editor* window = shared->owner) window->suspendUpdate = false;
@@ -189,15 +208,17 @@ void Editor::Thread1_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
     }
     // A closed window took its sheet with it; nothing is left to finish.
     if (s.cancelled.load()) return;
-    s.post([shared, sheet] {
-        if (Editor* window = shared->owner) window->Thread1_Finished(sheet);
+    s.post([shared, sheet, troubles = std::move(troubles)] {
+        if (Editor* window = shared->owner) window->Thread1_Finished(sheet, troubles);
     });
 }
 
 void Editor::Thread2_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
                          const statuswindow::Handles& sheet) {
     EditorIntake::Shared& s = *shared;
-    const auto stopped = [&s] { return s.cancelled.load() || EditorStopKey::held(); };
+    const auto stopped = [&s, &sheet] {
+        return s.cancelled.load() || EditorStopKey::held() || sheet.stopRequested();
+    };
     try {
         ThreadSafeUIAccess::SetControlValue(sheet.statusText, QStringLiteral("Loading..."));
         while (const std::optional<EditorIntake::Drop> drop =
@@ -252,9 +273,11 @@ void Editor::addEntry(const Entry& entry) {
     RefreshTimer->start();
 }
 
-void Editor::Thread1_Finished(const statuswindow::Handles& sheet) {
+void Editor::Thread1_Finished(const statuswindow::Handles& sheet,
+                              const std::vector<EditorIntake::LoadTrouble>& troubles) {
     --mLoaderPassesOpen;
     if (sheet.window) sheet.window->close();
+    showLoadTroubles(troubles);
     suspendUpdate = false;
     if (namesEntry(selected)) {
         const Entry& entry = images[std::size_t(selected)];
@@ -264,6 +287,23 @@ void Editor::Thread1_Finished(const statuswindow::Handles& sheet) {
     RefreshTimer->start();
     uncrop = QImage();
     undoselcted.reset();
+}
+
+void Editor::showLoadTroubles(const std::vector<EditorIntake::LoadTrouble>& troubles) {
+    const QString message = EditorLogic::loadTroubleMessage(troubles);
+    if (message.isEmpty()) return;
+    if (events.ShowMessage) {
+        events.ShowMessage(message);
+        return;
+    }
+    // Not modal to the application: it may come at the end of any pass,
+    // and nothing waits for its answer.
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Files Not Loaded"), message,
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("loadTroubles"));
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 std::vector<FolderItem> Editor::loadingfile() const {
@@ -285,21 +325,21 @@ void Editor::showStatusSheet(bool focus) {
 void Editor::loadChosen(const QString& path, bool focusSheet) {
     // An empty path is a cancelled dialog.
     if (path.isEmpty()) return;
-    AddTofiles(FolderItem(path));
+    const FolderItem item(path);
+    FileDialogs::rememberFolder(path, item.isFolder());
+    AddTofiles(item);
     showStatusSheet(focusSheet);
     Thread1.Run();
 }
 
 bool Editor::FileOpen_Action() {
-    loadChosen(events.ChooseFileToOpen ? events.ChooseFileToOpen()
-                                       : QFileDialog::getOpenFileName(this),
+    loadChosen(events.ChooseFileToOpen ? events.ChooseFileToOpen() : FileDialogs::openPicture(this),
                true);
     return true;
 }
 
 bool Editor::FileLoadFolder_Action() {
-    loadChosen(events.ChooseFolder ? events.ChooseFolder()
-                                   : QFileDialog::getExistingDirectory(this),
+    loadChosen(events.ChooseFolder ? events.ChooseFolder() : FileDialogs::chooseFolder(this),
                false);
     return true;
 }
@@ -370,10 +410,13 @@ void Editor::AddTofiles(const FolderItem& item) {
 
 void Editor::loadFolderitem(const FolderItem& item) {
     suspendUpdate = true;
-    EditorIntake::loadEntries(item, mShared->cancelled, mShared->makeEntry, [this](Entry entry) {
-        FileName = entry->name;
-        addLoaded(entry);
-    });
+    EditorIntake::loadEntries(
+        item, mShared->cancelled, mShared->makeEntry,
+        [this](Entry entry) {
+            FileName = entry->name;
+            addLoaded(entry);
+        },
+        [this](EditorIntake::LoadTrouble trouble) { mLoadTroubles.push_back(std::move(trouble)); });
     suspendUpdate = false;
 }
 
@@ -390,6 +433,7 @@ void Editor::add(const QImage& picture, const QString& name,
 
 void Editor::handleFile(const FolderItem& item) {
     loadFolderitem(item);
+    showLoadTroubles(std::exchange(mLoadTroubles, {}));
     if (namesEntry(selected)) original = images[std::size_t(selected)]->image();
     PerformUpdate();
     uncrop = QImage();

@@ -9,6 +9,7 @@
 // its members say; WorkerThread is driven from the main thread.
 #pragma once
 
+#include "app/editor/EditorLogic.h"
 #include "app/shell/LoadQueue.h"
 #include "app/shell/MainThread.h"
 #include "app/shell/PictureStuff.h"
@@ -39,14 +40,19 @@ using EntryMaker = std::function<Entry(const FolderItem&)>;
 // stops early once cancel is set.
 std::vector<FolderItem> queuedItems(const FolderItem& item, const std::atomic<bool>& cancel);
 
+using LoadTrouble = EditorLogic::LoadTrouble;
+using TroubleSink = std::function<void(LoadTrouble)>;
+
 // Loads one queued reference, handing each entry made to sink as it is made:
 // nothing for nil or a name "." or ".."; a folder's items in listing order,
 // its subfolders too, visible or not, links to folders inside it passed over;
 // a regular file that gives an entry by makeEntry becomes one entry. Nothing
 // else is opened, so a FIFO or a device never blocks the loader. Stops
-// before the next file once cancel is set.
+// before the next file once cancel is set. A regular file that gives no
+// entry, or gives one from damaged data, goes to troubles when one is given.
 void loadEntries(const FolderItem& item, const std::atomic<bool>& cancel,
-                 const EntryMaker& makeEntry, const std::function<void(Entry)>& sink);
+                 const EntryMaker& makeEntry, const std::function<void(Entry)>& sink,
+                 const TroubleSink& troubles = {});
 
 // The entry of a picture file: its name from the file name, its thumbnail
 // as list picture and no full picture yet; null when the file gives no

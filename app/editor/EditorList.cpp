@@ -177,10 +177,12 @@ bool Editor::Event_KeyDown(int code) {
     case kUpArrowKey:
         selected = std::max<std::int64_t>(0, selected - 1);
         if (namesEntry(selected)) makeSelectedCurrent(true);
+        showSelectedRow();
         return true;
     case kDownArrowKey:
         selected = std::min(last, selected + 1);
         if (namesEntry(selected)) makeSelectedCurrent(true);
+        showSelectedRow();
         return true;
     case kBackspaceKey:
         if (selected > -1) removeSelected();
@@ -188,6 +190,17 @@ bool Editor::Event_KeyDown(int code) {
     default:
         return false;
     }
+}
+
+void Editor::showSelectedRow() {
+    // The keys move the selection; the list follows it, so the entry a key
+    // selected is never out of sight.
+    if (!namesEntry(selected)) return;
+    ScrollBar1->setMaximum(
+        listScrollMaximum(std::int64_t(images.size()), imagelistCanvas->height()));
+    const std::int64_t value =
+        scrollToShowRow(ScrollBar1->value(), selected, imagelistCanvas->height());
+    ScrollBar1->setValue(int(std::clamp<std::int64_t>(value, 0, ScrollBar1->maximum())));
 }
 
 void Editor::makeSelectedCurrent(bool takeName) {

@@ -5,6 +5,7 @@
 #include "platform/core/numeric.h"
 
 #include <QDir>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 
@@ -66,6 +67,57 @@ QString loadingLabel(std::int64_t done, std::int64_t total) {
     return QStringLiteral("Loading %1 of %2").arg(done).arg(total);
 }
 
+QString troubleReason(imvaro::picture::ReadTrouble trouble) {
+    using imvaro::picture::ReadTrouble;
+    switch (trouble) {
+    case ReadTrouble::NotAPicture:
+        return QStringLiteral("not a picture this application reads");
+    case ReadTrouble::TooLarge:
+        return QStringLiteral("too large");
+    case ReadTrouble::NoPermission:
+        return QStringLiteral("no permission to read it");
+    case ReadTrouble::Unreadable:
+        return QStringLiteral("could not be read");
+    case ReadTrouble::None:
+    case ReadTrouble::Damaged:
+        break;
+    }
+    return QStringLiteral("damaged");
+}
+
+QString loadTroubleMessage(const std::vector<LoadTrouble>& troubles) {
+    // Enough lines to read at a glance; a folder of sidecar files would
+    // otherwise make a box taller than the screen.
+    constexpr int kMostLines = 15;
+    QStringList notLoaded;
+    QStringList damaged;
+    for (const LoadTrouble& t : troubles) {
+        if (t.loaded)
+            damaged << t.file.name();
+        else
+            notLoaded << t.file.name() + QStringLiteral(": ") + troubleReason(t.trouble);
+    }
+    const auto listed = [](const QStringList& lines) {
+        QStringList shown = lines.mid(0, kMostLines);
+        if (lines.size() > kMostLines)
+            shown << QStringLiteral("and %1 more").arg(lines.size() - kMostLines);
+        return shown.join(QLatin1Char('\n'));
+    };
+    QStringList parts;
+    if (!notLoaded.isEmpty())
+        parts << (notLoaded.size() == 1 ? QStringLiteral("This file was not loaded:\n")
+                                        : QStringLiteral("These files were not loaded:\n")) +
+                     listed(notLoaded);
+    if (!damaged.isEmpty())
+        parts << (damaged.size() == 1
+                      ? QStringLiteral(
+                            "This file is damaged; what could be read of it was loaded:\n")
+                      : QStringLiteral(
+                            "These files are damaged; what could be read of them was loaded:\n")) +
+                     listed(damaged);
+    return parts.join(QStringLiteral("\n\n"));
+}
+
 std::optional<QString> renamedTo(const QString& text) {
     if (text.isEmpty() || text == QLatin1String(".") || text == QLatin1String("..")) return {};
     QString name = text;
@@ -91,6 +143,15 @@ int renameFieldTop(double rowTop, std::int64_t previewheight) {
 int listScrollMaximum(std::int64_t count, int listHeight) {
     return imvaro::toIntSaturating(
         std::max(0.0, double(kRowHeight) * double(count) - double(listHeight)));
+}
+
+std::int64_t scrollToShowRow(std::int64_t scrollValue, std::int64_t row, int listHeight) {
+    if (row < 0) return scrollValue;
+    const std::int64_t top = row * kRowHeight;
+    const std::int64_t bottom = top + kRowHeight;
+    if (bottom > scrollValue + listHeight) scrollValue = bottom - listHeight;
+    if (top < scrollValue) scrollValue = top;
+    return scrollValue;
 }
 
 Selection normalisedSelection(Selection sel, QSize picture) {

@@ -7,6 +7,7 @@
 
 #include "app/shell/OutputNames.h"
 #include "platform/files/FolderItem.h"
+#include "platform/picture/read_trouble.h"
 
 #include <QPoint>
 #include <QPointF>
@@ -16,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace EditorLogic {
 
@@ -42,6 +44,19 @@ QString sizeLabel(std::int64_t jpegBytes);
 QString dimensionLabel(QSize size);
 // "Loading 3 of 12".
 QString loadingLabel(std::int64_t done, std::int64_t total);
+// A file a load did not load, or loaded from damaged data, and why.
+struct LoadTrouble {
+    imvaro::FolderItem file;
+    imvaro::picture::ReadTrouble trouble = imvaro::picture::ReadTrouble::Damaged;
+    bool loaded = false; // true: damaged, but what could be read was loaded
+};
+
+// What a load met, as one plain text: the files not loaded, each with why,
+// then the damaged files that were loaded; long lists end in a count of the
+// rest. Empty when there is nothing to say.
+QString loadTroubleMessage(const std::vector<LoadTrouble>& troubles);
+// The reason a trouble is given in that text.
+QString troubleReason(imvaro::picture::ReadTrouble trouble);
 
 // ---- Names ----------------------------------------------------------------------
 
@@ -81,6 +96,10 @@ double nameBaseline(double rowTop, std::int64_t previewheight);
 int renameFieldTop(double rowTop, std::int64_t previewheight);
 // The list's scroll range: max(0, count × 140 − list height).
 int listScrollMaximum(std::int64_t count, int listHeight);
+// The scroll offset that shows the whole row in a list of that height, moved
+// as little as it can from the offset it had (the row's top when the row is
+// taller than the list).
+std::int64_t scrollToShowRow(std::int64_t scrollValue, std::int64_t row, int listHeight);
 
 // ---- Keys --------------------------------------------------------------------------
 

@@ -10,6 +10,8 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +24,10 @@ constexpr int kControlHeight = 20;
 constexpr int kTextTop = 14;
 constexpr int kBarTop = 44;
 constexpr int kProgressMaximum = 100;
+// Cancel stands under the bar at the right margin; the sheet grows by its row.
+constexpr int kButtonGap = 8;
+constexpr int kButtonMinimumWidth = 80;
+constexpr int kBottomMargin = 12;
 
 QPointer<statuswindow>& current() {
     static QPointer<statuswindow> window; // main thread only
@@ -77,8 +83,31 @@ void statuswindow::CreateControls0() {
     bar->setObjectName(QStringLiteral("ProgressBar1"));
     bar->set_Maximum(kProgressMaximum);
     bar->set_Value(0);
-    bar->setGeometry(imvaro::DesignScale::scaled(
-        QRect(kMargin, kBarTop, kControlWidth, kControlHeight), factor));
+    const QRect barRect =
+        imvaro::DesignScale::scaled(QRect(kMargin, kBarTop, kControlWidth, kControlHeight), factor);
+    bar->setGeometry(barRect);
+
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("CancelButton"));
+    cancel->setAutoDefault(false);
+    const QSize hint = cancel->sizeHint();
+    const int width = std::min(barRect.width(), std::max(kButtonMinimumWidth, hint.width()));
+    const int top = barRect.bottom() + 1 + kButtonGap;
+    cancel->setGeometry(barRect.right() + 1 - width, top, width, hint.height());
+    connect(cancel, &QPushButton::clicked, this, &statuswindow::CancelButton_Action);
+    // The sheet grows to hold the button below the bar.
+    setFixedSize(QDialog::width(),
+                 std::max(QDialog::height(), top + hint.height() + kBottomMargin));
+}
+
+QPushButton* statuswindow::CancelButton() const {
+    return findChild<QPushButton*>(QStringLiteral("CancelButton"), Qt::FindDirectChildrenOnly);
+}
+
+void statuswindow::CancelButton_Action() {
+    mStop->store(true);
+    // Asked once; the sheet stays until the work has finished its item.
+    if (QPushButton* cancel = CancelButton()) cancel->setEnabled(false);
 }
 
 QLabel* statuswindow::statusText() const {
@@ -93,7 +122,7 @@ imvaro::ProgressBar* statuswindow::ProgressBar1() const {
 statuswindow::Handles statuswindow::handles() {
     return Handles{ThreadSafeUIAccess::ControlRef(this),
                    ThreadSafeUIAccess::ControlRef(statusText()),
-                   ThreadSafeUIAccess::ControlRef(ProgressBar1())};
+                   ThreadSafeUIAccess::ControlRef(ProgressBar1()), mStop};
 }
 
 void statuswindow::ShowWithin(QWidget* parent) {

@@ -1,5 +1,7 @@
 // The progress sheet an editor shows while it loads or exports: one line of
-// status text over a progress bar. At most one is open at a time.
+// status text over a progress bar, and a Cancel button that, like Escape and
+// the stop key, asks the work to stop before its next item. At most one is
+// open at a time.
 //
 // Threads: only the main thread creates, shows, changes or closes it. A
 // worker gets guarded pointers to it and its two controls (handles()) before
@@ -10,8 +12,11 @@
 #include "app/shell/ThreadSafeUIAccess.h"
 
 #include <QDialog>
+#include <atomic>
+#include <memory>
 
 class QLabel;
+class QPushButton;
 
 namespace imvaro {
 class ProgressBar;
@@ -25,6 +30,10 @@ public:
         ThreadSafeUIAccess::ControlRef window;
         ThreadSafeUIAccess::ControlRef statusText;
         ThreadSafeUIAccess::ControlRef ProgressBar1;
+        // Set once Cancel or Escape asked the work to stop; any thread reads it.
+        std::shared_ptr<const std::atomic<bool>> stop;
+
+        bool stopRequested() const { return stop && stop->load(); }
     };
 
     // The open status window, or a new one when none is open ("Processing...",
@@ -35,17 +44,23 @@ public:
     // The label and the bar, found by their names.
     QLabel* statusText() const;
     imvaro::ProgressBar* ProgressBar1() const;
+    QPushButton* CancelButton() const;
 
     Handles handles();
 
     // Shows the window as a sheet of the parent: modal to that window only.
     void ShowWithin(QWidget* parent);
 
+    // Cancel and Escape: the work that shows the sheet stops before its next
+    // item, as it does for the stop key, and closes the sheet itself.
+    void CancelButton_Action();
+    bool stopRequested() const { return mStop->load(); }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // Escape does not dismiss a progress sheet; only the close box or the
-    // work that opened it closes it.
-    void reject() override {}
+    // Escape stops the work rather than dismissing the sheet: the work
+    // closes it once its current item is done.
+    void reject() override { CancelButton_Action(); }
 
 private:
     statuswindow();
@@ -54,4 +69,5 @@ private:
     void CreateControls0();
 
     bool mClosed = false;
+    std::shared_ptr<std::atomic<bool>> mStop = std::make_shared<std::atomic<bool>>(false);
 };

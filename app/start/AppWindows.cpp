@@ -6,10 +6,9 @@
 #include "app/dialogs/about.h"
 #include "app/editor/Editor.h"
 #include "app/shell/App.h"
+#include "app/shell/FileDialogs.h"
 #include "app/shell/WindowOrder.h"
 #include "platform/files/FolderItem.h"
-
-#include <QFileDialog>
 
 // ---- Documents and the front editor ----------------------------------------------
 
@@ -47,8 +46,9 @@ bool App::FileNewEditor() {
 
 bool App::FileOpen() {
     const QString path =
-        events.ChooseFileToOpen ? events.ChooseFileToOpen() : QFileDialog::getOpenFileName(nullptr);
+        events.ChooseFileToOpen ? events.ChooseFileToOpen() : FileDialogs::openPicture(nullptr);
     if (path.isEmpty()) return true;
+    FileDialogs::rememberFolder(path, false);
     // Always a new editor, never the front one.
     auto* editor = new Editor;
     editor->handleFile(imvaro::FolderItem(path));

@@ -6,6 +6,7 @@
 
 #include "platform/core/logging.h"
 #include "platform/picture/limits.h"
+#include "platform/picture/read_trouble.h"
 
 #include <QSysInfo>
 #include <algorithm>
@@ -40,10 +41,14 @@ const unsigned char* bytesOf(QByteArrayView bytes) {
     return reinterpret_cast<const unsigned char*>(bytes.data());
 }
 
-// TurboJPEG returns -1 for warnings too (a file cut short, extraneous bytes);
-// the picture is complete as far as the data went, so only errors count.
+// TurboJPEG returns -1 for warnings too (a file cut short, corrupt data);
+// the picture is complete as far as the data went, so only errors count,
+// and a warning notes the file as damaged for whoever loads it.
 bool succeeded(int status, void* handle) {
-    return status == 0 || tjGetErrorCode(handle) == TJERR_WARNING;
+    if (status == 0) return true;
+    const bool warning = tjGetErrorCode(handle) == TJERR_WARNING;
+    noteReadTrouble(ReadTrouble::Damaged);
+    return warning;
 }
 
 std::optional<JpegHeader> headerWith(void* handle, QByteArrayView bytes) {

@@ -5,6 +5,7 @@
 
 #include "platform/core/logging.h"
 #include "platform/picture/limits.h"
+#include "platform/picture/read_trouble.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -54,6 +55,7 @@ public:
         // O_NONBLOCK: a FIFO or device named like a picture never blocks the
         // open; fstat then refuses it.
         mFd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (mFd < 0) mOpenError = errno;
         struct stat st = {};
         if (mFd >= 0 && ::fstat(mFd, &st) == 0 && S_ISREG(st.st_mode)) mSize = st.st_size;
     }
@@ -64,6 +66,8 @@ public:
     FileSource& operator=(const FileSource&) = delete;
 
     bool isRegularFile() const { return mSize >= 0; }
+    // errno of a failed open, else 0.
+    int openError() const { return mOpenError; }
     std::int64_t size() const override { return std::max<std::int64_t>(0, mSize); }
 
     QByteArray read(std::int64_t offset, std::int64_t length) override {
@@ -85,6 +89,7 @@ public:
 
 private:
     int mFd = -1;
+    int mOpenError = 0;
     std::int64_t mSize = -1;
 };
 
@@ -437,6 +442,30 @@ std::optional<PictureHeader> sniff(Reader& r) {
     return tgaHeader(h);
 }
 
+// A signature that only a picture of a format we read begins with (formats
+// known by weaker tests are left out): a file that starts so but gives no
+// header is a damaged picture, not some other kind of file.
+bool startsLikeAPicture(QByteArrayView h) {
+    return startsWith(h, "\xFF\xD8", 2) || startsWith(h, "\x89PNG\r\n\x1A\n", 8) ||
+           startsWith(h, "\x8AMNG\r\n\x1A\n", 8) || startsWith(h, "GIF87a", 6) ||
+           startsWith(h, "GIF89a", 6) || startsWith(h, "II*\0", 4) || startsWith(h, "MM\0*", 4) ||
+           startsWith(h, "II+\0", 4) || startsWith(h, "MM\0+", 4) ||
+           (startsWith(h, "RIFF", 4) && h.size() >= 12 && h.sliced(8, 4) == "WEBP") ||
+           startsWith(h, "icns", 4) || startsWith(h, "/* XPM */", 9);
+}
+
+// What a refused file is noted as, from why the checks refused it.
+ReadTrouble troubleOfRefusal(const FileSource& source, const std::optional<PictureHeader>& header,
+                             bool knownSignature) {
+    if (!source.isRegularFile()) {
+        const int error = source.openError();
+        if (error == EACCES || error == EPERM) return ReadTrouble::NoPermission;
+        return error == 0 ? ReadTrouble::NotAPicture : ReadTrouble::Unreadable;
+    }
+    if (!header) return knownSignature ? ReadTrouble::Damaged : ReadTrouble::NotAPicture;
+    return ReadTrouble::TooLarge;
+}
+
 // ---- Picture data -------------------------------------------------------------
 
 bool jpegHasScanData(QByteArrayView bytes) {
@@ -495,6 +524,22 @@ bool fileSizeAllowed(std::int64_t fileBytes, std::int64_t width, std::int64_t he
     return fileBytes <= kFileBytesPerPixel * width * height + kFileAllowance;
 }
 
+namespace {
+
+// sniffPicture, also telling whether the file starts like a picture of ours.
+std::optional<PictureHeader> sniffWithSignature(ByteSource& source, bool& knownSignature) {
+    try {
+        Reader reader(source);
+        knownSignature = startsLikeAPicture(reader.head());
+        return sniff(reader);
+    } catch (...) {
+        logCaughtFailure(lcPicture, "sniffPicture");
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 std::optional<PictureHeader> sniffPicture(ByteSource& source) {
     try {
         Reader reader(source);
@@ -508,6 +553,16 @@ std::optional<PictureHeader> sniffPicture(ByteSource& source) {
 std::optional<PictureHeader> sniffPicture(QByteArrayView bytes) {
     MemorySource source(bytes);
     return sniffPicture(source);
+}
+
+bool jpegEndsAfterItsScan(QByteArrayView bytes) {
+    MemorySource source(bytes);
+    const JpegWalk walk =
+        walkJpeg([&source](std::int64_t at, std::int64_t n) { return source.read(at, n); }, true);
+    if (walk.scan < 0 || walk.scan >= bytes.size()) return false;
+    // Entropy-coded data stuffs every 0xFF it holds with a 0x00 or a restart
+    // number, so the first FF D9 after the scan header is the end of image.
+    return bytes.sliced(qsizetype(walk.scan)).indexOf(QByteArrayView("\xFF\xD9", 2)) >= 0;
 }
 
 bool hasPictureData(PictureFormat format, QByteArrayView bytes) {
@@ -544,13 +599,22 @@ PictureFile readPictureFile(const imvaro::FolderItem& file) {
     PictureFile out;
     try {
         FileSource source(file.nativePath());
+        std::optional<PictureHeader> header;
+        bool knownSignature = false;
         if (source.isRegularFile()) {
-            const std::optional<PictureHeader> header = sniffPicture(source);
+            header = sniffWithSignature(source, knownSignature);
             if (header && fileSizeAllowed(source.size(), header->width, header->height)) {
                 // What the size said and no more: the file may grow meanwhile.
                 QByteArray bytes = source.read(0, source.size());
-                if (hasPictureData(header->format, bytes)) out = {std::move(bytes), *header};
+                if (hasPictureData(header->format, bytes))
+                    out = {std::move(bytes), *header};
+                else
+                    noteReadTrouble(ReadTrouble::Damaged);
+            } else {
+                noteReadTrouble(troubleOfRefusal(source, header, knownSignature));
             }
+        } else {
+            noteReadTrouble(troubleOfRefusal(source, header, knownSignature));
         }
     } catch (...) {
         logCaughtFailure(lcPicture, "readPictureFile");

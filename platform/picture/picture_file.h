@@ -65,6 +65,10 @@ std::optional<PictureHeader> sniffPicture(QByteArrayView bytes);
 // every other format (its decoder decides).
 bool hasPictureData(PictureFormat format, QByteArrayView bytes);
 
+// True when a JPEG's data runs to an end-of-image marker after its first
+// scan; false for one cut short (looked for without decoding, in one pass).
+bool jpegEndsAfterItsScan(QByteArrayView bytes);
+
 struct PictureFile {
     QByteArray bytes;
     PictureHeader header;
@@ -73,7 +77,9 @@ struct PictureFile {
 
 // The whole file when its header passes the checks above and it holds picture
 // data; a null result otherwise, and for anything but a regular file. Opened
-// by the path's own bytes. Inside a OnePictureRead scope for the same file,
+// by the path's own bytes. A refusal is noted (read_trouble.h): no
+// permission, not a picture, damaged (a known signature without a header,
+// or no picture data), too large. Inside a OnePictureRead scope for the same file,
 // later calls on this thread answer the first call's result.
 PictureFile readPictureFile(const imvaro::FolderItem& file);
 

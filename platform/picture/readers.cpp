@@ -9,6 +9,7 @@
 #include "platform/picture/jpeg_codec.h"
 #include "platform/picture/limits.h"
 #include "platform/picture/picture_file.h"
+#include "platform/picture/read_trouble.h"
 
 #include <Magick++.h>
 #include <QBuffer>
@@ -283,6 +284,10 @@ DecodedPicture readJpeg(const QByteArray& bytes, int maxSide) {
         JpegExif exif = readJpegExif(bytes);
         out.orientation = exif.orientation;
         out.picture = embeddedPreview(exif.thumbnail, header->size, maxSide);
+        // The camera's preview skips the decode that would find a picture
+        // cut short; the end marker tells it without decoding.
+        if (!out.picture.isNull() && !jpegEndsAfterItsScan(bytes))
+            noteReadTrouble(ReadTrouble::Damaged);
         if (out.picture.isNull()) out.picture = decodeJpegScaled(bytes, maxSide);
         if (out.picture.isNull()) return {};
         if (out.picture.format() != QImage::Format_RGB32)
@@ -355,6 +360,10 @@ DecodedPicture readWithQt(const QByteArray& bytes, int maxSide) {
         if (shrink && reader.supportsOption(QImageIOHandler::ScaledSize))
             reader.setScaledSize(fittedInto(stored, maxSide));
         QImage picture = reader.read();
+        if (picture.isNull())
+            noteReadTrouble(reader.error() == QImageReader::UnsupportedFormatError
+                                ? ReadTrouble::NotAPicture
+                                : ReadTrouble::Damaged);
         if (picture.isNull() || !fits(picture.size())) return {};
         if (maxSide > 0 && std::max(picture.width(), picture.height()) > maxSide)
             picture = picture.scaled(fittedInto(picture.size(), maxSide), Qt::IgnoreAspectRatio,

@@ -18,7 +18,9 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace {
@@ -157,6 +159,64 @@ TEST_F(EditorExportTest, StopKeyAtTheFirstItemWritesNothing) {
     // Released, the next run writes both.
     exportAll(editor);
     EXPECT_EQ(QDir(mOut.path()).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(EditorExportTest, CancelAndEscapeStopExportAllAfterTheCurrentFile) {
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        testsupport::TempDir out;
+        auto* editor = new Editor;
+        // Entries from files: the run reads each picture itself, so a
+        // decoder held on the second file holds the run inside that file.
+        for (int i = 0; i < 4; ++i)
+            editor->add(testsupport::patternImage(40, 30), QString("f%1").arg(i),
+                        QDateTime::currentDateTime(),
+                        FolderItem(writePicture(QString("src%1.png").arg(i), {40, 30})));
+        editor->events.ChooseFolder = [&out] { return out.path(); };
+        editor->events.ShowMessage = [this](const QString& m) { messages << m; };
+        std::mutex lock;
+        std::condition_variable changed;
+        bool inSecond = false, release = false; // guarded by lock
+        const PictureStuff::ScopedDecoders decoders({[&](const FolderItem& file) {
+                                                         if (file.name() == "src1.png") {
+                                                             std::unique_lock held(lock);
+                                                             inSecond = true;
+                                                             changed.notify_all();
+                                                             changed.wait(held,
+                                                                          [&] { return release; });
+                                                         }
+                                                         return testsupport::patternImage(40, 30);
+                                                     },
+                                                     {},
+                                                     {},
+                                                     {}});
+        editor->saveall();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            std::lock_guard held(lock);
+            return inSecond;
+        }));
+        const QPointer<statuswindow> sheet = statuswindow::instance();
+        ASSERT_TRUE(sheet->isVisible());
+        if (escape)
+            QTest::keyClick(sheet, Qt::Key_Escape);
+        else
+            sheet->CancelButton()->click();
+        EXPECT_TRUE(sheet->isVisible()); // until the run has finished its file
+        EXPECT_FALSE(sheet->CancelButton()->isEnabled());
+        {
+            std::lock_guard held(lock);
+            release = true;
+        }
+        changed.notify_all();
+        ASSERT_TRUE(QTest::qWaitFor([editor] { return !editor->exporting(); }, 20000));
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList({"f0.jpg", "f1.jpg"}));
+        EXPECT_EQ(QImage(out.file("f0.jpg")).size(), QSize(40, 30));
+        EXPECT_EQ(QImage(out.file("f1.jpg")).size(), QSize(40, 30));
+        EXPECT_TRUE(messages.isEmpty());
+        settle();
+        EXPECT_TRUE(!sheet || !sheet->isVisible());
+        editor->close();
+    }
 }
 
 TEST_F(EditorExportTest, NamesThatWouldLeaveTheFolderAreNeverWritten) {

@@ -2,11 +2,14 @@
 // hidden files, dot folders, links back up the tree, FIFOs), the loading of
 // one queued reference, handleFile, paste, and what a drop carries. The
 // loader threads themselves are in editor_threads_test.cpp.
+#include "app/shell/statuswindow.h"
 #include "tests/app/editor/editor_fixture.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTimer>
 #include <QUrl>
 #include <sys/stat.h>
@@ -152,6 +155,96 @@ TEST_F(EditorIntakeTest, CancelledDialogsQueueNothing) {
     EXPECT_TRUE(editor->FileLoadFolder_Action());
     EXPECT_TRUE(editor->loadingfile().empty());
     EXPECT_FALSE(editor->loading());
+}
+
+} // namespace
+
+namespace {
+
+class EditorLoadTroubleTest : public EditorTest {
+protected:
+    static QByteArray jpegOf(QSize size) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        testsupport::patternImage(size.width(), size.height()).save(&buffer, "JPEG", 90);
+        return bytes;
+    }
+
+    // A PNG header that declares a picture far beyond the caps.
+    static QByteArray hugePngHeader() {
+        QByteArray bytes("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16);
+        for (int i = 0; i < 2; ++i)
+            bytes.append(QByteArray("\x00\x01\x11\x70", 4)); // 70000
+        bytes.append(QByteArray("\x08\x02\0\0\0\0\0\0\0", 9));
+        return bytes;
+    }
+
+    static bool waitUntilLoaded(Editor* editor) {
+        return QTest::qWaitFor([editor] { return !editor->loading(); }, 20000);
+    }
+};
+
+TEST_F(EditorLoadTroubleTest, ALoadPassNamesTheFilesItDidNotLoadAndWhy) {
+    writePicture("mixed/good.jpg", {200, 150});
+    const QByteArray jpeg = jpegOf({200, 150});
+    mDir.write("mixed/cut.jpg", jpeg.left(jpeg.size() / 2)); // decodes, grey below
+    mDir.write("mixed/head.jpg", jpeg.left(20));             // cut inside its headers
+    mDir.write("mixed/huge.png", hugePngHeader());
+    mDir.write("mixed/notes.jpg", "Not a picture at all, whatever its name says.\n");
+    const QString locked = writePicture("mixed/locked.jpg", {200, 150});
+    ASSERT_EQ(::chmod(locked.toLocal8Bit().constData(), 0), 0);
+    // Where permissions are not enforced (a test run as root) it loads.
+    const bool enforced = ::access(locked.toLocal8Bit().constData(), R_OK) != 0;
+
+    auto* editor = new Editor;
+    QStringList messages;
+    editor->events.ShowMessage = [&messages](const QString& m) { messages << m; };
+    editor->events.ChooseFolder = [this] { return mDir.file("mixed"); };
+    editor->FileLoadFolder_Action();
+    ASSERT_TRUE(waitUntilLoaded(editor));
+    ::chmod(locked.toLocal8Bit().constData(), 0644);
+
+    QStringList names;
+    for (const auto& entry : editor->images)
+        names << entry->name;
+    EXPECT_EQ(names,
+              enforced ? QStringList({"cut", "good"}) : QStringList({"cut", "good", "locked"}));
+    const QString notLoaded = QStringLiteral("These files were not loaded:\n"
+                                             "head.jpg: damaged\n"
+                                             "huge.png: too large\n") +
+                              (enforced ? "locked.jpg: no permission to read it\n" : "") +
+                              "notes.jpg: not a picture this application reads";
+    EXPECT_EQ(messages, QStringList({notLoaded + "\n\nThis file is damaged; what could be read "
+                                                 "of it was loaded:\ncut.jpg"}));
+
+    // One good file: no message. One bad file opened on the main thread: one.
+    messages.clear();
+    editor->handleFile(FolderItem(mDir.file("mixed/good.jpg")));
+    EXPECT_TRUE(messages.isEmpty());
+    editor->handleFile(FolderItem(mDir.file("mixed/notes.jpg")));
+    EXPECT_EQ(messages, QStringList({"This file was not loaded:\nnotes.jpg: not a picture this "
+                                     "application reads"}));
+}
+
+TEST_F(EditorLoadTroubleTest, CancelOnTheSheetLeavesTheRestQueuedForTheNextPass) {
+    for (int i = 0; i < 5; ++i)
+        writePicture(QString("five/f%1.png").arg(i));
+    writePicture("one/g.png");
+    auto* editor = new Editor;
+    editor->events.ChooseFolder = [this] { return mDir.file("five"); };
+    statuswindow::instance()->CancelButton()->click();
+    editor->FileLoadFolder_Action();
+    ASSERT_TRUE(waitUntilLoaded(editor));
+    EXPECT_TRUE(editor->images.empty());
+    EXPECT_EQ(editor->loadingfile().size(), 5u);
+    settle();
+    // The next pass has a fresh sheet and takes what was left, then the new.
+    editor->events.ChooseFolder = [this] { return mDir.file("one"); };
+    editor->FileLoadFolder_Action();
+    ASSERT_TRUE(waitUntilLoaded(editor));
+    EXPECT_EQ(editor->images.size(), 6u);
+    EXPECT_EQ(editor->images.back()->name, "g");
 }
 
 } // namespace

@@ -123,6 +123,57 @@ TEST_F(EditorListTest, KeysMoveTheSelectionAndRemove) {
     EXPECT_EQ(editor->images.size(), 2u);
 }
 
+TEST_F(EditorListTest, ArrowKeysKeepTheSelectedRowInViewAndDeleteRemoves) {
+    auto* editor = new Editor;
+    addPictures(editor, 20);
+    makeCurrent(editor);
+    const int height = editor->imagelistCanvas->height();
+    const auto rowInView = [&] {
+        const std::int64_t top = editor->selected * EditorLogic::kRowHeight;
+        const int offset = editor->ScrollBar1->value();
+        return top >= offset && top + EditorLogic::kRowHeight <= offset + height;
+    };
+    const auto press = [&](Qt::Key key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor->imagelistCanvas, &event);
+    };
+    for (int i = 1; i < 20; ++i) {
+        press(Qt::Key_Down);
+        ASSERT_EQ(editor->selected, i);
+        EXPECT_TRUE(rowInView()) << "row " << i << " at offset " << editor->ScrollBar1->value();
+    }
+    EXPECT_EQ(editor->ScrollBar1->value(), editor->ScrollBar1->maximum());
+    // The drawn list shows the selected row's background near its foot.
+    const QImage pp = editor->pp;
+    EXPECT_NE(pp.pixel(20, height - 20), pp.pixel(20, 1));
+    for (int i = 18; i >= 0; --i) {
+        press(Qt::Key_Up);
+        EXPECT_TRUE(rowInView()) << "row " << i;
+    }
+    EXPECT_EQ(editor->ScrollBar1->value(), 0);
+
+    // The forward Delete key removes as Backspace does.
+    const auto second = editor->images[1];
+    press(Qt::Key_Delete);
+    EXPECT_EQ(editor->images.size(), 19u);
+    EXPECT_EQ(editor->images.front(), second);
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(editor->images.size(), 18u);
+}
+
+TEST_F(EditorListTest, ScrollToShowRowMovesAsLittleAsItCan) {
+    using EditorLogic::scrollToShowRow;
+    struct Case {
+        std::int64_t value, row;
+        int height;
+        std::int64_t expected;
+    };
+    for (const Case c : {Case{0, 0, 504, 0}, Case{0, 3, 504, 56}, Case{56, 2, 504, 56},
+                         Case{300, 1, 504, 140}, Case{0, 2, 100, 280}, Case{500, -1, 504, 500}})
+        EXPECT_EQ(scrollToShowRow(c.value, c.row, c.height), c.expected)
+            << c.value << " " << c.row << " " << c.height;
+}
+
 TEST_F(EditorListTest, RemovingSelectsTheEntryBeforeAndTheLastEmptiesThePreview) {
     auto* editor = new Editor;
     addPictures(editor, 3);

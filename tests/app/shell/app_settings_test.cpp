@@ -49,8 +49,10 @@ TEST_F(AppSettingsTest, FirstStartGivesTheDefaults) {
     const QImage example = WatermarkExample();
     ASSERT_FALSE(example.isNull());
     EXPECT_EQ(w.watermarkimage.size(), example.size());
-    EXPECT_EQ(w.watermarkimage.convertToFormat(QImage::Format_ARGB32),
-              example.convertToFormat(QImage::Format_ARGB32));
+    // Compared as the compositor takes it: premultiplied, in which a grey
+    // pixel with alpha does not come back bit for bit.
+    EXPECT_EQ(w.watermarkimage.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              example.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 TEST_F(AppSettingsTest, StoredTextsAreFixedUpOnLoad) {

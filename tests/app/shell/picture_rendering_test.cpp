@@ -1,6 +1,7 @@
 // The scaled render and the watermark: the size rule and its limits, where
 // the watermark lands and how it is clipped, transparency over white,
 // pictures of every format, and downscaling without aliasing.
+#include "app/shell/BuiltinPictures.h"
 #include "app/shell/PictureStuff.h"
 #include "platform/picture/limits.h"
 #include "tests/support/fixtures.h"
@@ -231,5 +232,39 @@ TEST(RenderScaledImage, DownscalingDoesNotAlias) {
             EXPECT_LE(worst, kTolerance)
                 << size.width() << "x" << size.height() << " at " << percent;
         }
+    }
+}
+
+// The example watermark under the default blend mode (Multiply) marks a
+// light and a dark photograph alike: a white example left both untouched.
+TEST(WatermarkExample, ShowsUnderMultiplyOnLightAndDarkPhotographs) {
+    const QImage example = WatermarkExample();
+    ASSERT_EQ(example.size(), QSize(200, 80));
+    struct Case {
+        const char* name;
+        int base;      // the photograph's darkest level, rising 30 across it
+        int threshold; // levels a pixel must change by to count as marked
+    };
+    for (const Case c : {Case{"light", 200, 60}, Case{"dark", 45, 20}}) {
+        SCOPED_TRACE(c.name);
+        QImage photo(400, 300, QImage::Format_RGB32);
+        for (int y = 0; y < photo.height(); ++y)
+            for (int x = 0; x < photo.width(); ++x) {
+                const int level = c.base + 30 * x / photo.width();
+                photo.setPixel(x, y, qRgb(level, level - 5 * y / photo.height(), level));
+            }
+        const QImage plain = renderAt(photo, 100, WatermarkSettings{});
+        const QImage marked = renderAt(photo, 100, watermarkOf(example, 1, 1, 1));
+        const QPoint at = watermarkPosition(photo.size(), example.size(), 1, 1);
+        int changed = 0;
+        for (int y = 0; y < example.height(); ++y)
+            for (int x = 0; x < example.width(); ++x)
+                if (channelError(plain.pixel(at + QPoint(x, y)), marked.pixel(at + QPoint(x, y))) >=
+                    c.threshold)
+                    ++changed;
+        // The lettering, the emblem and the frame: well over a tenth of it.
+        EXPECT_GT(changed, example.width() * example.height() / 10);
+        // Nothing changes outside it.
+        EXPECT_EQ(plain.pixel(2, 2), marked.pixel(2, 2));
     }
 }

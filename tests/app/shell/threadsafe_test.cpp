@@ -144,7 +144,14 @@ TEST_F(ThreadSafeTest, StatusWindowLayoutAndLifetime) {
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(statuswindow::instance(), sheet);
     EXPECT_EQ(sheet->windowTitle(), "Loading...");
-    EXPECT_EQ(sheet->size(), QSize(273, 78));
+    // The designed 273 × 78, grown by the row of its Cancel button.
+    EXPECT_EQ(sheet->width(), 273);
+    QPushButton* cancel = sheet->CancelButton();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), "Cancel");
+    EXPECT_GE(cancel->y(), 64 + 4);
+    EXPECT_EQ(cancel->geometry().right(), 273 - 20 - 1);
+    EXPECT_EQ(sheet->height(), cancel->geometry().bottom() + 1 + 12);
     QLabel* text = sheet->statusText();
     imvaro::ProgressBar* bar = sheet->ProgressBar1();
     ASSERT_NE(text, nullptr);

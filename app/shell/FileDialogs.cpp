@@ -1,0 +1,133 @@
+// The start folder kept in the preferences, the filters made from the file
+// types, and the three dialogs.
+#include "app/shell/FileDialogs.h"
+
+#include "app/shell/FileTypes1.h"
+#include "app/shell/Preferences.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace FileDialogs {
+
+namespace {
+
+// The remembered folder while no preference store is open (early start-up).
+QString& unsavedFolder() {
+    static QString folder; // main thread only
+    return folder;
+}
+
+QString rememberedFolder() {
+    if (Preferences::MyPref)
+        return Preferences::prefgetstringvalue(QString::fromLatin1(kLastFolderKey), QString());
+    return unsavedFolder();
+}
+
+QStringList patternsOf(const FileType& type) {
+    QStringList patterns;
+    for (const QString& extension : type.Extensions.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        patterns << QStringLiteral("*.") + extension;
+    return patterns;
+}
+
+QString filterOf(const QString& label, const QStringList& patterns) {
+    return label + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+// The picture types among the shell's file types, in their order; the any
+// and Folder types name no picture.
+std::vector<const FileType*> pictureTypes() {
+    std::vector<const FileType*> types;
+    for (const FileType* type : {FileTypes1::Jpeg(), FileTypes1::Gif(), FileTypes1::PNG()})
+        if (type) types.push_back(type);
+    return types;
+}
+
+QString chosen(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted) return {};
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.front();
+}
+
+} // namespace
+
+QString startFolder() {
+    const QString remembered = rememberedFolder();
+    if (!remembered.isEmpty() && QFileInfo(remembered).isDir()) return remembered;
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir()) return pictures;
+    return QDir::homePath();
+}
+
+void rememberFolder(const QString& path, bool isFolder) {
+    if (path.isEmpty()) return;
+    const QString folder = isFolder ? path : QFileInfo(path).absolutePath();
+    if (Preferences::MyPref)
+        Preferences::prefaddstringvalue(QString::fromLatin1(kLastFolderKey), folder);
+    else
+        unsavedFolder() = folder;
+}
+
+QStringList pictureFilters() {
+    QStringList all;
+    QStringList filters;
+    for (const FileType* type : pictureTypes()) {
+        const QStringList patterns = patternsOf(*type);
+        all << patterns;
+        filters << filterOf(type->Name.toUpper(), patterns);
+    }
+    if (!all.isEmpty()) filters.prepend(filterOf(QStringLiteral("Pictures"), all));
+    filters << QStringLiteral("All Files (*)");
+    return filters;
+}
+
+QString jpegFilter() {
+    const FileType* jpeg = FileTypes1::Jpeg();
+    FileType fallback;
+    fallback.Extensions = QStringLiteral("jpg;jpeg;JPG;JPEG");
+    return filterOf(QStringLiteral("JPEG"), patternsOf(jpeg ? *jpeg : fallback));
+}
+
+std::unique_ptr<QFileDialog> openPictureDialog(QWidget* parent) {
+    auto dialog = std::make_unique<QFileDialog>(parent);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setNameFilters(pictureFilters());
+    dialog->setDirectory(startFolder());
+    return dialog;
+}
+
+std::unique_ptr<QFileDialog> folderDialog(QWidget* parent) {
+    auto dialog = std::make_unique<QFileDialog>(parent);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setDirectory(startFolder());
+    return dialog;
+}
+
+std::unique_ptr<QFileDialog> saveDialog(QWidget* parent, const QString& suggestedName) {
+    auto dialog = std::make_unique<QFileDialog>(parent);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(jpegFilter());
+    dialog->setDirectory(startFolder());
+    dialog->selectFile(suggestedName);
+    return dialog;
+}
+
+QString openPicture(QWidget* parent) {
+    return chosen(*openPictureDialog(parent));
+}
+
+QString chooseFolder(QWidget* parent) {
+    return chosen(*folderDialog(parent));
+}
+
+QString saveJpeg(QWidget* parent, const QString& suggestedName) {
+    return chosen(*saveDialog(parent, suggestedName));
+}
+
+} // namespace FileDialogs

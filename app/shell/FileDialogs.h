@@ -1,0 +1,46 @@
+// The application's file dialogs: Open filtered by the picture types of the
+// shell's file types (with a choice of every file), the folder and save
+// dialogs, and where each one starts: the folder the user last opened from
+// or exported to, kept in the preferences, else the user's Pictures folder.
+// The dialogs themselves are Qt's; nothing here reads a file.
+//
+// Threads: main thread only.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QFileDialog;
+class QWidget;
+
+namespace FileDialogs {
+
+// The preference that keeps the last folder, as its path.
+inline constexpr const char* kLastFolderKey = "lastFolder";
+
+// Where a dialog starts: the remembered folder while it still exists, else
+// the user's Pictures folder, else the home folder.
+QString startFolder();
+// Remembers the folder, or for a file the folder it is in; an empty path
+// changes nothing.
+void rememberFolder(const QString& path, bool isFolder);
+
+// Open's filters: every picture type of the shell's file types together,
+// each of them alone, then every file.
+QStringList pictureFilters();
+// The save dialog's filter: the JPEG type's extensions.
+QString jpegFilter();
+
+// The dialogs, set up but not shown (tests look at them).
+std::unique_ptr<QFileDialog> openPictureDialog(QWidget* parent);
+std::unique_ptr<QFileDialog> folderDialog(QWidget* parent);
+std::unique_ptr<QFileDialog> saveDialog(QWidget* parent, const QString& suggestedName);
+
+// Shown modally; the chosen path, or empty when cancelled. The callers
+// remember what was used (rememberFolder) once the work is under way.
+QString openPicture(QWidget* parent);
+QString chooseFolder(QWidget* parent);
+QString saveJpeg(QWidget* parent, const QString& suggestedName);
+
+} // namespace FileDialogs

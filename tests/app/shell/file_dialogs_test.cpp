@@ -1,0 +1,62 @@
+// The file dialogs: Open filtered by the shell's picture types with a choice
+// of every file, and every dialog starting where the user last opened or
+// exported, kept in the preferences across a restart.
+#include "app/editor/Editor.h"
+#include "app/shell/FileDialogs.h"
+#include "tests/app/shell/shell_fixture.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QStandardPaths>
+
+namespace {
+
+class FileDialogsTest : public ShellTest {
+protected:
+    testsupport::TempDir mFolder;
+};
+
+TEST_F(FileDialogsTest, OpenFiltersByThePictureTypesThenEveryFile) {
+    const QStringList filters = FileDialogs::pictureFilters();
+    ASSERT_EQ(filters.size(), 5);
+    EXPECT_EQ(filters[0], "Pictures (*.jpg *.jpeg *.JPG *.JPEG *.gif *.GIF *.png *.Png *.PNG)");
+    EXPECT_EQ(filters[1], "JPEG (*.jpg *.jpeg *.JPG *.JPEG)");
+    EXPECT_EQ(filters.back(), "All Files (*)");
+    const auto open = FileDialogs::openPictureDialog(nullptr);
+    EXPECT_EQ(open->nameFilters(), filters);
+    EXPECT_EQ(open->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(FileDialogs::saveDialog(nullptr, "a.jpg")->nameFilters(),
+              QStringList({"JPEG (*.jpg *.jpeg *.JPG *.JPEG)"}));
+}
+
+TEST_F(FileDialogsTest, DialogsStartWhereTheUserLastOpenedOrExported) {
+    // Nothing remembered: the Pictures folder where there is one, else home.
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QString fallback = QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+    EXPECT_EQ(FileDialogs::startFolder(), fallback);
+
+    // Opening a file remembers its folder; every kind of dialog starts there.
+    QDir().mkpath(mFolder.file("trip"));
+    const QString photo = mFolder.write("trip/photo.jpg", "not read here");
+    auto* editor = new Editor;
+    editor->events.ChooseFileToOpen = [photo] { return photo; };
+    editor->events.ShowMessage = [](const QString&) {};
+    editor->FileOpen_Action();
+    const QString trip = mFolder.file("trip");
+    EXPECT_EQ(FileDialogs::startFolder(), trip);
+    EXPECT_EQ(QDir(FileDialogs::openPictureDialog(nullptr)->directory()).absolutePath(), trip);
+    EXPECT_EQ(QDir(FileDialogs::folderDialog(nullptr)->directory()).absolutePath(), trip);
+    EXPECT_EQ(QDir(FileDialogs::saveDialog(nullptr, "a.jpg")->directory()).absolutePath(), trip);
+
+    // Exporting into a folder remembers that folder, and a restart keeps it.
+    QDir().mkpath(mFolder.file("out"));
+    FileDialogs::rememberFolder(mFolder.file("out"), true);
+    Preferences::initprefs(QStringLiteral("Imvaro"), Preferences::MyPref->filePath());
+    EXPECT_EQ(FileDialogs::startFolder(), mFolder.file("out"));
+
+    // A remembered folder that is gone gives way to the fallback.
+    QDir(mFolder.file("out")).removeRecursively();
+    EXPECT_EQ(FileDialogs::startFolder(), fallback);
+}
+
+} // namespace
