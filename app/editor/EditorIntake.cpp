@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <chrono>
+#include <climits>
 #include <thread>
 #include <utility>
 
@@ -302,6 +303,10 @@ void Editor::showLoadTroubles(const std::vector<EditorIntake::LoadTrouble>& trou
                                 QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("loadTroubles"));
     box->setTextFormat(Qt::PlainText);
+    // Enough lines to read at a glance, so a folder of sidecar files does
+    // not make a box taller than the screen; every name is in the details.
+    const QString everything = EditorLogic::loadTroubleMessage(troubles, INT_MAX);
+    if (everything != message) box->setDetailedText(everything);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }

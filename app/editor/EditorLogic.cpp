@@ -85,10 +85,7 @@ QString troubleReason(imvaro::picture::ReadTrouble trouble) {
     return QStringLiteral("damaged");
 }
 
-QString loadTroubleMessage(const std::vector<LoadTrouble>& troubles) {
-    // Enough lines to read at a glance; a folder of sidecar files would
-    // otherwise make a box taller than the screen.
-    constexpr int kMostLines = 15;
+QString loadTroubleMessage(const std::vector<LoadTrouble>& troubles, int mostLines) {
     QStringList notLoaded;
     QStringList damaged;
     for (const LoadTrouble& t : troubles) {
@@ -97,10 +94,10 @@ QString loadTroubleMessage(const std::vector<LoadTrouble>& troubles) {
         else
             notLoaded << t.file.name() + QStringLiteral(": ") + troubleReason(t.trouble);
     }
-    const auto listed = [](const QStringList& lines) {
-        QStringList shown = lines.mid(0, kMostLines);
-        if (lines.size() > kMostLines)
-            shown << QStringLiteral("and %1 more").arg(lines.size() - kMostLines);
+    const auto listed = [mostLines](const QStringList& lines) {
+        QStringList shown = lines.mid(0, mostLines);
+        if (lines.size() > mostLines)
+            shown << QStringLiteral("and %1 more").arg(lines.size() - mostLines);
         return shown.join(QLatin1Char('\n'));
     };
     QStringList parts;

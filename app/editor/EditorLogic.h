@@ -54,7 +54,9 @@ struct LoadTrouble {
 // What a load met, as one plain text: the files not loaded, each with why,
 // then the damaged files that were loaded; long lists end in a count of the
 // rest. Empty when there is nothing to say.
-QString loadTroubleMessage(const std::vector<LoadTrouble>& troubles);
+inline constexpr int kLoadTroubleLines = 15;
+QString loadTroubleMessage(const std::vector<LoadTrouble>& troubles,
+                           int mostLines = kLoadTroubleLines);
 // The reason a trouble is given in that text.
 QString troubleReason(imvaro::picture::ReadTrouble trouble);
 

@@ -5,6 +5,7 @@
 #include "app/shell/App.h"
 
 #include "app/shell/BuiltinPictures.h"
+#include "app/shell/FileDialogs.h"
 #include "app/shell/MenuRouting.h"
 #include "app/shell/Preferences.h"
 #include "platform/core/parse.h"
@@ -121,6 +122,8 @@ void App::Event_Open(const QString& preferencesFile) {
     loaded.watermarkBlendMode = storedWholeNumber(kWatermarkBlendModeKey, QStringLiteral("1"));
     set_watermarkSnapshot(loaded);
 
+    FileDialogs::loadRememberedFolder();
+
     if (scale() == 0) set_scale(kDefaultScalePercent);
     if (quality == 0) quality = kDefaultQuality;
     // The Window menu needs no hand-over here: every window's menu bar lists
@@ -139,6 +142,7 @@ void App::Event_Close() {
     storeWholeNumber(kWatermarkHAlignKey, current.watermarkhalign);
     storeWholeNumber(kWatermarkVAlignKey, current.watermarkvalign);
     storeWholeNumber(kWatermarkBlendModeKey, current.watermarkBlendMode);
+    FileDialogs::storeRememberedFolder();
 }
 
 // ---- Fitting the watermark ---------------------------------------------------------

@@ -14,16 +14,9 @@ namespace FileDialogs {
 
 namespace {
 
-// The remembered folder while no preference store is open (early start-up).
-QString& unsavedFolder() {
+QString& rememberedFolder() {
     static QString folder; // main thread only
     return folder;
-}
-
-QString rememberedFolder() {
-    if (Preferences::MyPref)
-        return Preferences::prefgetstringvalue(QString::fromLatin1(kLastFolderKey), QString());
-    return unsavedFolder();
 }
 
 QStringList patternsOf(const FileType& type) {
@@ -64,11 +57,19 @@ QString startFolder() {
 
 void rememberFolder(const QString& path, bool isFolder) {
     if (path.isEmpty()) return;
-    const QString folder = isFolder ? path : QFileInfo(path).absolutePath();
-    if (Preferences::MyPref)
-        Preferences::prefaddstringvalue(QString::fromLatin1(kLastFolderKey), folder);
-    else
-        unsavedFolder() = folder;
+    rememberedFolder() = isFolder ? path : QFileInfo(path).absolutePath();
+}
+
+void loadRememberedFolder() {
+    rememberedFolder() =
+        Preferences::MyPref
+            ? Preferences::prefgetstringvalue(QString::fromLatin1(kLastFolderKey), QString())
+            : QString();
+}
+
+void storeRememberedFolder() {
+    if (Preferences::MyPref && !rememberedFolder().isEmpty())
+        Preferences::prefaddstringvalue(QString::fromLatin1(kLastFolderKey), rememberedFolder());
 }
 
 QStringList pictureFilters() {

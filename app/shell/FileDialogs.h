@@ -25,6 +25,12 @@ QString startFolder();
 // Remembers the folder, or for a file the folder it is in; an empty path
 // changes nothing.
 void rememberFolder(const QString& path, bool isFolder);
+// The remembered folder from the preferences, and back: App's Open and
+// Close, as for the other settings. No preference is written meanwhile, so
+// an export's worker never meets the store's file-time checks (local time,
+// whose C library lock ThreadSanitizer cannot see).
+void loadRememberedFolder();
+void storeRememberedFolder();
 
 // Open's filters: every picture type of the shell's file types together,
 // each of them alone, then every file.

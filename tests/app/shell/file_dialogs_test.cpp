@@ -13,6 +13,11 @@ namespace {
 
 class FileDialogsTest : public ShellTest {
 protected:
+    // Each test starts with nothing remembered, as a first run does.
+    void SetUp() override {
+        ShellTest::SetUp();
+        FileDialogs::loadRememberedFolder();
+    }
     testsupport::TempDir mFolder;
 };
 
@@ -48,10 +53,14 @@ TEST_F(FileDialogsTest, DialogsStartWhereTheUserLastOpenedOrExported) {
     EXPECT_EQ(QDir(FileDialogs::folderDialog(nullptr)->directory()).absolutePath(), trip);
     EXPECT_EQ(QDir(FileDialogs::saveDialog(nullptr, "a.jpg")->directory()).absolutePath(), trip);
 
-    // Exporting into a folder remembers that folder, and a restart keeps it.
+    // Exporting into a folder remembers that folder; the preferences keep it
+    // from one run to the next.
     QDir().mkpath(mFolder.file("out"));
     FileDialogs::rememberFolder(mFolder.file("out"), true);
-    Preferences::initprefs(QStringLiteral("Imvaro"), Preferences::MyPref->filePath());
+    const QString store = Preferences::MyPref->filePath();
+    App::instance().Event_Close();
+    FileDialogs::rememberFolder(mFolder.file("trip"), true); // gone with the process
+    App::instance().Event_Open(store);
     EXPECT_EQ(FileDialogs::startFolder(), mFolder.file("out"));
 
     // A remembered folder that is gone gives way to the fallback.

@@ -1,7 +1,10 @@
 // The readers: Qt's orientation mapping checked against Qt's own Exif and
 // TIFF handling, GraphicsMagick's coder choice, orientation and pixels, the
 // size caps, and file reading.
+#include "platform/picture/jpeg_codec.h"
 #include "platform/picture/orientation.h"
+#include "platform/picture/picture_file.h"
+#include "platform/picture/read_trouble.h"
 #include "platform/picture/readers.h"
 #include "tests/platform/picture/picture_fixtures.h"
 #include "tests/support/fixtures.h"
@@ -213,6 +216,55 @@ TEST(FileBytes, OnlyRegularPictureFilesAreRead) {
     EXPECT_TRUE(readFileBytes(FolderItem(dir.file("missing.jpg"))).isEmpty());
     EXPECT_TRUE(readFileBytes(FolderItem()).isEmpty());
     EXPECT_TRUE(readFileBytes(FolderItem("/dev/zero")).isEmpty());
+}
+
+// Why a file gave no picture, or gave one from damaged data, as the readers
+// note it for the loader: the header's refusals and the decoders' warnings,
+// also where the thumbnail comes from the camera's preview and skips the
+// decode.
+TEST(ReadTroubles, ReadersNoteRefusalsAndDamagedData) {
+    const testsupport::TempDir dir;
+    const QByteArray jpeg = jpegOf(quadrantPicture(600, 400));
+    const QByteArray previewed =
+        withApp1(jpeg, exifPayload(1, EXIF_BYTE_ORDER_INTEL, jpegOf(quadrantPicture(160, 107))));
+    QByteArray hugePng("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\x00\x01\x11\x70\x00\x01\x11\x70", 24);
+    hugePng.append(QByteArray(9, '\0'));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        ReadTrouble trouble;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"good.jpg", jpeg, ReadTrouble::None, true},
+        {"cut.jpg", jpeg.left(jpeg.size() * 2 / 3), ReadTrouble::Damaged, true},
+        {"previewed.jpg", previewed, ReadTrouble::None, true},
+        {"previewed-cut.jpg", previewed.left(previewed.size() - jpeg.size() / 3),
+         ReadTrouble::Damaged, true},
+        {"headers-only.jpg", jpeg.left(20), ReadTrouble::Damaged, false},
+        {"text.jpg", "Not a picture, whatever its name says.", ReadTrouble::NotAPicture, false},
+        {"huge.png", hugePng, ReadTrouble::TooLarge, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const imvaro::FolderItem file(dir.write(c.name, c.bytes));
+        const ReadTroubleNotes notes;
+        const QByteArray bytes = readFileBytes(file);
+        const QImage thumbnail =
+            (looksLikeJpeg(bytes) ? readJpeg(bytes, 120) : readWithQt(bytes, 120)).picture;
+        EXPECT_EQ(!thumbnail.isNull(), c.decodes);
+        EXPECT_EQ(notes.trouble(), c.trouble);
+    }
+    // Outside a scope nothing is kept; a scope notes the first trouble only.
+    noteReadTrouble(ReadTrouble::Damaged);
+    const ReadTroubleNotes notes;
+    EXPECT_EQ(notes.trouble(), ReadTrouble::None);
+    noteReadTrouble(ReadTrouble::TooLarge);
+    noteReadTrouble(ReadTrouble::Damaged);
+    EXPECT_EQ(notes.trouble(), ReadTrouble::TooLarge);
+    EXPECT_TRUE(jpegEndsAfterItsScan(jpeg));
+    EXPECT_TRUE(jpegEndsAfterItsScan(jpeg + "trailing bytes"));
+    EXPECT_FALSE(jpegEndsAfterItsScan(jpeg.left(jpeg.size() - 2)));
 }
 
 } // namespace

@@ -213,6 +213,19 @@ TEST_F(PopupCells, NoDateOnlyEndsTheChoosing) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(PopupCells, TheGridClosesOnlyItsOwnPicker) {
+    TamrinDatePicker* other = TamrinDatePicker::SelectDate(
+        std::nullopt, [](QWidget*, std::optional<QDateTime>) {}, edit, 0, 0, 10, 10, std::nullopt,
+        std::nullopt, false);
+    grid->CancelDatePicker();
+    EXPECT_EQ(TamrinDatePicker::CurrentPicker(), other) << "another control's picker stays";
+    TamrinDatePicker::Cancel();
+    grid->iShowDatePicker(0, 2);
+    ASSERT_NE(TamrinDatePicker::CurrentPicker(), nullptr);
+    grid->CancelDatePicker();
+    EXPECT_EQ(TamrinDatePicker::CurrentPicker(), nullptr);
+}
+
 // ===== hold and hover
 
 class HoverProbe : public InputProbe {
@@ -280,6 +293,18 @@ TEST_F(HoldAndHover, WithReorderOnlyTheRowsAreLiftedInTheList) {
     EXPECT_TRUE(source()->RowHidden(3, false)) << "lifted";
     EXPECT_EQ(grid->DropInsertionAfterRow, 2) << "where it came from";
     source()->CancelRowPickup(true);
+}
+
+TEST_F(HoldAndHover, CellsAreNeverMovedInTheListAndLeaveNothingCarried) {
+    grid->mEnableDragReorder = true;
+    grid->mCellSelectionMode = true;
+    source()->set_Selected(2, 1, true);
+    source()->set_Selected(2, true); // a row selection left from before
+    grid->LastClickedCell = Pair{2, 1};
+    grid->HandleTimer_HoldingMouse(grid->HoldingTimer.get());
+    EXPECT_FALSE(grid->DragReordering);
+    EXPECT_TRUE(grid->DraggingRows.empty()) << "carried rows would keep containers away";
+    EXPECT_FALSE(source()->RowHidden(2, false));
 }
 
 TEST_F(HoldAndHover, AFarPressHoldsThePictureCloser) {

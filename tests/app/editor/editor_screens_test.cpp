@@ -1,0 +1,178 @@
+// Pictures of the editor to look at: only when IMVARO_EDITOR_SHOTS names a
+// folder (skipped otherwise). The status sheet with its Cancel button while
+// Export All is held inside a file, the message a load of a mixed folder
+// ends with, and the example watermark under its default blend mode on a
+// light and a dark photograph, each with a light and a dark palette. Run
+// under a display to see them as a user does:
+//   Xvfb :99 -screen 0 1600x1000x24 &
+//   IMVARO_TEST_PLATFORM=xcb DISPLAY=:99 IMVARO_EDITOR_SHOTS=/tmp/editor_shots
+//     test_app --gtest_filter='Palettes/EditorScreens*'   (one command line)
+#include "app/shell/BuiltinPictures.h"
+#include "app/shell/statuswindow.h"
+#include "tests/app/editor/editor_fixture.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+using imvaro::FolderItem;
+
+class EditorScreens : public EditorTest, public testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        mShots = qEnvironmentVariable("IMVARO_EDITOR_SHOTS");
+        if (mShots.isEmpty()) GTEST_SKIP() << "IMVARO_EDITOR_SHOTS is not set";
+        ASSERT_TRUE(QDir().mkpath(mShots));
+        EditorTest::SetUp();
+        mPalette = QApplication::palette();
+        if (QString::fromLatin1(GetParam()) == "dark") QApplication::setPalette(darkPalette());
+    }
+    void TearDown() override {
+        if (mShots.isEmpty()) return;
+        EditorTest::TearDown();
+        QApplication::setPalette(mPalette);
+    }
+
+    static QPalette darkPalette() {
+        QPalette p;
+        p.setColor(QPalette::Window, QColor(45, 45, 48));
+        p.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        p.setColor(QPalette::Base, QColor(30, 30, 32));
+        p.setColor(QPalette::Text, QColor(230, 230, 230));
+        p.setColor(QPalette::Button, QColor(60, 60, 64));
+        p.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+        p.setColor(QPalette::Highlight, QColor(38, 90, 170));
+        p.setColor(QPalette::HighlightedText, Qt::white);
+        p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 120));
+        p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
+        return p;
+    }
+
+    // A photograph-like picture: a sky, a sun, hills, at a brightness.
+    static QImage photo(bool light) {
+        QImage image(900, 600, QImage::Format_RGB32);
+        QPainter p(&image);
+        QLinearGradient sky(0, 0, 0, 600);
+        sky.setColorAt(0, light ? QColor(190, 215, 240) : QColor(20, 30, 60));
+        sky.setColorAt(1, light ? QColor(245, 240, 225) : QColor(70, 55, 60));
+        p.fillRect(image.rect(), sky);
+        p.setPen(Qt::NoPen);
+        p.setBrush(light ? QColor(255, 250, 210) : QColor(210, 200, 170));
+        p.drawEllipse(QPointF(680, 160), 60, 60);
+        p.setBrush(light ? QColor(150, 190, 120) : QColor(30, 45, 35));
+        p.drawEllipse(QRectF(-200, 380, 800, 500));
+        p.setBrush(light ? QColor(120, 170, 100) : QColor(40, 55, 40));
+        p.drawEllipse(QRectF(300, 420, 900, 500));
+        return image;
+    }
+
+    void save(const QImage& image, const QString& name) const {
+        const QString path = QDir(mShots).filePath(name + "_" + GetParam() + ".png");
+        EXPECT_TRUE(image.save(path)) << path.toStdString();
+    }
+
+    QString mShots;
+    QPalette mPalette;
+};
+
+TEST_P(EditorScreens, StatusSheetWithCancel) {
+    auto* editor = new Editor;
+    editor->move(40, 40);
+    for (int i = 0; i < 3; ++i)
+        editor->add(testsupport::patternImage(40, 30), QString("holiday-%1").arg(i),
+                    QDateTime::currentDateTime(),
+                    FolderItem(writePicture(QString("src%1.png").arg(i), {40, 30})));
+    testsupport::TempDir out;
+    editor->events.ChooseFolder = [&out] { return out.path(); };
+    std::mutex lock;
+    std::condition_variable changed;
+    bool held = false, release = false; // guarded by lock
+    const PictureStuff::ScopedDecoders decoders({[&](const FolderItem& file) {
+                                                     if (file.name() == "src1.png") {
+                                                         std::unique_lock guard(lock);
+                                                         held = true;
+                                                         changed.notify_all();
+                                                         changed.wait(guard,
+                                                                      [&] { return release; });
+                                                     }
+                                                     return testsupport::patternImage(40, 30);
+                                                 },
+                                                 {},
+                                                 {},
+                                                 {}});
+    editor->saveall();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        std::lock_guard guard(lock);
+        return held;
+    }));
+    statuswindow* sheet = statuswindow::instance();
+    QTest::qWait(100); // the progress posts land and the sheet paints
+    save(sheet->grab().toImage(), "status_sheet");
+    QImage both = editor->grab().toImage();
+    {
+        QPainter p(&both);
+        p.drawImage(QPoint((both.width() - sheet->width()) / 2, 60), sheet->grab().toImage());
+    }
+    save(both, "status_sheet_over_editor");
+    sheet->CancelButton()->click();
+    {
+        std::lock_guard guard(lock);
+        release = true;
+    }
+    changed.notify_all();
+    ASSERT_TRUE(QTest::qWaitFor([editor] { return !editor->exporting(); }, 20000));
+}
+
+TEST_P(EditorScreens, LoadMessage) {
+    writePicture("mixed/IMG_0042.jpg", {200, 150});
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    testsupport::patternImage(400, 300).save(&buffer, "JPEG", 90);
+    mDir.write("mixed/IMG_0043.jpg", jpeg.left(jpeg.size() / 2));
+    mDir.write("mixed/IMG_0044.jpg", jpeg.left(20));
+    mDir.write("mixed/notes.jpg", "Not a picture.\n");
+    mDir.write("mixed/clip.mov", QByteArray("\0\0\0\x20"
+                                            "ftypqt  ",
+                                            12));
+    auto* editor = new Editor;
+    editor->move(40, 40);
+    editor->events.ChooseFolder = [this] { return mDir.file("mixed"); };
+    editor->FileLoadFolder_Action();
+    ASSERT_TRUE(QTest::qWaitFor([editor] { return !editor->loading(); }, 20000));
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        box = editor->findChild<QMessageBox*>("loadTroubles");
+        return box && box->isVisible();
+    }));
+    QTest::qWait(100);
+    save(box->grab().toImage(), "load_message");
+    box->close();
+}
+
+TEST_P(EditorScreens, WatermarkOnLightAndDarkPhotographs) {
+    WatermarkSettings w = App::instance().watermarkSnapshot();
+    w.watermark = true;
+    w.watermarkimage = WatermarkExample();
+    w.watermarkBlendMode = 1; // Multiply, the default
+    App::instance().set_watermarkSnapshot(w);
+    for (const bool light : {true, false}) {
+        auto* editor = new Editor;
+        editor->move(40, 40);
+        editor->add(photo(light), light ? "light" : "dark", QDateTime::currentDateTime(), {});
+        makeCurrent(editor);
+        QTest::qWait(150);
+        save(editor->grab().toImage(), light ? "watermark_light_photo" : "watermark_dark_photo");
+        editor->close();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, EditorScreens, testing::Values("light", "dark"));
+
+} // namespace
