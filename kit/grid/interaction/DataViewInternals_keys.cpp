@@ -107,7 +107,7 @@ bool DataViewInternals::KeyDown(const QString& key) {
             if (const i64 now = rowID != 0 ? source->RowByID(std::uint32_t(rowID)) : row; now >= 0)
                 iInvalidateRow(now);
         }
-        if (iCellContainer(row, cell.Right)) iActivateCell(row, hostColumn, true);
+        if (iCellContainer(row, cell.Right)) iActivateCell(row, cell.Right, true);
         return true;
     }
 
