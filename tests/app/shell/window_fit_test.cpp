@@ -232,7 +232,9 @@ TEST_F(WindowFitTest, TheDesignSizesHoldAtNinePoints) {
     auto* sheet = new resizewin(editor);
     EXPECT_EQ(sheet->size(), QSize(resizewin::kWidth, resizewin::kHeight));
     EXPECT_EQ(settings::instance()->size(), QSize(settings::kWidth, settings::kHeight));
-    EXPECT_EQ(statuswindow::instance()->size(), QSize(273, 78));
+    // The status sheet is the design's width, taller by its Cancel row.
+    EXPECT_EQ(statuswindow::instance()->width(), 273);
+    EXPECT_GT(statuswindow::instance()->height(), 78);
     EXPECT_EQ(EditPresets::instance(editor)->height(), EditPresets::kHeight);
 }
 

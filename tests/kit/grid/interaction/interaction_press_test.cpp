@@ -124,9 +124,12 @@ TEST_F(Press, UnselectableAndGroupRows) {
 
     source()->set_isGroup(4, true);
     grid->set_FocusedCell(Pair{1, 0});
-    clickRow(4);
+    // The press records the group's cell for its release, which acts on it.
+    press(cellPoint(4));
     EXPECT_TRUE(selectedRows().empty());
     EXPECT_EQ(grid->LastClickedCell, (Pair{4, 0}));
+    release(cellPoint(4));
+    EXPECT_TRUE(selectedRows().empty());
 }
 
 TEST_F(Press, TheOwnerMayTakeThePressOrTheCellClick) {
