@@ -19,6 +19,12 @@ namespace {
 
 // Rows ahead of the one being read whose cell slot is fetched in advance.
 constexpr std::size_t kPrefetchDistance = 16;
+// A number column's keys come from one pass over the cell store while it
+// holds at most this many cells per row and the row identifiers stay below
+// this many per row (identifiers are handed out in turn); else from a lookup
+// per row.
+constexpr std::size_t kScanCellsPerRow = 64;
+constexpr std::size_t kScanIdentifiersPerRow = 4;
 
 // ---- Numeric keys ------------------------------------------------------------------
 
@@ -249,30 +255,60 @@ void DataSource::SortByColumn(std::int64_t column, bool ascending) {
         for (std::size_t i = 0; i < count; ++i)
             Rows[i] = entries[i].id;
     } else {
-        std::vector<NumberEntry> entries(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            const Variant* v = valueAt(i);
-            std::uint64_t key = 0;
+        // The key of a stored value, or of none (a cell never set).
+        const auto keyOf = [kind](const Variant* v) -> std::uint64_t {
             switch (kind) {
             case KeyKind::Integer:
-                key = orderedKey(v ? v->toInt64().value_or(0) : std::int64_t(0));
-                break;
+                return orderedKey(v ? v->toInt64().value_or(0) : std::int64_t(0));
             case KeyKind::Double:
-                key = orderedKey(v ? v->toDouble().value_or(0.0) : 0.0);
-                break;
+                return orderedKey(v ? v->toDouble().value_or(0.0) : 0.0);
             case KeyKind::Date:
                 // Only a date counts; anything else is the epoch, key 0.
-                key = orderedKey(v && v->kind() == Variant::Kind::Date ? *v->toDouble() : 0.0);
-                break;
+                return orderedKey(v && v->kind() == Variant::Kind::Date ? *v->toDouble() : 0.0);
             case KeyKind::Color:
-                key = orderedKey(v && v->kind() == Variant::Kind::Color
-                                     ? colorSortKey(imvaro::ColorValue(*v->toInt64()))
-                                     : std::int64_t(0));
-                break;
+                return orderedKey(v && v->kind() == Variant::Kind::Color
+                                      ? colorSortKey(imvaro::ColorValue(*v->toInt64()))
+                                      : std::int64_t(0));
             case KeyKind::Text:
                 break;
             }
-            entries[i] = {key, Rows[i]};
+            return 0;
+        };
+        std::vector<NumberEntry> entries;
+        entries.reserve(count);
+        std::uint32_t maxID = 0;
+        for (const std::uint32_t id : Rows)
+            maxID = std::max(maxID, id);
+        if (stored && dCellVals.size() <= kScanCellsPerRow * count &&
+            std::size_t(maxID) <= kScanIdentifiersPerRow * count) {
+            // One pass over the cell store in its own order, no hash lookup
+            // per row (whose cache misses cost more than the sort itself).
+            // The order the entries come in does not matter: key and then
+            // identifier order them completely. Two bits per identifier say
+            // which rows are listed and which have a value, and stay in cache.
+            std::vector<std::uint64_t> listed(std::size_t(maxID) / 64 + 1, 0);
+            std::vector<std::uint64_t> valued(listed.size(), 0);
+            const auto bit = [](std::uint32_t id) { return std::uint64_t(1) << (id % 64); };
+            for (const std::uint32_t id : Rows)
+                listed[id / 64] |= bit(id);
+            constexpr std::uint64_t kColumnMask = ~std::uint64_t(0xFFFFFFFFu);
+            for (const auto cell : dCellVals) {
+                if ((cell.key & kColumnMask) != columnBits) continue;
+                const std::uint32_t id = std::uint32_t(cell.key);
+                if (id > maxID || !(listed[id / 64] & bit(id))) continue;
+                valued[id / 64] |= bit(id);
+                entries.push_back({keyOf(&cell.value), id});
+            }
+            const std::uint64_t none = keyOf(nullptr);
+            for (const std::uint32_t id : Rows)
+                if (!(valued[id / 64] & bit(id))) entries.push_back({none, id});
+        }
+        // The per-row lookups, also should the pass not have found one entry
+        // per listed row.
+        if (entries.size() != count) {
+            entries.clear();
+            for (std::size_t i = 0; i < count; ++i)
+                entries.push_back({keyOf(valueAt(i)), Rows[i]});
         }
         radixSort(entries);
         SubSort(entries);

@@ -4,9 +4,11 @@
 #include "kit/grid/model/SortKeys.h"
 #include "tests/kit/grid/model/model_fixtures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 
 using namespace modeltest;
 using TamrinDataView::Internal::colorSortKey;
@@ -210,4 +212,32 @@ TEST(DataSourceSort, TopLevelRowsComeBeforeGroupRowsAndNoRowIsEverLost) {
     ds.SortByColumn(1, false);
     EXPECT_EQ(ds.Count(), 4);
     EXPECT_EQ(firstColumn(ds), (Labels{"R", "p1", "G", "g1"}));
+}
+
+TEST(DataSourceSort, ManyRowsOrderAsAPlainSortOfTheirKeysWithTheTieRule) {
+    // Enough rows and spread for every radix digit to matter, with repeats
+    // (ties) and negatives; the reference is a plain sort by value, then by
+    // highest identifier.
+    std::mt19937_64 random(3);
+    for (const bool integers : {true, false}) {
+        VariantArray values;
+        // (integer key, double key): the one the column does not use is 0.
+        std::vector<std::pair<std::pair<std::int64_t, double>, std::uint32_t>> reference;
+        for (std::uint32_t i = 0; i < 6000; ++i) {
+            const std::int64_t n = std::int64_t(random()) >> (i % 3 == 0 ? 50 : 1);
+            const double d = double(n) / 7.0;
+            values.push_back(integers ? Variant(n) : Variant(d));
+            reference.push_back({{integers ? n : 0, integers ? 0.0 : d}, i + 1});
+        }
+        DataSource ds;
+        buildValues(ds, values);
+        ds.SortByColumn(1, true);
+        std::sort(reference.begin(), reference.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : a.second > b.second;
+        });
+        std::vector<std::uint32_t> want;
+        for (const auto& entry : reference)
+            want.push_back(entry.second);
+        EXPECT_EQ(ids(ds), want) << (integers ? "integers" : "doubles");
+    }
 }
