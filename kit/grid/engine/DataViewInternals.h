@@ -1414,6 +1414,7 @@ public:
     QString SelectionAsText();
     // The field of one cell (display row, data-source column).
     QString selectionField(i64 row, i64 column, bool rowMode);
+    QString selectionField(DataSource& source, i64 row, i64 column, bool rowMode);
     virtual void iCopy(); // the selection text as text/plain and text/tab-separated-values
     // As iCopy, then empties the selected cells (cell mode) and removes the
     // rows whose cells are all selected, or the selected rows (row mode), in

@@ -14,9 +14,20 @@ namespace TamrinDataView::Internal {
 
 using i64 = DataViewInternals::i64;
 
+namespace {
+// The cell's own type, else its column's (display row, data-source column).
+i64 fieldType(const DataSource& source, i64 row, i64 column) {
+    const i64 type = source.CellType(row, column);
+    return type != CellTypeDefault ? type : source.ColumnType(column);
+}
+} // namespace
+
 QString DataViewInternals::selectionField(i64 row, i64 column, bool rowMode) {
-    DataSource& source = *iDataSource();
-    switch (EffectiveCellType(row, column)) {
+    return selectionField(*iDataSource(), row, column, rowMode);
+}
+
+QString DataViewInternals::selectionField(DataSource& source, i64 row, i64 column, bool rowMode) {
+    switch (fieldType(source, row, column)) {
     case CellTypeDatePopup:
         return sqlDateText(source.CellValue(row, column).toDouble().value_or(0.0));
     case CellTypeCheckBox:
@@ -64,7 +75,7 @@ QString DataViewInternals::SelectionAsText() {
             if (r > top) out += lineEnd;
             for (i64 c = left; c <= right; ++c) {
                 if (c > left) out += tab;
-                if (source.Selected(r, c)) out += selectionField(r, c, false);
+                if (source.Selected(r, c)) out += selectionField(source, r, c, false);
             }
         }
         return out;
@@ -75,7 +86,7 @@ QString DataViewInternals::SelectionAsText() {
         first = false;
         for (i64 c = 0; c < columns; ++c) {
             if (c > 0) out += tab;
-            out += selectionField(r, c, true);
+            out += selectionField(source, r, c, true);
         }
     }
     return out;

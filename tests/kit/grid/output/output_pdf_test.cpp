@@ -84,6 +84,11 @@ TEST_F(Pdf, PagesOfLetterSizeAndEveryRowPrinted) {
     EXPECT_EQ(info->Height, 792);
     EXPECT_EQ(info->Columns, (std::vector<i64>{0})); // the hidden column stays out
     const QByteArray pdf = bytes("pages.pdf");
+    if (qEnvironmentVariableIsSet("IMVARO_SAVE_PICTURES")) {
+        QFile::remove(QStringLiteral("/tmp/g21_pages.pdf"));
+        QFile::copy(dir.filePath(QStringLiteral("pages.pdf")),
+                    QStringLiteral("/tmp/g21_pages.pdf"));
+    }
     EXPECT_EQ(pageCount(pdf), 2);
     EXPECT_EQ(mediaBoxes(pdf), (std::vector<QSize>{QSize(612, 792), QSize(612, 792)}));
     EXPECT_GE(grid->mpdf_nextRow, 70.0);
