@@ -254,21 +254,36 @@ TEST_F(WindowFitTest, EveryFrameLiesInsideTheSmallScreen) {
                 << opening.name << " at " << points << " pt: frame "
                 << testing::PrintToString(window->frameGeometry()) << " room "
                 << testing::PrintToString(room);
+            // At the default font nothing is hidden there either: the toolbar's
+            // fixed spaces give way before an item goes to the overflow.
+            if (points == 9) {
+                const std::vector<std::string> clipped = clippedTexts(*window);
+                EXPECT_TRUE(clipped.empty())
+                    << opening.name << ": " << testing::PrintToString(clipped);
+            }
             closeEverything();
         }
     }
 }
 
 // A second editor opens a step down and right of the first, and still on
-// the screen.
+// the screen; after one near the screen's bottom it starts again at the top.
 TEST_F(WindowFitTest, ASecondEditorIsStaggeredOnTheScreen) {
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
     Editor* first = editorOn(QGuiApplication::primaryScreen());
     auto* second = new Editor;
     settle();
     EXPECT_GT(second->frameGeometry().left(), first->frameGeometry().left());
     EXPECT_GT(second->frameGeometry().top(), first->frameGeometry().top());
-    EXPECT_TRUE(
-        QGuiApplication::primaryScreen()->availableGeometry().contains(second->frameGeometry()));
+    EXPECT_TRUE(room.contains(second->frameGeometry()));
+
+    second->move(200, room.bottom() - second->frameGeometry().height());
+    settle();
+    auto* third = new Editor;
+    settle();
+    EXPECT_TRUE(room.contains(third->frameGeometry()))
+        << testing::PrintToString(third->frameGeometry());
+    EXPECT_LT(third->frameGeometry().top(), second->frameGeometry().top());
 }
 
 TEST(WindowFitRules, InsideRoomMovesThenShrinks) {
