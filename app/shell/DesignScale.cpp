@@ -12,7 +12,6 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <algorithm>
-#include <cmath>
 
 namespace imvaro::DesignScale {
 
@@ -121,18 +120,20 @@ Factors factorsFor(const std::vector<Placed>& controls, const QFontMetrics& wind
 
 QRect scaled(QRect design, Factors factors) {
     if (factors == Factors{}) return design;
-    // Edges are scaled, not sizes, so neighbours that touch keep touching.
-    const int left = toIntSaturating(std::floor(design.left() * factors.across));
-    const int top = toIntSaturating(std::floor(design.top() * factors.down));
-    const int right = toIntSaturating(std::ceil((design.left() + design.width()) * factors.across));
-    const int bottom = toIntSaturating(std::ceil((design.top() + design.height()) * factors.down));
-    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    // Edges are scaled and rounded alike, not sizes, so neighbours that
+    // touch keep touching and none overlaps the next.
+    const auto edge = [](int at, double factor) { return roundToIntSaturating(at * factor); };
+    const int left = edge(design.left(), factors.across);
+    const int top = edge(design.top(), factors.down);
+    const int right = edge(design.left() + design.width(), factors.across);
+    const int bottom = edge(design.top() + design.height(), factors.down);
+    return QRect(left, top, right - left, bottom - top);
 }
 
 QSize scaled(QSize design, Factors factors) {
     if (factors == Factors{}) return design;
-    return QSize(toIntSaturating(std::ceil(design.width() * factors.across)),
-                 toIntSaturating(std::ceil(design.height() * factors.down)));
+    return QSize(roundToIntSaturating(design.width() * factors.across),
+                 roundToIntSaturating(design.height() * factors.down));
 }
 
 QRect scaled(QRect design, double factor) {

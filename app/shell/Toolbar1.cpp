@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
+#include <QLayout>
 #include <QMenu>
 #include <QPixmap>
+#include <QResizeEvent>
 #include <QToolButton>
 #include <algorithm>
 
@@ -160,6 +162,32 @@ std::vector<ToolButton*> Toolbar1::items() const {
     return {ExportTool, ExportAllTool, RotateLeftTool, RotateRightTool, CropTool,
             EffectTool, ToolItem1,     SizeTool,       ToolItem5,       AdvancedTool,
             ToolItem3,  BatchTool,     ToolItem2};
+}
+
+void Toolbar1::resizeEvent(QResizeEvent* event) {
+    // The fixed spaces give up their room before any item goes into the
+    // overflow menu (a narrow screen, a scale factor of 2).
+    std::vector<QWidget*> spaces;
+    int items = 0;
+    for (ToolButton* item : this->items()) {
+        QWidget* shown = item ? widgetForAction(item) : nullptr;
+        if (!shown) continue;
+        if (item->Style() == ToolButton::FixedSpace)
+            spaces.push_back(shown);
+        else if (!item->isSpace())
+            items += shown->sizeHint().width();
+    }
+    if (!spaces.empty()) {
+        const int spacing = layout() ? layout()->spacing() : 0;
+        const QMargins margins =
+            contentsMargins() + (layout() ? layout()->contentsMargins() : QMargins());
+        const int room = event->size().width() - margins.left() - margins.right() -
+                         spacing * int(this->items().size());
+        const int each = std::clamp((room - items) / int(spaces.size()), 0, kFixedSpaceWidth);
+        for (QWidget* space : spaces)
+            if (space->width() != each) space->setFixedWidth(each);
+    }
+    QToolBar::resizeEvent(event);
 }
 
 void Toolbar1::changeEvent(QEvent* event) {

@@ -9,6 +9,7 @@
 #include "app/dialogs/resizewin.h"
 #include "app/dialogs/settings.h"
 #include "app/editor/Editor.h"
+#include "app/shell/DesignScale.h"
 #include "app/shell/Toolbar1.h"
 #include "app/shell/WindowFit.h"
 #include "app/shell/statuswindow.h"
@@ -256,21 +257,36 @@ TEST_F(WindowFitTest, EveryFrameLiesInsideTheSmallScreen) {
                 << opening.name << " at " << points << " pt: frame "
                 << testing::PrintToString(window->frameGeometry()) << " room "
                 << testing::PrintToString(room);
+            // At the default font nothing is hidden there either: the toolbar's
+            // fixed spaces give way before an item goes to the overflow.
+            if (points == 9) {
+                const std::vector<std::string> clipped = clippedTexts(*window);
+                EXPECT_TRUE(clipped.empty())
+                    << opening.name << ": " << testing::PrintToString(clipped);
+            }
             closeEverything();
         }
     }
 }
 
 // A second editor opens a step down and right of the first, and still on
-// the screen.
+// the screen; after one near the screen's bottom it starts again at the top.
 TEST_F(WindowFitTest, ASecondEditorIsStaggeredOnTheScreen) {
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
     Editor* first = editorOn(QGuiApplication::primaryScreen());
     auto* second = new Editor;
     settle();
     EXPECT_GT(second->frameGeometry().left(), first->frameGeometry().left());
     EXPECT_GT(second->frameGeometry().top(), first->frameGeometry().top());
-    EXPECT_TRUE(
-        QGuiApplication::primaryScreen()->availableGeometry().contains(second->frameGeometry()));
+    EXPECT_TRUE(room.contains(second->frameGeometry()));
+
+    second->move(200, room.bottom() - second->frameGeometry().height());
+    settle();
+    auto* third = new Editor;
+    settle();
+    EXPECT_TRUE(room.contains(third->frameGeometry()))
+        << testing::PrintToString(third->frameGeometry());
+    EXPECT_LT(third->frameGeometry().top(), second->frameGeometry().top());
 }
 
 TEST(WindowFitRules, InsideRoomMovesThenShrinks) {
@@ -376,6 +392,34 @@ TEST_F(WindowFitTest, ToolbarIconsReadAndLookDisabledOnBothPalettes) {
             EXPECT_GT(offContrast, onContrast * 0.2) << item->Name().toStdString();
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A label half as wide as its text doubles the design across and leaves it
+// as the font's line says down; scaled rectangles that touched still touch.
+TEST(DesignScaleRules, TheWidestTextSetsTheFactorAcross) {
+    namespace ds = imvaro::DesignScale;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(9);
+    QLabel label(QStringLiteral("Blending Mode:"));
+    label.setFont(font);
+    const int text = label.fontMetrics().horizontalAdvance(label.text());
+    const QFontMetrics metrics(font);
+    const ds::Factors half = ds::factorsFor({{&label, QRect(0, 0, text / 2, 20)}}, metrics);
+    EXPECT_NEAR(half.across, 2.0, 0.1);
+    EXPECT_DOUBLE_EQ(half.down, ds::lineFactor(metrics));
+    const ds::Factors room = ds::factorsFor({{&label, QRect(0, 0, text + 10, 20)}}, metrics);
+    EXPECT_DOUBLE_EQ(room.across, ds::lineFactor(metrics));
+
+    const ds::Factors f{1.37, 1.19};
+    const QRect a = ds::scaled(QRect(20, 14, 185, 20), f);
+    const QRect b = ds::scaled(QRect(205, 34, 80, 20), f);
+    EXPECT_EQ(a.right() + 1, b.left());
+    EXPECT_EQ(a.bottom() + 1, b.top());
+    EXPECT_EQ(ds::scaled(QRect(3, 4, 5, 6), ds::Factors{}), QRect(3, 4, 5, 6));
 }
 
 } // namespace

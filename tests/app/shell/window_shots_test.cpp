@@ -1,0 +1,166 @@
+// Pictures of the windows to look at: only when IMVARO_WINDOW_SHOTS names a
+// folder (skipped otherwise). The editor with a picture, the size sheet, the
+// settings sheet, the presets editor and the status sheet, each with a light
+// and a dark palette at 9 and 12 points, saved as the whole screen (window
+// manager frame included) under xcb, else as the window itself. Run it under
+// a display with a window manager, and again with QT_SCALE_FACTOR=2:
+//   Xvfb :25 -screen 0 1600x1000x24 & DISPLAY=:25 openbox &
+//   IMVARO_TEST_PLATFORM=xcb DISPLAY=:25 IMVARO_WINDOW_SHOTS=/tmp/shots
+//     test_app --gtest_filter='WindowShots*'   (one command line)
+#include "app/dialogs/EditPresets.h"
+#include "app/dialogs/resizewin.h"
+#include "app/dialogs/settings.h"
+#include "app/editor/Editor.h"
+#include "app/shell/BuiltinPictures.h"
+#include "app/shell/Toolbar1.h"
+#include "app/shell/statuswindow.h"
+#include "tests/app/shell/shell_fixture.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QProcess>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTimer>
+
+namespace {
+
+class WindowShots : public ShellTest {
+protected:
+    void SetUp() override {
+        mShots = qEnvironmentVariable("IMVARO_WINDOW_SHOTS");
+        if (mShots.isEmpty()) GTEST_SKIP() << "IMVARO_WINDOW_SHOTS is not set";
+        ASSERT_TRUE(QDir().mkpath(mShots));
+        ShellTest::SetUp();
+        mPalette = QApplication::palette();
+        mFont = QApplication::font();
+        mStyle = QApplication::style()->name();
+    }
+    void TearDown() override {
+        if (mShots.isEmpty()) return;
+        ShellTest::TearDown();
+        QApplication::setStyle(mStyle);
+        QApplication::setPalette(mPalette);
+        QApplication::setFont(mFont);
+    }
+
+    static QPalette darkPalette() {
+        QPalette p;
+        p.setColor(QPalette::Window, QColor(45, 45, 48));
+        p.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        p.setColor(QPalette::Base, QColor(30, 30, 32));
+        p.setColor(QPalette::AlternateBase, QColor(40, 40, 44));
+        p.setColor(QPalette::Text, QColor(230, 230, 230));
+        p.setColor(QPalette::Button, QColor(60, 60, 64));
+        p.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+        p.setColor(QPalette::Highlight, QColor(38, 90, 170));
+        p.setColor(QPalette::HighlightedText, Qt::white);
+        p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 120));
+        p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
+        p.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 120));
+        return p;
+    }
+
+    // Lets the window manager map and draw, without a fixed sleep: events
+    // until a short timer has fired a few times.
+    static void letTheScreenSettle() {
+        for (int round = 0; round < 10; ++round) {
+            bool fired = false;
+            QTimer::singleShot(30, [&fired] { fired = true; });
+            while (!fired)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    }
+
+    // The whole screen under xcb, with the window's own picture put where
+    // it stands (Xvfb's root, with no compositor, answers black for a
+    // window it has not painted itself); else the window alone.
+    void save(QWidget* window, const QString& name) const {
+        letTheScreenSettle();
+        const QString path = QDir(mShots).filePath(name + ".png");
+        QImage own = window->grab().toImage();
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            EXPECT_TRUE(own.save(path)) << path.toStdString();
+            return;
+        }
+        QProcess shot;
+        shot.start("sh", {"-c", "xwd -silent -root | convert xwd:- png:-"});
+        EXPECT_TRUE(shot.waitForFinished(20000));
+        QImage screen = QImage::fromData(shot.readAllStandardOutput(), "PNG");
+        ASSERT_FALSE(screen.isNull());
+        {
+            QPainter painter(&screen);
+            const double ratio = window->devicePixelRatioF();
+            own.setDevicePixelRatio(1);
+            painter.drawImage(QPointF(window->mapToGlobal(QPoint(0, 0))) * ratio, own);
+        }
+        EXPECT_TRUE(screen.save(path)) << path.toStdString();
+    }
+
+    QString mShots;
+    QPalette mPalette;
+    QFont mFont;
+    QString mStyle;
+};
+
+TEST_F(WindowShots, EveryWindowInBothPalettesAtNineAndTwelvePoints) {
+    const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
+    for (const char* palette : {"light", "dark"}) {
+        for (int points : {9, 12}) {
+            QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+            QApplication::setPalette(QString::fromLatin1(palette) == "dark"
+                                         ? darkPalette()
+                                         : QApplication::style()->standardPalette());
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPointSize(points);
+            QApplication::setFont(font);
+            const QString tag =
+                QString("%1_%2pt_x%3").arg(QString::fromLatin1(palette)).arg(points).arg(scale);
+
+            auto* editor = new Editor;
+            QGuiApplication::clipboard()->setImage(sunsetpic());
+            editor->EditPaste_Action();
+            editor->Toolbar11->ExportAllTool->set_Enabled(
+                false); // one disabled icon beside enabled ones
+            save(editor, "editor_" + tag);
+
+            auto* sheet = new resizewin(editor);
+            sheet->show();
+            save(sheet, "size_" + tag);
+            sheet->hide();
+
+            settings* advanced = settings::instance();
+            advanced->ShowWithin(*editor);
+            save(advanced, "settings_" + tag);
+            advanced->hide();
+
+            EditPresets* presets = EditPresets::instance(editor);
+            presets->show();
+            save(presets, "presets_" + tag);
+            presets->hide();
+
+            statuswindow* status = statuswindow::instance();
+            status->ShowWithin(editor);
+            save(status, "status_" + tag);
+            status->close();
+            closeEverything();
+        }
+    }
+}
+
+// Two editors on the screen: the second one step down and right, all of it
+// on the screen.
+TEST_F(WindowShots, ANewEditorIsFullyVisible) {
+    auto* first = new Editor;
+    letTheScreenSettle();
+    auto* second = new Editor;
+    save(second, "two_editors");
+    const QRect room = second->screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(first->frameGeometry()));
+    EXPECT_TRUE(room.contains(second->frameGeometry()))
+        << testing::PrintToString(second->frameGeometry());
+}
+
+} // namespace
