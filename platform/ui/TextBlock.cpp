@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QTextOption>
 #include <algorithm>
+#include <mutex>
 
 namespace imvaro::ui {
 
@@ -37,6 +38,26 @@ Qt::Alignment qtAlign(BlockAlign a) {
     return Qt::AlignLeft;
 }
 
+// The same few fonts, cut after cut: the "…" is measured once per font and
+// device resolution. The font is kept on the heap for good, never destroyed
+// after the application's fonts are gone.
+double ellipsisAdvance(const QFont& font, int dpi, const QFontMetricsF& metrics) {
+    static std::mutex guard;
+    static QFont* cachedFont = nullptr;
+    static int cachedDpi = -1;
+    static double cachedWidth = 0.0;
+    const std::lock_guard<std::mutex> lock(guard);
+    if (!cachedFont || cachedDpi != dpi || !(*cachedFont == font)) {
+        cachedWidth = metrics.horizontalAdvance(QString(kEllipsis));
+        if (cachedFont)
+            *cachedFont = font;
+        else
+            cachedFont = new QFont(font);
+        cachedDpi = dpi;
+    }
+    return cachedWidth;
+}
+
 } // namespace
 
 TextBlock::TextBlock(const QString& text, const QFont& font, double width, WrapAt wrap,
@@ -49,6 +70,7 @@ TextBlock::TextBlock(const QString& text, const QFont& font, double width, WrapA
     mLayout->setTextOption(option);
     mLayout->setCacheEnabled(true);
     const double w = std::max(1.0, width);
+    mDpi = device ? device->logicalDpiY() : 0;
     double y = 0.0;
     double widest = 0.0;
     mLayout->beginLayout();
@@ -105,15 +127,15 @@ QString TextBlock::textFromCut(int i, double width, const QFontMetricsF& metrics
     const auto fits = [&](const QString& t) {
         return metrics.horizontalAdvance(t) <= width + kFitTolerance;
     };
+    const int end = int(mText.size());
     if (fits(rest)) return rest;
     const QString ellipsis(kEllipsis);
-    if (!fits(ellipsis)) return {};
-    const int end = int(mText.size());
+    const double ellipsisWidth = ellipsisAdvance(mLayout->font(), mDpi, metrics);
+    if (!(ellipsisWidth <= width + kFitTolerance)) return {};
     // Where the line reaches the width less the "…", as the layout measured
     // it; then the cut itself is measured, and moved by whole characters.
-    int pos =
-        line.xToCursor(line.naturalTextRect().left() + width - metrics.horizontalAdvance(ellipsis),
-                       QTextLine::CursorOnCharacter);
+    int pos = line.xToCursor(line.naturalTextRect().left() + width - ellipsisWidth,
+                             QTextLine::CursorOnCharacter);
     pos = std::clamp(pos, start, end);
     if (!mLayout->isValidCursorPosition(pos)) pos = mLayout->previousCursorPosition(pos);
     const auto cut = [&](int p) { return rest.left(p - start) + ellipsis; };
