@@ -16,6 +16,9 @@ namespace {
 // A line whose bottom passes the height by less than this still fits:
 // heights come back from the font engine with rounding of their own.
 constexpr double kFitTolerance = 1e-6;
+// What a line's advance in the layout may differ from the text measured on
+// its own, at most, in units: rounding, and a bearing or kerning at the break.
+constexpr double kLayoutSlack = 2.0;
 
 // QTextLayout breaks lines at the Unicode separators only.
 QString withLineSeparators(const QString& text) {
@@ -36,6 +39,25 @@ Qt::Alignment qtAlign(BlockAlign a) {
         break;
     }
     return Qt::AlignLeft;
+}
+
+// No character that runs right to left, or starts such a run: the layout's
+// x then grows with the text.
+bool leftToRightOnly(const QString& text) {
+    for (const QChar c : text) {
+        switch (c.direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+        case QChar::DirAN:
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
 }
 
 // The same few fonts, cut after cut: the "…" is measured once per font and
@@ -128,7 +150,18 @@ QString TextBlock::textFromCut(int i, double width, const QFontMetricsF& metrics
         return metrics.horizontalAdvance(t) <= width + kFitTolerance;
     };
     const int end = int(mText.size());
-    if (fits(rest)) return rest;
+    // From the first line the rest is the whole text, which the layout has
+    // measured already: its lines' advances add up to no more than the
+    // measured width (the same glyphs), so a sum well past the width needs
+    // no measuring. Breaks in the text become spaces in the rest: measured.
+    bool tooWide = false;
+    if (start == 0 && !mText.contains(QChar::LineSeparator)) {
+        double sum = 0.0;
+        for (int k = 0; k < mLayout->lineCount(); ++k)
+            sum += mLayout->lineAt(k).horizontalAdvance();
+        tooWide = sum > width + kLayoutSlack * double(mLayout->lineCount() + 1);
+    }
+    if (!tooWide && fits(rest)) return rest;
     const QString ellipsis(kEllipsis);
     const double ellipsisWidth = ellipsisAdvance(mLayout->font(), mDpi, metrics);
     if (!(ellipsisWidth <= width + kFitTolerance)) return {};
@@ -139,11 +172,25 @@ QString TextBlock::textFromCut(int i, double width, const QFontMetricsF& metrics
     pos = std::clamp(pos, start, end);
     if (!mLayout->isValidCursorPosition(pos)) pos = mLayout->previousCursorPosition(pos);
     const auto cut = [&](int p) { return rest.left(p - start) + ellipsis; };
-    while (pos > start && !fits(cut(pos)))
+    // On the first line of left-to-right text a cut's width is, within the
+    // slack, the layout's advance to it and the "…": a cut clearly inside or
+    // past the width is decided without measuring, one near it measured.
+    const bool judged = start == 0 && leftToRightOnly(mText);
+    const double lineStartX = judged ? line.cursorToX(start) : 0.0;
+    const int lineEnd = start + line.textLength();
+    const auto cutFits = [&](int p) {
+        if (judged && p <= lineEnd) {
+            const double w = line.cursorToX(p) - lineStartX + ellipsisWidth;
+            if (w + kLayoutSlack <= width) return true;
+            if (w - kLayoutSlack > width + kFitTolerance) return false;
+        }
+        return fits(cut(p));
+    };
+    while (pos > start && !cutFits(pos))
         pos = mLayout->previousCursorPosition(pos);
     while (pos < end) {
         const int next = mLayout->nextCursorPosition(pos);
-        if (next <= pos || next >= end || !fits(cut(next))) break;
+        if (next <= pos || next >= end || !cutFits(next)) break;
         pos = next;
     }
     return cut(pos);
