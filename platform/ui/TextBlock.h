@@ -58,6 +58,7 @@ private:
     QString mText;
     std::unique_ptr<QTextLayout> mLayout;
     QSizeF mNatural;
+    int mDpi = 0; // the metrics device's, 0 for the screen's
 };
 
 } // namespace imvaro::ui

@@ -1247,7 +1247,9 @@ public:
     // cell-selection mode without rows the one selected cell, or the
     // selection's text on a light box. DraggingRowsImageSpace becomes the
     // rows' whole height in points, while the picture holds only the rows
-    // within kMaxDraggingRowsSide pixels. Every dragged row ends selected.
+    // within the control's height in pixels (what the pointer can show of
+    // it), never more than kMaxDraggingRowsSide. Every dragged row ends
+    // selected.
     void Render_DraggingRows(bool sideShadow);
     static constexpr i64 kMaxDraggingRowsSide = 32000;
     // The selection text picture's largest size, and the text measured for it.

@@ -8,6 +8,7 @@
 #include "platform/core/numeric.h"
 
 #include <QPainter>
+#include <limits>
 #include <vector>
 
 namespace TamrinDataView::Internal {
@@ -32,7 +33,20 @@ void DataViewInternals::drawGridLines(QPainter& g, const GridLineRects& rects, i
     const i64 n = iColumnCount() + 1;
     const i64 width = imvaro::toInt64Saturating(scale);
     GridLines::EdgeMarks marks;
+    // Cells mark their neighbours, a row (n) away at most.
+    constexpr i64 kFar = std::numeric_limits<i64>::max() / 4;
+    if (!rects.empty() && rects.begin()->first > -kFar && rects.rbegin()->first < kFar && n < kFar)
+        marks.denseRange(rects.begin()->first - n - 1, rects.rbegin()->first + n + 1, rects.size());
     marks.reserve(rects.size());
+
+    // Strokes that continue one another in one colour are drawn as runs,
+    // where a run's fill is exactly its parts' pixels.
+    const bool useRuns = !g.testRenderHint(QPainter::Antialiasing) &&
+                         g.combinedTransform().type() <= QTransform::TxScale;
+    GridLines::StrokeRuns runs;
+    const auto drawStroke = [&](const GridLines::Stroke& s) {
+        DrawLineNative(g, s.x1, s.y1, s.x2, s.y2, s.color, s.width, s.dotted);
+    };
 
     // One cell: offered to the owner, else its eight steps.
     const auto cellLines = [&](i64 index, const IntRect& rect) {
@@ -43,6 +57,7 @@ void DataViewInternals::drawGridLines(QPainter& g, const GridLineRects& rects, i
             const IntRect cell{rect.Left - eventOffsetX, rect.Top, rect.Width, rect.Height};
             i64 shown = column;
             mapColumnGet(shown);
+            runs.flush(drawStroke); // the owner draws over the lines before it
             if (raise(events.GridlinePaint, g, row, shown, cell)) {
                 GridLines::markTakenOver(row, column, n, marks);
                 return;
@@ -80,7 +95,13 @@ void DataViewInternals::drawGridLines(QPainter& g, const GridLineRects& rects, i
         };
         GridLines::planCellEdges(row, column, n, lines, grid, marks, style, color,
                                  [&](i64 x1, i64 y1, i64 x2, i64 y2, i64 s, ColorValue c) {
-                                     DrawGridLine(g, x1, y1, x2, y2, s, c, width);
+                                     if (!useRuns) {
+                                         DrawGridLine(g, x1, y1, x2, y2, s, c, width);
+                                         return;
+                                     }
+                                     for (const GridLines::Stroke& k :
+                                          GridLines::decomposeLine(x1, y1, x2, y2, s, c, width))
+                                         runs.add(k, drawStroke);
                                  });
     };
     // In cell-index order (rows top down, left to right). The owner's code
@@ -94,6 +115,8 @@ void DataViewInternals::drawGridLines(QPainter& g, const GridLineRects& rects, i
         for (const auto& [index, rect] : rects)
             cellLines(index, rect);
     }
+    runs.flush(drawStroke);
+    marks.toSets();
     DrawnGridLinesT = std::move(marks.top);
     DrawnGridLinesL = std::move(marks.left);
     DrawnGridLinesB = std::move(marks.bottom);

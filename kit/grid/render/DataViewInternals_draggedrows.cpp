@@ -114,13 +114,20 @@ void DataViewInternals::Render_DraggingRows(bool sideShadow) {
         const DoubleRect L = mbounds;
         const i64 n = iColumnCount() + 1;
         const double shift = std::min(0.0, L.left()) * B;
+        // The picture's top follows the pointer, which stays over the
+        // control: no more of it than the control's height (and the grip's
+        // offset) is ever in view, however many rows are dragged.
+        const i64 seen = std::clamp<i64>(
+            toInt64Saturating(
+                std::ceil((double(Height()) + double(std::max<i64>(0, DragReorderYOffset))) * B)),
+            1, kMaxDraggingRowsSide);
         // Each row's top; only rows starting inside the picture are laid out
         // and drawn, while the gap counts them all.
         std::vector<i64> tops(rows.size(), std::numeric_limits<i64>::max());
         double y = 0.0;
         for (std::size_t k = 0; k < rows.size(); ++k) {
             const i64 r = rows[k];
-            if (y < double(kMaxDraggingRowsSide)) {
+            if (y < double(seen)) {
                 tops[k] = toInt64Saturating(y);
                 std::optional<IntRect> last;
                 i64 lastKey = 0;
@@ -157,7 +164,7 @@ void DataViewInternals::Render_DraggingRows(bool sideShadow) {
         const i64 space = toInt64Saturating(y);
         const i64 width = std::max<i64>(
             1, toInt64Saturating(double(std::min<i64>(toInt64Saturating(L.width()), Width())) * B));
-        const i64 height = std::clamp<i64>(space, 1, kMaxDraggingRowsSide);
+        const i64 height = std::clamp<i64>(space, 1, seen);
         DraggingRowsImageSpace = toInt64Saturating(double(space) / B);
         picture = QImage(int(std::min(width, kMaxDraggingRowsSide)), int(height),
                          QImage::Format_ARGB32_Premultiplied);

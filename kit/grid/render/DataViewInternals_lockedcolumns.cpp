@@ -52,6 +52,7 @@ void DataViewInternals::lockedColumnsRow(ScrollPaintPass& p, i64 row, i64 y, i64
             g.fillRect(QRect(int(p.Lw), 0, 1, picture.height()),
                        imvaro::toQColor(kLockedEdgeOuter));
         }
+        RenderRules::markOpaque(picture);
         picture.setDevicePixelRatio(p.B);
         (this->*holder)[row][0] = picture;
         CachedLockedColRows.push_back({row, 0, holder});

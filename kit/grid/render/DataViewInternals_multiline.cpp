@@ -136,7 +136,10 @@ void DataViewInternals::DrawStringMultiline(QPainter& g, const QString& text, i6
     block.drawLines(g, topLeft, 0, shown - 1, color);
     const QString rest = block.textFromCut(shown - 1, bandW, metrics);
     if (rest.isEmpty()) return;
-    const double left = alignedLeft(double(x), bandW, metrics.horizontalAdvance(rest), alignment);
+    // Left-aligned text needs no measuring of the cut.
+    const bool leftAligned = alignment != kCentre && alignment != kRight;
+    const double left = alignedLeft(double(x), bandW,
+                                    leftAligned ? 0.0 : metrics.horizontalAdvance(rest), alignment);
     double baseline = 0.0;
     if (shown == 1) {
         // Its capitals centred in the band, wherever the frame lies, as the

@@ -4,6 +4,7 @@
 // _rowsegment.cpp; the engine core drops rows and whole caches
 // (Clear_CachedRow, InvalidateAllCells), the layer paint places the pictures.
 #include "kit/grid/engine/DataViewInternals.h"
+#include "kit/grid/render/RenderRules.h"
 #include "platform/core/numeric.h"
 
 #include <cmath>
@@ -52,6 +53,8 @@ QImage DataViewInternals::Render_AndCache_RowSeg(i64 row, i64 segment, i64 segme
     const i64 rowHeight = imvaro::toInt64Saturating(std::ceil(double(height) * double(WinScale)));
     QImage picture = Render_RowSeg(row, xOffset, pixelWidth, rowHeight, false, firstColumn,
                                    lastColumn, lZoom * bs, true, nullptr);
+    // Opaque rows are drawn by copying, frame after frame.
+    RenderRules::markOpaque(picture);
     picture.setDevicePixelRatio(bs);
 
     Dict& cache = this->*holder;

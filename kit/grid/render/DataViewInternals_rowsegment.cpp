@@ -139,6 +139,11 @@ QImage DataViewInternals::takePooledPicture(i64 width, i64 height) {
         if (RowPictureCache[i].width() != width || RowPictureCache[i].height() != height) continue;
         QImage found = std::move(RowPictureCache[i]);
         RowPictureCache.erase(RowPictureCache.begin() + std::ptrdiff_t(i));
+        // An opaque picture was given the opaque format; drawn into again
+        // it must hold transparency.
+        if (found.format() != QImage::Format_ARGB32_Premultiplied &&
+            !found.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied))
+            return {};
         found.setDevicePixelRatio(1.0); // drawn in device pixels, as a new picture is
         return found;
     }

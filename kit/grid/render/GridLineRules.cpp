@@ -4,6 +4,8 @@
 
 #include "platform/core/numeric.h"
 
+#include <algorithm>
+
 namespace TamrinDataView::Internal::GridLines {
 
 Strokes decomposeLine(i64 x1, i64 y1, i64 x2, i64 y2, i64 style, ColorValue color, i64 width) {
@@ -68,8 +70,39 @@ MarkSet& EdgeMarks::set(Edge e) {
 
 void EdgeMarks::reserve(std::size_t cells) {
     // A cell marks at most one edge of each kind on itself or a neighbour.
+    if (!mDense.empty()) return; // toSets makes room for what the table holds
     for (MarkSet* m : {&top, &left, &bottom, &right})
         m->reserve(cells);
+}
+
+void EdgeMarks::denseRange(i64 lo, i64 hi, std::size_t cells) {
+    // A table of one byte per index: worth it up to some sixteen per cell.
+    constexpr i64 kBytesPerCell = 16;
+    constexpr i64 kMinimumBytes = 1 << 16;
+    if (hi < lo) return;
+    const i64 budget =
+        std::max(kMinimumBytes, i64(std::min<std::size_t>(cells, 1u << 24)) * kBytesPerCell);
+    if (hi - lo >= budget) return; // also when the difference overflowed
+    mLo = lo;
+    mDense.assign(std::size_t(hi - lo + 1), 0);
+}
+
+void EdgeMarks::toSets() {
+    std::size_t counts[4] = {0, 0, 0, 0};
+    for (const std::uint8_t b : mDense)
+        for (unsigned e = 0; e < 4; ++e)
+            counts[e] += (b >> e) & 1u;
+    const Edge edges[4] = {Edge::Top, Edge::Left, Edge::Bottom, Edge::Right};
+    for (unsigned e = 0; e < 4; ++e)
+        if (counts[e]) set(edges[e]).reserve(set(edges[e]).size() + counts[e]);
+    for (std::size_t i = 0; i < mDense.size(); ++i) {
+        if (!mDense[i]) continue;
+        const std::uint64_t key = markKey(mLo + i64(i));
+        for (unsigned e = 0; e < 4; ++e)
+            if ((mDense[i] >> e) & 1u) set(edges[e]).insert(key);
+    }
+    mDense.clear();
+    mDense.shrink_to_fit();
 }
 
 const MarkSet& EdgeMarks::set(Edge e) const {

@@ -10,8 +10,10 @@
 #include "kit/grid/model/FlatMap.h"
 #include "platform/core/color.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace TamrinDataView::Internal::GridLines {
 
@@ -81,13 +83,107 @@ using MarkSet = FlatSet<std::uint64_t>;
 inline std::uint64_t markKey(i64 k) {
     return std::uint64_t(k) ^ (std::uint64_t(1) << 63);
 }
+// A pass over cells whose indexes lie close together (a screen of rows)
+// marks them in a table of four bits per index instead (denseRange), and
+// moves the marks into the sets when it ends (toSets): the sets' probes were
+// most of the pass's time.
 struct EdgeMarks {
     MarkSet top, left, bottom, right;
-    bool drawn(Edge e, i64 k) const { return set(e).contains(markKey(k)); }
-    void mark(Edge e, i64 k) { set(e).insert(markKey(k)); }
+    bool drawn(Edge e, i64 k) const {
+        if (const std::uint64_t i = std::uint64_t(k - mLo); i < mDense.size())
+            return (mDense[i] & bitOf(e)) != 0;
+        return set(e).contains(markKey(k));
+    }
+    void mark(Edge e, i64 k) {
+        if (const std::uint64_t i = std::uint64_t(k - mLo); i < mDense.size())
+            mDense[i] = std::uint8_t(mDense[i] | bitOf(e));
+        else
+            set(e).insert(markKey(k));
+    }
     void reserve(std::size_t cells);
+    // Indexes lo to hi go to the table when that is not much larger than
+    // the cells of the pass; others stay in the sets.
+    void denseRange(i64 lo, i64 hi, std::size_t cells);
+    void toSets();
     MarkSet& set(Edge e);
     const MarkSet& set(Edge e) const;
+
+private:
+    static std::uint8_t bitOf(Edge e) { return std::uint8_t(1u << unsigned(e)); }
+    i64 mLo = 0;
+    std::vector<std::uint8_t> mDense;
+};
+
+// Strokes of a pass gathered into runs: solid, opaque lines along an axis in
+// one colour that continue one another (the bottoms of a row's cells, the
+// right edges of a column's) are drawn as one fill, each a few hundred
+// nanoseconds saved. Such strokes look the same in any order, so a run may
+// be drawn late; a stroke of another colour, dotted, translucent or
+// slanted first draws every run, then itself, so whatever overlaps keeps
+// its order. For painters without antialiasing whose transform only scales
+// and moves: there the fill of a run covers exactly the pixels of its
+// parts. draw(stroke) draws one stroke or run.
+class StrokeRuns {
+public:
+    template <typename Draw> void add(const Stroke& s, Draw&& draw) {
+        if (!batchable(s)) {
+            flush(draw);
+            draw(s);
+            return;
+        }
+        if (!mRuns.empty() && s.color != mColor) flush(draw);
+        mColor = s.color;
+        const bool vertical = s.x1 == s.x2;
+        const i64 across = vertical ? s.x1 : s.y1;
+        const i64 a = vertical ? std::min(s.y1, s.y2) : std::min(s.x1, s.x2);
+        const i64 b = vertical ? std::max(s.y1, s.y2) : std::max(s.x1, s.x2);
+        const std::uint64_t key = runKey(across, vertical);
+        Slot& slot = mLatest[std::size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits))];
+        if (slot.generation == mGeneration && slot.key == key) {
+            Run& r = mRuns[slot.run];
+            if (r.vertical == vertical && r.across == across && r.width == s.width &&
+                a <= r.b + 1 && b >= r.a - 1) {
+                r.a = std::min(r.a, a);
+                r.b = std::max(r.b, b);
+                return;
+            }
+        }
+        slot = Slot{key, mGeneration, mRuns.size()};
+        mRuns.push_back(Run{vertical, across, a, b, s.width});
+    }
+    template <typename Draw> void flush(Draw&& draw) {
+        if (mRuns.empty()) return;
+        for (const Run& r : mRuns)
+            draw(r.vertical ? Stroke{r.across, r.a, r.across, r.b, mColor, r.width, false}
+                            : Stroke{r.a, r.across, r.b, r.across, mColor, r.width, false});
+        mRuns.clear();
+        ++mGeneration; // forgets every slot at once
+    }
+    bool empty() const { return mRuns.empty(); }
+
+private:
+    struct Run {
+        bool vertical = false;
+        i64 across = 0, a = 0, b = 0, width = 0;
+    };
+    // Each line's latest run, found by a hash of the line; two lines that
+    // share a slot only start more runs.
+    struct Slot {
+        std::uint64_t key = 0;
+        std::uint64_t generation = 0;
+        std::size_t run = 0;
+    };
+    static constexpr unsigned kSlotBits = 9;
+    static bool batchable(const Stroke& s) {
+        return !s.dotted && (s.color >> 24) == 0 && s.width >= 1 && (s.x1 == s.x2 || s.y1 == s.y2);
+    }
+    static std::uint64_t runKey(i64 across, bool vertical) {
+        return (std::uint64_t(across) << 1) ^ std::uint64_t(vertical);
+    }
+    ColorValue mColor = 0;
+    std::vector<Run> mRuns;
+    std::uint64_t mGeneration = 1;
+    std::array<Slot, std::size_t(1) << kSlotBits> mLatest{};
 };
 
 // The grid-wide line settings a pass reads.

@@ -61,6 +61,19 @@ void applyMask(QImage& picture, const MaskTable& table) {
     }
 }
 
+bool markOpaque(QImage& picture) {
+    if (picture.format() != QImage::Format_ARGB32_Premultiplied || picture.isNull()) return false;
+    const int w = picture.width();
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        QRgb all = 0xFF000000u;
+        for (int x = 0; x < w; ++x)
+            all &= line[x];
+        if ((all >> 24) != 0xFFu) return false;
+    }
+    return picture.reinterpretAsFormat(QImage::Format_RGB32);
+}
+
 Hsv hsvOf(ColorValue color) {
     const QColor c = imvaro::toQColor(color);
     float h = 0.0f, s = 0.0f, v = 0.0f;

@@ -30,6 +30,12 @@ const MaskTable& draggedColumnMask();
 // colours); fully transparent pixels stay so.
 void applyMask(QImage& picture, const MaskTable& table);
 
+// A premultiplied picture with no translucent pixel is given the opaque
+// 32-bit format, its bytes unchanged (copied first when another holder
+// shares them): it draws the same, but as a copy of its rows instead of a
+// blend, a few times faster. Answers whether it did.
+bool markOpaque(QImage& picture);
+
 // ----- colours
 struct Hsv {
     double h = 0.0; // 0 .. 1 (0 for a grey)

@@ -5,6 +5,7 @@
 #include "kit/grid/render/RenderRules.h"
 
 #include <QColor>
+#include <QPainter>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -110,6 +111,46 @@ TEST(RenderRules, LockedCacheKeepsFiveControlHeights) {
     EXPECT_DOUBLE_EQ(lockedCacheLimit(500.0, 20.0, 1.0), 125.0);
     EXPECT_DOUBLE_EQ(lockedCacheLimit(500.0, 20.0, 2.0), 62.5);
     EXPECT_TRUE(std::isfinite(lockedCacheLimit(500.0, 0.0, 1.0)));
+}
+
+} // namespace
+
+namespace {
+
+// An opaque picture, given the opaque format, draws the pixels it drew
+// before (as a copy instead of a blend), on a painter at scale 1 and 2;
+// one translucent pixel keeps it as it was, and another holder's copy stays.
+TEST(RenderRules, AnOpaquePictureDrawsTheSameAsACopy) {
+    QImage picture(64, 9, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 4, y * 28, (x * y) % 256));
+    const auto drawn = [](const QImage& p, double scale) {
+        QImage target(100, 40, QImage::Format_ARGB32_Premultiplied);
+        target.fill(QColor(10, 200, 30, 180));
+        QImage shown = p;
+        shown.setDevicePixelRatio(scale);
+        QPainter g(&target);
+        g.scale(scale, scale);
+        g.drawImage(QPointF(3.0, 2.0), shown);
+        return target;
+    };
+    const QImage blended1 = drawn(picture, 1.0);
+    const QImage blended2 = drawn(picture, 2.0);
+    QImage opaque = picture.copy();
+    EXPECT_TRUE(markOpaque(opaque));
+    EXPECT_EQ(opaque.format(), QImage::Format_RGB32);
+    EXPECT_EQ(drawn(opaque, 1.0), blended1);
+    EXPECT_EQ(drawn(opaque, 2.0), blended2);
+
+    QImage translucent = picture.copy();
+    translucent.setPixel(63, 8, qPremultiply(qRgba(10, 10, 10, 254)));
+    EXPECT_FALSE(markOpaque(translucent));
+    EXPECT_EQ(translucent.format(), QImage::Format_ARGB32_Premultiplied);
+    QImage shared = picture.copy();
+    const QImage holder = shared;
+    EXPECT_TRUE(markOpaque(shared));
+    EXPECT_EQ(holder.format(), QImage::Format_ARGB32_Premultiplied) << "the other holder's stays";
 }
 
 } // namespace

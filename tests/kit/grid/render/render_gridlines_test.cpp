@@ -306,3 +306,84 @@ TEST_F(GridLines, APassIsRequiredByTheSwitchAStyleOrABorder) {
     source()->set_CellBorderTop(0, 0, 4);
     EXPECT_TRUE(grid->GridlinePaintRequired());
 }
+
+// The pass draws lines that continue one another as one fill: its pixels
+// are those of drawing every line of every cell in turn, with grid lines
+// and borders of several colours and styles crossing, a translucent and a
+// dotted border among them, at scale 1 and under a painter scaled by 2.
+TEST_F(GridLines, RunsDrawWhatTheLinesOneByOneDraw) {
+    fill(6, 5);
+    grid->miGridLinesHorizontal = 3;
+    grid->miGridLinesVertical = 3;
+    grid->miGridLinesHorizontalColor = 0x00336699u;
+    grid->miGridLinesVerticalColor = 0x00996633u;
+    std::shared_ptr<DataSource> ds = source();
+    const struct {
+        i64 row, column, style;
+        imvaro::ColorValue color;
+    } borders[] = {{1, 1, 5, 0x00FF0000u}, {2, 3, 4, 0x0000AA00u}, {3, 0, 6, 0x00000000u},
+                   {4, 2, 2, 0x000000FFu}, {2, 2, 3, 0x80FF00FFu}, {0, 4, 3, 0x00336699u}};
+    for (const auto& b : borders) {
+        ds->set_CellBorderBottom(b.row, b.column, b.style);
+        ds->set_CellBorderColorBottom(b.row, b.column, b.color);
+        ds->set_CellBorderRight(b.row, b.column, b.style);
+        ds->set_CellBorderColorRight(b.row, b.column, b.color);
+    }
+    const DataViewInternals::GridLineRects rects = block(6, 5);
+    const i64 n = grid->iColumnCount() + 1;
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        const auto surface = [&] {
+            QImage image = picture(kWhite, int(130 * scale), int(110 * scale));
+            return image;
+        };
+        QImage runs = surface();
+        {
+            QPainter g(&runs);
+            g.scale(scale, scale);
+            grid->drawGridLines(g, rects, 0, 0, 0, 1.0);
+        }
+        QImage oneByOne = surface();
+        {
+            QPainter g(&oneByOne);
+            g.scale(scale, scale);
+            GL::EdgeMarks marks;
+            const GL::GridSettings settings{3, 0x00336699u, 3, 0x00996633u};
+            for (const auto& [index, rect] : rects) {
+                const GL::CellAt at = GL::splitCellIndex(index, n);
+                const auto style = [&](GL::Edge e) -> i64 {
+                    switch (e) {
+                    case GL::Edge::Top:
+                        return ds->CellBorderTop(at.row, at.column);
+                    case GL::Edge::Left:
+                        return ds->CellBorderLeft(at.row, at.column);
+                    case GL::Edge::Bottom:
+                        return ds->CellBorderBottom(at.row, at.column);
+                    case GL::Edge::Right:
+                        break;
+                    }
+                    return ds->CellBorderRight(at.row, at.column);
+                };
+                const auto colour = [&](GL::Edge e, imvaro::ColorValue fallback) {
+                    switch (e) {
+                    case GL::Edge::Top:
+                        return ds->CellBorderColorTop(at.row, at.column, fallback);
+                    case GL::Edge::Left:
+                        return ds->CellBorderColorLeft(at.row, at.column, fallback);
+                    case GL::Edge::Bottom:
+                        return ds->CellBorderColorBottom(at.row, at.column, fallback);
+                    case GL::Edge::Right:
+                        break;
+                    }
+                    return ds->CellBorderColorRight(at.row, at.column, fallback);
+                };
+                GL::planCellEdges(at.row, at.column, n, rect, settings, marks, style, colour,
+                                  [&](i64 x1, i64 y1, i64 x2, i64 y2, i64 s, imvaro::ColorValue c) {
+                                      grid->DrawGridLine(g, x1, y1, x2, y2, s, c, 1);
+                                  });
+            }
+        }
+        EXPECT_EQ(runs, oneByOne);
+        EXPECT_NE(runs, surface()) << "lines were drawn";
+    }
+}

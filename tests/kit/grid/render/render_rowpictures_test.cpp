@@ -101,8 +101,9 @@ TEST_F(RowPictures, DraggedRowsShowUnselectedAndEndSelected) {
 }
 
 TEST_F(RowPictures, AHugeDragIsCappedButKeepsItsWholeGap) {
-    // Narrow, so the capped picture stays small to blur.
-    grid->setGeometry(0, 0, 40, kWindowHeight);
+    // Narrow, so the capped picture stays small to blur; taller than the cap
+    // can show.
+    grid->setGeometry(0, 0, 40, 17000);
     fill(100000, 1);
     show();
     settle();
@@ -117,6 +118,24 @@ TEST_F(RowPictures, AHugeDragIsCappedButKeepsItsWholeGap) {
     // Only the rows inside were rendered into the drag cache.
     EXPECT_LE(i64(grid->rendered_DraggingRows.size()),
               DataViewInternals::kMaxDraggingRowsSide / (2 * source()->DefaultRowHeight()) + 1);
+}
+
+TEST_F(RowPictures, ADragShowsNoMoreRowsThanTheControlIsHigh) {
+    fill(1000, 2);
+    show();
+    settle();
+    probe().mBackingScale = 2.0;
+    grid->DraggingRows.resize(1000);
+    for (i64 r = 0; r < 1000; ++r)
+        grid->DraggingRows[std::size_t(r)] = r;
+    grid->Render_DraggingRows(false);
+    EXPECT_EQ(grid->DraggingRowsImageSpace, 1000 * source()->DefaultRowHeight());
+    // The control's height in pixels, 10 of shadow above and 21 below.
+    const QImage& pic = grid->DraggingRowsImage;
+    EXPECT_EQ(pic.height(), kWindowHeight * 2 + 10 + 21);
+    EXPECT_EQ(qAlpha(pic.pixel(100, 10 + kWindowHeight * 2 - 1)), 192) << "rows to the bottom";
+    EXPECT_LE(i64(grid->rendered_DraggingRows.size()),
+              kWindowHeight / source()->DefaultRowHeight() + 1);
 }
 
 TEST_F(RowPictures, TheOwnersPictureIsUsedAsItComes) {
