@@ -483,8 +483,9 @@ public:
     virtual void FocusCell(i64 row, i64 column);
     virtual void NavigateToNextCell(i64 columnStep, i64 rowStep, bool tabbing, double duration);
     virtual CellContainerRef ActivateCell(i64 row, i64 column, bool keepFocus);
-    // The in-place editor's text field (made when the control opens).
-    CellEdit* ActiveCell() const { return Edit.get(); }
+    // The in-place editor's text control: its multi-line area or its
+    // single-line field (none before the control opens).
+    QWidget* ActiveCell() const { return iActiveCell(); }
     virtual void ShowPopupMenu(i64 row, i64 column);
     virtual void ShowDatePicker(i64 row, i64 column);
     virtual void Copy();
