@@ -83,6 +83,7 @@
 #include <QHash>
 #include <QImage>
 #include <QMimeData>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -113,6 +114,8 @@ struct CellInfo;
 } // namespace TamrinDataView
 
 namespace TamrinDataView::Internal {
+
+class HitTracker;
 
 class DataViewInternals : public TamrinScrollingCanvas, public DataSourceHost {
     Q_OBJECT
@@ -158,7 +161,7 @@ public:
     void stopTimers(); // after close they also lose their handlers
     void loadInitialValue();
     void finishClose();
-    // Press-and-hold and rest-to-edit; the interaction step fills them in.
+    // Press-and-hold and rest-to-edit (interaction/DataViewInternals_holdhover.cpp).
     void HandleTimer_HoldingMouse(TimerTMN* timer);
     void HandleTimer_HoveringMouse(TimerTMN* timer);
     // Set around an owner's handler and put back on every path, an exception
@@ -1606,32 +1609,82 @@ public:
     // choosing ends (inPopup, dateChooserCell) and false lets the key go on.
     bool DatePickerHandleKeyDown(const QString& key);
 
-    // ===== stand-ins for later steps: cell focus and edit entry
-    // (interaction/DataViewInternals_editstandins.cpp) What the editing cycle
-    // and the cell containers call; each does the least, and its own step
-    // completes it.
-    // Ends a running edit (reason 2; refused: nothing more) and opens the
-    // editor on the cell (view column).
+    // ===== cell focus and edit entry
+    // (interaction/DataViewInternals_editentry.cpp) View columns in; the
+    // kept cells are data-source columns.
+    // Ends a running edit (reason 2; refused: the old edit keeps the focus
+    // and nothing opens) and opens the editor on the cell; a row or column
+    // below 0 opens none and focuses the grid. Asked for while an edit ends,
+    // it runs once that end is over (the last one asked for wins).
     void iEditCell(i64 row, i64 column);
-    // Makes the cell (view column) the focused cell
-    // (engine/DataViewInternals_editingstandins.cpp).
+    // Makes the cell the focused cell and redraws it: no scroll, no focus
+    // change, no event.
     virtual void iFocusCell(i64 row, i64 column);
-    // The focused cell one navigation step on, scrolled into view; nothing
-    // without a focused cell.
+    // The focused cell one navigation step on (the owner's
+    // WillNavigateToCell may redirect it), scrolled into view; nothing
+    // without a focused cell or when the step finds no other cell.
     void iNavigateToNextCell(i64 columnStep, i64 rowStep, bool wrapRows, double duration);
+    // Takes every placed container off the grid, then places the cell's
+    // container (data-source column) and hands it the keyboard focus when it
+    // wants events, else focuses the grid. Answers the cell's container
+    // (also one that wants no events), none without.
+    CellContainerRef iActivateCell(i64 row, i64 column, bool keepFocus);
+    // The editor's text control, shown or not; none before the grid opens.
+    QWidget* iActiveCell() const;
+    bool inAdjustContainers = false; // iActivateCell takes containers away
+
+    // ===== pop-up and date cells
+    // (interaction/DataViewInternals_popupcells.cpp; the places and the
+    // start date are interaction/PopupCellRules.h) View columns in.
+    // A pop-up cell's options in a menu over the cell; a choice sets the
+    // option list's Index, and unless the owner's CellPopupMenuAction takes
+    // it, stores the index and raises CellTextChange, Change and CellAction.
+    // The row is followed by identifier through the menu's loop: nothing is
+    // written when it went or is no longer a pop-up cell.
+    void iShowPopupMenu(i64 row, i64 column);
+    // Lets the owner limit the dates (prepareDatePicker), then opens the
+    // date picker under the cell; the choice arrives in Handle_DateSelection.
+    void iShowDatePicker(i64 row, i64 column);
+    // The picker's answer: a date is stored in the date cell (its row
+    // followed by identifier) and CellAction, CellTextChange and Change
+    // follow; none only ends the date choosing.
+    void Handle_DateSelection(QWidget* control, std::optional<QDateTime> date);
+    // Runs the pop-up menu at a global point with the checked item under it
+    // and answers the chosen item (none: dismissed); unset, QMenu::exec.
+    // Tests set it.
+    std::function<QAction*(QMenu& menu, const QPoint& globalPos, QAction* checked)> PopupMenuRunner;
+    std::uint32_t dateChooserRowID = 0;     // identifier of dateChooserCell's row
+    std::uint64_t DatePickerGeneration = 0; // answers of older pickers are ignored
+
+    // ===== press-and-hold and hover
+    // (interaction/DataViewInternals_holdhover.cpp; HandleTimer_HoldingMouse
+    // and HandleTimer_HoveringMouse are under "engine core")
+    // The picture's distance from the press: offsets past 1000 become 200.
+    static i64 holdPressOffset(i64 offset);
+
+    // ===== the hit tracker
+    // (interaction/HitTracker.h) Made when the grid opens: a press on the
+    // grid over a cell whose container is not placed goes to that container.
+    void installHitTracker();
+    QPointer<HitTracker> hitTrackingView;
+    friend class HitTracker;
+
+    // ===== widget hit tests
+    // (interaction/DataViewInternals_widgethits.cpp; the boxes are
+    // interaction/CellWidgetHits.h) A cell (data-source column) and a layer
+    // point without zoom. A test of the right kind of cell sets or clears
+    // LastClickedCheckbox (check box) or LastClickedDisclosure (triangle and
+    // group label share it); any other cell answers false and leaves it.
+    bool hitTest_Disclosure(const Pair& cell, i64 x, i64 y);
+    bool hitTest_Checkbox(const Pair& cell, i64 x, i64 y);
+    bool hitTest_Group(const Pair& cell, i64 x, i64 y);
+    // Whether control sits somewhere inside the grid (not the grid itself).
+    bool isChild(const QWidget* control) const;
 
     // ===== stand-ins for later steps: input
     // (interaction/DataViewInternals_input_standins.cpp) Members the press,
     // keys and drop call that later steps own; each does the least its
     // callers need, and its own step completes it.
-    // Widget hit tests of a press (content point); none hits yet.
-    bool hitTest_Disclosure(const Pair& cell, i64 x, i64 y);
-    bool hitTest_Checkbox(const Pair& cell, i64 x, i64 y);
-    bool hitTest_Group(const Pair& cell, i64 x, i64 y);
-    // Gives the grid the focus (no container takes events yet); answers none.
-    CellContainerRef iActivateCell(i64 row, i64 column, bool keepFocus);
-    void iShowPopupMenu(i64 row, i64 column);  // view column
-    void iShowDatePicker(i64 row, i64 column); // view column
     // (The selection members are under "selection".)
 
 protected:

@@ -141,9 +141,10 @@ void DataViewInternals::Open() {
     if (!mInitialValue.isEmpty()) loadInitialValue();
     set_iUsesSystemHeaders(mUsesSystemHeaders);
     UseOverlayLayer = true;
-    // The platform's theme receiver and hit tracker have no counterpart
-    // here: palette and style changes reach the canvas as Qt events, and
-    // clicks reach controls in cells as child widgets.
+    // The platform's theme receiver has no counterpart here: palette and
+    // style changes reach the canvas as Qt events. A press on a cell's
+    // picture of a container goes on to the live container (the tracker).
+    installHitTracker();
     set_ParentForDrag(-1);
 
     raise(events.Open);

@@ -36,15 +36,4 @@ constexpr std::int64_t kMaxCacheRowCount = 2000;
 
 // ===== cells
 
-// ===== timers of the pointer steps
-
-void DataViewInternals::HandleTimer_HoldingMouse(TimerTMN* timer) {
-    // Nothing starts this timer until the pointer handling does.
-    Q_UNUSED(timer);
-}
-
-void DataViewInternals::HandleTimer_HoveringMouse(TimerTMN* timer) {
-    Q_UNUSED(timer);
-}
-
 } // namespace TamrinDataView::Internal

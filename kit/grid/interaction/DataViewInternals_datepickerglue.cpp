@@ -9,6 +9,9 @@ namespace TamrinDataView::Internal {
 
 void DataViewInternals::CancelDatePicker() {
     assertMainThread("DataViewInternals::CancelDatePicker");
+    // Another grid's open picker is not this grid's to close.
+    TamrinDatePicker* picker = TamrinDatePicker::CurrentPicker();
+    if (picker && picker->Parent() && picker->Parent() != this) return;
     TamrinDatePicker::Cancel();
 }
 

@@ -1,7 +1,5 @@
-// Members of later steps that the press, the keys and the drop call: the
-// widget hit tests, cell activation, the pop-up and date cells, the column
-// resize index and the drag of a press. Each does the least its callers need; its own step
-// completes it.
+// A member of a later step that the press calls: the drag of a press. It
+// does the least its callers need; its own step completes it.
 #include "kit/grid/engine/DataViewInternals.h"
 #include "platform/core/numeric.h"
 
@@ -21,32 +19,6 @@ bool rectContains(const IntRect& r, i64 x, i64 y) {
 }
 
 } // namespace
-
-// ===== cell widgets (no widget is hit before their step)
-
-bool DataViewInternals::hitTest_Disclosure(const Pair& /*cell*/, i64 /*x*/, i64 /*y*/) {
-    return false;
-}
-
-bool DataViewInternals::hitTest_Checkbox(const Pair& /*cell*/, i64 /*x*/, i64 /*y*/) {
-    return false;
-}
-
-bool DataViewInternals::hitTest_Group(const Pair& /*cell*/, i64 /*x*/, i64 /*y*/) {
-    return false;
-}
-
-// ===== activation, pop-ups, the date picker, the editor
-
-CellContainerRef DataViewInternals::iActivateCell(i64 /*row*/, i64 /*column*/, bool /*keepFocus*/) {
-    // No container takes events yet: the grid takes the focus.
-    setFocus(Qt::OtherFocusReason);
-    return nullptr;
-}
-
-void DataViewInternals::iShowPopupMenu(i64 /*row*/, i64 /*column*/) {}
-
-void DataViewInternals::iShowDatePicker(i64 /*row*/, i64 /*column*/) {}
 
 // ===== the drag and the release of a press
 
