@@ -113,6 +113,7 @@ void DataViewInternals::HandleTimer_HoldingMouse(TimerTMN* timer) {
     lastheightofdrag =
         imvaro::toInt64Saturating(double(DraggingRowsImage.height()) / std::max(Zoom(), 1e-9));
     DragReordering = true;
+    noteDraggingRowIDs(); // the release finds the lifted rows by identifier
     FindAllSpannedCells();
 
     // Where the rows would land: after the row under the picture's top, one

@@ -1,6 +1,5 @@
-// Members of later steps that the press, the keys and the drop call: the
-// drag of a press. Each does the least its callers need; its own step
-// completes it.
+// A member of a later step that the press calls: the drag of a press. It
+// does the least its callers need; its own step completes it.
 #include "kit/grid/engine/DataViewInternals.h"
 #include "platform/core/numeric.h"
 

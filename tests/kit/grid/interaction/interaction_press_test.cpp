@@ -124,12 +124,12 @@ TEST_F(Press, UnselectableAndGroupRows) {
 
     source()->set_isGroup(4, true);
     grid->set_FocusedCell(Pair{1, 0});
-    // The press records the group's cell for its release, which acts on it.
-    press(cellPoint(4));
+    // Away from the triangle and the show/hide label, whose click the
+    // release acts on.
+    grid->GroupHideShowWidth = 0;
+    click(cellPoint(4) + QPoint(40, 0));
     EXPECT_TRUE(selectedRows().empty());
     EXPECT_EQ(grid->LastClickedCell, (Pair{4, 0}));
-    release(cellPoint(4));
-    EXPECT_TRUE(selectedRows().empty());
 }
 
 TEST_F(Press, TheOwnerMayTakeThePressOrTheCellClick) {

@@ -3,6 +3,7 @@
 // boxes by click and by key (one toggle), folders and their animation, the
 // row move commit and its open cases, and the rows a press named found again
 // by identifier at the release.
+#include "kit/grid/interaction/CellWidgetHits.h"
 #include "kit/grid/model/Variant.h"
 #include "tests/kit/grid/interaction/InputFixture.h"
 
@@ -27,6 +28,21 @@ protected:
         for (i64 r = 0; r < source()->Count(); ++r)
             texts << grid->iCell(r, c);
         return texts;
+    }
+    // The middle of a cell's check box (layer points: no heading, no scroll).
+    QPoint boxPoint(i64 row, i64 column) {
+        const auto r = grid->Calculate_RectFromCell(row, column, false, false);
+        const auto box = TamrinDataView::Internal::checkboxHitBox(
+            r, grid->miCellPadding, column == 0, grid->iRowDepth(row), grid->iHierarchical(),
+            !grid->iRowPicture(row).isNull());
+        return QPoint(int(box.Left + box.Width / 2), int(box.Top + box.Height / 2));
+    }
+    QPoint trianglePoint(i64 row) {
+        grid->DisclosureHitRects.clear(); // as laid out, not as last painted
+        const auto r = grid->Calculate_RectFromCell(row, 0, false, false);
+        const auto box = TamrinDataView::Internal::disclosureHitBox(r, grid->iRowDepth(row),
+                                                                    grid->miCellPadding, 0, {});
+        return QPoint(int(box.Left + box.Width / 2), int(box.Top + box.Height / 2));
     }
     void doubleClick(QPoint p) {
         click(p);
@@ -272,6 +288,56 @@ TEST_F(Release, CheckBoxesToggleOneWayByClickAndByKey) {
         }
 }
 
+TEST_F(Release, APressedCheckBoxTogglesOnlyWhenReleasedOnIt) {
+    open(4, 2);
+    grid->mSelectionType = 1;
+    source()->set_ColumnType(1, TamrinDataView::CellTypeCheckBox);
+    std::vector<i64> actions;
+    grid->events.CellAction = [&](i64 row, i64) { actions.push_back(row); };
+    for (i64 r : {0, 1, 2})
+        source()->set_Selected(r, true);
+    click(boxPoint(1, 1));
+    EXPECT_EQ(source()->CellState(1, 1), 1);
+    EXPECT_EQ(actions, (std::vector<i64>{1}));
+    EXPECT_EQ(selectedRows(), (std::set<i64>{0, 1, 2})) << "a box press keeps the selection";
+    EXPECT_EQ(grid->LastClickedCheckbox, Pair{});
+    EXPECT_EQ(grid->LastClickedCell, Pair{});
+
+    // Released beside the box: no toggle, the cell takes the focus.
+    press(boxPoint(2, 1));
+    release(boxPoint(2, 1) + QPoint(40, 0));
+    EXPECT_EQ(source()->CellState(2, 1), 0);
+    EXPECT_EQ(actions.size(), 1u);
+    EXPECT_EQ(grid->FocusedCell(), (Pair{2, 1}));
+}
+
+TEST_F(Release, AFolderOpensAndClosesOnlyWhenPressedAndReleasedOnItsTriangle) {
+    open(0, 1);
+    std::shared_ptr<DataSource> ds = source();
+    grid->set_iHierarchical(true);
+    ds->AddRow(QStringLiteral("one"));
+    ds->set_RowExpanded(0, true);
+    ds->AddChildRow(0, Variant(QStringLiteral("a")));
+    ds->AddRow(QStringLiteral("two"));
+    ds->AddChildRow(2, Variant(QStringLiteral("b")));
+    ds->set_RowExpanded(2, false);
+    settle();
+    std::vector<i64> expanded, collapsed;
+    grid->events.ExpandRow = [&](i64 row) { expanded.push_back(row); };
+    grid->events.CollapseRow = [&](i64 row) { collapsed.push_back(row); };
+
+    press(trianglePoint(0));
+    release(trianglePoint(2));
+    EXPECT_TRUE(collapsed.empty());
+    EXPECT_TRUE(expanded.empty()) << "pressed on one folder, released on another";
+
+    click(trianglePoint(0));
+    EXPECT_EQ(collapsed, (std::vector<i64>{0}));
+    EXPECT_FALSE(ds->RowExpanded(0));
+    EXPECT_TRUE(grid->FolderAnimationTimer);
+    EXPECT_EQ(grid->LastClickedDisclosure, Pair{});
+}
+
 TEST_F(Release, TheKeyboardToggleSpreadsThroughAFolderAsAClickDoes) {
     open(0, 1);
     std::shared_ptr<DataSource> ds = source();
@@ -501,17 +567,18 @@ TEST_F(Release, PressedRowsFollowTheirIdentifiersAndNameNothingOnceGone) {
     EXPECT_EQ(grid->LastClickedDisclosure, (Pair{1, 0}));
 
     // Through a press and a release: a pressed check box whose row was
-    // removed meanwhile toggles nothing, and no other row instead.
+    // removed meanwhile toggles nothing, and not the row that took its place.
     source()->set_ColumnType(1, TamrinDataView::CellTypeCheckBox);
     int actions = 0;
     grid->events.CellAction = [&](i64, i64) { ++actions; };
-    press(cellPoint(2, 1));
-    grid->LastClickedCheckbox = Pair{2, 1};
-    grid->notePressRowIDs();
+    const QPoint box = boxPoint(2, 1);
+    press(box);
+    ASSERT_EQ(grid->LastClickedCheckbox, (Pair{2, 1}));
     grid->iRemoveRow(2);
-    release(cellPoint(2, 1));
+    grid->flushAddRowComplete();
+    release(box);
     EXPECT_EQ(actions, 0);
-    EXPECT_EQ(grid->LastClickedCheckbox, Pair{});
+    EXPECT_EQ(source()->CellState(2, 1), 0);
 }
 
 } // namespace
