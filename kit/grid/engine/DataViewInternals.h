@@ -1391,9 +1391,6 @@ public:
     // property, editing, pointer and clipboard steps the rendering calls;
     // each does the least the rendering needs and its own step completes it.
     // (Find_ColumnIsVisible is under "cell search and navigation".)
-    // picture over a drop shadow: margins size / 2 left, size right,
-    // size / 3 above and 0.7 size below, as asked.
-    QImage AddShadow(const QImage& picture, i64 size, bool top, bool bottom, bool left, bool right);
     QString SelectionAsText(); // cells by tab, rows by CR LF
 
     // ===== clipboard (stand-ins until the clipboard step:
@@ -1578,6 +1575,50 @@ public:
     void iShowDatePicker(i64 row, i64 column); // view column
     // (The selection members are under "selection".)
 
+    // ===== drags, drag pictures, Edit menu, hover, wheel and context menus
+    // (interaction/DataViewInternals_drags.cpp, _dragshadow.cpp, _editmenu.cpp,
+    // _hover.cpp; the rules are interaction/DragRules.h)
+    // The targets the columns slide to (ColumnDragNewPositions) once column
+    // ColumnDraggingIndex stands at ColumnDragNewIndex.
+    void Calculate_ColDragNewPos();
+    // picture at (left margin, top margin) of a larger transparent picture,
+    // over a blurred black shadow (opacity 0.6) that shows only where the
+    // picture does not cover it; margins size / 2 left, size right, size / 3
+    // above and 0.7 size below, per side asked for. picture is not changed.
+    QImage AddShadow(const QImage& picture, i64 size, bool top, bool bottom, bool left, bool right);
+    // The Edit menu's commands on the grid: true when handled. The owner's
+    // EditCopyHandler, EditCutHandler and EditPasteHandler come first; while
+    // an edit is open Copy, Cut and Paste work on the editor's text, and
+    // Select All selects the editor's text while it shows.
+    bool EditCopy_Action();
+    bool EditCut_Action();
+    bool EditPaste_Action(); // true whenever anything was pasted
+    bool EditSelectAll_Action();
+    // The row identifier of CMCell's row at the context click (0: none, as
+    // for virtual rows, whose index stands): the action resolves the row by
+    // it and drops the act when the row is gone.
+    std::int64_t CMCellRowID = 0;
+    // Clears every drop mark a rows drag-over left (insertion point, drop
+    // parent, placeholder row and picture) and redraws.
+    void clearDropFeedback();
+
+protected:
+    bool EdgeScroll(i64 x, i64 y) override; // true keeps the canvas from scrolling
+    bool MouseMoveScrollingLayer(double x, double y) override;
+    void MouseExit() override;
+    bool MouseWheelOverlayLayer(i64 x, i64 y, i64 deltaX, i64 deltaY) override;
+    bool MouseWheelScrollingLayer(double x, double y, double& deltaX, double& deltaY) override;
+    bool ConstructContextualMenuScrollingLayer(QMenu& base, i64 x, i64 y) override;
+    bool ContextualMenuActionScrollingLayer(QAction* hitItem) override;
+    void dragLeaveEvent(QDragLeaveEvent* e) override;     // the drop marks go
+    void contextMenuEvent(QContextMenuEvent* e) override; // the hover timer stops first
+
+private:
+    // The drag's branches (each answers true when it ended the drag event).
+    bool columnDragStep(double x);
+    void inListRowDrag(double x, double y);
+    void dragSelection(double x, double y);
+
 protected:
     // ===== input hooks (the canvas's per-level events)
     // Control level: the owner's same-named events.
@@ -1603,8 +1644,8 @@ protected:
     void DropObjectOverlayLayer(const QMimeData* obj, i64 action) override;
     // Scrolling level (content points): the grid's own behaviour.
     bool MouseDownScrollingLayer(double x, double y) override;
-    void MouseDragScrollingLayer(double x, double y) override; // stand-in
-    void MouseUpScrollingLayer(double x, double y) override;   // stand-in
+    void MouseDragScrollingLayer(double x, double y) override;
+    void MouseUpScrollingLayer(double x, double y) override; // stand-in
     bool DragOverScrollingLayer(double x, double y, const QMimeData* obj, i64 action) override;
     void DropObjectScrollingLayer(const QMimeData* obj, i64 action) override;
     // Every key but Page Up and Page Down.

@@ -1,7 +1,7 @@
 // Members of later steps that the press, the keys and the drop call: the
 // widget hit tests, cell activation, the pop-up and date cells, the column
-// resize index, the press in the heading, and the drag and release of a
-// press. Each does the least its callers need; its own step completes it.
+// resize index, the press in the heading, and the release of a press.
+// Each does the least its callers need; its own step completes it.
 #include "kit/grid/engine/DataViewInternals.h"
 #include "platform/core/numeric.h"
 
@@ -55,25 +55,7 @@ bool DataViewInternals::MouseDownInHeading(double /*x*/, double /*y*/) {
     return false;
 }
 
-// ===== the drag and the release of a press
-
-void DataViewInternals::MouseDragScrollingLayer(double x, double y) {
-    assertMainThread("DataViewInternals::MouseDragScrollingLayer");
-    if (EngineClosed()) return;
-    if (DragCell != Pair{}) {
-        // The owner took the press: it follows the drag in the cell's terms.
-        const IntRect rect = Calculate_RectFromCell(DragCell.Left, DragCell.Right, false, false);
-        i64 hostColumn = DragCell.Right;
-        mapColumnGet(hostColumn);
-        raise(events.CellMouseDrag, DragCell.Left, hostColumn, trunc64(x - double(rect.Left)),
-              trunc64(y - double(rect.Top)));
-        return;
-    }
-    // Leaving the press's area ends the hold: nothing is picked up later.
-    if (ClickAndHoldRect && !rectContains(*ClickAndHoldRect, trunc64(x), trunc64(y)))
-        HoldingTimer->set_Mode(TimerTMN::kModeOff);
-    LastDragCell = Find_CellFromXY(trunc64(x), trunc64(y), true, true).value_or(Pair{});
-}
+// ===== the release of a press
 
 void DataViewInternals::MouseUpScrollingLayer(double x, double y) {
     assertMainThread("DataViewInternals::MouseUpScrollingLayer");
