@@ -1,5 +1,6 @@
 // The grid's pointer: one drag-selection step with 1,000,000 rows selected
-// (goal: within 16 ms, one frame), one hover move from cell to cell over
+// (goal: within 16 ms, one frame; the first step of a drag checks the whole
+// range, later ones only the rows between two ranges), one hover move from cell to cell over
 // 100 columns at 10,000 and 1,000,000 rows (goal: within 50 µs whatever the
 // row count), and the drag pictures' shadow at 1000 x 4000 pixels (goal:
 // within 40 ms).
@@ -68,10 +69,32 @@ void BM_DragSelectionStep(benchmark::State& state) {
         g.MouseDragScrollingLayer(30.0 + double(i % 2), ends[i % 2]);
         ++i;
     }
-    if (ds->SelCount() < kRows - 1) state.SkipWithError("the range was not kept selected");
+    if (ds->SelectionCount() < kRows - 1) state.SkipWithError("the range was not kept selected");
     state.SetLabel("1,000,000 rows selected");
 }
-BENCHMARK(BM_DragSelectionStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragSelectionStep)->Unit(benchmark::kMicrosecond);
+
+// The first step of a drag (or one after the rows or the selection changed)
+// checks every row of the range: the same million rows, nothing changing.
+void BM_DragSelectionFirstStep(benchmark::State& state) {
+    static std::unique_ptr<PointerFixture> f;
+    constexpr i64 kRows = 1'000'000;
+    if (!f) f = std::make_unique<PointerFixture>(kRows, 4);
+    Probe& g = *f->grid;
+    g.mSelectionType = 1;
+    std::shared_ptr<DataSource> ds = g.iDataSource();
+    for (i64 r = 0; r < kRows; ++r)
+        ds->set_Selected(r, true);
+    g.LastClickedCell = Pair{0, 0};
+    const double y = f->rowY(kRows - 1);
+    int i = 0;
+    for (auto _ : state) {
+        g.LastDragCell = Pair{};
+        g.MouseDragScrollingLayer(30.0 + double(i++ % 2), y);
+    }
+    state.SetLabel("1,000,000 rows selected, the whole range checked");
+}
+BENCHMARK(BM_DragSelectionFirstStep)->Unit(benchmark::kMillisecond);
 
 void BM_HoverMove(benchmark::State& state) {
     static std::unique_ptr<PointerFixture> f;

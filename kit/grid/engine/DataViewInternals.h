@@ -1598,6 +1598,19 @@ public:
     // for virtual rows, whose index stands): the action resolves the row by
     // it and drops the act when the row is gone.
     std::int64_t CMCellRowID = 0;
+    // The range a row drag selection left selected at its last step (rows,
+    // identifiers at its ends, counts), so that the next step of the same
+    // drag touches only the rows between the two ranges.
+    struct DragSelectionRecord {
+        bool valid = false;
+        i64 lo = -1;
+        i64 hi = -1;
+        i64 count = -1;
+        i64 selectionCount = -1;
+        i64 loID = 0;
+        i64 hiID = 0;
+    };
+    DragSelectionRecord mDragSelection;
     // Clears every drop mark a rows drag-over left (insertion point, drop
     // parent, placeholder row and picture) and redraws.
     void clearDropFeedback();

@@ -282,22 +282,63 @@ void DataViewInternals::dragSelection(double x, double y) {
         if (LastDragCell != Pair{} && LastDragCell.Left == cell.Left) return;
         const i64 lo = std::min(anchor.Left, cell.Left);
         const i64 hi = std::max(anchor.Left, cell.Left);
-        // Rows outside the range lose their selection; only the rows whose
-        // state changes are touched and redrawn.
-        for (const i64 r : ds->SelectedRows(false)) {
-            if ((r < lo || r > hi) && ds->Selected(r)) {
+        const i64 count = ds->Count();
+        const auto deselect = [&](i64 r) {
+            if (ds->Selected(r)) {
                 ds->set_Selected(r, false);
                 InvalidateRowImmediatly(r);
                 doRaiseChangeEvent();
             }
-        }
-        for (i64 r = std::max<i64>(lo, 0); r <= hi && r < ds->Count(); ++r) {
+        };
+        const auto select = [&](i64 r) {
             if (!ds->Selected(r)) {
                 ds->set_Selected(r, true);
                 InvalidateRowImmediatly(r);
                 doRaiseChangeEvent();
             }
+        };
+        // After a step the selection is the range; the next step of the same
+        // drag only touches the rows between the two ranges, unless the rows
+        // or the selection changed meanwhile (then the whole pass runs).
+        DragSelectionRecord& last = mDragSelection;
+        const bool incremental = last.valid && LastDragCell != Pair{} && last.count == count &&
+                                 last.selectionCount == ds->SelectionCount() &&
+                                 ds->RowID(last.lo) == last.loID && ds->RowID(last.hi) == last.hiID;
+        if (incremental) {
+            for (i64 r = last.lo; r <= last.hi && r < lo; ++r)
+                deselect(r);
+            for (i64 r = std::max(last.lo, hi + 1); r <= last.hi; ++r)
+                deselect(r);
+            for (i64 r = std::max<i64>(lo, 0); r <= hi && r < count; ++r) {
+                if (r >= last.lo && r <= last.hi)
+                    r = last.hi; // selected by the last step
+                else
+                    select(r);
+            }
+        } else {
+            // Rows outside the range lose their selection, the rows before the
+            // press included; the outside is walked by index when it holds
+            // fewer rows than the selection does.
+            const i64 outside = std::max<i64>(0, std::min(lo, count)) +
+                                std::max<i64>(0, count - std::max<i64>(hi + 1, 0));
+            if (outside <= ds->SelectionCount()) {
+                for (i64 r = 0; r < lo && r < count; ++r)
+                    deselect(r);
+                for (i64 r = std::max<i64>(hi + 1, 0); r < count; ++r)
+                    deselect(r);
+            } else {
+                for (const i64 r : ds->SelectedRows(false))
+                    if (r < lo || r > hi) deselect(r);
+            }
+            for (i64 r = std::max<i64>(lo, 0); r <= hi && r < count; ++r)
+                select(r);
         }
+        if (EngineClosed()) return;
+        const i64 firstRow = std::max<i64>(lo, 0);
+        const i64 lastRow = std::min(hi, ds->Count() - 1);
+        last = DragSelectionRecord{
+            firstRow <= lastRow, firstRow,          lastRow, ds->Count(), ds->SelectionCount(),
+            ds->RowID(firstRow), ds->RowID(lastRow)};
         update();
         LastDragCell = cell;
         set_FocusedCell(Pair{});

@@ -48,7 +48,7 @@ QImage DataViewInternals::AddShadow(const QImage& picture, i64 size, bool top, b
         const int factor = std::max(1, imvaro::toIntSaturating(blur / kFullResolutionBlur));
         const QImage small =
             factor > 1 ? p.scaled(std::max(1, p.width() / factor), std::max(1, p.height() / factor),
-                                  Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                  Qt::IgnoreAspectRatio, Qt::FastTransformation)
                        : p;
         int margin = 0;
         const QImage silhouette = imvaro::ui::shadowSilhouette(

@@ -144,7 +144,9 @@ void DataViewInternals::MouseExit() {
         const Pair gone = MousingCell;
         raise(events.CellMouseExit, gone.Left, gone.Right);
         MousingCell = Pair{};
-        if (!EngineClosed() && gone.Left >= 0) iInvalidateRow(gone.Left);
+        // Only a group row's picture shows the hover (its hide/show text);
+        // any other row keeps its pictures.
+        if (!EngineClosed() && gone.Left >= 0 && iRowIsGroup(gone.Left)) iInvalidateRow(gone.Left);
     }
     raise(events.MouseExit);
     if (EngineClosed()) return;

@@ -235,6 +235,10 @@ TEST_F(Drags, RowDragSelectionFollowsThePointerFromTheAnchor) {
     dragTo(within);
     EXPECT_EQ(selectedRows(), (std::set<i64>{3, 4, 5}));
     EXPECT_EQ(grid->LastDragCell.Left, 5);
+    // A row selected meanwhile (by the owner, say) is outside the range too.
+    source()->set_Selected(9, true);
+    dragTo(cellPoint(4));
+    EXPECT_EQ(selectedRows(), (std::set<i64>{3, 4}));
     release(within);
 }
 
