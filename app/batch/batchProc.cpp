@@ -10,6 +10,7 @@
 #include "app/shell/MenuBar1.h"
 #include "app/shell/MenuRouting.h"
 #include "app/shell/WindowFit.h"
+#include "kit/grid/interaction/CellEdit.h"
 #include "platform/core/numeric.h"
 
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
@@ -247,10 +249,7 @@ void batchProc::setupConnections() {
         return LBFiles_CellTextPaint(g, row, column, x, y, width);
     };
     // The grid's own edit commands, while it has the focus.
-    imvaro::MenuHandlerTable::of(LBFiles).AddMenuHandler(QStringLiteral("EditSelectAll"), [this] {
-        LBFiles->SelectAll();
-        return true;
-    });
+    bindGridEditCommands(LBFiles);
     PresetsMenu->events.Open = [this] { PresetsMenu_Open(); };
     PresetsMenu->events.RefreshNeeded = [this](const QVariantMap& preset) {
         PresetsMenu_RefreshNeeded(preset);
@@ -306,7 +305,26 @@ bool batchProc::SelectDestination() {
     return !DestinationFolder.isNull();
 }
 
+void batchProc::bindGridEditCommands(QObject* level) {
+    // The grid's commands act on its open editor's text too, so its fields
+    // take them before their own built-in commands.
+    imvaro::MenuHandlerTable& table = imvaro::MenuHandlerTable::of(level);
+    QPointer<DataView> grid(LBFiles);
+    const auto bind = [&table, grid](const char* name, bool (DataView::*command)()) {
+        table.AddMenuHandler(QString::fromLatin1(name),
+                             [grid, command] { return grid && (grid.data()->*command)(); });
+    };
+    bind("EditCopy", &DataView::EditCopy_Action);
+    bind("EditCut", &DataView::EditCut_Action);
+    bind("EditPaste", &DataView::EditPaste_Action);
+    bind("EditSelectAll", &DataView::EditSelectAll_Action);
+}
+
 void batchProc::LBFiles_Open() {
+    if (LBFiles->Edit) {
+        bindGridEditCommands(LBFiles->Edit->TextField1());
+        bindGridEditCommands(LBFiles->Edit->TextArea1());
+    }
     // Nothing is translucent here: the grid answers false and draws as it is.
     LBFiles->enableVibrancy(false, false, 0, DataView::NSVisualEffectMaterials::Light);
 }

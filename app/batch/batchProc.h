@@ -82,6 +82,8 @@ public:
     void Event_Open();
     void Event_Resizing();
     void LBFiles_Open();
+    // Binds the grid's Copy, Cut, Paste and Select All at this level of the menu routing.
+    void bindGridEditCommands(QObject* level);
     // Refuses a drag that carries no local file: the list takes files and
     // folders only.
     bool LBFiles_DragOver(std::int64_t row, std::int64_t column, const QMimeData* obj,

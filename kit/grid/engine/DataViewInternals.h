@@ -29,6 +29,7 @@
 //   cell overlaps
 //   sort driver
 //   life-cycle events
+//   help tags
 //   data source binding
 //   column widths
 //   layout rectangles and hit geometry
@@ -50,19 +51,26 @@
 //   hierarchy, group and widget cells
 //   heading
 //   scrolling layer paint: locked columns, folder animation, grid lines, focus ring
-//   stand-ins for later steps: rendering
 //   clipboard, printing, PDF and XML
 //   scrolling layer paint
 //   pointer and keyboard input
+//   heading press, release and commits
 //   cell search and navigation
 //   drag start
+//   the edited cell
 //   editing cycle
 //   date picker glue
+//   cell focus and edit entry
+//   pop-up and date cells
+//   press-and-hold and hover
+//   the hit tracker
+//   widget hit tests
+//   drags, drag pictures, Edit menu, hover, wheel and context menus
 //   input hooks (the canvas's per-level events)
 //   events (the owner's table)
 //   canvas hooks (protected virtual overrides)
 //   life-cycle events (the canvas's hooks)
-//   state (grouped as the engine's concerns are)
+//   state
 #pragma once
 
 #include "kit/canvas/TamrinScrollingCanvas.h"
@@ -194,11 +202,6 @@ public:
     // available width of -1 the control's width.
     i64 EffectiveRowHeight(i64 row, bool measure, const std::vector<i64>& columnList = {},
                            const std::vector<i64>& widthList = {}, i64 availableWidth = -1);
-
-    // ===== stand-ins for later steps (engine/DataViewInternals_standins.cpp)
-    // Members of the layout, properties and editing steps that the main road
-    // already calls; each does what its callers need today and its own step
-    // completes it.
 
     // ===== addressing
     // The engine's cell key (CellKey.h): display row in the low half, data-source
@@ -593,10 +596,7 @@ public:
     // the top edge, at once; a scroll already there asks for nothing.
     void snapToRowTop();
 
-    // ===== stand-ins for later steps: rows and geometry
-    // (engine/DataViewInternals_rowstandins.cpp) What the rows, their geometry
-    // and their values need of later steps' members; each does what its
-    // callers need today and its own step completes it.
+    // ===== help tags
     // The control's tool tip, shown as plain text whatever it holds; set
     // only when it changes (interaction/DataViewInternals_helptags.cpp).
     void SetHelpTag(const QString& text);
@@ -1396,15 +1396,6 @@ public:
     void drawFocusRing(QPainter& g, const ScrollPaintPass& p);
     void drawEditorSnapshot(QPainter& g, const ScrollPaintPass& p);
 
-    // ===== stand-ins for later steps: rendering
-    // (render/DataViewInternals_renderstandins.cpp) Members of the layout,
-    // property, editing, pointer and clipboard steps the rendering calls;
-    // each does the least the rendering needs and its own step completes it.
-    // (Find_ColumnIsVisible is under "cell search and navigation".)
-    // picture over a drop shadow: margins size / 2 left, size right,
-    // size / 3 above and 0.7 size below, as asked.
-    QImage AddShadow(const QImage& picture, i64 size, bool top, bool bottom, bool left, bool right);
-
     // ===== clipboard, printing, PDF and XML
     // (output/DataViewInternals_selectiontext.cpp, _paste.cpp, _printing.cpp,
     // _pdf.cpp, _xml.cpp; the pure rules are output/ClipboardRules.h and
@@ -1479,11 +1470,6 @@ public:
     i64 mpdf_pageHeight = 0;
     // The tallest and widest page a PDF reader is sure to open, in points.
     static constexpr i64 kMaxPdfPageSide = 14400;
-
-    // ===== rendering stand-ins
-    // Members of later steps that the rendering calls today, each the least it
-    // needs (render/DataViewInternals_cellbackground.cpp, _cellcontent.cpp,
-    // _rowsegment.cpp, _scrollpaint.cpp); their own steps complete them.
 
     // ===== scrolling layer paint
     // (render/DataViewInternals_scrollpaint.cpp) The canvas's paint hooks: the
@@ -1619,7 +1605,7 @@ public:
     // the drop does, once the dropped rows are in.
     virtual bool doRaiseDragAccepted(const QMimeData* item, DataViewInternals* target, i64 action,
                                      bool& move);
-    // (The drag's text is SelectionAsText, a rendering stand-in for now.)
+    // (The drag's text is SelectionAsText, under "clipboard, printing, PDF and XML".)
     // A drop of this grid's own drag landed on it while the drag ran.
     bool mDropLandedHere = false;
 
@@ -1756,11 +1742,62 @@ public:
     // Whether control sits somewhere inside the grid (not the grid itself).
     bool isChild(const QWidget* control) const;
 
-    // ===== stand-ins for later steps: input
-    // (interaction/DataViewInternals_input_standins.cpp) Members the press,
-    // keys and drop call that later steps own; each does the least its
-    // callers need, and its own step completes it.
-    // (The selection members are under "selection".)
+    // ===== drags, drag pictures, Edit menu, hover, wheel and context menus
+    // (interaction/DataViewInternals_drags.cpp, _dragshadow.cpp, _editmenu.cpp,
+    // _hover.cpp; the rules are interaction/DragRules.h)
+    // The targets the columns slide to (ColumnDragNewPositions) once column
+    // ColumnDraggingIndex stands at ColumnDragNewIndex.
+    void Calculate_ColDragNewPos();
+    // picture at (left margin, top margin) of a larger transparent picture,
+    // over a blurred black shadow (opacity 0.6) that shows only where the
+    // picture does not cover it; margins size / 2 left, size right, size / 3
+    // above and 0.7 size below, per side asked for. picture is not changed.
+    QImage AddShadow(const QImage& picture, i64 size, bool top, bool bottom, bool left, bool right);
+    // The Edit menu's commands on the grid: true when handled. The owner's
+    // EditCopyHandler, EditCutHandler and EditPasteHandler come first; while
+    // an edit is open Copy, Cut and Paste work on the editor's text, and
+    // Select All selects the editor's text while it shows.
+    bool EditCopy_Action();
+    bool EditCut_Action();
+    bool EditPaste_Action(); // true whenever anything was pasted
+    bool EditSelectAll_Action();
+    // The row identifier of CMCell's row at the context click (0: none, as
+    // for virtual rows, whose index stands): the action resolves the row by
+    // it and drops the act when the row is gone.
+    std::int64_t CMCellRowID = 0;
+    // The range a row drag selection left selected at its last step (rows,
+    // identifiers at its ends, counts), so that the next step of the same
+    // drag touches only the rows between the two ranges.
+    struct DragSelectionRecord {
+        bool valid = false;
+        i64 lo = -1;
+        i64 hi = -1;
+        i64 count = -1;
+        i64 selectionCount = -1;
+        i64 loID = 0;
+        i64 hiID = 0;
+    };
+    DragSelectionRecord mDragSelection;
+    // Clears every drop mark a rows drag-over left (insertion point, drop
+    // parent, placeholder row and picture) and redraws.
+    void clearDropFeedback();
+
+protected:
+    bool EdgeScroll(i64 x, i64 y) override; // true keeps the canvas from scrolling
+    bool MouseMoveScrollingLayer(double x, double y) override;
+    void MouseExit() override;
+    bool MouseWheelOverlayLayer(i64 x, i64 y, i64 deltaX, i64 deltaY) override;
+    bool MouseWheelScrollingLayer(double x, double y, double& deltaX, double& deltaY) override;
+    bool ConstructContextualMenuScrollingLayer(QMenu& base, i64 x, i64 y) override;
+    bool ContextualMenuActionScrollingLayer(QAction* hitItem) override;
+    void dragLeaveEvent(QDragLeaveEvent* e) override;     // the drop marks go
+    void contextMenuEvent(QContextMenuEvent* e) override; // the hover timer stops first
+
+private:
+    // The drag's branches (each answers true when it ended the drag event).
+    bool columnDragStep(double x);
+    void inListRowDrag(double x, double y);
+    void dragSelection(double x, double y);
 
 protected:
     // ===== input hooks (the canvas's per-level events)
@@ -1787,7 +1824,7 @@ protected:
     void DropObjectOverlayLayer(const QMimeData* obj, i64 action) override;
     // Scrolling level (content points): the grid's own behaviour.
     bool MouseDownScrollingLayer(double x, double y) override;
-    void MouseDragScrollingLayer(double x, double y) override; // stand-in
+    void MouseDragScrollingLayer(double x, double y) override;
     void MouseUpScrollingLayer(double x, double y) override;
     bool DragOverScrollingLayer(double x, double y, const QMimeData* obj, i64 action) override;
     void DropObjectScrollingLayer(const QMimeData* obj, i64 action) override;

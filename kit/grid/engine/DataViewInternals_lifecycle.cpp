@@ -246,6 +246,4 @@ void DataViewInternals::ZoomChanged() {
     raise(events.ZoomChanged);
 }
 
-// ===== stand-ins for later steps
-
 } // namespace TamrinDataView::Internal

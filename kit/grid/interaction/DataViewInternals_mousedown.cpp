@@ -2,7 +2,8 @@
 // press takes, then the cell zone (the owner's CellClick, cell widgets, pop-up
 // and date cells, group rows, the selection rules, the hold timer). The press
 // in the heading band is MouseDownInHeading; the selection rules themselves
-// are SelectionRules.h; drags and the release come after (stand-ins for now).
+// are SelectionRules.h; the drag and the release are _drags.cpp and
+// _release.cpp.
 //
 // Call flow
 //   canvas DoMouseDown -> MouseDown (owner) -> MouseDownOverlayLayer (false)

@@ -98,6 +98,10 @@ bool DataViewInternals::focusNextPrevChild(bool next) {
 
 void DataViewInternals::mousePressEvent(QMouseEvent* e) {
     ModifierScope scope(mEventModifiers, e->modifiers());
+    // A contextual press never reaches the grid's own press, which stops the
+    // hover timer: a menu must not open the editor under it.
+    if (e->button() == Qt::RightButton && HoveringTimer)
+        HoveringTimer->set_Mode(TimerTMN::kModeOff);
     TamrinScrollingCanvas::mousePressEvent(e);
 }
 

@@ -2,8 +2,6 @@
 // content, through the owner's CellBackgroundPaint, the live selection colour
 // or the colour its caller chose. The caller picks that colour
 // (_rowsegment.cpp); the colour scheme itself is filled in engine/.
-// Also the stand-ins of later steps that choose the focus test and the list
-// colours.
 #include "kit/grid/engine/DataViewInternals.h"
 #include "kit/grid/render/PainterState.h"
 
@@ -64,7 +62,5 @@ void DataViewInternals::Render_CellBG(QPainter& g, i64 x, i64 row, i64 column, i
                       double(rowHeight) * mBackingScale / double(WinScale)),
                fill);
 }
-
-// ----- stand-ins: the colour property and editing steps complete these.
 
 } // namespace TamrinDataView::Internal

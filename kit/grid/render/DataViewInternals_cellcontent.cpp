@@ -4,7 +4,7 @@
 // is _cellbackground.cpp; the text itself is drawn by DrawString. The tree
 // column (_hierarchy.cpp), group headings (_groupheading.cpp) and the cells
 // with widgets, pictures and containers (_cellwidgets.cpp) are steps it calls
-// with its working values. Also the stand-ins of the text appearance getters.
+// with its working values.
 #include "kit/grid/engine/DataViewInternals.h"
 #include "kit/grid/interaction/CellContainer.h"
 #include "kit/grid/render/PainterState.h"
@@ -263,7 +263,5 @@ void DataViewInternals::mFillRoundRect(QPainter& g, i64 x, i64 y, i64 w, i64 h, 
                       double(arcHeight) / 2.0);
     g.restore();
 }
-
-// ----- stand-ins: the heading and text appearance step completes these.
 
 } // namespace TamrinDataView::Internal

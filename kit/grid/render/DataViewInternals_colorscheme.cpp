@@ -1,7 +1,6 @@
 // The engine's colour scheme: rebuilding it from the control's palette and
 // applying it (canvas background, scroll bars, text font, grid-line colours),
-// the reaction to a palette change, and the stand-in for the text-font
-// property it sets. The scheme's keys are ColorScheme.h; the grid-line
+// the reaction to a palette change. The scheme's keys are ColorScheme.h; the grid-line
 // colour properties are _gridlines.cpp.
 #include "kit/grid/engine/DataViewInternals.h"
 #include "kit/grid/render/ColorScheme.h"

@@ -211,6 +211,4 @@ bool DataViewInternals::PaintScrollers(QPainter& /*g*/) {
     return false;
 }
 
-// ----- stand-in: the layout geometry step completes it.
-
 } // namespace TamrinDataView::Internal

@@ -6,8 +6,11 @@
 // drawn, and the re-centred button group.
 #include "app/shell/MenuRouting.h"
 #include "kit/canvas/CanvasInputRules.h"
+#include "kit/grid/interaction/CellEdit.h"
 #include "tests/app/batch/batch_window_fixture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPainter>
 #include <unistd.h>
 
@@ -263,6 +266,26 @@ TEST_F(BatchWindowTest, ClicksSelectRowsAndBackspaceRemovesThem) {
     key(window, Qt::Key_Backspace);
     EXPECT_EQ(window->LBFiles->ListCount(), 0);
     EXPECT_FALSE(window->PBProcess->isEnabled());
+}
+
+// Copy, Cut, Paste and Select All reach the grid through the window's menu
+// routing, on the grid and on its editor's fields (before their own commands).
+TEST_F(BatchWindowTest, TheEditMenuReachesTheGridAndItsEditor) {
+    batchProc* window = openWindow();
+    dropFiles(window, {writePicture("in/a.jpg"), writePicture("in/b.jpg")});
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    window->LBFiles->ClearSelections();
+    window->LBFiles->set_Selected(1, true);
+    EXPECT_TRUE(imvaro::MenuRouting::dispatch("EditCopy", std::vector<QObject*>{window->LBFiles}));
+    EXPECT_NE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    ASSERT_TRUE(window->LBFiles->Edit);
+    for (QObject* field : {static_cast<QObject*>(window->LBFiles->Edit->TextField1()),
+                           static_cast<QObject*>(window->LBFiles->Edit->TextArea1())}) {
+        const imvaro::MenuHandlerTable* table = imvaro::MenuHandlerTable::find(field);
+        ASSERT_TRUE(table);
+        for (const char* name : {"EditCopy", "EditCut", "EditPaste", "EditSelectAll"})
+            EXPECT_TRUE(table->handler(QString::fromLatin1(name))) << name;
+    }
 }
 
 // The message as the grid draws it: red, right-aligned 10 points before the
