@@ -25,6 +25,18 @@ constexpr imvaro::ColorValue kShadowColor = 0x66000000u;
 // a blur of every pixel. Past this radius (pixels) the silhouette shrinks.
 constexpr double kFullResolutionBlur = 2.5;
 
+// The picture's outline: opaque black wherever it has any ink.
+QImage outlineOf(const QImage& premultiplied) {
+    QImage outline(premultiplied.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < premultiplied.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(premultiplied.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(outline.scanLine(y));
+        for (int x = 0; x < premultiplied.width(); ++x)
+            out[x] = qAlpha(in[x]) != 0 ? 0xFF000000u : 0u;
+    }
+    return outline;
+}
+
 } // namespace
 
 QImage DataViewInternals::AddShadow(const QImage& picture, i64 size, bool top, bool bottom,
@@ -63,10 +75,11 @@ QImage DataViewInternals::AddShadow(const QImage& picture, i64 size, bool top, b
                     silhouette);
         g.restore();
     }
-    // Under the picture the shadow keeps alpha x (1 - the picture's alpha),
-    // so a translucent part shows what lies behind, not the shadow.
+    // No shadow under any pixel of the picture, translucent ones included:
+    // the cut is the picture's outline made opaque, so a faded part shows
+    // what lies behind it and nothing of the shadow.
     g.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-    g.drawImage(at, p);
+    g.drawImage(at, outlineOf(p));
     g.setCompositionMode(QPainter::CompositionMode_SourceOver);
     g.drawImage(at, p);
     return out;

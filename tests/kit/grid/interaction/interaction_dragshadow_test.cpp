@@ -108,15 +108,13 @@ TEST_F(Shadow, AFadingPictureShowsNoShadowThroughItsTransparentPart) {
     // Inside p, where it is clear, nothing of the shadow shows.
     for (int x = 10; x < 50; ++x)
         EXPECT_LE(alphaAt(out, 5 + x, 99), 2) << x;
-    // Where it is translucent the shadow keeps alpha x (1 - the picture's
-    // alpha) under it: out = a + shadow (1 - a)^2, not a + shadow (1 - a).
+    // Where it is translucent no shadow shows through it: the picture's own
+    // alpha, where the shadow would show.
     int margin = 0;
     const QImage ref = imvaro::ui::shadowSilhouette(p, 5.0, imvaro::toQColor(0x66000000u), &margin);
     for (const int y : {40, 55, 70}) {
-        const double a = double(qAlpha(p.pixel(30, y))) / 255.0;
-        const double shadow = double(qAlpha(ref.pixel(30 + margin, y + margin))) / 255.0;
-        const double expected = a + shadow * (1.0 - a) * (1.0 - a);
-        EXPECT_NEAR(double(alphaAt(out, 5 + 30, y)) / 255.0, expected, 0.02) << y;
+        EXPECT_GT(qAlpha(ref.pixel(30 + margin, y + margin)), 20) << y;
+        EXPECT_EQ(alphaAt(out, 5 + 30, y), qAlpha(p.pixel(30, y))) << y;
     }
 }
 

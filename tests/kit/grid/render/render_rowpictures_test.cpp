@@ -79,12 +79,9 @@ TEST_F(RowPictures, DraggedRowsLeaveTheirGapUnderAShadow) {
     EXPECT_EQ(grid->DraggingRowsImage.width(), kWindowWidth * 2);
     grid->Render_DraggingRows(true);
     EXPECT_EQ(grid->DraggingRowsImage.width(), kWindowWidth * 2 + 15 + 30);
-    // An opaque row pixel keeps three quarters of its opacity; under it the
-    // shadow is cut to a quarter of its alpha (0.6 at most), drawn under a
-    // quarter of the picture's transparency: 192 + 0.6 x 255 / 16 at most.
-    const int alpha = qAlpha(grid->DraggingRowsImage.pixel(15 + 100, 10 + 66));
-    EXPECT_GE(alpha, 192);
-    EXPECT_LE(alpha, 202);
+    // An opaque row pixel keeps three quarters of its opacity, and no
+    // shadow shows through the translucent picture.
+    EXPECT_EQ(qAlpha(grid->DraggingRowsImage.pixel(15 + 100, 10 + 66)), 192);
 }
 
 TEST_F(RowPictures, DraggedRowsShowUnselectedAndEndSelected) {
