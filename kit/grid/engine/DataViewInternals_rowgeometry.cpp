@@ -126,9 +126,9 @@ i64 DataViewInternals::iRowFromXY(i64 x, i64 y, bool translate) {
 i64 DataViewInternals::RowHeightBase(i64 row, bool countDragHidden) {
     DataSource* source = mDataSource.get();
     if (!source) return 0;
-    // The model's flag asks the other way round: true leaves out the rows
-    // hidden only for a drag.
-    if (source->RowHidden(row, !countDragHidden)) return 0;
+    // The flag goes to the model as it is: true counts the rows hidden only
+    // for a drag as shown (the dragged rows' picture measures them so).
+    if (source->RowHidden(row, countDragHidden)) return 0;
     return iRowHeight(row);
 }
 

@@ -121,10 +121,12 @@ TEST_F(EngineRowGeometry, ARowPickedUpForADragCountsAsHiddenOnlyWhenAsked) {
     fill(6, 1);
     source()->pickUpRow(2);
     ASSERT_TRUE(source()->RowHidden(2, false));
-    EXPECT_EQ(grid->RowHeightBase(2, false), 20); // its place is kept
-    EXPECT_EQ(grid->RowHeightBase(2, true), 0);
+    // Lifted, the row leaves the list (the rows below close up); only the
+    // dragged rows' picture, asking with true, measures it as shown.
+    EXPECT_EQ(grid->RowHeightBase(2, false), 0);
+    EXPECT_EQ(grid->RowHeightBase(2, true), 20);
     grid->reset_rowtops(0);
-    EXPECT_EQ(grid->RowTop(3), 60);
+    EXPECT_EQ(grid->RowTop(3), 40);
 }
 
 TEST_F(EngineRowGeometry, DeletingAllRowsOfAVirtualCountKeepsItsHeight) {

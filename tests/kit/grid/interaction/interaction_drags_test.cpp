@@ -335,3 +335,35 @@ TEST_F(Drags, LeavingWithoutADropClearsTheDropMarks) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace inputtest;
+
+class PickUp : public PointerFixture {};
+
+TEST_F(PickUp, LiftedRowsLeaveTheListAndTheirGapOpensWhereTheyWouldLand) {
+    batchConfiguration();
+    grid->mEnableDragReorder = true;
+    open(12, 2);
+    grid->set_iSelected(3, true);
+    grid->set_iSelected(4, true);
+    settle();
+    const i64 h = grid->iRowHeight(5);
+    press(cellPoint(3));
+    for (int i = 1; i <= 6; ++i)
+        dragTo(cellPoint(3) + QPoint(10, i * 12));
+    ASSERT_TRUE(grid->DragReordering);
+    EXPECT_EQ(grid->RowTop(5), 3 * h) << "the rows below close up";
+    EXPECT_EQ(grid->DraggingRowsImageSpace, 2 * h) << "the gap is the two rows'";
+    EXPECT_FALSE(grid->DraggingRowsImage.isNull());
+    release(cellPoint(3) + QPoint(10, 72));
+    settle();
+    std::vector<QString> order;
+    for (i64 r = 0; r < source()->Count(); ++r)
+        order.push_back(source()->CellText(r, 0));
+    EXPECT_EQ(order[3], "r5c0") << "moved down";
+    EXPECT_EQ(grid->RowTop(11), 11 * h) << "every row shown again";
+}
+
+} // namespace
