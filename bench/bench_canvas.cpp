@@ -6,6 +6,7 @@
 // animation.
 // The canvas runs offscreen; its content is a grid of cells painted by a
 // handler of fixed cost per cell.
+#include "bench/bench_main.h"
 #include "kit/canvas/CanvasRegions.h"
 #include "kit/canvas/TamrinScrollingCanvas.h"
 #include "platform/core/numeric.h"
@@ -211,10 +212,5 @@ BENCHMARK(BM_FrameLoopCpuDuringAnimation)
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return imvarobench::runWithWidgets(argc, argv);
 }

@@ -3,6 +3,7 @@
 // column spans and tall cells, and one arrow step down over 100,000 hidden
 // rows. Goals: the hit test within 2 µs at 100 columns whatever the row
 // count; the step within 2 ms.
+#include "bench/bench_main.h"
 #include "kit/grid/engine/DataViewInternals.h"
 
 #include <QApplication>
@@ -100,10 +101,5 @@ BENCHMARK(BM_DownOverHiddenRows)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return imvarobench::runWithWidgets(argc, argv);
 }

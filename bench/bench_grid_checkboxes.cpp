@@ -3,6 +3,7 @@
 // check-all box. The state spreads to every child, the folder and its parent
 // are summed again and the heading box once from every row, so the time
 // should grow with the number of rows, not with its square.
+#include "bench/bench_main.h"
 #include "kit/grid/engine/DataViewInternals.h"
 
 #include <QApplication>
@@ -64,10 +65,5 @@ BENCHMARK(BM_CheckFolderUnderHeadingBox)
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return imvarobench::runWithWidgets(argc, argv);
 }

@@ -2,6 +2,7 @@
 // 1,000,000 rows: every row whose box differs is set, raises CellAction and
 // is marked for redraw (goal: under 300 ms a press). Each round alternates
 // between unchecking and checking all.
+#include "bench/bench_main.h"
 #include "kit/grid/engine/DataViewInternals.h"
 
 #include <QApplication>
@@ -56,10 +57,5 @@ BENCHMARK(BM_CheckAllBoxPress)->Arg(1000000)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return imvarobench::runWithWidgets(argc, argv);
 }

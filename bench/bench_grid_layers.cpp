@@ -5,6 +5,7 @@
 // size, capped), and the heading segment and column pictures.
 // The grid runs offscreen in a window of its own; a frame is the canvas's
 // paint of the whole view into a picture of the view's size.
+#include "bench/bench_main.h"
 #include "kit/grid/engine/DataViewInternals.h"
 #include "platform/core/numeric.h"
 
@@ -204,12 +205,8 @@ BENCHMARK(BM_ColumnPicture)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    gDragFixtures.clear();
-    gHeadingFixture.reset();
-    return 0;
+    return imvarobench::runWithWidgets(argc, argv, [] {
+        gDragFixtures.clear();
+        gHeadingFixture.reset();
+    });
 }

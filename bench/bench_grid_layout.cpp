@@ -4,6 +4,7 @@
 // of a heading edge among 200 columns, and the press on an edge that makes
 // the copy of the rows in view from 1,000,000 rows.
 // The grid runs offscreen in a window of its own.
+#include "bench/bench_main.h"
 #include "kit/grid/engine/DataViewInternals.h"
 
 #include <QApplication>
@@ -99,10 +100,5 @@ BENCHMARK(BM_EdgePressWithTheRowCopy)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return imvarobench::runWithWidgets(argc, argv);
 }

@@ -3,6 +3,7 @@
 // of every other row of 100,000, the printed height of 100,000 rows with all
 // text measured, and a 10,000-row PDF of letter pages (one view refresh at
 // its end). The grid runs offscreen in a window of its own.
+#include "bench/bench_main.h"
 #include "kit/grid/engine/DataViewInternals.h"
 #include "kit/grid/output/PDF_Info_TMN.h"
 #include "platform/files/FolderItem.h"
@@ -144,10 +145,5 @@ BENCHMARK(BM_PdfTenThousandRows)->Unit(benchmark::kMillisecond)->Iterations(2);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return imvarobench::runWithWidgets(argc, argv);
 }

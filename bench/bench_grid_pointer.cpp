@@ -4,6 +4,7 @@
 // 100 columns at 10,000 and 1,000,000 rows (goal: within 50 µs whatever the
 // row count), and the drag pictures' shadow at 1000 x 4000 pixels (goal:
 // within 40 ms).
+#include "bench/bench_main.h"
 #include "kit/grid/engine/DataViewInternals.h"
 
 #include <QApplication>
@@ -140,10 +141,5 @@ BENCHMARK(BM_AddShadow)->Arg(10)->Arg(15)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return imvarobench::runWithWidgets(argc, argv);
 }

@@ -4,6 +4,7 @@
 // cached column pictures at 1920 x 1080 (goal 4 ms), and a column-resize step in which one column's
 // width changed (only that column and the star column after it are rendered again). The grid runs
 // offscreen in a window of its own.
+#include "bench/bench_main.h"
 #include "kit/grid/engine/DataViewInternals.h"
 #include "kit/grid/render/GridLineRules.h"
 
@@ -158,10 +159,5 @@ BENCHMARK(BM_ResizeStep)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return imvarobench::runWithWidgets(argc, argv);
 }

@@ -5,6 +5,7 @@
 // memory the row cache holds when full.
 // The grid runs offscreen in a window of its own; a frame is the canvas's
 // paint of the whole view into a picture of the view's size.
+#include "bench/bench_main.h"
 #include "kit/grid/engine/DataViewInternals.h"
 #include "platform/core/numeric.h"
 
@@ -204,10 +205,5 @@ BENCHMARK(BM_RowCacheMemory)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMi
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return imvarobench::runWithWidgets(argc, argv);
 }

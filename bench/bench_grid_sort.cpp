@@ -9,6 +9,7 @@
 // rows in random order cost about n^2 / 4 exchanges and as many owner calls
 // (10,000 rows: 25 million). It suits the small lists an owner compares by
 // hand; large ones sort by column.
+#include "bench/bench_main.h"
 #include "kit/grid/engine/DataViewInternals.h"
 
 #include <QApplication>
@@ -172,10 +173,5 @@ BENCHMARK(BM_ZoomChanged)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return imvarobench::runWithWidgets(argc, argv);
 }

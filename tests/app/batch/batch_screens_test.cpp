@@ -9,6 +9,7 @@
 //     test_app --gtest_filter='Palettes/BatchScreens*'   (one command line)
 // Under xcb the whole screen is saved too (xwd), with the box over the window.
 #include "tests/app/batch/batch_window_fixture.h"
+#include "tests/support/palettes.h"
 
 #include <QDir>
 #include <QFont>
@@ -19,6 +20,8 @@
 #include <optional>
 
 namespace {
+
+using imvarotest::darkPalette;
 
 using imvaro::FolderItem;
 
@@ -47,22 +50,6 @@ protected:
         BatchWindowTest::TearDown();
         QApplication::setPalette(mPalette);
         QApplication::setFont(mFont);
-    }
-
-    static QPalette darkPalette() {
-        QPalette p;
-        p.setColor(QPalette::Window, QColor(45, 45, 48));
-        p.setColor(QPalette::WindowText, QColor(230, 230, 230));
-        p.setColor(QPalette::Base, QColor(30, 30, 32));
-        p.setColor(QPalette::AlternateBase, QColor(40, 40, 44));
-        p.setColor(QPalette::Text, QColor(230, 230, 230));
-        p.setColor(QPalette::Button, QColor(60, 60, 64));
-        p.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-        p.setColor(QPalette::Highlight, QColor(38, 90, 170));
-        p.setColor(QPalette::HighlightedText, Qt::white);
-        p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 120));
-        p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
-        return p;
     }
 
     void save(const QImage& image, const QString& name) const {

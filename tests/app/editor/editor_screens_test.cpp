@@ -10,6 +10,7 @@
 #include "app/shell/BuiltinPictures.h"
 #include "app/shell/statuswindow.h"
 #include "tests/app/editor/editor_fixture.h"
+#include "tests/support/palettes.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -20,6 +21,8 @@
 #include <mutex>
 
 namespace {
+
+using imvarotest::darkPalette;
 
 using imvaro::FolderItem;
 
@@ -37,21 +40,6 @@ protected:
         if (mShots.isEmpty()) return;
         EditorTest::TearDown();
         QApplication::setPalette(mPalette);
-    }
-
-    static QPalette darkPalette() {
-        QPalette p;
-        p.setColor(QPalette::Window, QColor(45, 45, 48));
-        p.setColor(QPalette::WindowText, QColor(230, 230, 230));
-        p.setColor(QPalette::Base, QColor(30, 30, 32));
-        p.setColor(QPalette::Text, QColor(230, 230, 230));
-        p.setColor(QPalette::Button, QColor(60, 60, 64));
-        p.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-        p.setColor(QPalette::Highlight, QColor(38, 90, 170));
-        p.setColor(QPalette::HighlightedText, Qt::white);
-        p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 120));
-        p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
-        return p;
     }
 
     // A photograph-like picture: a sky, a sun, hills, at a brightness.

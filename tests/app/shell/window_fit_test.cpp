@@ -14,6 +14,7 @@
 #include "app/shell/WindowFit.h"
 #include "app/shell/statuswindow.h"
 #include "tests/app/shell/shell_fixture.h"
+#include "tests/support/palettes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,19 +35,7 @@ namespace {
 using imvaro::WindowFit::insideRoom;
 using imvaro::WindowFit::staggered;
 
-QPalette darkPalette() {
-    QPalette p;
-    p.setColor(QPalette::Window, QColor(45, 45, 48));
-    p.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    p.setColor(QPalette::Base, QColor(30, 30, 32));
-    p.setColor(QPalette::Text, QColor(235, 235, 235));
-    p.setColor(QPalette::Button, QColor(60, 60, 64));
-    p.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-    p.setColor(QPalette::Highlight, QColor(38, 90, 170));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 120));
-    return p;
-}
+using imvarotest::darkPalette;
 
 int widestLine(const QFontMetrics& metrics, const QString& text) {
     int widest = 0;

@@ -15,6 +15,7 @@
 #include "app/shell/Toolbar1.h"
 #include "app/shell/statuswindow.h"
 #include "tests/app/shell/shell_fixture.h"
+#include "tests/support/palettes.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -26,6 +27,8 @@
 #include <QTimer>
 
 namespace {
+
+using imvarotest::darkPalette;
 
 class WindowShots : public ShellTest {
 protected:
@@ -44,23 +47,6 @@ protected:
         QApplication::setStyle(mStyle);
         QApplication::setPalette(mPalette);
         QApplication::setFont(mFont);
-    }
-
-    static QPalette darkPalette() {
-        QPalette p;
-        p.setColor(QPalette::Window, QColor(45, 45, 48));
-        p.setColor(QPalette::WindowText, QColor(230, 230, 230));
-        p.setColor(QPalette::Base, QColor(30, 30, 32));
-        p.setColor(QPalette::AlternateBase, QColor(40, 40, 44));
-        p.setColor(QPalette::Text, QColor(230, 230, 230));
-        p.setColor(QPalette::Button, QColor(60, 60, 64));
-        p.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-        p.setColor(QPalette::Highlight, QColor(38, 90, 170));
-        p.setColor(QPalette::HighlightedText, Qt::white);
-        p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 120));
-        p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
-        p.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 120));
-        return p;
     }
 
     // Lets the window manager map and draw, without a fixed sleep: events

@@ -6,6 +6,7 @@
 #include "kit/grid/interaction/CellEdit.h"
 #include "kit/grid/interaction/TamrinDatePicker.h"
 #include "tests/kit/grid/engine/EngineFixture.h"
+#include "tests/support/palettes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,19 +25,7 @@ using TamrinDataView::Pair;
 using TamrinDataView::TamrinDatePicker;
 using TamrinDataView::Variant;
 
-QPalette darkPalette() {
-    QPalette p = QApplication::style()->standardPalette();
-    p.setColor(QPalette::Window, QColor(45, 45, 48));
-    p.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    p.setColor(QPalette::Base, QColor(30, 30, 32));
-    p.setColor(QPalette::AlternateBase, QColor(42, 42, 46));
-    p.setColor(QPalette::Text, QColor(230, 230, 230));
-    p.setColor(QPalette::Highlight, QColor(38, 79, 120));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::Button, QColor(53, 53, 56));
-    p.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-    return p;
-}
+using imvarotest::darkPalette;
 
 struct Look {
     const char* name;

@@ -5,6 +5,7 @@
 // fault would show (the heading's fill follows the palette across the locked
 // part); with IMVARO_SHOT_DIR set the pictures are saved there to be looked at.
 #include "tests/kit/grid/engine/EngineFixture.h"
+#include "tests/support/palettes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,23 +24,7 @@ using TamrinDataView::CellTypeProgress;
 constexpr int kWidth = 560;
 constexpr int kHeight = 320;
 
-QPalette darkPalette() {
-    QPalette p = QApplication::style()->standardPalette();
-    p.setColor(QPalette::Window, QColor(45, 45, 48));
-    p.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    p.setColor(QPalette::Base, QColor(30, 30, 32));
-    p.setColor(QPalette::AlternateBase, QColor(42, 42, 46));
-    p.setColor(QPalette::Text, QColor(230, 230, 230));
-    p.setColor(QPalette::Highlight, QColor(38, 79, 120));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::Button, QColor(53, 53, 56));
-    p.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-    p.setColor(QPalette::Light, QColor(75, 75, 80));
-    p.setColor(QPalette::Midlight, QColor(62, 62, 66));
-    p.setColor(QPalette::Mid, QColor(40, 40, 43));
-    p.setColor(QPalette::Dark, QColor(25, 25, 27));
-    return p;
-}
+using imvarotest::darkPalette;
 
 struct Look {
     const char* name;
