@@ -25,18 +25,6 @@ constexpr imvaro::ColorValue kShadowColor = 0x66000000u;
 // a blur of every pixel. Past this radius (pixels) the silhouette shrinks.
 constexpr double kFullResolutionBlur = 2.5;
 
-// The picture's outline: opaque black wherever it has any ink.
-QImage outlineOf(const QImage& premultiplied) {
-    QImage outline(premultiplied.size(), QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < premultiplied.height(); ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(premultiplied.constScanLine(y));
-        auto* out = reinterpret_cast<QRgb*>(outline.scanLine(y));
-        for (int x = 0; x < premultiplied.width(); ++x)
-            out[x] = qAlpha(in[x]) != 0 ? 0xFF000000u : 0u;
-    }
-    return outline;
-}
-
 } // namespace
 
 QImage DataViewInternals::AddShadow(const QImage& picture, i64 size, bool top, bool bottom,
@@ -75,13 +63,20 @@ QImage DataViewInternals::AddShadow(const QImage& picture, i64 size, bool top, b
                     silhouette);
         g.restore();
     }
+    g.end();
     // No shadow under any pixel of the picture, translucent ones included:
-    // the cut is the picture's outline made opaque, so a faded part shows
-    // what lies behind it and nothing of the shadow.
-    g.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-    g.drawImage(at, outlineOf(p));
-    g.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    g.drawImage(at, p);
+    // wherever the picture has ink it replaces what lies there, so a faded
+    // part shows what lies behind it and nothing of the shadow.
+    const int intoTop = int(std::min<i64>(m.top, out.height()));
+    const int intoLeft = int(std::min<i64>(m.left, out.width()));
+    const int rows = std::min(p.height(), out.height() - intoTop);
+    const int columns = std::min(p.width(), out.width() - intoLeft);
+    for (int y = 0; y < rows; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(p.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(out.scanLine(y + intoTop)) + intoLeft;
+        for (int x = 0; x < columns; ++x)
+            if (qAlpha(in[x]) != 0) to[x] = in[x];
+    }
     return out;
 }
 
