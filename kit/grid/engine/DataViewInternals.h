@@ -78,6 +78,7 @@
 #include "kit/grid/engine/DeferredPass.h"
 #include "kit/grid/engine/LifecycleResets.h"
 #include "kit/grid/engine/SpanMaps.h"
+#include "kit/grid/engine/TextMeasure.h"
 #include "kit/grid/model/DataSource.h"
 #include "kit/grid/model/DataSourceHost.h"
 #include "kit/grid/model/FlatMap.h"
@@ -790,6 +791,12 @@ public:
                                  bool italic, i64 size);
     i64 Calculate_CellTextFittingRange(const QString& text, i64 a, i64 b, const QString& fontName,
                                        bool bold, bool italic, i64 size); // always 0
+
+    // ===== one-line text heights
+    // (engine/DataViewInternals_textmeasure.cpp) Each font's one-line height,
+    // so a text that certainly fits one line is not laid out; kept by the
+    // font itself, so a font that changes is a new entry.
+    OneLineTextHeights mOneLineTextHeights;
 
     // ===== colour properties
     // (engine/DataViewInternals_colorproperties.cpp) While UsesSystemHeaders

@@ -90,7 +90,7 @@ i64 DataViewInternals::Calculate_CellTextHeight(const QString& text, i64 width,
     if (!laid) return kUnmeasurable;
     // The wrapped drawing's font, in the same units.
     const QFont font = TextFontFor(nullptr, fontName, bold, italic, double(size));
-    return wrappedTextHeight(*laid, double(width), font);
+    return mOneLineTextHeights.height(*laid, double(width), font);
 }
 
 i64 DataViewInternals::Calculate_CellTextFittingRange(const QString& /*text*/, i64 /*a*/, i64 /*b*/,

@@ -436,7 +436,11 @@ private:
     // everything stored under them; fromRows false keeps the identifiers in
     // Rows (virtual mode).
     void removeRowsWithSubtrees(const std::vector<std::uint32_t>& roots, bool fromRows);
-    void purgeRow(std::uint32_t id, bool fromRows);
+    // What removal clears of the rows ids (doomed holds the same
+    // identifiers): key by key for a few rows, one sweep of each store for
+    // many.
+    void purgeRows(const std::vector<std::uint32_t>& ids, const FlatSet<std::uint32_t>& doomed,
+                   bool fromRows);
     // A reused identifier after the counter wrapped must not inherit what a
     // removed row left in the stores that removal does not purge.
     void purgeLeftovers(std::uint32_t id);

@@ -200,40 +200,84 @@ std::vector<std::uint32_t> DataSource::InsertRows(std::int64_t row, const QStrin
 
 // ---- Removing, clearing, swapping -----------------------------------------------
 
-void DataSource::purgeRow(std::uint32_t id, bool fromRows) {
+namespace {
+// A store is swept once instead of probed key by key when the keys to go
+// reach a quarter of its slots: a sweep reads the table in order, the
+// probes land anywhere in it.
+constexpr std::size_t kSweepShare = 4;
+
+template <typename Map, typename Doomed, typename EachKey>
+void purgeStore(Map& store, std::size_t keyCount, const Doomed& doomed, const EachKey& eachKey) {
+    if (store.empty()) return;
+    if (keyCount * kSweepShare >= store.capacity())
+        store.eraseIf(doomed);
+    else
+        eachKey([&store](auto key) { store.erase(key); });
+}
+} // namespace
+
+void DataSource::purgeRows(const std::vector<std::uint32_t>& ids,
+                           const FlatSet<std::uint32_t>& doomed, bool fromRows) {
     const std::int64_t columns = ColumnCount();
-    for (std::int64_t column = 0; column < columns; ++column) {
-        const std::uint64_t key = Make_cellKey(id, column);
-        dCellFormats.erase(key);
-        dCellBorderColorsBottom.erase(key);
-        dCellBorderColorsTop.erase(key);
-        dCellBorderColorsLeft.erase(key);
-        dCellBorderColorsRight.erase(key);
-        dCellBordersBottom.erase(key);
-        dCellBordersTop.erase(key);
-        dCellBordersLeft.erase(key);
-        dCellBordersRight.erase(key);
-        dCellStates.erase(key);
-        dCellTags.erase(key);
-        dCellPictures.erase(key);
-        dCellHelpTags.erase(key);
-        dCellTypes.erase(key);
-        dCellVals.erase(key);
-        dCellHeights.erase(key);
-        dSelectedCells.erase(key);
-    }
-    dRowTags.erase(id);
-    dRowPictures.erase(id);
-    dSelectedRows.erase(id);
-    dFolderRows.erase(id);
-    dShowHideRows.erase(id);
-    dRowsWithCellHeight.erase(id);
-    RemoveFromParent(id);
+    // Only the keys of the present columns go, as a key-by-key removal
+    // would make them.
+    FlatSet<std::uint32_t> columnIDs;
+    for (std::int64_t column = 0; column < columns; ++column)
+        columnIDs.insert(std::uint32_t(Make_cellKey(0, column) >> 32));
+    const auto cellDoomed = [&](std::uint64_t key) {
+        return doomed.contains(std::uint32_t(key)) && columnIDs.contains(std::uint32_t(key >> 32));
+    };
+    const auto eachCell = [&](const auto& erase) {
+        for (const std::uint32_t id : ids)
+            for (std::int64_t column = 0; column < columns; ++column)
+                erase(Make_cellKey(id, column));
+    };
+    const std::size_t cellKeys = columns > 0 ? ids.size() * std::size_t(columns) : 0;
+    const auto purgeCells = [&](auto& store) {
+        if (cellKeys > 0) purgeStore(store, cellKeys, cellDoomed, eachCell);
+    };
+    purgeCells(dCellFormats);
+    purgeCells(dCellBorderColorsBottom);
+    purgeCells(dCellBorderColorsTop);
+    purgeCells(dCellBorderColorsLeft);
+    purgeCells(dCellBorderColorsRight);
+    purgeCells(dCellBordersBottom);
+    purgeCells(dCellBordersTop);
+    purgeCells(dCellBordersLeft);
+    purgeCells(dCellBordersRight);
+    purgeCells(dCellStates);
+    purgeCells(dCellTags);
+    purgeCells(dCellPictures);
+    purgeCells(dCellHelpTags);
+    purgeCells(dCellTypes);
+    purgeCells(dCellVals);
+    purgeCells(dCellHeights);
+    purgeCells(dSelectedCells);
+
+    const auto rowDoomed = [&](std::uint32_t key) { return doomed.contains(key); };
+    const auto eachRow = [&](const auto& erase) {
+        for (const std::uint32_t id : ids)
+            erase(id);
+    };
+    const auto purgeRowStore = [&](auto& store) {
+        purgeStore(store, ids.size(), rowDoomed, eachRow);
+    };
+    purgeRowStore(dRowTags);
+    purgeRowStore(dRowPictures);
+    purgeRowStore(dSelectedRows);
+    purgeRowStore(dFolderRows);
+    purgeRowStore(dShowHideRows);
+    purgeRowStore(dRowsWithCellHeight);
+    if (!dRowParents.empty())
+        for (const std::uint32_t id : ids)
+            RemoveFromParent(id);
     if (fromRows) {
         // A hidden row is not in the total, so it takes nothing out of it.
-        if (mcount < 0 && !dRowsHidden.contains(id)) addToTotal(-ownHeight(id));
-        dRowHeights.erase(id);
-        dIDReverseLookup.erase(id);
+        if (mcount < 0)
+            for (const std::uint32_t id : ids)
+                if (!dRowsHidden.contains(id)) addToTotal(-ownHeight(id));
+        purgeRowStore(dRowHeights);
+        purgeRowStore(dIDReverseLookup);
     }
 }
 
@@ -270,8 +314,7 @@ void DataSource::removeRowsWithSubtrees(const std::vector<std::uint32_t>& roots,
     }
     if (doomed.empty()) return;
     const std::int64_t singleIndex = doomed.size() == 1 ? RowByID(doomed.front()) : -1;
-    for (const std::uint32_t id : doomed)
-        purgeRow(id, fromRows);
+    purgeRows(doomed, seen, fromRows);
     if (!fromRows) return;
     if (singleIndex >= 0)
         Rows.erase(Rows.begin() + std::ptrdiff_t(singleIndex));

@@ -179,6 +179,41 @@ public:
         return true;
     }
 
+    // Removes every entry whose key doomed(key) accepts, in one sweep of the
+    // table instead of a probe per key; answers how many went. The holes are
+    // closed in place afterwards: from a slot that was free before, each
+    // entry in probe order moves to the first free slot from its home, so
+    // every lookup still finds its key and nothing is allocated.
+    template <typename Pred> std::size_t eraseIf(const Pred& doomed) {
+        if (mSize == 0) return 0;
+        K* k = keys();
+        // Below 7/8 load there is always a free slot; no run crosses it.
+        std::size_t start = 0;
+        while (k[start] != kEmptyKey)
+            ++start;
+        std::size_t gone = 0;
+        for (std::size_t slot = 0; slot < mCapacity; ++slot) {
+            if (k[slot] == kEmptyKey || !doomed(k[slot])) continue;
+            destroyAt(slot);
+            ++gone;
+        }
+        if (gone == 0) return 0;
+        mSize -= std::uint32_t(gone);
+        std::size_t slot = start;
+        for (std::size_t n = 1; n < mCapacity; ++n) {
+            slot = next(slot);
+            if (k[slot] == kEmptyKey) continue;
+            std::size_t target = home(k[slot]);
+            while (target != slot && k[target] != kEmptyKey)
+                target = next(target);
+            if (target == slot) continue;
+            k[target] = k[slot];
+            if constexpr (!kIsSet) new (valuePtr(target)) V(std::move(valueAt(slot)));
+            destroyAt(slot);
+        }
+        return gone;
+    }
+
     // Empties the map and gives its memory back.
     void clear() { release(); }
 

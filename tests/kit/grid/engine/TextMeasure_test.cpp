@@ -1,10 +1,13 @@
 // The wrapped text height: one line, line breaks of every kind, wrapping at
-// words and inside a word too long for a line, and widths of nothing.
+// words and inside a word too long for a line, and widths of nothing; the
+// one-line shortcut against the full layout.
 #include "kit/grid/engine/TextMeasure.h"
 
 #include <QFontMetricsF>
+#include <QStringList>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
 using TamrinDataView::Internal::wrappedTextHeight;
 
@@ -52,4 +55,57 @@ TEST(TextMeasure, WrapsAtTheWidth) {
         previous = h;
     }
     EXPECT_GT(wrappedTextHeight(word, 100, f), 2 * line);
+}
+
+// The one-line shortcut answers what the layout answers, near the width
+// where a text stops fitting too, and steps aside for whatever it cannot
+// vouch for (other scripts, tabs, line breaks, texts too wide).
+TEST(TextMeasure, TheOneLineShortcutMatchesTheLayout) {
+    using TamrinDataView::Internal::OneLineTextHeights;
+    std::vector<QFont> fonts;
+    for (int pixels : {9, 15, 22}) {
+        for (const char* family : {"", "Serif", "Monospace"}) {
+            QFont f;
+            if (*family) f.setFamily(QString::fromLatin1(family));
+            f.setPixelSize(pixels);
+            fonts.push_back(f);
+            f.setBold(true);
+            fonts.push_back(f);
+            f.setItalic(true);
+            fonts.push_back(f);
+        }
+    }
+    const QStringList texts = {QString(),
+                               QStringLiteral("cell 123.4"),
+                               QStringLiteral("   "),
+                               QStringLiteral("trailing  "),
+                               QStringLiteral("a b c d e f g h"),
+                               QStringLiteral("WWWWWWWWWWWWWWWW"),
+                               QStringLiteral("tab\there"),
+                               QStringLiteral("two\nlines"),
+                               QString::fromUtf16(u"na\u00efve"),
+                               QString::fromUtf16(u"\u65e5\u672c\u8a9e"),
+                               QString::fromUtf16(u"emoji \U0001F600"),
+                               QStringLiteral("AV To kerning pairs")};
+    OneLineTextHeights heights;
+    int shortcuts = 0;
+    for (const QFont& font : fonts) {
+        for (const QString& text : texts) {
+            const double natural = QFontMetricsF(font).horizontalAdvance(text);
+            for (double w :
+                 {-5.0, 0.0, 1.0, 20.0, natural - 1.0, natural - 0.25, natural, natural + 0.25,
+                  natural + 0.99, natural + 1.0, natural + 1.5, natural + 3.0, 1000.0}) {
+                const std::int64_t expected = wrappedTextHeight(text, w, font);
+                EXPECT_EQ(heights.height(text, w, font), expected)
+                    << text.toStdString() << " at " << w << " in " << font.toString().toStdString();
+                if (heights.oneLine(text, w, font)) ++shortcuts;
+            }
+        }
+        EXPECT_FALSE(heights.oneLine(QStringLiteral("two\nlines"), 1000, font));
+        EXPECT_FALSE(heights.oneLine(QString::fromUtf16(u"\u65e5\u672c"), 1000, font));
+    }
+    EXPECT_GT(shortcuts, 0) << "plain texts that fit take the shortcut";
+    EXPECT_LE(heights.fontCount(), OneLineTextHeights::kMaxFonts);
+    heights.clear();
+    EXPECT_EQ(heights.fontCount(), 0);
 }

@@ -270,3 +270,85 @@ TEST(DataSourceRows, SwappingMovesEveryAttributeWithItsRow) {
     EXPECT_TRUE(ds.CellBold(1, 1));
     EXPECT_EQ(ds.RowByID(1), 1);
 }
+
+namespace {
+// A table of 40 rows of three columns with something in every store a
+// removal clears, five of its rows with two children each.
+void fillEveryStore(DataSource& ds) {
+    fillTable(ds, 3, 40);
+    for (std::int64_t r = 0; r < 40; ++r) {
+        ds.set_RowTag(r, Variant(r));
+        if (r % 3 == 0) ds.set_Selected(r, true);
+        if (r % 4 == 0) ds.set_RowHeight(r, 30 + r);
+        if (r % 5 == 0) ds.set_isFolder(r, true);
+        if (r % 7 == 0) ds.set_RowPicture(r, QImage(2, 2, QImage::Format_ARGB32));
+        for (std::int64_t c = 0; c < 3; ++c) {
+            if ((r + c) % 2 == 0) ds.set_CellBold(r, c, true);
+            if ((r + c) % 3 == 0) {
+                ds.set_CellBorderTop(r, c, 1);
+                ds.set_CellBorderColorRight(r, c, imvaro::ColorValue(0xFF0000));
+            }
+            if ((r + c) % 4 == 0) ds.set_CellHeight(r, c, 50);
+            if ((r + c) % 5 == 0) ds.set_Selected(r, c, true);
+            if (c == 1) ds.set_CellTag(r, c, Variant(QStringLiteral("t%1").arg(r)));
+            if (c == 2) ds.set_CellType(r, c, 2);
+            if (c == 2) ds.set_CellState(r, c, r % 3);
+            if (r % 6 == 0) ds.set_CellHelpTag(r, c, QStringLiteral("h"));
+        }
+    }
+    ds.set_RowHidden(9, true);
+    for (std::int64_t parent : {0, 1, 10, 11, 20})
+        for (int k = 0; k < 2; ++k)
+            ds.AddChildRow(parent, Variant(QStringLiteral("child")));
+}
+
+// What a row shows of every store, and the stores' sizes.
+std::vector<std::string> picture(const DataSource& ds) {
+    std::vector<std::string> out;
+    for (std::int64_t r = 0; r < ds.Count(); ++r) {
+        std::string line =
+            std::to_string(ds.RowID(r)) + " h" + std::to_string(ds.RowHeight(r)) +
+            (ds.Selected(r) ? " sel" : "") + " tag" + ds.RowTag(r).toString().toStdString() +
+            " parent" + std::to_string(ds.RowParent(r)) + " depth" + std::to_string(ds.RowDepth(r));
+        for (std::int64_t c = 0; c < ds.ColumnCount(); ++c)
+            line += " | " + ds.CellText(r, c).toStdString() + (ds.CellBold(r, c) ? " b" : "") +
+                    " s" + std::to_string(ds.CellState(r, c)) + " ch" +
+                    std::to_string(ds.CellHeight(r, c)) + (ds.Selected(r, c) ? " sel" : "");
+        out.push_back(line);
+    }
+    out.push_back("total " + std::to_string(ds.TotalRowsHeight()));
+    out.push_back("selected " + std::to_string(ds.SelectedRows(false).size()) + " cells " +
+                  std::to_string(ds.SelectedCells().size()));
+    for (const std::size_t size : DataSourceInspector::purgedStoreSizes(ds))
+        out.push_back("store " + std::to_string(size));
+    return out;
+}
+} // namespace
+
+// Removing many rows at once sweeps the stores instead of probing them key
+// by key; either way the result is that of removing the rows one by one
+// from the last.
+TEST(DataSourceRows, RemovingRowsAtOnceMatchesRemovingThemOneByOne) {
+    const std::vector<std::vector<std::int64_t>> cases = {
+        {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32, 34, 36, 38},
+        {3, 17},
+        {39, 1, 9, 22, 5, 6, 7, 8, 30, 31, 32, 33, 34, 35, 36, 37, 38, 2},
+    };
+    for (const auto& rows : cases) {
+        DataSource bulk, single;
+        bulk.iHierarchical = single.iHierarchical = true;
+        fillEveryStore(bulk);
+        fillEveryStore(single);
+        ASSERT_EQ(picture(bulk), picture(single));
+        bulk.RemoveRows(rows);
+        std::vector<std::int64_t> sorted = rows;
+        std::sort(sorted.rbegin(), sorted.rend());
+        for (const std::int64_t row : sorted)
+            single.RemoveRow(row);
+        EXPECT_EQ(picture(bulk), picture(single)) << rows.size() << " rows";
+        // New rows get fresh identifiers and none of the old attributes.
+        bulk.AddRow(QStringLiteral("new"));
+        single.AddRow(QStringLiteral("new"));
+        EXPECT_EQ(picture(bulk), picture(single));
+    }
+}

@@ -1,5 +1,6 @@
 // The open-addressing store under every sparse attribute: checked against
-// std::unordered_map over random work, with keys that crowd one probe run.
+// std::unordered_map over random work (sweeps included), with keys that
+// crowd one probe run.
 #include "kit/grid/model/FlatMap.h"
 
 #include <QString>
@@ -18,6 +19,15 @@ template <typename K> void runAgainstOracle(std::uint64_t keyRange, K (*makeKey)
     std::mt19937_64 random(7);
     for (int step = 0; step < 40000; ++step) {
         const K key = makeKey(random() % keyRange);
+        if (step % 997 == 996) {
+            // A sweep of about a third of the entries, then lookups go on.
+            const std::uint64_t mod = 2 + random() % 3, rest = random() % mod;
+            const auto doomed = [&](K k) { return (std::uint64_t(k) >> 3 ^ k) % mod == rest; };
+            std::size_t expected = 0;
+            for (auto it = oracle.begin(); it != oracle.end();)
+                it = doomed(it->first) ? (++expected, oracle.erase(it)) : std::next(it);
+            ASSERT_EQ(map.eraseIf(doomed), expected);
+        }
         switch (random() % 4) {
         case 0:
         case 1:

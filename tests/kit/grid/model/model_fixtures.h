@@ -50,6 +50,37 @@ struct DataSourceInspector {
         return ds.dRowParents.contains(id);
     }
     static std::int64_t nextColumnID(const DataSource& ds) { return ds.NextColumnID; }
+    // The sizes of every store a row's removal clears, and of the hierarchy's.
+    static std::vector<std::size_t> purgedStoreSizes(const DataSource& ds) {
+        return {ds.dCellFormats.size(),
+                ds.dCellBorderColorsBottom.size(),
+                ds.dCellBorderColorsTop.size(),
+                ds.dCellBorderColorsLeft.size(),
+                ds.dCellBorderColorsRight.size(),
+                ds.dCellBordersBottom.size(),
+                ds.dCellBordersTop.size(),
+                ds.dCellBordersLeft.size(),
+                ds.dCellBordersRight.size(),
+                ds.dCellStates.size(),
+                ds.dCellTags.size(),
+                ds.dCellPictures.size(),
+                ds.dCellHelpTags.size(),
+                ds.dCellTypes.size(),
+                ds.dCellVals.size(),
+                ds.dCellHeights.size(),
+                ds.dSelectedCells.size(),
+                ds.dRowTags.size(),
+                ds.dRowPictures.size(),
+                ds.dSelectedRows.size(),
+                ds.dFolderRows.size(),
+                ds.dShowHideRows.size(),
+                ds.dRowsWithCellHeight.size(),
+                ds.dRowHeights.size(),
+                ds.dRowParents.size(),
+                ds.dRowDepths.size(),
+                ds.dRowChildren.size(),
+                ds.dRowsHidden.size()};
+    }
 };
 
 } // namespace TamrinDataView::Internal
