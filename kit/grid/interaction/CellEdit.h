@@ -42,6 +42,15 @@ inline constexpr int kCellEditInset = 3;
 
 // ---- The text control in use ------------------------------------------------
 
+// The events of either text control, set by the editor that holds it.
+struct TextEditEvents {
+    std::function<bool()> HandlePaste;
+    // Keys before the control sees them, Tab and Backtab included; true consumes.
+    std::function<bool(QKeyEvent& e)> KeyDown;
+    std::function<void()> GotFocus;
+    std::function<void()> LostFocus;
+};
+
 // What the grid and its owner reach of either text control: the text, the
 // selection, alignment, font and size, and the focus. Sizes are in logical
 // pixels (a widget's units at scale 1), as the grid's text sizes are.
@@ -80,13 +89,7 @@ public:
     // pasting text from the clipboard); false when the clipboard holds none.
     bool EditPaste_Action();
 
-    struct Events {
-        std::function<bool()> HandlePaste;
-        // Keys before the control sees them, Tab and Backtab included; true consumes.
-        std::function<bool(QKeyEvent& e)> KeyDown;
-        std::function<void()> GotFocus;
-        std::function<void()> LostFocus;
-    } events;
+    TextEditEvents events;
 
     QWidget* widget() override { return this; }
     QString Text() const override { return text(); }
@@ -122,12 +125,7 @@ public:
 
     bool EditPaste_Action();
 
-    struct Events {
-        std::function<bool()> HandlePaste;
-        std::function<bool(QKeyEvent& e)> KeyDown;
-        std::function<void()> GotFocus;
-        std::function<void()> LostFocus;
-    } events;
+    TextEditEvents events;
 
     // The height of the laid-out text at the area's present width, in
     // points; chromeHeight is what the frame and document margins add.

@@ -8,6 +8,7 @@
 #include "app/dialogs/PresetMenu.h"
 #include "app/shell/Preferences.h"
 #include "tests/app/batch/batch_fixture.h"
+#include "tests/kit/grid/GridSettle.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -54,17 +55,7 @@ protected:
     }
 
     // Runs the loop until none of the grid's deferred passes waits.
-    static bool settleGrid(batchProc* window) {
-        TamrinDataView::DataView* g = window->LBFiles;
-        return QTest::qWaitFor(
-            [g] {
-                for (TimerTMN* t : {g->AddRowCompleteTimer.get(), g->AddColumnCompleteTimer.get(),
-                                    g->ChangeTimer.get(), g->RowInvalidateTimer.get()})
-                    if (t && t->Mode() != TimerTMN::kModeOff) return false;
-                return true;
-            },
-            5000);
-    }
+    static bool settleGrid(batchProc* window) { return gridtest::settleGrid(*window->LBFiles); }
 
     // The URL a file manager puts on a drag: the path's bytes percent-encoded.
     static QUrl urlOf(const QByteArray& nativePath) {

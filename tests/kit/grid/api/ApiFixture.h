@@ -6,6 +6,7 @@
 #pragma once
 
 #include "kit/grid/api/DataView.h"
+#include "tests/kit/grid/GridSettle.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -114,17 +115,7 @@ protected:
     }
 
     // Runs the event loop until none of the engine's deferred timers waits.
-    bool settle(int timeoutMs = 5000) {
-        return waitFor(
-            [this] {
-                for (TimerTMN* t :
-                     {view->AddRowCompleteTimer.get(), view->AddColumnCompleteTimer.get(),
-                      view->ChangeTimer.get(), view->RowInvalidateTimer.get()})
-                    if (t && t->Mode() != TimerTMN::kModeOff) return false;
-                return true;
-            },
-            timeoutMs);
-    }
+    bool settle(int timeoutMs = 5000) { return gridtest::settleGrid(*view, timeoutMs); }
 
     // One paint of the scrolling layer at zoom 1, origin (0, 0).
     void paintLayer() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "kit/grid/engine/DataViewInternals.h"
+#include "tests/kit/grid/GridSettle.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -104,17 +105,7 @@ protected:
     }
 
     // Runs the event loop until none of the engine's deferred timers waits.
-    bool settle(int timeoutMs = 5000) {
-        return waitFor(
-            [this] {
-                for (TimerTMN* t :
-                     {grid->AddRowCompleteTimer.get(), grid->AddColumnCompleteTimer.get(),
-                      grid->ChangeTimer.get(), grid->RowInvalidateTimer.get()})
-                    if (t && t->Mode() != TimerTMN::kModeOff) return false;
-                return true;
-            },
-            timeoutMs);
-    }
+    bool settle(int timeoutMs = 5000) { return gridtest::settleGrid(*grid, timeoutMs); }
 
     std::unique_ptr<QWidget> window;
     EngineProbe* grid = nullptr;

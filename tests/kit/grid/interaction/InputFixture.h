@@ -6,6 +6,7 @@
 #pragma once
 
 #include "kit/grid/engine/DataViewInternals.h"
+#include "tests/kit/grid/GridSettle.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -101,17 +102,7 @@ protected:
     }
 
     // Runs the event loop until none of the engine's deferred timers waits.
-    bool settle() {
-        return QTest::qWaitFor(
-            [this] {
-                for (TimerTMN* t :
-                     {grid->AddRowCompleteTimer.get(), grid->AddColumnCompleteTimer.get(),
-                      grid->ChangeTimer.get(), grid->RowInvalidateTimer.get()})
-                    if (t && t->Mode() != TimerTMN::kModeOff) return false;
-                return true;
-            },
-            5000);
-    }
+    bool settle() { return gridtest::settleGrid(*grid); }
 
     // The middle of a cell in the grid's own coordinates (unscrolled, unzoomed).
     QPoint cellPoint(i64 row, i64 column = 0) {

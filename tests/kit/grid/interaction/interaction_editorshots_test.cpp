@@ -5,6 +5,7 @@
 // there to be looked at.
 #include "kit/grid/interaction/CellEdit.h"
 #include "kit/grid/interaction/TamrinDatePicker.h"
+#include "tests/kit/grid/GridSettle.h"
 #include "tests/kit/grid/engine/EngineFixture.h"
 #include "tests/support/palettes.h"
 
@@ -70,14 +71,7 @@ protected:
         QApplication::setPalette(QApplication::style()->standardPalette());
     }
     void settle() {
-        EXPECT_TRUE(QTest::qWaitFor(
-            [this] {
-                for (TimerTMN* t : {grid->AddRowCompleteTimer.get(), grid->ChangeTimer.get(),
-                                    grid->RowInvalidateTimer.get()})
-                    if (t->Mode() != TimerTMN::kModeOff) return false;
-                return true;
-            },
-            5000));
+        EXPECT_TRUE(gridtest::settleGrid(*grid, 5000));
         QTest::qWait(30); // the canvas's refresh frames
     }
     void save(const QImage& picture, const char* step) {

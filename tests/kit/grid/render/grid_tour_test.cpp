@@ -4,6 +4,7 @@
 // light and a dark palette and a larger application font. Checked by pixels where a
 // fault would show (the heading's fill follows the palette across the locked
 // part); with IMVARO_SHOT_DIR set the pictures are saved there to be looked at.
+#include "tests/kit/grid/GridSettle.h"
 #include "tests/kit/grid/engine/EngineFixture.h"
 #include "tests/support/palettes.h"
 
@@ -83,14 +84,7 @@ protected:
     }
 
     QImage settledPicture(const char* step) {
-        EXPECT_TRUE(QTest::qWaitFor(
-            [this] {
-                for (TimerTMN* t : {grid->AddRowCompleteTimer.get(), grid->ChangeTimer.get(),
-                                    grid->RowInvalidateTimer.get()})
-                    if (t->Mode() != TimerTMN::kModeOff) return false;
-                return true;
-            },
-            5000));
+        EXPECT_TRUE(gridtest::settleGrid(*grid, 5000));
         QTest::qWait(80);
         QImage picture = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QByteArray dir = qgetenv("IMVARO_SHOT_DIR");

@@ -3,6 +3,7 @@
 // selection in the palette's highlight, text in every column, and the same
 // after scrolling to the middle and to the end. With IMVARO_SHOT_DIR set the
 // pictures (light, dark, a larger font) are saved there to be looked at.
+#include "tests/kit/grid/GridSettle.h"
 #include "tests/kit/grid/engine/EngineFixture.h"
 #include "tests/support/palettes.h"
 
@@ -67,14 +68,7 @@ protected:
 
     // The window as the screen shows it once every deferred pass has run.
     QImage settledPicture(const char* step) {
-        EXPECT_TRUE(QTest::qWaitFor(
-            [this] {
-                for (TimerTMN* t : {grid->AddRowCompleteTimer.get(), grid->ChangeTimer.get(),
-                                    grid->RowInvalidateTimer.get()})
-                    if (t->Mode() != TimerTMN::kModeOff) return false;
-                return true;
-            },
-            5000));
+        EXPECT_TRUE(gridtest::settleGrid(*grid, 5000));
         QTest::qWait(50); // the canvas's refresh frames
         QImage picture = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QByteArray dir = qgetenv("IMVARO_SHOT_DIR");
