@@ -351,26 +351,33 @@ template <typename Key> void sortIndexArray(benchmark::State& state, std::vector
     state.SetItemsProcessed(state.iterations() * std::int64_t(keys.size()));
 }
 
-void BM_SortIndexArrayByKeys(benchmark::State& state) {
-    const int column = int(state.range(0));
-    const std::int64_t rows = state.range(1);
-    auto ds = makeSortTable(rows);
+// The column's sort keys in row order, as the column sort gathers them
+// (numbers as they are, texts upper-cased), handed to run.
+template <typename Run>
+void withColumnKeys(DataSource& ds, int column, std::int64_t rows, Run run) {
     if (column == kSortInteger) {
         std::vector<std::int64_t> keys;
         for (std::int64_t r = 0; r < rows; ++r)
-            keys.push_back(*ds->CellValue(r, column).toInt64());
-        sortIndexArray(state, std::move(keys));
+            keys.push_back(*ds.CellValue(r, column).toInt64());
+        run(std::move(keys));
     } else if (column == kSortDouble) {
         std::vector<double> keys;
         for (std::int64_t r = 0; r < rows; ++r)
-            keys.push_back(*ds->CellValue(r, column).toDouble());
-        sortIndexArray(state, std::move(keys));
+            keys.push_back(*ds.CellValue(r, column).toDouble());
+        run(std::move(keys));
     } else {
         std::vector<QString> keys;
         for (std::int64_t r = 0; r < rows; ++r)
-            keys.push_back(ds->CellText(r, column).toUpper());
-        sortIndexArray(state, std::move(keys));
+            keys.push_back(ds.CellText(r, column).toUpper());
+        run(std::move(keys));
     }
+}
+
+void BM_SortIndexArrayByKeys(benchmark::State& state) {
+    const std::int64_t rows = state.range(1);
+    auto ds = makeSortTable(rows);
+    withColumnKeys(*ds, int(state.range(0)), rows,
+                   [&](auto keys) { sortIndexArray(state, std::move(keys)); });
 }
 BENCHMARK(BM_SortIndexArrayByKeys)
     ->ArgsProduct({{kSortInteger, kSortDouble, kSortText}, {100000, 1000000}})
@@ -396,20 +403,10 @@ template <typename Key> void stableSortPlain(benchmark::State& state, std::vecto
 }
 
 void BM_StableSortPlainKeys(benchmark::State& state) {
-    const int column = int(state.range(0));
     const std::int64_t rows = state.range(1);
     auto ds = makeSortTable(rows);
-    if (column == kSortInteger) {
-        std::vector<std::int64_t> keys;
-        for (std::int64_t r = 0; r < rows; ++r)
-            keys.push_back(*ds->CellValue(r, column).toInt64());
-        stableSortPlain(state, std::move(keys));
-    } else {
-        std::vector<QString> keys;
-        for (std::int64_t r = 0; r < rows; ++r)
-            keys.push_back(ds->CellText(r, column).toUpper());
-        stableSortPlain(state, std::move(keys));
-    }
+    withColumnKeys(*ds, int(state.range(0)), rows,
+                   [&](auto keys) { stableSortPlain(state, std::move(keys)); });
 }
 BENCHMARK(BM_StableSortPlainKeys)
     ->ArgsProduct({{kSortInteger, kSortText}, {1000000}})
