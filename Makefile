@@ -3,6 +3,9 @@
 #   make run     build (optimised) and start the application
 #   make test    build with AddressSanitizer + UBSan and run every test,
 #                then run the threaded tests again under ThreadSanitizer
+#                (the dev presets of CMakePresets.json: warnings are errors)
+#   make test-release  build Release with the tests and run them once
+#                (the ci preset: warnings are errors)
 #   make bench   build (optimised) and run the benchmarks
 #   make fuzz    fuzz the grid's XML readers with libFuzzer for FUZZ_SECONDS
 #   make install   build (optimised) and install under PREFIX (DESTDIR honoured)
@@ -12,7 +15,7 @@ PREFIX ?= /usr/local
 
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps run build test test-asan test-tsan bench fuzz install package clean
+.PHONY: deps run build test test-asan test-tsan test-release bench fuzz install package clean
 
 deps:
 	@scripts/install-deps
@@ -27,14 +30,19 @@ run: build
 test: test-tsan test-asan
 
 test-asan: deps
-	cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DIMVARO_SANITIZE=address,undefined
+	cmake --preset dev
 	cmake --build build/asan -j $(JOBS)
 	ctest --test-dir build/asan --output-on-failure -j $(JOBS)
 
 test-tsan: deps
-	cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DIMVARO_SANITIZE=thread
+	cmake --preset dev-tsan
 	cmake --build build/tsan -j $(JOBS)
 	ctest --test-dir build/tsan --output-on-failure -j $(JOBS) -L threads
+
+test-release: deps
+	cmake --preset ci
+	cmake --build build/ci-release -j $(JOBS)
+	ctest --test-dir build/ci-release --output-on-failure -j $(JOBS)
 
 bench: deps
 	@scripts/install-deps --bench
