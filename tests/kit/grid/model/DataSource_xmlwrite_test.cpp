@@ -46,7 +46,7 @@ std::vector<std::string> describe(const DataSource& ds) {
     }
     std::string map = "map";
     for (const std::int64_t entry : ds.ColumnMap())
-        map += " " + std::to_string(entry);
+        map.append(" ").append(std::to_string(entry));
     lines.push_back(map);
     for (std::int64_t r = 0; r < ds.Count(); ++r) {
         const QImage picture = ds.RowPicture(r);
@@ -75,7 +75,7 @@ std::vector<std::string> describe(const DataSource& ds) {
                                std::to_string(ds.CellCheck(r, c));
             if (const FormatDictionaryRef format = ds.CellFormat(r, c))
                 for (const auto& [key, value] : *format)
-                    cell += " " + key.toStdString() + "=" + valueText(value);
+                    cell.append(" ").append(key.toStdString()).append("=").append(valueText(value));
             lines.push_back(cell);
         }
     }
