@@ -255,7 +255,8 @@ public:
     // file and keeps its picture. So the window holds the shown picture, its
     // undo copy and the edited ones, however many entries were shown before.
     void releaseHiddenPictures();
-    // No picture is current any more: preview and labels empty.
+    // No picture is current any more: preview and labels empty, the
+    // selection back at 0 as in a fresh window.
     void clearCurrent();
     // Window keys by the key's character code (Escape, Up, Down, Backspace,
     // which the forward Delete key also gives); true when handled.

@@ -180,7 +180,9 @@ bool Editor::Event_KeyDown(int code) {
         showSelectedRow();
         return true;
     case kDownArrowKey:
-        selected = std::min(last, selected + 1);
+        // Never below 0: in an empty list the selection stays where the next
+        // load's first entry will be.
+        selected = std::max<std::int64_t>(0, std::min(last, selected + 1));
         if (namesEntry(selected)) makeSelectedCurrent(true);
         showSelectedRow();
         return true;
@@ -227,7 +229,9 @@ void Editor::BevelButton1_Action() {
 }
 
 void Editor::clearCurrent() {
-    selected = -1;
+    // The selection of a fresh window: the first entry a later load or paste
+    // adds becomes current. At -1 no load would ever show a picture again.
+    selected = 0;
     UpdateImageList();
     original = QImage();
     scaled = QImage();

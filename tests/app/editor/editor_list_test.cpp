@@ -192,7 +192,7 @@ TEST_F(EditorListTest, RemovingSelectsTheEntryBeforeAndTheLastEmptiesThePreview)
 
     editor->removeSelected();
     editor->removeSelected();
-    EXPECT_EQ(editor->selected, -1);
+    EXPECT_EQ(editor->selected, 0); // where the next load shows its first picture
     EXPECT_TRUE(editor->original.isNull());
     EXPECT_TRUE(editor->compressed().isNull());
     EXPECT_FALSE(editor->Toolbar11->ExportTool->Enabled());
@@ -209,7 +209,7 @@ TEST_F(EditorListTest, ClearAllEmptiesTheListButKeepsTheUndoPicture) {
     ASSERT_FALSE(editor->uncrop.isNull());
     editor->BevelButton1_Action();
     EXPECT_TRUE(editor->images.empty());
-    EXPECT_EQ(editor->selected, -1);
+    EXPECT_EQ(editor->selected, 0);
     EXPECT_TRUE(editor->compressed().isNull());
     EXPECT_FALSE(editor->Toolbar11->EffectTool->Enabled());
     EXPECT_FALSE(editor->uncrop.isNull());
