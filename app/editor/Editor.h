@@ -202,9 +202,9 @@ public:
         bool shown = false;
         std::optional<QDateTime> creationDate;
     };
-    // What a run hands back: the messages of its failures, in list order.
+    // What a run hands back: its failures, in list order.
     struct ExportOutcome {
-        QStringList messages;
+        std::vector<EditorLogic::ExportFailure> failures;
     };
     // The Export All pass, on its worker: exports the jobs in order with the
     // plan, posting progress to the sheet, until the end, the stop key or
@@ -368,7 +368,10 @@ private:
     void showStatusSheet(bool focus);
     // Open and Load Folder once the dialog has answered: queue, sheet, loader.
     void loadChosen(const QString& path, bool focusSheet);
-    void MsgBox(const QString& message);
+    // A message box with the text, and under it the detail; the details
+    // behind its button. The hook, when set, is given the text alone.
+    void MsgBox(const QString& message, const QString& detail = {}, const QString& details = {});
+    void showExportFailures(const std::vector<EditorLogic::ExportFailure>& failures);
     // The end of an Export All run, on this thread.
     void saveall_Finished(const statuswindow::Handles& sheet, const ExportOutcome& outcome);
     // The status sheet a pass fills, noted as the sheet its passes use.
