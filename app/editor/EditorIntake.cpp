@@ -71,8 +71,14 @@ void load(const FolderItem& item, bool top, const std::atomic<bool>& cancel,
             load(child, false, cancel, makeEntry, sink, troubles);
         return;
     }
-    if (!item.isFile()) return;
     using imvaro::picture::ReadTrouble;
+    // What was asked for by its path (the command line, a queued file that
+    // went away) and is not there is named, as an unreadable file is.
+    if (top && !item.exists()) {
+        if (troubles) troubles({item, ReadTrouble::None, false, true});
+        return;
+    }
+    if (!item.isFile()) return;
     const imvaro::picture::ReadTroubleNotes notes;
     Entry entry = makeEntry(item);
     const ReadTrouble trouble = notes.trouble();

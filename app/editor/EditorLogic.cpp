@@ -92,7 +92,9 @@ QString loadTroubleMessage(const std::vector<LoadTrouble>& troubles, int mostLin
         if (t.loaded)
             damaged << t.file.name();
         else
-            notLoaded << t.file.name() + QStringLiteral(": ") + troubleReason(t.trouble);
+            notLoaded << t.file.name() + QStringLiteral(": ") +
+                             (t.missing ? QStringLiteral("no such file or folder")
+                                        : troubleReason(t.trouble));
     }
     const auto listed = [mostLines](const QStringList& lines) {
         QStringList shown = lines.mid(0, mostLines);

@@ -48,7 +48,8 @@ QString loadingLabel(std::int64_t done, std::int64_t total);
 struct LoadTrouble {
     imvaro::FolderItem file;
     imvaro::picture::ReadTrouble trouble = imvaro::picture::ReadTrouble::Damaged;
-    bool loaded = false; // true: damaged, but what could be read was loaded
+    bool loaded = false;  // true: damaged, but what could be read was loaded
+    bool missing = false; // true: nothing is at its path (a typed path, a file gone)
 };
 
 // What a load met, as one plain text: the files not loaded, each with why,
