@@ -310,10 +310,25 @@ void Editor::AddMenuHandlers() {
     bind("FileOpen", &Editor::FileOpen_Action);
     bind("FileSave", &Editor::FileSave_Action);
     bind("FileSaveAll", &Editor::FileSaveAll_Action);
-    bind("ImageBlackandWhite", &Editor::ImageBlackandWhite_Action);
-    bind("ImageInvert", &Editor::ImageInvert_Action);
-    bind("ImageMirrorHorizontal", &Editor::ImageMirrorHorizontal_Action);
-    bind("ImageMirrorVertical", &Editor::ImageMirrorVertical_Action);
+    // The Image menu's items are bound while a picture is shown
+    // (bindImageCommands).
+}
+
+void Editor::bindImageCommands(bool bound) {
+    imvaro::MenuHandlerTable& table = imvaro::MenuHandlerTable::of(this);
+    const std::pair<const char*, bool (Editor::*)()> commands[] = {
+        {"ImageBlackandWhite", &Editor::ImageBlackandWhite_Action},
+        {"ImageInvert", &Editor::ImageInvert_Action},
+        {"ImageMirrorHorizontal", &Editor::ImageMirrorHorizontal_Action},
+        {"ImageMirrorVertical", &Editor::ImageMirrorVertical_Action},
+    };
+    for (const auto& [name, handler] : commands) {
+        const QString item = QString::fromLatin1(name);
+        if (!bound)
+            table.RemoveMenuHandler(item);
+        else if (!table.handler(item))
+            table.AddMenuHandler(item, [this, handler] { return (this->*handler)(); });
+    }
 }
 
 // ---- Opening -----------------------------------------------------------------------------------

@@ -106,7 +106,8 @@ public:
     bool suspendUpdate = false;
 
     // The recompressed preview; setting it enables the six tools that need a
-    // picture exactly when it is one.
+    // picture and the Image menu exactly when it is one; setting none also
+    // drops the crop selection and disables Crop.
     const QImage& compressed() const { return mcompressed; }
     void set_compressed(const QImage& value);
     std::int64_t scale() const { return mscale; }
@@ -339,6 +340,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Binds the Image menu's four handlers, or unbinds them.
+    void bindImageCommands(bool bound);
     // Construction steps, in order.
     void Layout();
     void CreateControls();

@@ -4,7 +4,10 @@
 #include "app/shell/Toolbar1.h"
 #include "tests/app/editor/editor_fixture.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -73,6 +76,35 @@ TEST_F(EditorUserTest, AfterClearAllOrDeletingTheLastPictureTheNextOpenIsShown) 
     QTest::keyClick(editor, Qt::Key_Down);
     open(editor, b);
     expectShown(editor, "b");
+}
+
+TEST_F(EditorUserTest, ClearAllTakesTheCropSelectionAndTheImageMenuWithThePicture) {
+    Editor* editor = frontEditor();
+    open(editor, writePicture("a.jpg", {300, 200}));
+    open(editor, writePicture("b.jpg", {300, 200}));
+    // A drag over the preview selects; Crop comes on.
+    QWidget* preview = editor->Canvas1;
+    const QPoint corner(int(editor->Xoff), int(editor->yoff)); // the picture's, in the preview
+    QTest::mousePress(preview, Qt::LeftButton, {}, corner + QPoint(30, 30));
+    QTest::mouseMove(preview, corner + QPoint(90, 80));
+    QTest::mouseRelease(preview, Qt::LeftButton, {}, corner + QPoint(90, 80));
+    ASSERT_TRUE(editor->Toolbar11->CropTool->Enabled());
+    const auto imageItemsOn = [editor] {
+        // As the user sees it when the menus open.
+        for (QAction* title : editor->menuBar()->actions())
+            emit title->menu()->aboutToShow();
+        return editor->menuBar()->findChild<QAction*>("ImageInvert")->isEnabled();
+    };
+    EXPECT_TRUE(imageItemsOn());
+
+    QTest::mouseClick(editor->BevelButton1, Qt::LeftButton);
+    EXPECT_FALSE(editor->Toolbar11->CropTool->Enabled());
+    EXPECT_FALSE(editor->selectionOverlayRect().has_value());
+    EXPECT_FALSE(imageItemsOn());
+    // The next picture comes without a selection; Crop waits for a drag.
+    open(editor, writePicture("c.jpg", {300, 200}));
+    EXPECT_FALSE(editor->Toolbar11->CropTool->Enabled());
+    EXPECT_TRUE(imageItemsOn());
 }
 
 } // namespace
