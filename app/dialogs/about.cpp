@@ -1,5 +1,5 @@
 // The about window: its labels, the stretched application picture, the
-// version, and the link that opens the maker's home page.
+// version, and the keys that close it.
 #include "app/dialogs/about.h"
 
 #include "app/dialogs/DialogParts.h"
@@ -8,10 +8,10 @@
 #include "app/shell/DesignScale.h"
 #include "app/shell/WindowFit.h"
 
-#include <QDesktopServices>
+#include <QAction>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -22,7 +22,6 @@ constexpr int kPictureSide = 128;
 // Every control keeps its distance to the left and top edges.
 const imvaro::Anchors kPinned = imvaro::Anchor::Left | imvaro::Anchor::Top;
 
-constexpr const char* kMakerHomePage = "https://imvaro.org/";
 constexpr const char* kCredits = "Pictures made ready for the web\nby the Imvaro makers";
 constexpr int kNameFontSize = 32;
 
@@ -61,10 +60,6 @@ about* about::instance() {
     return DialogParts::oneAtATime(window, [] { return new about; });
 }
 
-QUrl about::makerHomePage() {
-    return QUrl(QString::fromLatin1(kMakerHomePage));
-}
-
 about::about()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint) {
@@ -72,6 +67,13 @@ about::about()
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("About Imvaro"));
     setupWidgets();
+    // Escape and Ctrl+W close it, as they close other small windows.
+    auto* closing = new QAction(this);
+    closing->setObjectName(QStringLiteral("closeAbout"));
+    closing->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    closing->setShortcutContext(Qt::WindowShortcut);
+    addAction(closing);
+    connect(closing, &QAction::triggered, this, &QWidget::close);
     StaticText2_Open();
     setFixedSize(
         imvaro::DesignScale::scaled(QSize(kWidth, kHeight), mLayout.scaleToFit(fontMetrics())));
@@ -110,18 +112,11 @@ void about::setupWidgets() {
     StaticText3 = centredLabel(QString::fromLatin1(kCredits), this);
     StaticText3->setWordWrap(true);
     mLayout.add(StaticText3, QRect(160, 94, 200, 34), kPinned);
-    StaticText4 = centredLabel(makerHomePage().toString(), this);
-    QFont link = StaticText4->font();
-    link.setUnderline(true);
-    StaticText4->setFont(link);
-    mLayout.add(StaticText4, QRect(156, 140, 204, 20), kPinned);
-    StaticText4->installEventFilter(this);
 
     DialogParts::nameControls({{Canvas1, "Canvas1"},
                                {StaticText1, "StaticText1"},
                                {StaticText2, "StaticText2"},
-                               {StaticText3, "StaticText3"},
-                               {StaticText4, "StaticText4"}});
+                               {StaticText3, "StaticText3"}});
 }
 
 void about::Show() {
@@ -139,20 +134,4 @@ void about::Canvas1_Paint(QPainter& g) {
 
 void about::StaticText2_Open() {
     StaticText2->setText(QString::fromLatin1(App::ShortVersion));
-}
-
-bool about::StaticText4_MouseDown() {
-    const QUrl page = makerHomePage();
-    // Only a web page is ever handed on, whatever the address says.
-    if (page.isValid() && page.scheme() == QLatin1String("https")) QDesktopServices::openUrl(page);
-    return false;
-}
-
-bool about::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == StaticText4 && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        StaticText4_MouseDown();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }

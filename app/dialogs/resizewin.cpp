@@ -81,7 +81,7 @@ resizewin::resizewin(EditorServices* editor)
               Qt::Sheet | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , opener(editor) {
     setObjectName(QStringLiteral("resizewin"));
-    setWindowTitle(QStringLiteral("Untitled"));
+    setWindowTitle(QStringLiteral("Size Settings"));
     setWindowModality(Qt::WindowModal);
     setupWidgets();
     setupConnections();

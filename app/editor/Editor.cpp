@@ -7,6 +7,7 @@
 #include "app/editor/EditorControls.h"
 #include "app/editor/StopKey.h"
 #include "app/shell/App.h"
+#include "app/shell/DesignScale.h"
 #include "app/shell/ErrorReport.h"
 #include "app/shell/MenuBar1.h"
 #include "app/shell/MenuRouting.h"
@@ -58,10 +59,9 @@ constexpr int kListPageStep = 100;
 constexpr int kPreviewLineStep = 1;
 constexpr int kPreviewPageStep = 20;
 
-// The rename field's colours and the small font of the list buttons.
+// The rename field's colours.
 constexpr QRgb kNameEditBackground = 0xFFF4F4F4;
 constexpr QRgb kNameEditText = 0xFF141414;
-constexpr int kSmallSystemPointSize = 9;
 // The small toolbar size of the platform.
 constexpr int kSmallToolbarIcon = 24;
 // The stagger of new windows where the window manager's title bar height is
@@ -87,9 +87,6 @@ QPushButton* makeListButton(QWidget* parent, const char* name, const char* capti
     button->setObjectName(QString::fromLatin1(name));
     button->setToolTip(QString::fromLatin1(helpTag));
     button->setFocusPolicy(Qt::NoFocus);
-    QFont small = button->font();
-    small.setPointSize(kSmallSystemPointSize);
-    button->setFont(small);
     return button;
 }
 
@@ -272,12 +269,23 @@ void Editor::CreateControls() {
 
     BevelButton2 =
         makeListButton(content, "BevelButton2", "Remove", "Remove Selected Item From List");
-    BevelButton2->setGeometry(kRemoveRect);
     content->lockEdges(BevelButton2, Lock::LockLeft | Lock::LockBottom);
     connect(BevelButton2, &QPushButton::clicked, this, [this] { BevelButton2_Action(); });
     BevelButton1 =
         makeListButton(content, "BevelButton1", "Clear All", "Remove All Items From List");
-    BevelButton1->setGeometry(kClearAllRect);
+    // The buttons are in the window's font, as the other controls are: a
+    // font taller than the design's makes them taller by its line factor,
+    // upwards, and the list above them shorter by as much, so the strip of
+    // labels below keeps its place.
+    const int grown =
+        imvaro::DesignScale::scaled(kClearAllRect.size(),
+                                    imvaro::DesignScale::lineFactor(BevelButton1->fontMetrics()))
+            .height() -
+        kClearAllRect.height();
+    BevelButton2->setGeometry(kRemoveRect.adjusted(0, -grown, 0, 0));
+    BevelButton1->setGeometry(kClearAllRect.adjusted(0, -grown, 0, 0));
+    imagelistCanvas->setGeometry(kImageListRect.adjusted(0, 0, 0, -grown));
+    ScrollBar1->setGeometry(kScrollBar1Rect.adjusted(0, 0, 0, -grown));
     content->lockEdges(BevelButton1, Lock::LockLeft | Lock::LockBottom);
     connect(BevelButton1, &QPushButton::clicked, this, [this] { BevelButton1_Action(); });
 
@@ -310,10 +318,25 @@ void Editor::AddMenuHandlers() {
     bind("FileOpen", &Editor::FileOpen_Action);
     bind("FileSave", &Editor::FileSave_Action);
     bind("FileSaveAll", &Editor::FileSaveAll_Action);
-    bind("ImageBlackandWhite", &Editor::ImageBlackandWhite_Action);
-    bind("ImageInvert", &Editor::ImageInvert_Action);
-    bind("ImageMirrorHorizontal", &Editor::ImageMirrorHorizontal_Action);
-    bind("ImageMirrorVertical", &Editor::ImageMirrorVertical_Action);
+    // The Image menu's items are bound while a picture is shown
+    // (bindImageCommands).
+}
+
+void Editor::bindImageCommands(bool bound) {
+    imvaro::MenuHandlerTable& table = imvaro::MenuHandlerTable::of(this);
+    const std::pair<const char*, bool (Editor::*)()> commands[] = {
+        {"ImageBlackandWhite", &Editor::ImageBlackandWhite_Action},
+        {"ImageInvert", &Editor::ImageInvert_Action},
+        {"ImageMirrorHorizontal", &Editor::ImageMirrorHorizontal_Action},
+        {"ImageMirrorVertical", &Editor::ImageMirrorVertical_Action},
+    };
+    for (const auto& [name, handler] : commands) {
+        const QString item = QString::fromLatin1(name);
+        if (!bound)
+            table.RemoveMenuHandler(item);
+        else if (!table.handler(item))
+            table.AddMenuHandler(item, [this, handler] { return (this->*handler)(); });
+    }
 }
 
 // ---- Opening -----------------------------------------------------------------------------------

@@ -106,7 +106,8 @@ public:
     bool suspendUpdate = false;
 
     // The recompressed preview; setting it enables the six tools that need a
-    // picture exactly when it is one.
+    // picture and the Image menu exactly when it is one; setting none also
+    // drops the crop selection and disables Crop.
     const QImage& compressed() const { return mcompressed; }
     void set_compressed(const QImage& value);
     std::int64_t scale() const { return mscale; }
@@ -202,9 +203,9 @@ public:
         bool shown = false;
         std::optional<QDateTime> creationDate;
     };
-    // What a run hands back: the messages of its failures, in list order.
+    // What a run hands back: its failures, in list order.
     struct ExportOutcome {
-        QStringList messages;
+        std::vector<EditorLogic::ExportFailure> failures;
     };
     // The Export All pass, on its worker: exports the jobs in order with the
     // plan, posting progress to the sheet, until the end, the stop key or
@@ -255,7 +256,8 @@ public:
     // file and keeps its picture. So the window holds the shown picture, its
     // undo copy and the edited ones, however many entries were shown before.
     void releaseHiddenPictures();
-    // No picture is current any more: preview and labels empty.
+    // No picture is current any more: preview and labels empty, the
+    // selection back at 0 as in a fresh window.
     void clearCurrent();
     // Window keys by the key's character code (Escape, Up, Down, Backspace,
     // which the forward Delete key also gives); true when handled.
@@ -338,6 +340,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Binds the Image menu's four handlers, or unbinds them.
+    void bindImageCommands(bool bound);
     // Construction steps, in order.
     void Layout();
     void CreateControls();
@@ -367,7 +371,10 @@ private:
     void showStatusSheet(bool focus);
     // Open and Load Folder once the dialog has answered: queue, sheet, loader.
     void loadChosen(const QString& path, bool focusSheet);
-    void MsgBox(const QString& message);
+    // A message box with the text, and under it the detail; the details
+    // behind its button. The hook, when set, is given the text alone.
+    void MsgBox(const QString& message, const QString& detail = {}, const QString& details = {});
+    void showExportFailures(const std::vector<EditorLogic::ExportFailure>& failures);
     // The end of an Export All run, on this thread.
     void saveall_Finished(const statuswindow::Handles& sheet, const ExportOutcome& outcome);
     // The status sheet a pass fills, noted as the sheet its passes use.

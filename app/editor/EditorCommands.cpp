@@ -13,6 +13,7 @@
 #include "app/shell/FileDialogs.h"
 #include "app/shell/Toolbar1.h"
 #include "app/shell/Workers.h"
+#include "platform/files/WriteTrouble.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -25,10 +26,15 @@
 #include <algorithm>
 #include <set>
 
+using EditorLogic::ExportFailure;
+
 namespace {
 
-QString errorCreatingFile(const QString& fileName) {
-    return QStringLiteral("Error Creating File ") + fileName + QLatin1Char('.');
+// Why an export that failed did, from the error its write noted; a failure
+// before any write is the conversion's.
+QString exportFailureReason(const imvaro::WriteTroubleNotes& notes) {
+    return notes.error() != 0 ? imvaro::writeErrorText(notes.error())
+                              : QStringLiteral("The picture could not be converted.");
 }
 
 } // namespace
@@ -70,8 +76,9 @@ void Editor::SaveImage() {
     const FolderItem file(path);
     // The plan sizes the entry's own picture, as Export All does: `original`
     // is not always this entry's picture (a fresh window, a paste).
+    const imvaro::WriteTroubleNotes notes;
     if (!PictureStuff::ExportImage(entry->image(), file, exportPlan(), entry->creationDate))
-        MsgBox(errorCreatingFile(file.name()));
+        showExportFailures({ExportFailure{file.name(), exportFailureReason(notes)}});
 }
 
 void Editor::saveall() {
@@ -139,12 +146,15 @@ void Editor::saveall_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
             if (!job.write) continue;
             // A name that would leave the folder is never written.
             if (job.output.isNull()) {
-                outcome.messages << errorCreatingFile(job.name + QStringLiteral(".jpg"));
+                outcome.failures.push_back(
+                    {job.name + QStringLiteral(".jpg"),
+                     QStringLiteral("The name would put the file outside the chosen folder.")});
                 continue;
             }
             // Read before the target is replaced: it may be the source itself.
             // What is read here is let go once written: no entry keeps it.
             bool written = false;
+            const imvaro::WriteTroubleNotes notes;
             if (!job.picture.isNull() || job.source.isNull())
                 written =
                     PictureStuff::ExportImage(job.picture, job.output, plan, job.creationDate);
@@ -155,7 +165,8 @@ void Editor::saveall_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
                 written =
                     PictureStuff::ExportFromFile(job.source, job.output, plan, job.creationDate);
             job.picture = QImage();
-            if (!written) outcome.messages << errorCreatingFile(job.output.name());
+            if (!written)
+                outcome.failures.push_back({job.output.name(), exportFailureReason(notes)});
         }
     } catch (...) {
         imvaro::ErrorReport::reportCurrentException("Editor.saveall");
@@ -173,8 +184,8 @@ void Editor::saveall_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
 void Editor::saveall_Finished(const statuswindow::Handles& sheet, const ExportOutcome& outcome) {
     mExporting = false;
     if (sheet.window) sheet.window->close();
-    for (const QString& message : outcome.messages)
-        MsgBox(message);
+    // One box for the whole run, however many files failed.
+    showExportFailures(outcome.failures);
     const std::int64_t current = std::max<std::int64_t>(0, selected);
     if (namesEntry(current)) original = images[std::size_t(current)]->image();
     PerformUpdate();
@@ -194,13 +205,22 @@ bool Editor::verifyOverwrite(const QString& name) {
     return box.clickedButton() == overwrite;
 }
 
-void Editor::MsgBox(const QString& message) {
+void Editor::showExportFailures(const std::vector<ExportFailure>& failures) {
+    if (failures.empty()) return;
+    const EditorLogic::ExportFailureMessage message = EditorLogic::exportFailureMessage(failures);
+    MsgBox(message.text, message.detail, message.details);
+}
+
+void Editor::MsgBox(const QString& message, const QString& detail, const QString& details) {
     if (events.ShowMessage) {
         events.ShowMessage(message);
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, QString(), message, QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("editorMessage"));
     box.setTextFormat(Qt::PlainText);
+    if (!detail.isEmpty()) box.setInformativeText(detail);
+    if (!details.isEmpty()) box.setDetailedText(details);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }

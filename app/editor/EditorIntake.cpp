@@ -27,6 +27,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QTimer>
 #include <QUrl>
 #include <chrono>
@@ -71,8 +72,14 @@ void load(const FolderItem& item, bool top, const std::atomic<bool>& cancel,
             load(child, false, cancel, makeEntry, sink, troubles);
         return;
     }
-    if (!item.isFile()) return;
     using imvaro::picture::ReadTrouble;
+    // What was asked for by its path (the command line, a queued file that
+    // went away) and is not there is named, as an unreadable file is.
+    if (top && !item.exists()) {
+        if (troubles) troubles({item, ReadTrouble::None, false, true});
+        return;
+    }
+    if (!item.isFile()) return;
     const imvaro::picture::ReadTroubleNotes notes;
     Entry entry = makeEntry(item);
     const ReadTrouble trouble = notes.trouble();
@@ -101,18 +108,37 @@ void loadEntries(const FolderItem& item, const std::atomic<bool>& cancel,
     load(item, true, cancel, makeEntry, sink, troubles);
 }
 
+QImage onWhite(const QImage& picture) {
+    if (picture.isNull() || !picture.hasAlphaChannel()) return picture;
+    QImage flat(picture.size(), QImage::Format_RGB32);
+    if (flat.isNull()) return picture;
+    flat.setDevicePixelRatio(picture.devicePixelRatio());
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(QPointF(0, 0), picture);
+    return flat;
+}
+
 Entry entryForFile(const FolderItem& file) {
-    const QImage thumbnail = PictureStuff::AsCGImageThumb(file);
+    return entryForFileAt(file, 1);
+}
+
+Entry entryForFileAt(const FolderItem& file, double pixelRatio) {
+    const QImage thumbnail = onWhite(PictureStuff::AsCGImageThumb(file, pixelRatio));
     if (thumbnail.isNull()) return nullptr;
     auto entry = std::make_shared<PictureStuff::pictureItem>();
     entry->init(QImage(), thumbnail, EditorLogic::entryName(file.name()), std::nullopt, file);
     return entry;
 }
 
-Entry entryForPicture(const QImage& picture, const QString& name) {
+Entry entryForPicture(const QImage& picture, const QString& name, double pixelRatio) {
     if (picture.isNull()) return nullptr;
+    // The square's bands beside the picture stay clear: only the picture is
+    // put on white.
+    const QImage listPicture = PictureStuff::squarePreview(onWhite(picture), pixelRatio);
+    if (listPicture.isNull()) return nullptr;
     auto entry = std::make_shared<PictureStuff::pictureItem>();
-    entry->init(picture, QImage(), name, std::nullopt, FolderItem());
+    entry->init(picture, listPicture, name, std::nullopt, FolderItem());
     return entry;
 }
 
@@ -234,7 +260,8 @@ void Editor::Thread2_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
             const QString untitled = QStringLiteral("Untitled");
             for (const QImage& picture : drop->pictures) {
                 if (stopped()) break;
-                if (Entry entry = EditorIntake::entryForPicture(picture, untitled)) {
+                if (Entry entry =
+                        EditorIntake::entryForPicture(picture, untitled, s.listPixelRatio.load())) {
                     s.post([shared, entry, picture, untitled] {
                         Editor* window = shared->owner;
                         if (!window) return;
@@ -430,9 +457,12 @@ void Editor::add(const QImage& picture, const QString& name,
     if (picture.isNull()) return;
     auto entry = std::make_shared<PictureStuff::pictureItem>();
     if (file.isNull())
-        entry->init(picture, QImage(), name, creationDate, file);
+        entry->init(picture,
+                    PictureStuff::squarePreview(EditorIntake::onWhite(picture),
+                                                mShared->listPixelRatio.load()),
+                    name, creationDate, file);
     else
-        entry->init(QImage(), picture, name, creationDate, file);
+        entry->init(QImage(), EditorIntake::onWhite(picture), name, creationDate, file);
     addEntry(entry);
 }
 

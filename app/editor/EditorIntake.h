@@ -54,13 +54,21 @@ void loadEntries(const FolderItem& item, const std::atomic<bool>& cancel,
                  const EntryMaker& makeEntry, const std::function<void(Entry)>& sink,
                  const TroubleSink& troubles = {});
 
+// List pictures show what an export writes: transparency on white, as the
+// preview and the export put it. They are made at the list's pixel ratio,
+// so that at a scale factor of 2 they have the pixels to be sharp.
+//
 // The entry of a picture file: its name from the file name, its thumbnail
 // as list picture and no full picture yet; null when the file gives no
-// thumbnail. It is dated by dateEntry.
+// thumbnail. It is dated by dateEntry. The first at a pixel ratio of 1.
 Entry entryForFile(const FolderItem& file);
+Entry entryForFileAt(const FolderItem& file, double pixelRatio);
 // The entry of a picture with no file (dropped or pasted): the picture is its
 // full picture, its list picture made from it. It is dated by dateEntry.
-Entry entryForPicture(const QImage& picture, const QString& name);
+Entry entryForPicture(const QImage& picture, const QString& name, double pixelRatio = 1);
+// The picture with what is transparent in it put on white; an opaque one as
+// it is.
+QImage onWhite(const QImage& picture);
 // Dates an entry made by the two above: its file's creation date, or now for
 // an entry without a file. Main thread only: local times are made there
 // alone, since the C library guards its time-zone state with a lock that
@@ -87,9 +95,17 @@ struct Shared {
     // The window, until it closes. Main thread only: the work a pass posts
     // reads it there and does nothing once it is null.
     Editor* owner = nullptr;
+    // The pixel ratio of the window's list, which the workers make list
+    // pictures at; the window keeps it up to date.
+    std::atomic<double> listPixelRatio{1};
     // What the workers use, set before the first pass and then only read:
     // tests watch every hand-over and slow a file down here.
-    EntryMaker makeEntry = entryForFile;
+    EntryMaker makeEntry = [this](const FolderItem& file) {
+        return entryForFileAt(file, listPixelRatio.load());
+    };
+    Shared() = default;
+    Shared(const Shared&) = delete; // makeEntry reads this one's ratio
+    Shared& operator=(const Shared&) = delete;
     std::function<bool(std::function<void()>)> post = imvaro::MainThread::post;
 };
 

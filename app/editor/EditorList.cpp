@@ -24,7 +24,6 @@ constexpr imvaro::ColorValue kListFrameColour = 0x00787878;
 constexpr double kSelectedRowLeft = 2;
 constexpr double kSelectedRowWidth = 136;
 constexpr double kSelectedRowCornerRadius = 7.5; // ovals of 15 × 15
-constexpr int kNamePixelSize = 12;
 constexpr double kNameMinimumLeft = 10;
 // Lightness below which the window's palette counts as dark mode.
 constexpr int kDarkModeLightness = 128;
@@ -34,42 +33,53 @@ constexpr int kDarkModeLightness = 128;
 // ---- Drawing ------------------------------------------------------------------------------
 
 void Editor::UpdateImageList() {
-    pp = QImage(imagelistCanvas->size(), QImage::Format_ARGB32_Premultiplied);
+    // At the screen's pixel ratio, so that at a scale factor of 2 the names
+    // and the list pictures (made at that ratio) are drawn sharp; everything
+    // below is in points.
+    const double ratio = std::max(1.0, imagelistCanvas->devicePixelRatioF());
+    mShared->listPixelRatio.store(ratio);
+    const QSize size = imagelistCanvas->size();
+    pp = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
     if (!pp.isNull()) {
+        pp.setDevicePixelRatio(ratio);
         pp.fill(Qt::transparent);
         const std::int64_t s = ScrollBar1->value();
         const std::int64_t last = std::int64_t(images.size()) - 1;
         const std::int64_t first = s / kRowHeight;
         const auto visible = [&](std::int64_t i) {
-            return double(i) <= double(pp.height() + s + kRowHeight) / kRowHeight && i <= last;
+            return double(i) <= double(size.height() + s + kRowHeight) / kRowHeight && i <= last;
         };
-        // The selected row's background first, under its picture and name.
+        // The selected row's background first, under its picture and name;
+        // the fill works in pixels.
         if (selected >= first && visible(selected))
             EditorPainting::fillRoundedRect(
                 pp,
-                QRectF(kSelectedRowLeft, double(selected * kRowHeight - s), kSelectedRowWidth,
-                       kRowHeight),
-                kSelectedRowCornerRadius, imvaro::toQColor(kSelectedRowColour));
+                QRectF(kSelectedRowLeft * ratio, double(selected * kRowHeight - s) * ratio,
+                       kSelectedRowWidth * ratio, kRowHeight * ratio),
+                kSelectedRowCornerRadius * ratio, imvaro::toQColor(kSelectedRowColour));
         QPainter g(&pp);
         const bool dark = palette().color(QPalette::Window).lightness() < kDarkModeLightness;
-        QFont font = g.font();
-        font.setPixelSize(kNamePixelSize);
+        // The names in the list's own font, which follows the application's.
+        const QFont font = imagelistCanvas->font();
         g.setFont(font);
         const QFontMetricsF metrics(font);
         for (std::int64_t i = first; visible(i); ++i) {
             const double top = double(i * kRowHeight - s);
             const Entry& entry = images[std::size_t(i)];
-            g.drawImage(QPointF(kPictureCentre - entry->preview.width() / 2.0, top + kPictureTop),
+            const QSizeF picture = entry->preview.deviceIndependentSize();
+            g.drawImage(QPointF(kPictureCentre - picture.width() / 2.0, top + kPictureTop),
                         entry->preview);
             g.setPen(dark ? Qt::white : Qt::black);
             const double width = metrics.horizontalAdvance(entry->name);
-            g.drawText(QPointF(std::max(kNameMinimumLeft, (kListWidth - width) / 2),
-                               nameBaseline(top, entry->previewheight)),
+            // A larger font's name keeps inside its row.
+            const double baseline = std::min(nameBaseline(top, entry->previewheight),
+                                             top + kRowHeight - metrics.descent());
+            g.drawText(QPointF(std::max(kNameMinimumLeft, (kListWidth - width) / 2), baseline),
                        entry->name);
         }
         g.setPen(imvaro::toQColor(kListFrameColour));
         g.setBrush(Qt::NoBrush);
-        g.drawRect(0, 0, pp.width() - 1, pp.height() - 1);
+        g.drawRect(0, 0, size.width() - 1, size.height() - 1);
     }
     imagelistCanvas->update();
 }
@@ -180,7 +190,9 @@ bool Editor::Event_KeyDown(int code) {
         showSelectedRow();
         return true;
     case kDownArrowKey:
-        selected = std::min(last, selected + 1);
+        // Never below 0: in an empty list the selection stays where the next
+        // load's first entry will be.
+        selected = std::max<std::int64_t>(0, std::min(last, selected + 1));
         if (namesEntry(selected)) makeSelectedCurrent(true);
         showSelectedRow();
         return true;
@@ -227,7 +239,9 @@ void Editor::BevelButton1_Action() {
 }
 
 void Editor::clearCurrent() {
-    selected = -1;
+    // The selection of a fresh window: the first entry a later load or paste
+    // adds becomes current. At -1 no load would ever show a picture again.
+    selected = 0;
     UpdateImageList();
     original = QImage();
     scaled = QImage();

@@ -92,7 +92,9 @@ QString loadTroubleMessage(const std::vector<LoadTrouble>& troubles, int mostLin
         if (t.loaded)
             damaged << t.file.name();
         else
-            notLoaded << t.file.name() + QStringLiteral(": ") + troubleReason(t.trouble);
+            notLoaded << t.file.name() + QStringLiteral(": ") +
+                             (t.missing ? QStringLiteral("no such file or folder")
+                                        : troubleReason(t.trouble));
     }
     const auto listed = [mostLines](const QStringList& lines) {
         QStringList shown = lines.mid(0, mostLines);
@@ -113,6 +115,26 @@ QString loadTroubleMessage(const std::vector<LoadTrouble>& troubles, int mostLin
                             "These files are damaged; what could be read of them was loaded:\n")) +
                      listed(damaged);
     return parts.join(QStringLiteral("\n\n"));
+}
+
+QString errorCreatingFile(const QString& fileName) {
+    return QStringLiteral("Error Creating File ") + fileName + QLatin1Char('.');
+}
+
+ExportFailureMessage exportFailureMessage(const std::vector<ExportFailure>& failures,
+                                          int mostLines) {
+    if (failures.empty()) return {};
+    if (failures.size() == 1)
+        return {errorCreatingFile(failures.front().fileName), failures.front().reason, {}};
+    QStringList lines;
+    for (const ExportFailure& f : failures)
+        lines << f.fileName + QStringLiteral(": ") + f.reason;
+    QStringList shown = lines.mid(0, mostLines);
+    const bool cut = lines.size() > mostLines;
+    if (cut) shown << QStringLiteral("and %1 more").arg(lines.size() - mostLines);
+    return {QStringLiteral("These files could not be created:\n") + shown.join(QLatin1Char('\n')),
+            {},
+            cut ? lines.join(QLatin1Char('\n')) : QString()};
 }
 
 std::optional<QString> renamedTo(const QString& text) {

@@ -48,7 +48,8 @@ QString loadingLabel(std::int64_t done, std::int64_t total);
 struct LoadTrouble {
     imvaro::FolderItem file;
     imvaro::picture::ReadTrouble trouble = imvaro::picture::ReadTrouble::Damaged;
-    bool loaded = false; // true: damaged, but what could be read was loaded
+    bool loaded = false;  // true: damaged, but what could be read was loaded
+    bool missing = false; // true: nothing is at its path (a typed path, a file gone)
 };
 
 // What a load met, as one plain text: the files not loaded, each with why,
@@ -59,6 +60,24 @@ QString loadTroubleMessage(const std::vector<LoadTrouble>& troubles,
                            int mostLines = kLoadTroubleLines);
 // The reason a trouble is given in that text.
 QString troubleReason(imvaro::picture::ReadTrouble trouble);
+
+// A file an export did not create, and why (a sentence).
+struct ExportFailure {
+    QString fileName;
+    QString reason;
+};
+// What an export's failures show: for one, "Error Creating File x.jpg." with
+// its reason as the detail; for several, one text listing them, each with
+// why, at most `mostLines` of them then a count of the rest, and the whole
+// list as the details when lines were left out.
+struct ExportFailureMessage {
+    QString text;
+    QString detail;  // shown under the text
+    QString details; // behind the box's details
+};
+QString errorCreatingFile(const QString& fileName);
+ExportFailureMessage exportFailureMessage(const std::vector<ExportFailure>& failures,
+                                          int mostLines = kLoadTroubleLines);
 
 // ---- Names ----------------------------------------------------------------------
 

@@ -10,9 +10,6 @@
 #include "app/shell/Preferences.h"
 #include "platform/core/parse.h"
 
-#include <algorithm>
-#include <cstring>
-
 namespace {
 
 // The settings keys, case-exact.
@@ -111,12 +108,13 @@ void App::Event_Open(const QString& preferencesFile) {
 
     WatermarkSettings loaded;
     loaded.watermark = Preferences::prefgetbooleanvalue(kWatermarkKey, false);
+    // The stored picture whole, as it was dropped; none stored gives the
+    // example. Held premultiplied, the form of every picture with
+    // transparency here, so that a run that changes nothing stores the same
+    // bytes again.
     QImage picture = Preferences::prefgetpicturevalue(kWatermarkImageKey);
-    const QImage example = WatermarkExample();
-    if (picture.isNull()) picture = example;
-    // Every start brings the watermark to the example's size, whatever was stored.
-    if (!example.isNull()) picture = imvaro::fitToSize(picture, example.size());
-    loaded.watermarkimage = picture;
+    if (picture.isNull()) picture = WatermarkExample();
+    loaded.watermarkimage = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     loaded.watermarkvalign = storedWholeNumber(kWatermarkVAlignKey, QStringLiteral("1"));
     loaded.watermarkhalign = storedWholeNumber(kWatermarkHAlignKey, QStringLiteral("1"));
     loaded.watermarkBlendMode = storedWholeNumber(kWatermarkBlendModeKey, QStringLiteral("1"));
@@ -144,25 +142,3 @@ void App::Event_Close() {
     storeWholeNumber(kWatermarkBlendModeKey, current.watermarkBlendMode);
     FileDialogs::storeRememberedFolder();
 }
-
-// ---- Fitting the watermark ---------------------------------------------------------
-
-namespace imvaro {
-
-QImage fitToSize(const QImage& picture, QSize size) {
-    if (size.isEmpty()) return {};
-    QImage fitted(size, QImage::Format_ARGB32_Premultiplied);
-    if (fitted.isNull()) return {};
-    fitted.fill(Qt::transparent);
-    if (picture.isNull()) return fitted;
-    // Copied row by row, so the pixels that fit are the picture's own, bit
-    // for bit, rather than blended over the transparent ground.
-    const QImage source = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const int width = std::min(source.width(), size.width());
-    const int height = std::min(source.height(), size.height());
-    for (int y = 0; y < height; ++y)
-        std::memcpy(fitted.scanLine(y), source.constScanLine(y), size_t(width) * sizeof(QRgb));
-    return fitted;
-}
-
-} // namespace imvaro

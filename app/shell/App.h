@@ -126,13 +126,3 @@ private:
     MenuItem* mMenuBar = nullptr;
     std::unique_ptr<imvaro::MenuHandlerTable> mMenuHandlers;
 };
-
-namespace imvaro {
-
-// A picture of the given size, fully transparent, with the picture drawn at
-// its top-left corner at its own size: cut where it is larger, transparent
-// where it is smaller, pixel for pixel the same where it fits. The result is
-// ARGB32_Premultiplied, the form of every picture with transparency here.
-QImage fitToSize(const QImage& picture, QSize size);
-
-} // namespace imvaro

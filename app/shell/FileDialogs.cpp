@@ -30,13 +30,13 @@ QString filterOf(const QString& label, const QStringList& patterns) {
     return label + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
-// The picture types among the shell's file types, in their order; the any
-// and Folder types name no picture.
-std::vector<const FileType*> pictureTypes() {
-    std::vector<const FileType*> types;
-    for (const FileType* type : {FileTypes1::Jpeg(), FileTypes1::Gif(), FileTypes1::PNG()})
-        if (type) types.push_back(type);
-    return types;
+// A format's patterns: each extension in lower and in upper case, as file
+// names are matched case by case here.
+QStringList patternsOf(const FileTypes1::PictureFormat& format) {
+    QStringList patterns;
+    for (const QString& extension : format.extensions)
+        patterns << QStringLiteral("*.") + extension << QStringLiteral("*.") + extension.toUpper();
+    return patterns;
 }
 
 QString chosen(QFileDialog& dialog) {
@@ -75,10 +75,10 @@ void storeRememberedFolder() {
 QStringList pictureFilters() {
     QStringList all;
     QStringList filters;
-    for (const FileType* type : pictureTypes()) {
-        const QStringList patterns = patternsOf(*type);
+    for (const FileTypes1::PictureFormat& format : FileTypes1::pictureFormats()) {
+        const QStringList patterns = patternsOf(format);
         all << patterns;
-        filters << filterOf(type->Name.toUpper(), patterns);
+        filters << filterOf(format.label, patterns);
     }
     if (!all.isEmpty()) filters.prepend(filterOf(QStringLiteral("Pictures"), all));
     filters << QStringLiteral("All Files (*)");

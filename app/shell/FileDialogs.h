@@ -32,8 +32,8 @@ void rememberFolder(const QString& path, bool isFolder);
 void loadRememberedFolder();
 void storeRememberedFolder();
 
-// Open's filters: every picture type of the shell's file types together,
-// each of them alone, then every file.
+// Open's filters: every picture format the readers take together
+// (FileTypes1::pictureFormats), each of them alone, then every file.
 QStringList pictureFilters();
 // The save dialog's filter: the JPEG type's extensions.
 QString jpegFilter();

@@ -31,15 +31,6 @@ std::unique_ptr<FileType> makeType(const char* name, const char* extensions, con
 
 constexpr const char* kAnyExtension = "????";
 
-// The desktop has no type codes; these stand for our named types there.
-QString desktopMimeTypeOf(const QString& name) {
-    if (name == QLatin1String("jpeg")) return QStringLiteral("image/jpeg");
-    if (name == QLatin1String("gif")) return QStringLiteral("image/gif");
-    if (name == QLatin1String("png")) return QStringLiteral("image/png");
-    if (name == QLatin1String("Folder")) return QStringLiteral("inode/directory");
-    return {};
-}
-
 } // namespace
 
 const FileType* Jpeg() {
@@ -94,12 +85,35 @@ bool matches(const QString& typeNames, const imvaro::FolderItem& item) {
     return false;
 }
 
-QStringList desktopMimeTypes(const QString& typeNames) {
+const std::vector<PictureFormat>& pictureFormats() {
+    // The formats the picture reader knows by their first bytes, with the
+    // names shared-mime-info gives their files.
+    static const std::vector<PictureFormat> formats = {
+        {"JPEG", {"image/jpeg"}, {"jpg", "jpeg", "jpe"}},
+        {"PNG", {"image/png"}, {"png"}},
+        {"GIF", {"image/gif"}, {"gif"}},
+        {"TIFF", {"image/tiff"}, {"tif", "tiff"}},
+        {"BMP", {"image/bmp"}, {"bmp"}},
+        {"WebP", {"image/webp"}, {"webp"}},
+        {"ICO", {"image/vnd.microsoft.icon", "image/x-win-bitmap"}, {"ico", "cur"}},
+        {"PNM",
+         {"image/x-portable-bitmap", "image/x-portable-graymap", "image/x-portable-pixmap",
+          "image/x-portable-anymap"},
+         {"pbm", "pgm", "ppm", "pnm"}},
+        {"XBM", {"image/x-xbitmap"}, {"xbm"}},
+        {"XPM", {"image/x-xpixmap"}, {"xpm"}},
+        {"ICNS", {"image/x-icns"}, {"icns"}},
+        {"TGA", {"image/x-tga"}, {"tga"}},
+        {"MNG", {"video/x-mng"}, {"mng"}},
+    };
+    return formats;
+}
+
+QStringList desktopMimeTypes() {
     QStringList result;
-    for (const QString& name : typeNames.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QString mime = desktopMimeTypeOf(name);
-        if (!mime.isEmpty()) result << mime;
-    }
+    for (const PictureFormat& format : pictureFormats())
+        result << format.mimeTypes;
+    result << QStringLiteral("inode/directory");
     return result;
 }
 

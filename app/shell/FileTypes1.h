@@ -1,13 +1,14 @@
 // The application's file types: five named types made once at start-up, the
 // text that names them all, and the matching of files against type names
-// that drops and open dialogs use. resources/org.imvaro.Imvaro.desktop offers
-// the same types to the desktop's file managers.
+// that drops use; and the table of picture formats the readers take, which
+// the Open dialog and resources/org.imvaro.Imvaro.desktop offer.
 //
 // Threads: made on the main thread before any window; read-only afterwards.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace imvaro {
 class FolderItem;
@@ -48,8 +49,22 @@ const FileType* byName(const QString& name);
 // list holds its extension as written, or "????".
 bool matches(const QString& typeNames, const imvaro::FolderItem& item);
 
-// The MIME types of the named types for the desktop entry, in type order.
-QStringList desktopMimeTypes(const QString& typeNames);
+// One picture format the readers take: its name in the Open dialog, its
+// MIME types and its extensions (lower case).
+struct PictureFormat {
+    QString label;
+    QStringList mimeTypes;
+    QStringList extensions;
+};
+
+// Every format the readers take, in the order the Open dialog lists them:
+// the one table behind that dialog's filters and the desktop entry's
+// MimeType (resources/org.imvaro.Imvaro.desktop, checked against it).
+const std::vector<PictureFormat>& pictureFormats();
+
+// What the desktop entry's MimeType lists: every picture format's MIME
+// types, then folders.
+QStringList desktopMimeTypes();
 
 } // namespace FileTypes1
 

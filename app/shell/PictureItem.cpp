@@ -8,18 +8,18 @@
 #include <QPainter>
 #include <QRectF>
 #include <algorithm>
+#include <cmath>
 
 namespace PictureStuff {
 
-namespace {
-
-// The whole picture stretched to fit a transparent square, centred; the left
-// edge may fall between pixels, the top edge is truncated to a whole pixel.
-QImage squarePreview(const QImage& picture) {
-    constexpr double side = pictureItem::kPreviewSide;
-    QImage preview(pictureItem::kPreviewSide, pictureItem::kPreviewSide,
-                   QImage::Format_ARGB32_Premultiplied);
-    if (preview.isNull()) return {};
+// The left edge may fall between pixels, the top edge is truncated to a
+// whole pixel.
+QImage squarePreview(const QImage& picture, double pixelRatio) {
+    const double ratio = std::max(1.0, pixelRatio);
+    const double side = pictureItem::kPreviewSide * ratio;
+    const int pixels = int(std::lround(side));
+    QImage preview(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    if (preview.isNull() || picture.isNull()) return {};
     preview.fill(Qt::transparent);
     const double width = picture.width();
     const double height = picture.height();
@@ -35,10 +35,10 @@ QImage squarePreview(const QImage& picture) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.drawImage(QRectF(left, top, drawnWidth, drawnHeight), picture,
                       QRectF(0, 0, width, height));
+    painter.end();
+    preview.setDevicePixelRatio(ratio);
     return preview;
 }
-
-} // namespace
 
 QImage pictureItem::image() {
     if (!pimage.isNull()) return pimage;
@@ -61,7 +61,7 @@ bool pictureItem::init(const QImage& picture, const QImage& previewPicture, cons
     if (preview.isNull() && !pimage.isNull()) preview = squarePreview(pimage);
     if (preview.isNull())
         throw imvaro::NilObjectException("PictureStuff.pictureItem.init: preview");
-    previewheight = preview.height();
+    previewheight = std::lround(preview.deviceIndependentSize().height());
     return true;
 }
 

@@ -17,7 +17,9 @@
 #include "platform/picture/picture_file.h"
 #include "platform/picture/readers.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace PictureStuff {
 
@@ -83,9 +85,12 @@ QImage GetAsCorrectedPicture(const FolderItem& file) {
     return {};
 }
 
-QImage AsCGImageThumb(const FolderItem& file) {
+QImage AsCGImageThumb(const FolderItem& file, double pixelRatio) {
     if (file.isNull()) throw imvaro::NilObjectException("PictureStuff.AsCGImageThumb");
-    return uprightFirstRead(file, kThumbnailSide);
+    const double ratio = std::max(1.0, pixelRatio);
+    QImage thumbnail = uprightFirstRead(file, int(std::lround(kThumbnailSide * ratio)));
+    if (!thumbnail.isNull()) thumbnail.setDevicePixelRatio(ratio);
+    return thumbnail;
 }
 
 QImage AsCGImage(const FolderItem& file) {

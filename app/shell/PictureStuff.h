@@ -28,8 +28,10 @@ using imvaro::FolderItem;
 
 // The upright picture of a file through the three decoders in order, or null.
 QImage GetAsCorrectedPicture(const FolderItem& file);
-// An upright preview at most 120 pixels on its longer side, or null.
-QImage AsCGImageThumb(const FolderItem& file);
+// An upright preview at most 120 pixels on its longer side, or null. At a
+// pixel ratio above 1 it has that many more pixels (at most 120 × ratio) and
+// the ratio as its device pixel ratio, so it still measures 120 points.
+QImage AsCGImageThumb(const FolderItem& file, double pixelRatio = 1);
 
 // First decoder: TurboJPEG for JPEG content, Qt's reader for the rest, with
 // the file's orientation applied.
@@ -163,6 +165,10 @@ bool ExportFromFile(const FolderItem& source, const FolderItem& target, const Ex
 
 // ---- Picture list entry (PictureItem.cpp) -----------------------------------
 
+// The list picture of a picture with no file: the whole picture stretched
+// to fit a transparent square of 120 points, centred, at the pixel ratio.
+QImage squarePreview(const QImage& picture, double pixelRatio = 1);
+
 class pictureItem {
 public:
     static constexpr int kPreviewSide = 120;
@@ -172,7 +178,7 @@ public:
     QString name;
     QImage pimage;
     QImage preview;
-    std::int64_t previewheight = 0;
+    std::int64_t previewheight = 0; // in points: the preview's height at its pixel ratio
 
     virtual ~pictureItem() = default;
 

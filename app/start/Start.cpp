@@ -13,10 +13,14 @@
 #include "app/shell/startup.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QIcon>
 #include <QPixmap>
 #include <QPointer>
 #include <QStyleFactory>
+#include <cstdio>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 namespace imvaro {
@@ -29,11 +33,49 @@ constexpr std::chrono::seconds kWorkersAtExit{10};
 
 } // namespace
 
+std::optional<QString> informationAsked(int argc, char** argv) {
+    bool asked = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument == "--") break;
+        asked = asked || argument == "--help" || argument == "-h" || argument == "-?" ||
+                argument == "--version" || argument == "-v";
+    }
+    if (!asked) return std::nullopt;
+    QCoreApplication::setApplicationName(QStringLiteral("Imvaro"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(App::ShortVersion));
+    // The parser's usage line names the program from the application's
+    // arguments; a plain core application gives them without any window
+    // system.
+    int coreArgc = argc;
+    std::unique_ptr<QCoreApplication> core;
+    if (!QCoreApplication::instance()) core = std::make_unique<QCoreApplication>(coreArgc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Prepares pictures for the web."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("pictures"),
+                                 QStringLiteral("Picture files or folders to open."),
+                                 QStringLiteral("[pictures or folders...]"));
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // Other options are Qt's own or paths; they do not stop the answer.
+    parser.parse(arguments);
+    if (parser.isSet(help) || !parser.isSet(version)) return parser.helpText();
+    return QCoreApplication::applicationName() + QLatin1Char(' ') +
+           QCoreApplication::applicationVersion() + QLatin1Char('\n');
+}
+
 void lateStartup() {
     Editor::defaultWindow();
 }
 
 int runApplication(int argc, char** argv) {
+    if (const std::optional<QString> information = informationAsked(argc, argv)) {
+        std::fputs(information->toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     // Qt 6 draws at the screen's scale factor by itself; fractional factors
     // are used as they are rather than rounded.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(

@@ -4,12 +4,22 @@
 // app/shell/startup.h.
 #pragma once
 
+#include <QString>
+#include <optional>
+
 namespace imvaro {
+
+// What --help (-h, -?) or --version (-v) before any "--" asks to be printed:
+// the usage with the options, or the name and version; nothing when neither
+// is given. Answered before the window system is reached, so it works
+// without a display.
+std::optional<QString> informationAsked(int argc, char** argv);
 
 // Late start-up: the default window, one editor.
 void lateStartup();
 
-// The start sequence: the QApplication, early start-up, the settings, the
+// The start sequence: --help and --version answered and the process ended,
+// else the QApplication, early start-up, the settings, the
 // default window, documents from the command line, the loop, and the
 // settings written back at quit.
 int runApplication(int argc, char** argv);

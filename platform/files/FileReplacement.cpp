@@ -4,6 +4,8 @@
 // is not used because it writes through a symbolic link instead of replacing it.
 #include "platform/files/FileReplacement.h"
 
+#include "platform/files/WriteTrouble.h"
+
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
@@ -38,7 +40,11 @@ Temporary createTemporary(const QByteArray& folder) {
             t.fd =
                 ::open(t.path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
         } while (t.fd < 0 && errno == EINTR);
-        if (t.fd >= 0 || errno != EEXIST) return t;
+        if (t.fd >= 0) return t;
+        if (errno != EEXIST) {
+            noteWriteError(errno);
+            return t;
+        }
     }
     return {};
 }
@@ -49,7 +55,10 @@ bool writeAll(int fd, const QByteArray& bytes) {
     while (left > 0) {
         const ssize_t n = ::write(fd, p, size_t(left));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false; // a full disk, a file size limit, an I/O error
+        if (n <= 0) { // a full disk, a file size limit, an I/O error
+            noteWriteError(n < 0 ? errno : ENOSPC);
+            return false;
+        }
         p += n;
         left -= n;
     }
@@ -61,6 +70,7 @@ bool syncToDisk(int fd) {
     do {
         rc = ::fsync(fd);
     } while (rc != 0 && errno == EINTR);
+    if (rc != 0) noteWriteError(errno);
     return rc == 0;
 }
 
@@ -83,6 +93,7 @@ QByteArray writeTemporaryBeside(const QByteArray& folder, const QByteArray& byte
     // close() reports write-back errors that write() could not; on Linux the
     // descriptor is released even when it fails, so it is never retried.
     const bool closed = ::close(temporary.fd) == 0;
+    if (!closed) noteWriteError(errno);
     if (!written || !closed) {
         ::unlink(temporary.path.constData());
         return {};
@@ -97,12 +108,17 @@ PublishResult renameNoReplace(const QByteArray& from, const QByteArray& to) {
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
         return PublishResult::Published;
     if (errno == EEXIST) return PublishResult::Exists;
-    if (errno != EINVAL && errno != ENOSYS) return PublishResult::Failed;
+    if (errno != EINVAL && errno != ENOSYS) {
+        noteWriteError(errno);
+        return PublishResult::Failed;
+    }
     if (::link(from.constData(), to.constData()) == 0) {
         ::unlink(from.constData());
         return PublishResult::Published;
     }
-    return errno == EEXIST ? PublishResult::Exists : PublishResult::Failed;
+    if (errno == EEXIST) return PublishResult::Exists;
+    noteWriteError(errno);
+    return PublishResult::Failed;
 }
 
 bool isFolderAt(const QByteArray& path) {
@@ -124,11 +140,15 @@ bool replaceFileContents(const FolderItem& target, const QByteArray& bytes) {
     if (target.isNull()) return false;
     // The file's own bytes throughout, so a name that is not UTF-8 is kept.
     const QByteArray& targetPath = target.nativePath();
-    if (isFolderAt(targetPath)) return false;
+    if (isFolderAt(targetPath)) {
+        noteWriteError(EISDIR);
+        return false;
+    }
     const QByteArray folder = folderOf(targetPath);
     const QByteArray temporary = writeTemporaryBeside(folder, bytes);
     if (temporary.isEmpty()) return false;
     if (::rename(temporary.constData(), targetPath.constData()) != 0) {
+        noteWriteError(errno);
         ::unlink(temporary.constData());
         return false;
     }

@@ -19,7 +19,8 @@ namespace imvaro {
 // does not exist.
 //
 // Safe to call from any thread. The temporary file is hidden (its name begins
-// with ".") so folder walks pass over it while it exists.
+// with ".") so folder walks pass over it while it exists. The error of the
+// step that failed is noted for an open WriteTroubleNotes (WriteTrouble.h).
 bool replaceFileContents(const FolderItem& target, const QByteArray& bytes);
 
 enum class PublishResult { Published, Exists, Failed };

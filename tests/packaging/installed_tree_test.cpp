@@ -205,4 +205,20 @@ TEST_F(InstalledTree, ExecutableStartsAndQuitsFromTheInstall) {
     EXPECT_TRUE(settings.contains("<key>quality</key>")) << settings.toStdString();
 }
 
+// --help and --version print and end before any window system is reached:
+// here the X11 platform is asked for with no display to connect to.
+TEST_F(InstalledTree, HelpAndVersionNeedNoDisplay) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    const Finished version = run(installed("bin/imvaro"), {"--version"}, environment);
+    ASSERT_TRUE(version.ok) << version.output.toStdString();
+    EXPECT_EQ(version.output, "Imvaro v" IMVARO_PROJECT_VERSION "\n");
+    const Finished help = run(installed("bin/imvaro"), {"--help"}, environment);
+    ASSERT_TRUE(help.ok) << help.output.toStdString();
+    EXPECT_TRUE(help.output.startsWith("Usage: ")) << help.output.toStdString();
+    EXPECT_TRUE(help.output.contains("[pictures or folders...]"));
+}
+
 } // namespace

@@ -1,27 +1,16 @@
-// The about window (one at a time, the version, the link that opens only the
-// maker's https page) and the colour swatch (painting, Changed on every set,
+// The about window (one at a time, the version, no web address, the keys
+// that close it) and the colour swatch (painting, Changed on every set,
 // the chooser's cancel).
 #include "app/dialogs/about.h"
 #include "app/dialogs/colorPicker.h"
 #include "tests/app/dialogs/dialogs_fixture.h"
 
 #include <QColorDialog>
-#include <QDesktopServices>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 namespace {
-
-// Receives what QDesktopServices would hand to the browser.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    UrlCatcher() { QDesktopServices::setUrlHandler("https", this, "open"); }
-    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler("https"); }
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 class AboutTest : public DialogsTest {};
 class ColourSwatchTest : public DialogsTest {};
@@ -41,17 +30,26 @@ TEST_F(AboutTest, OneWindowWithTheVersionAndItsLink) {
     EXPECT_EQ(window->StaticText2->text(), "v1.9.0");
     EXPECT_EQ(window->StaticText1->text(), "Imvaro");
 
-    UrlCatcher catcher;
-    QTest::mouseClick(window->StaticText4, Qt::LeftButton);
-    QTest::mouseClick(window->StaticText4, Qt::LeftButton);
-    QTest::mouseClick(window->StaticText3, Qt::LeftButton); // not the link
-    ASSERT_EQ(catcher.opened.size(), 2);
-    EXPECT_EQ(catcher.opened[0], about::makerHomePage());
-    EXPECT_EQ(about::makerHomePage().scheme(), "https");
+    // No web address: the project has no page of its own to point at.
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        EXPECT_FALSE(label->text().contains("http") || label->text().contains(".org"))
+            << label->text().toStdString();
 
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_NE(about::instance(), nullptr); // a fresh one after closing
+}
+
+TEST_F(AboutTest, EscapeAndCtrlWCloseIt) {
+    for (const QKeyCombination key :
+         {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
+        QPointer<about> window = about::instance();
+        App::instance().FileAbout();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, key.key(), key.keyboardModifiers());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull()) << key.key();
+    }
 }
 
 TEST_F(AboutTest, ThePictureFillsTheCanvas) {
@@ -107,5 +105,3 @@ TEST_F(ColourSwatchTest, TheChooserSetsAConfirmedColourAndNothingOnCancel) {
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(swatch.mcolor(), 0x000A141Eu);
 }
-
-#include "about_colour_test.moc"

@@ -51,7 +51,7 @@ protected:
 TEST_F(ResizeWinTest, OpeningShowsTheSettingsAndRaisesLowValues) {
     openEditor(0, 50, 10);
     auto sheet = openSheet();
-    EXPECT_EQ(sheet->windowTitle(), "Untitled");
+    EXPECT_EQ(sheet->windowTitle(), "Size Settings"); // the Window menu lists it so
     EXPECT_EQ(sheet->size(), QSize(606, 134));
     EXPECT_EQ(sheet->modeSelect->currentIndex(), 0);
     EXPECT_EQ(sheet->modetext->text(), "Image Scale:");

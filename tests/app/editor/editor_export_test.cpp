@@ -244,6 +244,62 @@ TEST_F(EditorExportTest, AFailedWriteIsReportedWithTheFileName) {
     EXPECT_EQ(messages.back(), "Error Creating File chosen.jpg.");
 }
 
+TEST_F(EditorExportTest, FailuresSayWhyAndARunShowsThemInOneBox) {
+    struct Seen {
+        int boxes = 0;
+        QString text, detail, details;
+    };
+    Seen seen;
+    const auto watchBoxes = [&seen] {
+        answerNextBox([&seen](QMessageBox* box) {
+            ++seen.boxes;
+            seen.text = box->text();
+            seen.detail = box->informativeText();
+            seen.details = box->detailedText();
+            box->accept();
+        });
+    };
+    // Export into a folder that is gone: the old text, and why under it.
+    Editor* editor = editorWith({{40, 30}});
+    editor->events.ShowMessage = nullptr;
+    editor->events.ChooseSaveFile = [this](const QString&) {
+        return mOut.file("gone/orient6.jpg");
+    };
+    watchBoxes();
+    editor->SaveImage();
+    EXPECT_EQ(seen.boxes, 1);
+    EXPECT_EQ(seen.text, "Error Creating File orient6.jpg.");
+    EXPECT_EQ(seen.detail, "The folder does not exist.");
+    EXPECT_TRUE(seen.details.isEmpty());
+
+    // A target a folder stands in the way of.
+    QDir().mkpath(mOut.file("blocked/orient6.jpg"));
+    editor->events.ChooseSaveFile = [this](const QString&) {
+        return mOut.file("blocked/orient6.jpg");
+    };
+    watchBoxes();
+    editor->SaveImage();
+    EXPECT_EQ(seen.boxes, 2);
+    EXPECT_EQ(seen.detail, "A folder of that name is in the way.");
+
+    // Export All failing on twenty files: one box, fifteen lines and a count,
+    // every file under the details.
+    addPictures(editor, 19);
+    editor->events.ChooseFolder = [this] { return mOut.file("gone"); };
+    watchBoxes();
+    exportAll(editor);
+    settle();
+    EXPECT_EQ(seen.boxes, 3);
+    const QStringList lines = seen.text.split('\n');
+    ASSERT_EQ(lines.size(), 17);
+    EXPECT_EQ(lines.front(), "These files could not be created:");
+    EXPECT_EQ(lines[1], "item0.jpg: The folder does not exist.");
+    EXPECT_EQ(lines[15], "p13.jpg: The folder does not exist.");
+    EXPECT_EQ(lines.back(), "and 5 more");
+    EXPECT_EQ(seen.details.split('\n').size(), 20);
+    EXPECT_TRUE(seen.details.endsWith("p18.jpg: The folder does not exist."));
+}
+
 TEST_F(EditorExportTest, ExportWritesTheSelectedItemAtItsOwnScale) {
     Editor* editor = editorWith({{200, 100}});
     QString suggested;

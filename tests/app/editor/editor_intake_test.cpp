@@ -94,6 +94,35 @@ TEST_F(EditorIntakeTest, EntriesFromFilesHoldThumbnailNameAndDate) {
     EXPECT_EQ(EditorIntake::entryForFile(FolderItem(mDir.write("bad.jpg", "no"))), nullptr);
 }
 
+TEST_F(EditorIntakeTest, ListPicturesHaveThePixelsOfTheScreenAndShowTransparencyOnWhite) {
+    // At a pixel ratio of 2: twice the pixels, the same 120 points.
+    const QString path = writePicture("wide.jpg", {600, 400});
+    const EditorIntake::Entry sharp = EditorIntake::entryForFileAt(FolderItem(path), 2);
+    ASSERT_NE(sharp, nullptr);
+    EXPECT_EQ(sharp->preview.size(), QSize(240, 160));
+    EXPECT_EQ(sharp->preview.devicePixelRatio(), 2.0);
+    EXPECT_EQ(sharp->previewheight, 80); // in points, as the list lays it out
+    const EditorIntake::Entry dropped =
+        EditorIntake::entryForPicture(testsupport::patternImage(40, 20), "Untitled", 2);
+    EXPECT_EQ(dropped->preview.size(), QSize(240, 240));
+    EXPECT_EQ(dropped->previewheight, 120);
+
+    // A PNG with a clear ground: its list picture is what the export writes,
+    // white where it is clear, whatever the palette; the square's bands
+    // beside a dropped picture stay clear.
+    QImage clear(60, 30, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    clear.setPixelColor(30, 15, QColor(200, 40, 90));
+    ASSERT_TRUE(clear.save(mDir.file("clear.png")));
+    const EditorIntake::Entry png = EditorIntake::entryForFile(FolderItem(mDir.file("clear.png")));
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->preview.pixelColor(2, 2), QColor(Qt::white));
+    const EditorIntake::Entry pasted = EditorIntake::entryForPicture(clear, "Clipping");
+    EXPECT_EQ(pasted->preview.pixelColor(10, 60), QColor(Qt::white));
+    EXPECT_EQ(pasted->preview.pixelColor(60, 5).alpha(), 0);
+    EXPECT_EQ(pasted->image().pixelColor(2, 2).alpha(), 0); // the picture itself keeps it
+}
+
 TEST_F(EditorIntakeTest, HandleFileLoadsAtOnceAndShowsTheSelectedEntry) {
     writePicture("set/one.jpg", {64, 48});
     writePicture("set/two.png", {30, 20});

@@ -4,6 +4,7 @@
 #include "app/shell/Toolbar1.h"
 #include "tests/app/editor/editor_fixture.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -192,7 +193,7 @@ TEST_F(EditorListTest, RemovingSelectsTheEntryBeforeAndTheLastEmptiesThePreview)
 
     editor->removeSelected();
     editor->removeSelected();
-    EXPECT_EQ(editor->selected, -1);
+    EXPECT_EQ(editor->selected, 0); // where the next load shows its first picture
     EXPECT_TRUE(editor->original.isNull());
     EXPECT_TRUE(editor->compressed().isNull());
     EXPECT_FALSE(editor->Toolbar11->ExportTool->Enabled());
@@ -209,7 +210,7 @@ TEST_F(EditorListTest, ClearAllEmptiesTheListButKeepsTheUndoPicture) {
     ASSERT_FALSE(editor->uncrop.isNull());
     editor->BevelButton1_Action();
     EXPECT_TRUE(editor->images.empty());
-    EXPECT_EQ(editor->selected, -1);
+    EXPECT_EQ(editor->selected, 0);
     EXPECT_TRUE(editor->compressed().isNull());
     EXPECT_FALSE(editor->Toolbar11->EffectTool->Enabled());
     EXPECT_FALSE(editor->uncrop.isNull());
@@ -297,6 +298,47 @@ TEST_F(EditorListTest, AClickElsewhereCommitsTheOpenRenameFirst) {
     editor->NameEdit1->setText("gone");
     editor->endRename();
     EXPECT_EQ(renamed->name, "gone");
+}
+
+// At a larger font the names and the Remove and Clear All buttons grow with
+// it, as the other controls do; the buttons grow upwards, the list gives way.
+TEST_F(EditorListTest, NamesAndButtonsFollowTheFont) {
+    // The width of the name's ink on the list picture of the window.
+    const auto inkWidth = [](Editor* editor) {
+        editor->UpdateImageList();
+        const QImage& pp = editor->pp;
+        int left = pp.width(), right = -1;
+        for (int y = 120; y < 140; ++y) // the name band of row 0
+            for (int x = 1; x < pp.width() - 1; ++x)
+                if (qAlpha(pp.pixel(x, y)) > 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return right - left;
+    };
+    const QFont font = QApplication::font();
+    auto* small = new Editor;
+    addPictures(small, 2, {120, 100});
+    small->images[0]->name = "Holiday";
+    const int smallInk = inkWidth(small);
+    const int smallButton = small->BevelButton1->height();
+    EXPECT_EQ(small->BevelButton1->font().pointSize(), font.pointSize());
+
+    QFont larger = font;
+    larger.setPointSize(font.pointSize() * 2);
+    QApplication::setFont(larger);
+    auto* big = new Editor;
+    addPictures(big, 2, {120, 100});
+    big->images[0]->name = "Holiday";
+    const int bigInk = inkWidth(big);
+    QApplication::setFont(font);
+    EXPECT_GT(bigInk, smallInk * 3 / 2);
+    EXPECT_EQ(big->BevelButton1->font().pointSize(), larger.pointSize());
+    EXPECT_GE(big->BevelButton1->height(), big->BevelButton1->fontMetrics().height());
+    EXPECT_GT(big->BevelButton1->height(), smallButton);
+    // The buttons end where they did and the list ends above them.
+    EXPECT_EQ(big->BevelButton1->geometry().bottom(), small->BevelButton1->geometry().bottom());
+    EXPECT_LT(big->imagelistCanvas->geometry().bottom(), big->BevelButton1->y());
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 // folder (skipped otherwise). The status sheet with its Cancel button while
 // Export All is held inside a file, the message a load of a mixed folder
 // ends with, and the example watermark under its default blend mode on a
-// light and a dark photograph, each with a light and a dark palette. Run
+// light and a dark photograph, the editor after Clear All and new opens and
+// the about box, each with a light and a dark palette. Run
 // under a display to see them as a user does:
 //   Xvfb :99 -screen 0 1600x1000x24 &
 //   IMVARO_TEST_PLATFORM=xcb DISPLAY=:99 IMVARO_EDITOR_SHOTS=/tmp/editor_shots
 //     test_app --gtest_filter='Palettes/EditorScreens*'   (one command line)
+#include "app/dialogs/about.h"
 #include "app/shell/BuiltinPictures.h"
 #include "app/shell/statuswindow.h"
 #include "tests/app/editor/editor_fixture.h"
@@ -159,6 +161,55 @@ TEST_P(EditorScreens, WatermarkOnLightAndDarkPhotographs) {
         save(editor->grab().toImage(), light ? "watermark_light_photo" : "watermark_dark_photo");
         editor->close();
     }
+}
+
+// The editor after Clear All and a new open of one picture, then of a second
+// (the list with a PNG's transparency), and the about box. IMVARO_SHOTS_POINTS
+// sets the application font's size (12 for the larger font); run under
+// QT_SCALE_FACTOR=2 for scale 2.
+TEST_P(EditorScreens, AfterClearAllAndANewOpen) {
+    const QFont font = QApplication::font();
+    if (const int points = qEnvironmentVariableIntValue("IMVARO_SHOTS_POINTS"); points > 0) {
+        QFont larger = font;
+        larger.setPointSize(points);
+        QApplication::setFont(larger);
+    }
+    // A PNG with a transparent ground and a half-transparent disc.
+    QImage clear(300, 200, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    {
+        QPainter p(&clear);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(200, 40, 90, 140));
+        p.drawEllipse(QRectF(60, 20, 180, 160));
+    }
+    ASSERT_TRUE(clear.save(mDir.file("clear.png")));
+    ASSERT_TRUE(photo(true).save(mDir.file("meadow.jpg")));
+    ASSERT_TRUE(photo(false).save(mDir.file("dusk.jpg")));
+    auto* editor = new Editor;
+    editor->move(40, 40);
+    const auto open = [editor](const QString& path) {
+        editor->events.ChooseFileToOpen = [path] { return path; };
+        editor->FileOpen_Action();
+        ASSERT_TRUE(QTest::qWaitFor([editor] { return !editor->loading(); }, 20000));
+        QTest::qWait(250); // the refresh and the paint
+    };
+    open(mDir.file("meadow.jpg"));
+    open(mDir.file("clear.png"));
+    editor->BevelButton1->click();
+    QTest::qWait(150);
+    save(editor->grab().toImage(), "cleared");
+    open(mDir.file("dusk.jpg"));
+    save(editor->grab().toImage(), "cleared_then_open");
+    open(mDir.file("clear.png"));
+    save(editor->grab().toImage(), "cleared_then_two");
+    about* box = about::instance();
+    box->Show();
+    QTest::qWait(150);
+    save(box->grab().toImage(), "about");
+    box->close();
+    QApplication::setFont(font);
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, EditorScreens, testing::Values("light", "dark"));

@@ -210,12 +210,12 @@ TEST_F(EditorWindowTest, PreviewShowsTheExportedSizeAndEnablesSixTools) {
                                       "AdvancedTool",    "BatchTool"};
     EXPECT_EQ(enabledTools(editor), six); // Crop is not among them
 
+    // No picture: nothing to crop either, so Crop goes off with the six.
     editor->Toolbar11->CropTool->set_Enabled(true);
     editor->set_compressed(QImage());
-    EXPECT_EQ(enabledTools(editor),
-              (std::vector<QString>{"CropTool", "AdvancedTool", "BatchTool"}));
+    EXPECT_EQ(enabledTools(editor), (std::vector<QString>{"AdvancedTool", "BatchTool"}));
     editor->set_compressed(QImage(2, 2, QImage::Format_RGB32));
-    EXPECT_EQ(enabledTools(editor).size(), 9u);
+    EXPECT_EQ(enabledTools(editor), six);
 }
 
 TEST_F(EditorWindowTest, RefreshStagesFollowTheirRules) {

@@ -1,6 +1,6 @@
 // The application object's settings: the first start's defaults, the fix-ups
 // of stored texts on load, the keys and stored forms written at close, the
-// watermark brought to the example's size, and the built-in pictures.
+// watermark kept whole from one run to the next, and the built-in pictures.
 #include "app/shell/App.h"
 #include "app/shell/BuiltinPictures.h"
 #include "app/shell/Preferences.h"
@@ -146,7 +146,7 @@ TEST_F(AppSettingsTest, AnUnchangedRunStoresTheSameValuesAgain) {
     EXPECT_EQ(Preferences::prefgetstringvalue("quality", {}), "85");
 }
 
-TEST_F(AppSettingsTest, StoredWatermarkIsBroughtToTheExamplesSize) {
+TEST_F(AppSettingsTest, ADroppedWatermarkComesBackWholeAfterARestart) {
     const QSize example = WatermarkExample().size();
     ASSERT_FALSE(example.isEmpty());
     // Pictures with transparency are held premultiplied, so a half-transparent
@@ -154,35 +154,22 @@ TEST_F(AppSettingsTest, StoredWatermarkIsBroughtToTheExamplesSize) {
     constexpr auto kHeld = QImage::Format_ARGB32_Premultiplied;
     const QColor mark =
         pictureOf({1, 1}, QColor(200, 40, 90, 128)).convertToFormat(kHeld).pixelColor(0, 0);
-    const auto loadStored = [&](const QImage& stored) {
-        Preferences::initprefs("Imvaro", mStore);
-        Preferences::prefaddpicturevalue("watermarkimage", stored);
+    const auto restartWith = [&](const QImage& dropped) {
+        app.Event_Open(mStore);
+        app.set_watermarkimage(dropped); // what a drop on the settings' well does
+        app.Event_Close();
+        app.set_watermarkimage(QImage());
         app.Event_Open(mStore);
         return app.watermarkimage().convertToFormat(kHeld);
     };
-
-    // Larger: cut to the example's size, keeping its top-left part.
-    QImage larger = pictureOf(example + QSize(30, 20), Qt::blue);
-    larger.setPixelColor(0, 0, mark);
-    larger.setPixelColor(example.width(), example.height(), Qt::red); // beyond the cut
-    QImage loaded = loadStored(larger);
-    ASSERT_EQ(loaded.size(), example);
-    EXPECT_EQ(loaded.pixelColor(0, 0), mark);
-    EXPECT_EQ(loaded.pixelColor(example.width() - 1, example.height() - 1), QColor(Qt::blue));
-
-    // Smaller: at the top-left, the rest transparent.
-    const QImage smaller = pictureOf(example / 2, mark);
-    loaded = loadStored(smaller);
-    ASSERT_EQ(loaded.size(), example);
-    EXPECT_EQ(loaded.pixelColor(smaller.width() - 1, smaller.height() - 1), mark);
-    EXPECT_EQ(loaded.pixelColor(smaller.width(), 0).alpha(), 0);
-    EXPECT_EQ(loaded.pixelColor(0, smaller.height()).alpha(), 0);
-
-    // Equal: unchanged, pixel for pixel.
-    QImage equal = pictureOf(example, Qt::transparent);
-    for (int x = 0; x < example.width(); ++x)
-        equal.setPixelColor(x, x % example.height(), QColor(x % 256, 10, 20, (x * 7) % 256));
-    EXPECT_EQ(loadStored(equal), equal.convertToFormat(kHeld));
+    // Larger and smaller than the example, and of another shape: each whole,
+    // pixel for pixel, its far corner included.
+    for (const QSize size : {example + QSize(300, 220), example / 2, QSize(40, 400)}) {
+        QImage dropped = pictureOf(size, Qt::blue);
+        dropped.setPixelColor(0, 0, mark);
+        dropped.setPixelColor(size.width() - 1, size.height() - 1, Qt::red);
+        EXPECT_EQ(restartWith(dropped), dropped.convertToFormat(kHeld)) << size.width();
+    }
 }
 
 TEST(BuiltinPictures, EachLoadsOnceAndIsShared) {

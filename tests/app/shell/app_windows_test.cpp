@@ -6,6 +6,7 @@
 #include "app/editor/Editor.h"
 #include "app/shell/MainThread.h"
 #include "app/shell/WindowOrder.h"
+#include "app/shell/startup.h"
 #include "platform/core/errors.h"
 #include "platform/files/FolderItem.h"
 #include "tests/app/shell/shell_fixture.h"
@@ -92,6 +93,26 @@ TEST_F(AppWindowsTest, DocumentsGoToTheNearestFrontEditor) {
     app.Event_OpenDocument(FolderItem(mDir.file("folder")));
     // a.jpg, and the hidden folder queued as one item whose pictures load too
     EXPECT_TRUE(loadedCountIs(second, 2));
+}
+
+TEST_F(AppWindowsTest, CommandLinePathsThatDoNotExistAreNamed) {
+    auto* editor = new Editor;
+    settle();
+    activate(editor);
+    QStringList messages;
+    editor->events.ShowMessage = [&messages](const QString& m) { messages << m; };
+    const QByteArray good = QFile::encodeName(writePicture("good.jpg"));
+    const QByteArray gone = QFile::encodeName(mDir.file("gone.jpg"));
+    const QByteArray noFolder = QFile::encodeName(mDir.file("no-folder"));
+    char program[] = "imvaro";
+    std::vector<QByteArray> paths{good, gone, noFolder};
+    char* argv[] = {program, paths[0].data(), paths[1].data(), paths[2].data(), nullptr};
+    imvaro::openDocumentsLater(imvaro::documentsOnCommandLine(4, argv));
+    ASSERT_TRUE(loadedCountIs(editor, 1));
+    ASSERT_TRUE(QTest::qWaitFor([&messages] { return !messages.isEmpty(); }, 5000));
+    EXPECT_EQ(messages, QStringList({"These files were not loaded:\n"
+                                     "gone.jpg: no such file or folder\n"
+                                     "no-folder: no such file or folder"}));
 }
 
 TEST_F(AppWindowsTest, FileOpenAlwaysUsesANewEditorAndCancelMakesNone) {

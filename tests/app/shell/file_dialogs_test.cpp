@@ -23,9 +23,14 @@ protected:
 
 TEST_F(FileDialogsTest, OpenFiltersByThePictureTypesThenEveryFile) {
     const QStringList filters = FileDialogs::pictureFilters();
-    ASSERT_EQ(filters.size(), 5);
-    EXPECT_EQ(filters[0], "Pictures (*.jpg *.jpeg *.JPG *.JPEG *.gif *.GIF *.png *.Png *.PNG)");
-    EXPECT_EQ(filters[1], "JPEG (*.jpg *.jpeg *.JPG *.JPEG)");
+    // Pictures, the thirteen formats the readers take, every file.
+    ASSERT_EQ(filters.size(), 15);
+    EXPECT_TRUE(filters[0].startsWith("Pictures (*.jpg *.JPG *.jpeg *.JPEG *.jpe *.JPE *.png"));
+    for (const char* pattern : {"*.tif ", "*.TIFF ", "*.bmp ", "*.webp ", "*.ico ", "*.ppm ",
+                                "*.xpm ", "*.tga ", "*.mng *.MNG)"})
+        EXPECT_TRUE(filters[0].contains(QLatin1String(pattern))) << pattern;
+    EXPECT_EQ(filters[1], "JPEG (*.jpg *.JPG *.jpeg *.JPEG *.jpe *.JPE)");
+    EXPECT_EQ(filters[4], "TIFF (*.tif *.TIF *.tiff *.TIFF)");
     EXPECT_EQ(filters.back(), "All Files (*)");
     const auto open = FileDialogs::openPictureDialog(nullptr);
     EXPECT_EQ(open->nameFilters(), filters);

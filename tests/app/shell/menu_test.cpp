@@ -58,7 +58,7 @@ TEST_F(MenuTest, MenusItemsTextsAndShortcutsAreAsSpecified) {
         {"FileMenu",
          "&File",
          {{"FileNewEditor", "New Editor", "Ctrl+N"},
-          {"FileNewBatchWIndow", "New Batch WIndow", "Ctrl+Shift+N"},
+          {"FileNewBatchWIndow", "New Batch Window", "Ctrl+Shift+N"},
           {"FileOpen", "Open", "Ctrl+O"},
           {"FileLoadFolder", "Load Folder", "Ctrl+F"},
           {"FileSave", "Save", "Ctrl+S"},
@@ -152,10 +152,21 @@ TEST_F(MenuTest, ItemsAreEnabledWhileAHandlerIsBound) {
     auto* editor = new Editor;
     std::set<QString> withEditor = always;
     for (const char* name : {"FileLoadFolder", "FileSave", "FileSaveAll", "FileClose", "EditUndo",
-                             "EditCopy", "EditPaste", "ImageMirrorHorizontal",
-                             "ImageMirrorVertical", "ImageInvert", "ImageBlackandWhite"})
+                             "EditCopy", "EditPaste"})
         withEditor.insert(name);
     EXPECT_EQ(enabledItems(editor), withEditor); // Cut, Delete and Select All stay off
+
+    // The Image menu while a picture is shown, and only then.
+    const std::set<QString> imageItems = {"ImageMirrorHorizontal", "ImageMirrorVertical",
+                                          "ImageInvert", "ImageBlackandWhite"};
+    editor->add(QImage(40, 30, QImage::Format_RGB32), "p", QDateTime::currentDateTime(), {});
+    editor->original = editor->images.front()->image();
+    editor->PerformUpdate();
+    std::set<QString> withPicture = withEditor;
+    withPicture.insert(imageItems.begin(), imageItems.end());
+    EXPECT_EQ(enabledItems(editor), withPicture);
+    QTest::keyClick(editor, Qt::Key_Delete); // the only picture
+    EXPECT_EQ(enabledItems(editor), withEditor);
 
     // With no window at all only the application's level answers.
     for (const QString& name : {QString("FileOpen"), QString("FileSave"), QString("EditCut")})

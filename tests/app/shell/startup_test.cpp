@@ -1,7 +1,11 @@
-// The command line's document paths reach the file system as they were given.
+// The command line: document paths reach the file system as they were given;
+// --help and --version are answered.
 #include "app/shell/startup.h"
+#include "app/start/Start.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 TEST(Startup, CommandLinePathsKeepTheirBytes) {
     char program[] = "imvaro";
@@ -12,4 +16,41 @@ TEST(Startup, CommandLinePathsKeepTheirBytes) {
     ASSERT_EQ(documents.size(), 2u);
     EXPECT_EQ(documents[0].nativePath(), QByteArray("/tmp/caf\xE9.jpg"));
     EXPECT_EQ(documents[1].nativePath(), QByteArray("b.png"));
+}
+
+TEST(Startup, HelpAndVersionAreAnsweredAndPathsAreNot) {
+    struct Case {
+        std::vector<const char*> arguments;
+        const char* answer; // a text the answer holds; nullptr for none
+    };
+    const Case cases[] = {
+        {{"--version"}, "Imvaro v1.9.0\n"},
+        {{"a.jpg", "-v"}, "Imvaro v1.9.0\n"},
+        {{"--help"}, "[pictures or folders...]"},
+        {{"-h"}, "--version"},
+        {{"-platform", "offscreen", "--help"}, "Usage:"},
+        {{"a.jpg", "folder"}, nullptr},
+        {{"--", "--help"}, nullptr}, // after "--", a file of that name
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> owned{"imvaro"};
+        for (const char* a : c.arguments)
+            owned.emplace_back(a);
+        std::vector<char*> argv;
+        for (std::string& a : owned)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const std::optional<QString> answer =
+            imvaro::informationAsked(int(owned.size()), argv.data());
+        const std::string first = c.arguments.front();
+        if (!c.answer) {
+            EXPECT_FALSE(answer.has_value()) << first;
+            continue;
+        }
+        ASSERT_TRUE(answer.has_value()) << first;
+        if (std::string(c.answer).starts_with("Imvaro"))
+            EXPECT_EQ(answer->toStdString(), c.answer) << first;
+        else
+            EXPECT_TRUE(answer->contains(QString::fromLatin1(c.answer))) << first;
+    }
 }

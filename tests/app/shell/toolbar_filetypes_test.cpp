@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QHelpEvent>
 #include <QMainWindow>
+#include <QMimeDatabase>
 #include <QToolButton>
 #include <QToolTip>
 #include <gtest/gtest.h>
@@ -167,9 +168,31 @@ TEST(FileTypes1, TheDesktopEntryOffersTheTypes) {
         if (line.startsWith("MimeType=")) mimeLine = line.mid(9);
         if (line.startsWith("Exec=")) execLine = line.mid(5);
     }
-    EXPECT_EQ(mimeLine.split(';', Qt::SkipEmptyParts),
-              FileTypes1::desktopMimeTypes(FileTypes1::All()));
+    EXPECT_EQ(mimeLine.split(';', Qt::SkipEmptyParts), FileTypes1::desktopMimeTypes());
+    for (const char* type : {"image/tiff", "image/bmp", "image/webp", "inode/directory"})
+        EXPECT_TRUE(mimeLine.contains(QLatin1String(type))) << type;
     EXPECT_TRUE(execLine.startsWith("imvaro "));
+}
+
+// The table's names are the desktop's own: each extension is a file of one
+// of its format's MIME types in the shared MIME database, and the formats
+// are those the readers know by their first bytes.
+TEST(FileTypes1, PictureFormatsNameTheDesktopsTypes) {
+    const QMimeDatabase mimes;
+    QStringList labels;
+    for (const FileTypes1::PictureFormat& format : FileTypes1::pictureFormats()) {
+        labels << format.label;
+        for (const QString& type : format.mimeTypes)
+            EXPECT_TRUE(mimes.mimeTypeForName(type).isValid()) << type.toStdString();
+        for (const QString& extension : format.extensions) {
+            const QMimeType type =
+                mimes.mimeTypeForFile("picture." + extension, QMimeDatabase::MatchExtension);
+            EXPECT_TRUE(format.mimeTypes.contains(type.name()))
+                << extension.toStdString() << " " << type.name().toStdString();
+        }
+    }
+    EXPECT_EQ(labels, QStringList({"JPEG", "PNG", "GIF", "TIFF", "BMP", "WebP", "ICO", "PNM", "XBM",
+                                   "XPM", "ICNS", "TGA", "MNG"}));
 }
 
 } // namespace

@@ -1,0 +1,52 @@
+// The per-thread scope of noted write errors and their texts.
+#include "platform/files/WriteTrouble.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace imvaro {
+
+namespace {
+thread_local WriteTroubleNotes* tNotes = nullptr;
+}
+
+WriteTroubleNotes::WriteTroubleNotes()
+    : mPrevious(tNotes) {
+    tNotes = this;
+}
+
+WriteTroubleNotes::~WriteTroubleNotes() {
+    tNotes = mPrevious;
+}
+
+void noteWriteError(int error) {
+    if (error != 0 && tNotes && tNotes->mError == 0) tNotes->mError = error;
+}
+
+QString writeErrorText(int error) {
+    switch (error) {
+    case 0:
+        return {};
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("No permission to write in that folder.");
+    case EROFS:
+        return QStringLiteral("The disk is read-only.");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("No space left on the disk.");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("The folder does not exist.");
+    case EISDIR:
+        return QStringLiteral("A folder of that name is in the way.");
+    default:
+        break;
+    }
+    // The C library's own text for the rest.
+    char buffer[256] = {};
+    const char* text = ::strerror_r(error, buffer, sizeof buffer);
+    return QString::fromLocal8Bit(text) + QLatin1Char('.');
+}
+
+} // namespace imvaro
