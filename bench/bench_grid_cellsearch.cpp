@@ -61,7 +61,7 @@ struct SearchFixture {
 };
 
 SearchFixture& fixture(i64 columns) {
-    static std::unique_ptr<SearchFixture> current;
+    static auto& current = imvarobench::heldForTheRun<std::unique_ptr<SearchFixture>>();
     static i64 currentColumns = -1;
     if (currentColumns != columns) {
         current.reset(); // one at a time: a million rows each
@@ -83,7 +83,7 @@ void BM_FindCellFromXY(benchmark::State& state) {
 BENCHMARK(BM_FindCellFromXY)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kNanosecond);
 
 void BM_DownOverHiddenRows(benchmark::State& state) {
-    static std::unique_ptr<SearchFixture> f;
+    static auto& f = imvarobench::heldForTheRun<std::unique_ptr<SearchFixture>>();
     if (!f) {
         f = std::make_unique<SearchFixture>(4, 100'100);
         std::shared_ptr<DataSource> ds = f->grid->iDataSource();

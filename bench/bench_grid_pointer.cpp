@@ -53,7 +53,7 @@ struct PointerFixture {
 };
 
 void BM_DragSelectionStep(benchmark::State& state) {
-    static std::unique_ptr<PointerFixture> f;
+    static auto& f = imvarobench::heldForTheRun<std::unique_ptr<PointerFixture>>();
     constexpr i64 kRows = 1'000'000;
     if (!f) f = std::make_unique<PointerFixture>(kRows, 4);
     Probe& g = *f->grid;
@@ -78,7 +78,7 @@ BENCHMARK(BM_DragSelectionStep)->Unit(benchmark::kMicrosecond);
 // The first step of a drag (or one after the rows or the selection changed)
 // checks every row of the range: the same million rows, nothing changing.
 void BM_DragSelectionFirstStep(benchmark::State& state) {
-    static std::unique_ptr<PointerFixture> f;
+    static auto& f = imvarobench::heldForTheRun<std::unique_ptr<PointerFixture>>();
     constexpr i64 kRows = 1'000'000;
     if (!f) f = std::make_unique<PointerFixture>(kRows, 4);
     Probe& g = *f->grid;
@@ -98,7 +98,7 @@ void BM_DragSelectionFirstStep(benchmark::State& state) {
 BENCHMARK(BM_DragSelectionFirstStep)->Unit(benchmark::kMillisecond);
 
 void BM_HoverMove(benchmark::State& state) {
-    static std::unique_ptr<PointerFixture> f;
+    static auto& f = imvarobench::heldForTheRun<std::unique_ptr<PointerFixture>>();
     static i64 rows = -1;
     if (rows != state.range(0)) {
         f.reset();
@@ -124,7 +124,7 @@ void BM_HoverMove(benchmark::State& state) {
 BENCHMARK(BM_HoverMove)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 
 void BM_AddShadow(benchmark::State& state) {
-    static std::unique_ptr<PointerFixture> f;
+    static auto& f = imvarobench::heldForTheRun<std::unique_ptr<PointerFixture>>();
     if (!f) f = std::make_unique<PointerFixture>(1, 1);
     QImage p(1000, 4000, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < p.height(); ++y)

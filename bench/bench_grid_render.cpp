@@ -88,7 +88,7 @@ struct GridFixture {
 };
 
 GridFixture& fixture(i64 rows) {
-    static std::map<i64, std::unique_ptr<GridFixture>> made;
+    static auto& made = imvarobench::heldForTheRun<std::map<i64, std::unique_ptr<GridFixture>>>();
     auto& f = made[rows];
     if (!f) f = std::make_unique<GridFixture>(rows);
     return *f;

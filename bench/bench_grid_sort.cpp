@@ -67,7 +67,8 @@ struct GridFixture {
 };
 
 GridFixture& fixture(i64 rows, Extras extras) {
-    static std::map<std::pair<i64, int>, std::unique_ptr<GridFixture>> made;
+    static auto& made =
+        imvarobench::heldForTheRun<std::map<std::pair<i64, int>, std::unique_ptr<GridFixture>>>();
     auto& f = made[{rows, int(extras)}];
     if (!f) f = std::make_unique<GridFixture>(rows, extras);
     return *f;

@@ -477,6 +477,14 @@ protected:
                                      double /*x0*/, double /*y0*/) {
         return false;
     }
+    // Not an event: a promise about the paint the same arguments will get.
+    // The rectangle of g (its units, as PaintScrollingLayer draws) that the
+    // scrolling layer will cover with opaque pixels, so the background need
+    // not be drawn under it; empty (the default) promises nothing.
+    virtual QRectF OpaqueScrollingArea(const DoubleRect& /*area*/, double /*scale*/, double /*x0*/,
+                                       double /*y0*/) {
+        return {};
+    }
     virtual void Resized() {}
     virtual void Resizing() {}
     virtual void Rotate(double /*rotation*/, double /*x*/, double /*y*/) {}
@@ -697,7 +705,20 @@ private:
     void RenderCocoa(QPainter& g, bool scrollingLayer, bool dragLayer, bool overlayPicture);
     void paintLayers(QPainter& g, const IntRect& area, const QRectF& layerRect, double originX,
                      double originY);
-    void drawBackground(QPainter& g, double viewW, double viewH);
+    // Where a direct paint of the scrolling layer goes for one area: the part
+    // of the area the layer lies in (view units) and the layer coordinates
+    // of its top-left corner; nothing when the layer misses the area.
+    struct DirectLayerPass {
+        DoubleRect clip;
+        double x0 = 0.0;
+        double y0 = 0.0;
+    };
+    std::optional<DirectLayerPass> directLayerPass(const IntRect& area, double originX,
+                                                   double originY) const;
+    // The view rectangle the scrolling layer promises to cover opaquely in
+    // this area (whole points inside the promise), or an empty one.
+    QRect opaqueLayerCover(const IntRect& area, double originX, double originY);
+    void drawBackground(QPainter& g, double viewW, double viewH, const QRect& covered = {});
     void buildTiledBackground(double viewW, double viewH);
     void drawBorder(QPainter& g, double w, double h) const;
     void RefreshScroller(const DoubleRect& area);
@@ -735,6 +756,7 @@ private:
     bool mUseAlpha = true;
     bool mBordered = false;
     bool mTransparent = true;      // the parent shows through
+    bool mBackgroundClear = false; // the tiled background holds only clear pixels
     bool mEraseBackground = false; // the background colour is opaque
     std::int64_t mrenderMode = kRenderDirect;
     NSVisualEffectMaterials mNSVisualEffectMaterial = NSVisualEffectMaterials::AppearanceBased;

@@ -75,7 +75,7 @@ void TamrinScrollingCanvas::PaintCocoa(QPainter& g, const std::vector<IntRect>& 
         // Each area is drawn only inside itself, so translucent content is
         // composed once however many areas overlap it.
         g.setClipRect(area.toQRect(), Qt::IntersectClip);
-        if (isMainPass) drawBackground(g, wg, hg);
+        if (isMainPass) drawBackground(g, wg, hg, opaqueLayerCover(area, originX, originY));
         if (lZoom != 1.0) SetInterpolationQuality(&g, mInterpolation, false);
         if (!isMainPass) g.setClipRect(layerRect, Qt::IntersectClip); // the second copy only
         paintLayers(g, area, layerRect, originX, originY);
@@ -130,13 +130,9 @@ void TamrinScrollingCanvas::paintLayers(QPainter& g, const IntRect& area, const 
     if (!mImage.isNull()) g.drawImage(layerRect, mImage);
     RelativeArea = DoubleRect((double(area.Left) - originX) / z, (double(area.Top) - originY) / z,
                               double(area.Width) / z, double(area.Height) / z);
-    DoubleRect b = mbounds.Clone();
-    b.set_left(originX);
-    b.set_top(originY);
-    if (!b.Overlaps(area)) return;
-    const DoubleRect c = b.Intersection(area).Normalized();
-    const double x0 = std::ceil(c.left() - originX) / z;
-    const double y0 = std::ceil(c.top() - originY) / z;
+    const std::optional<DirectLayerPass> pass = directLayerPass(area, originX, originY);
+    if (!pass) return;
+    const DoubleRect& c = pass->clip;
     const auto paintClipped = [&](auto&& paint) {
         const TamrinCanvas::SavedState handler(g);
         g.translate(c.left(), c.top());
@@ -145,8 +141,47 @@ void TamrinScrollingCanvas::paintLayers(QPainter& g, const IntRect& area, const 
         g.setPen(Qt::black);
         paint();
     };
-    paintClipped([&] { PaintScrollingLayer(g, *RelativeArea, z, x0, y0); });
-    paintClipped([&] { PaintDragLayer(g, *RelativeArea, z, x0, y0); });
+    paintClipped([&] { PaintScrollingLayer(g, *RelativeArea, z, pass->x0, pass->y0); });
+    paintClipped([&] { PaintDragLayer(g, *RelativeArea, z, pass->x0, pass->y0); });
+}
+
+std::optional<TamrinScrollingCanvas::DirectLayerPass>
+TamrinScrollingCanvas::directLayerPass(const IntRect& area, double originX, double originY) const {
+    const double z = lZoom;
+    DoubleRect b = mbounds.Clone();
+    b.set_left(originX);
+    b.set_top(originY);
+    if (!b.Overlaps(area)) return std::nullopt;
+    const DoubleRect c = b.Intersection(area).Normalized();
+    return DirectLayerPass{c, std::ceil(c.left() - originX) / z, std::ceil(c.top() - originY) / z};
+}
+
+QRect TamrinScrollingCanvas::opaqueLayerCover(const IntRect& area, double originX, double originY) {
+    // Only a direct paint draws the layer in this pass; a cached one shows
+    // pictures whose opacity nobody has promised. At a backing scale that is
+    // not whole, points fall between device pixels and pictures that meet in
+    // points can leave a pixel row between them: the background fills it.
+    const double bs = std::max(1.0, mBackingScale);
+    if (!isVectorMode() || lZoom <= 0.0 || bs != std::floor(bs)) return {};
+    const std::optional<DirectLayerPass> pass = directLayerPass(area, originX, originY);
+    if (!pass) return {};
+    const DoubleRect& c = pass->clip;
+    const double z = lZoom;
+    const DoubleRect relative((double(area.Left) - originX) / z, (double(area.Top) - originY) / z,
+                              double(area.Width) / z, double(area.Height) / z);
+    const QRectF promised = OpaqueScrollingArea(relative, z, pass->x0, pass->y0);
+    if (promised.isEmpty()) return {};
+    // In view units, inside the layer's part of the area, and shrunk to whole
+    // points inside the promise so that no edge pixel is left unpainted.
+    const QRectF inView = promised.translated(c.left(), c.top())
+                              .intersected(QRectF(c.left(), c.top(), c.width(), c.height()));
+    const double left = std::ceil(inView.left()) + 1.0;
+    const double top = std::ceil(inView.top()) + 1.0;
+    const double right = std::floor(inView.right()) - 1.0;
+    const double bottom = std::floor(inView.bottom()) - 1.0;
+    if (!(right > left) || !(bottom > top)) return {};
+    return QRect(TamrinCanvas::toInt(left), TamrinCanvas::toInt(top),
+                 TamrinCanvas::toInt(right - left), TamrinCanvas::toInt(bottom - top));
 }
 
 void TamrinScrollingCanvas::buildTiledBackground(double viewW, double viewH) {
@@ -160,12 +195,25 @@ void TamrinScrollingCanvas::buildTiledBackground(double viewW, double viewH) {
         QPainter p(&tiled);
         p.fillRect(tiled.rect(), QBrush(mBackgroundPattern));
     }
+    // Over an opaque colour the tiles are opaque: marked so, the view's
+    // background is copied at each frame instead of blended.
+    if (!mTransparent) tiled.reinterpretAsFormat(QImage::Format_RGB32);
     tiled.setDevicePixelRatio(bs);
     CGBGPattern = std::move(tiled);
 }
 
-void TamrinScrollingCanvas::drawBackground(QPainter& g, double viewW, double viewH) {
-    if (!CGBGPattern.isNull()) g.drawImage(QPointF(0.0, 0.0), CGBGPattern);
+void TamrinScrollingCanvas::drawBackground(QPainter& g, double viewW, double viewH,
+                                           const QRect& covered) {
+    const bool tiles = !CGBGPattern.isNull() && !mBackgroundClear;
+    if (!tiles && mBackdropImage.isNull()) return;
+    const TamrinCanvas::SavedState state(g);
+    if (!covered.isEmpty()) {
+        // Nothing under what the layer covers opaquely: it would be hidden.
+        const QRect view(0, 0, TamrinCanvas::toInt(std::ceil(viewW)),
+                         TamrinCanvas::toInt(std::ceil(viewH)));
+        g.setClipRegion(QRegion(view).subtracted(QRegion(covered)), Qt::IntersectClip);
+    }
+    if (tiles) g.drawImage(QPointF(0.0, 0.0), CGBGPattern);
     if (!mBackdropImage.isNull()) {
         // Centred, at one device pixel per picture pixel.
         const QSizeF s = mBackdropImage.deviceIndependentSize();

@@ -1485,6 +1485,11 @@ public:
 protected:
     bool PaintScrollingLayer(QPainter& g, const DoubleRect& area, double zoom, double originX,
                              double originY) override;
+    // The rows PaintScrollingLayer will copy from opaque cached pictures,
+    // when they form one unbroken band (the common frame while scrolling):
+    // the canvas draws no background under them.
+    QRectF OpaqueScrollingArea(const DoubleRect& area, double zoom, double originX,
+                               double originY) override;
     bool PaintDragLayer(QPainter& g, const DoubleRect& area, double zoom, double originX,
                         double originY) override;
     bool PaintScrollers(QPainter& g) override;

@@ -13,8 +13,10 @@
 #include "platform/core/numeric.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace TamrinDataView::Internal {
 
@@ -200,6 +202,68 @@ bool DataViewInternals::PaintScrollingLayer(QPainter& g, const DoubleRect& area,
     g.setPen(imvaro::toQColor(iTextColor()));
     raise(events.PaintScrollingLayer, g, area, zoom, originX, originY);
     return false;
+}
+
+QRectF DataViewInternals::OpaqueScrollingArea(const DoubleRect& area, double zoom, double originX,
+                                              double originY) {
+    assertMainThread("DataViewInternals::OpaqueScrollingArea");
+    // Only the plain frame is promised: no feedback, rerender, drag, folder
+    // animation or sideways scroll, whose rows move, skip or are clipped.
+    if (!ColumnDragImage.isNull() || mColumnResizingIndex >= 0 || mIsLiveResizing) return {};
+    if (isEnabled() != LastActiveState || !DraggingRows.empty()) return {};
+    if (FolderAnimationEndRow > -1 && FolderAnimationpercent < 1.0) return {};
+    const DoubleRect L = mbounds;
+    if (L.left() < 0.0 || zoom <= 0.0) return {};
+    const std::shared_ptr<DataSource> ds = iDataSource();
+    const i64 rowCount = ds->Count();
+    if (ds->ColumnCount() == 0 || TamrinGeometry::MinInt(Width(), toInt64Saturating(L.width())) < 1)
+        return {};
+
+    // The same rows and places as the paint's. Rows that are not cached yet
+    // (they are rendered in the paint, new rows coming into view) or not
+    // opaque, and group rows, break the band; the tallest run is promised.
+    const DoubleRect a = area.Normalized();
+    const i64 H = Calculate_HeadingSpace(true);
+    const i64 topRow = RowFromY(toInt64Saturating(a.top() - double(H)), false);
+    i64 startRow = TamrinGeometry::MaxInt(0, topRow - 1);
+    if (const auto o = OverlappedRows.find(startRow); o != OverlappedRows.end())
+        startRow = o->second;
+    const i64 endRow = RowFromY(toInt64Saturating(a.bottom()), false);
+    const double originYZ = std::floor(originY * zoom);
+    const double x = -originX * lZoom; // the first segment's left
+    const RenderedRowsDict& cache = RenderedRows();
+    QRectF best;
+    std::optional<QRectF> run;
+    const auto endRun = [&] {
+        if (run && run->height() > best.height()) best = *run;
+        run.reset();
+    };
+    for (i64 r = startRow; r <= endRow && r < rowCount; ++r) {
+        if (ds->RowHidden(r, false)) continue;
+        const QImage* picture = nullptr;
+        if (!iRowIsGroup(r)) {
+            if (const auto row = cache.find(r); row != cache.end())
+                if (const auto segment = row->second.find(0); segment != row->second.end())
+                    picture = &segment->second;
+        }
+        if (!picture || picture->format() != QImage::Format_RGB32) {
+            endRun();
+            continue;
+        }
+        const QSizeF size = picture->deviceIndependentSize();
+        const double y = std::ceil(double(RowTop(r)) * zoom) + double(H) - originYZ;
+        const QRectF drawn(x, y, size.width(), size.height());
+        if (run && drawn.top() > run->bottom()) endRun(); // a gap between rows
+        if (!run) {
+            run = drawn;
+            continue;
+        }
+        run->setLeft(std::max(run->left(), drawn.left()));
+        run->setRight(std::min(run->right(), drawn.right()));
+        run->setBottom(std::max(run->bottom(), drawn.bottom()));
+    }
+    endRun();
+    return best;
 }
 
 bool DataViewInternals::PaintDragLayer(QPainter& /*g*/, const DoubleRect& /*area*/, double /*zoom*/,

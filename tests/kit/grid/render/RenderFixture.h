@@ -18,6 +18,7 @@ using TamrinDataView::Internal::DataViewInternals;
 
 class RenderProbe : public enginetest::EngineProbe {
 public:
+    using DataViewInternals::OpaqueScrollingArea;
     using DataViewInternals::PaintDragLayer;
     using DataViewInternals::PaintOverlayLayer;
     using DataViewInternals::PaintScrollers;
