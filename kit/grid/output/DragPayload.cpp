@@ -14,24 +14,30 @@ bool isMaskedCell(const DataSource& source, std::int64_t row, std::int64_t colum
 
 namespace {
 
-// A masked cell's element keeps its type, state, tag and format; only its value goes.
-void leaveOutValue(pugi::xml_node cell) {
+// A masked cell's element keeps its type, state, tag and format; only its
+// value goes. True when there was one.
+bool leaveOutValue(pugi::xml_node cell) {
+    bool removed = false;
     while (pugi::xml_node value = cell.child("Value"))
-        cell.remove_child(value);
+        removed = cell.remove_child(value) || removed;
+    return removed;
 }
 
-// The cell list: each "Cell" names its own place.
-void leaveOutMaskedCells(const DataSource& source, const pugi::xml_node& cels) {
+// The cell list: each "Cell" names its own place. True when a value went.
+bool leaveOutMaskedCells(const DataSource& source, const pugi::xml_node& cels) {
+    bool removed = false;
     for (pugi::xml_node cell : cels.children("Cell"))
         if (isMaskedCell(source, cell.attribute("row").as_llong(-1),
                          cell.attribute("column").as_llong(-1)))
-            leaveOutValue(cell);
+            removed = leaveOutValue(cell) || removed;
+    return removed;
 }
 
 // The table: its "Row" elements follow the listed rows that are in the
 // table, and each holds one "Cell" per column from the first.
-void leaveOutMaskedCells(const DataSource& source, const pugi::xml_node& table,
+bool leaveOutMaskedCells(const DataSource& source, const pugi::xml_node& table,
                          const std::vector<std::int64_t>& rows) {
+    bool removed = false;
     pugi::xml_node row = table.child("Rows").child("Row");
     const std::int64_t count = source.Count();
     for (const std::int64_t r : rows) {
@@ -39,9 +45,10 @@ void leaveOutMaskedCells(const DataSource& source, const pugi::xml_node& table,
         if (!row) break;
         std::int64_t column = 0;
         for (pugi::xml_node cell : row.children("Cell"))
-            if (isMaskedCell(source, r, column++)) leaveOutValue(cell);
+            if (isMaskedCell(source, r, column++)) removed = leaveOutValue(cell) || removed;
         row = row.next_sibling("Row");
     }
+    return removed;
 }
 
 } // namespace
@@ -54,11 +61,10 @@ DragDocument dragDocument(const DataSource& source, bool cellMode,
     DragDocument out;
     out.whole = gridXmlText(*document);
     const pugi::xml_node root = document->document_element();
-    if (cellMode)
-        leaveOutMaskedCells(source, root);
-    else
-        leaveOutMaskedCells(source, root, rows);
-    out.shown = gridXmlText(*document);
+    const bool removed =
+        cellMode ? leaveOutMaskedCells(source, root) : leaveOutMaskedCells(source, root, rows);
+    // Without a masked value the two forms are one (shared, written once).
+    out.shown = removed ? gridXmlText(*document) : out.whole;
     return out;
 }
 
