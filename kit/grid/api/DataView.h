@@ -226,6 +226,8 @@ public:
     // Named after the cell's container control, so the class is
     // TamrinDataView::CellContainer inside this one.
     virtual CellContainerRef CellContainer(i64 row, i64 column);
+    // The grid keeps a clone of container for the cell.
+    virtual void set_CellContainer(i64 row, i64 column, const CellContainerRef& container);
 
     virtual i64 CellAlignment(i64 row, i64 column);
     virtual void set_CellAlignment(i64 row, i64 column, i64 value);
@@ -276,6 +278,9 @@ public:
     virtual IntRect RectFromCell(i64 row, i64 column);
     virtual IntRect ViewRectFromCell(i64 row, i64 column);
     virtual void InvalidateCell(i64 row, i64 column);
+    // A picture of the one cell, rendered as a one-cell row segment at zoom
+    // 1; flag goes to the segment renderer as its background flag.
+    virtual QImage RenderCell(i64 row, i64 column, bool flag);
 
     // ===== columns and column attributes
     virtual void AddColumn(const ListColumnRef& column, i64 index); // index -1: at the end
@@ -342,6 +347,12 @@ public:
 
     // ===== appearance
     virtual void Redraw();
+    // The system's current list colours become the control's own, so that
+    // they stay when system colours are turned off.
+    virtual void CopySystemColors();
+    // The heading as a static strip over a translucent view (on this
+    // platform, which has no such view, the static strip alone).
+    virtual void EnableVibrantHeader();
     // Translucent background; always false on this platform, which has no
     // visual-effect views (the canvas's answer). The canvas's EnableVibrancy
     // lands here too.

@@ -98,6 +98,10 @@ CellContainerRef DataView::CellContainer(i64 row, i64 column) {
     return iCellContainer(row, column);
 }
 
+void DataView::set_CellContainer(i64 row, i64 column, const CellContainerRef& container) {
+    set_iCellContainer(row, column, container);
+}
+
 i64 DataView::CellAlignment(i64 row, i64 column) {
     return iCellAlignment(row, column);
 }
@@ -274,6 +278,10 @@ DataView::IntRect DataView::ViewRectFromCell(i64 row, i64 column) {
 
 void DataView::InvalidateCell(i64 row, i64 column) {
     iInvalidateCell(row, column);
+}
+
+QImage DataView::RenderCell(i64 row, i64 column, bool flag) {
+    return iRenderCell(row, column, flag);
 }
 
 // ===== columns and column attributes
@@ -500,6 +508,14 @@ void DataView::Sort() {
 
 void DataView::Redraw() {
     iRedraw();
+}
+
+void DataView::CopySystemColors() {
+    iCopySystemColors();
+}
+
+void DataView::EnableVibrantHeader() {
+    iEnableVibrantHeader();
 }
 
 } // namespace TamrinDataView

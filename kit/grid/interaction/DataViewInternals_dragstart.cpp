@@ -12,6 +12,7 @@
 #include "kit/grid/engine/DataViewInternals.h"
 #include "kit/grid/interaction/DropRules.h"
 #include "kit/grid/model/GridXml.h"
+#include "kit/grid/output/DragPayload.h"
 #include "platform/core/numeric.h"
 
 #include <QDrag>
@@ -34,7 +35,7 @@ bool DataViewInternals::doBeginDragItem(bool dragOut) {
 
     std::shared_ptr<DataSource> source = iDataSource();
     QPointer<QDrag> drag = new QDrag(this);
-    auto* item = new QMimeData; // the drag owns it
+    auto* item = new GridDragData; // the drag owns it
     drag->setMimeData(item);
     CurrentDragItem = item;
 
@@ -47,12 +48,11 @@ bool DataViewInternals::doBeginDragItem(bool dragOut) {
     drag->setPixmap(picture);
     drag->setHotSpot(QPoint(int(widthPoints / 2), int(heightPoints / 2)));
 
-    // A payload no drop would read (DropRules) is left out; the text still goes.
-    const QByteArray payload =
-        mCellSelectionMode ? gridXmlText(*source->toXML(source->SelectedCells()))
-                           : gridXmlText(*source->toXML(DraggingRows, false, false, true, false));
-    if (payload.size() <= kMaxDropBytes)
-        item->setData(mCellSelectionMode ? kCellsDragType : kRowsDragType, payload);
+    // A payload no drop would read (DropRules) is left out; the text still
+    // goes. Masked values stay in this process (DragPayload.h).
+    const DragDocument payload = dragDocument(*source, mCellSelectionMode, DraggingRows);
+    if (payload.whole.size() <= kMaxDropBytes)
+        item->setGridPayload(mCellSelectionMode ? kCellsDragType : kRowsDragType, payload);
     item->setText(SelectionAsText());
 
     // Copies: the owner's handlers may change the engine's lists.

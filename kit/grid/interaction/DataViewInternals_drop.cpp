@@ -13,6 +13,7 @@
 // rows of this grid's own move leave only once their copy is in.
 #include "kit/grid/engine/DataViewInternals.h"
 #include "kit/grid/interaction/DropRules.h"
+#include "kit/grid/output/DragPayload.h"
 #include "platform/core/numeric.h"
 
 #include <QMimeData>
@@ -25,9 +26,10 @@ using i64 = DataViewInternals::i64;
 
 namespace {
 
-// The payload under a private type, when it is within the drop bounds.
+// The payload under a private type, when it is within the drop bounds (the
+// whole document of a grid's own drag item, masked values included).
 std::optional<QByteArray> boundedPayload(const QMimeData& item, const QString& type) {
-    QByteArray bytes = item.data(type);
+    QByteArray bytes = GridDragData::gridPayload(item, type);
     if (bytes.size() > kMaxDropBytes) return std::nullopt;
     return bytes;
 }

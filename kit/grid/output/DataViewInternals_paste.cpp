@@ -21,6 +21,10 @@ void DataViewInternals::iPaste() {
 
 void DataViewInternals::pasteField(i64 row, i64 column, const QString& field) {
     const i64 type = iCellType(row, column);
+    // The selection text gives a masked cell an empty field: that field says
+    // nothing of the value, so it leaves the value as it is (a cut and its
+    // paste lose nothing).
+    if (type == CellTypeEditableMasked && field.isEmpty()) return;
     if (type == CellTypeDatePopup) {
         if (const std::optional<double> seconds = sqlDateSeconds(field))
             set_iCell(row, column, Variant::fromDate(*seconds));

@@ -157,8 +157,10 @@ double DataViewInternals::iPrintPage(QPainter& g, double startRow, std::vector<i
             g.save();
             g.translate(x, 0.0);
             g.setClipRect(QRectF(0.0, 0.0, w, hh));
-            Render_HeaderCell(g, caption, c, 0, scaledLength(w), scaledLength(hh), s, true,
-                              drawBackground, -1, false);
+            // A printed heading always has its background, with or without
+            // the cells' backgrounds (the flag only rides along as pressed).
+            Render_HeaderCell(g, caption, c, 0, scaledLength(w), scaledLength(hh), s, true, true,
+                              -1, drawBackground);
             g.restore();
             x = double(scaledLength(w + x));
         }

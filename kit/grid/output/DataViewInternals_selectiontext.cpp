@@ -4,6 +4,7 @@
 #include "kit/grid/engine/DataViewInternals.h"
 #include "kit/grid/model/OptionList.h"
 #include "kit/grid/output/ClipboardRules.h"
+#include "kit/grid/output/DragPayload.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -20,6 +21,21 @@ i64 fieldType(const DataSource& source, i64 row, i64 column) {
     const i64 type = source.CellType(row, column);
     return type != CellTypeDefault ? type : source.ColumnType(column);
 }
+
+// A masked cell that shows something. Its text never goes to the
+// clipboard, so a cut must not take it away.
+bool holdsMaskedValue(const DataSource& source, i64 row, i64 column) {
+    if (!isMaskedCell(source, row, column)) return false;
+    if (!source.CellText(row, column).isEmpty()) return true;
+    const Variant value = source.CellValue(row, column);
+    return !value.isNil() && !value.toString().isEmpty();
+}
+
+bool rowHoldsMaskedValue(const DataSource& source, i64 row) {
+    for (i64 c = 0, n = source.ColumnCount(); c < n; ++c)
+        if (holdsMaskedValue(source, row, c)) return true;
+    return false;
+}
 } // namespace
 
 QString DataViewInternals::selectionField(i64 row, i64 column, bool rowMode) {
@@ -34,7 +50,8 @@ QString DataViewInternals::selectionField(DataSource& source, i64 row, i64 colum
         return source.CellText(row, column) + QLatin1Char(':') +
                QString::number(source.CellState(row, column));
     case CellTypeEditableMasked:
-        // What is masked on screen never leaves the grid in the clear.
+        // What is masked on screen never leaves the grid in the clear (and
+        // so a cut leaves it where it is).
         return {};
     case CellTypePopup:
         if (rowMode) {
@@ -124,12 +141,20 @@ void DataViewInternals::iCut() {
         for (std::size_t i = 0; i < cells.size();) {
             const i64 row = cells[i].Left;
             i64 inRow = 0;
-            for (; i < cells.size() && cells[i].Left == row; ++i, ++inRow)
-                source.set_CellValue(row, cells[i].Right, Variant(QString()));
-            if (columns > 0 && inRow >= columns) doomed.push_back(row);
+            bool keepsMasked = false;
+            for (; i < cells.size() && cells[i].Left == row; ++i, ++inRow) {
+                // A masked value is not on the clipboard: it stays.
+                if (holdsMaskedValue(source, row, cells[i].Right))
+                    keepsMasked = true;
+                else
+                    source.set_CellValue(row, cells[i].Right, Variant(QString()));
+            }
+            if (columns > 0 && inRow >= columns && !keepsMasked) doomed.push_back(row);
         }
     } else {
-        doomed = source.SelectedRows(false);
+        // A row that holds a masked value stays whole, for the same reason.
+        for (const i64 row : source.SelectedRows(false))
+            if (!rowHoldsMaskedValue(source, row)) doomed.push_back(row);
     }
     if (!doomed.empty()) {
         const i64 first = *std::min_element(doomed.begin(), doomed.end());

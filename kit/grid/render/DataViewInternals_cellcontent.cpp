@@ -8,12 +8,14 @@
 #include "kit/grid/engine/DataViewInternals.h"
 #include "kit/grid/interaction/CellContainer.h"
 #include "kit/grid/render/PainterState.h"
+#include "kit/grid/render/WrapRules.h"
 #include "platform/core/numeric.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>
+#include <optional>
 #include <type_traits>
 
 namespace TamrinDataView::Internal {
@@ -22,6 +24,14 @@ namespace {
 
 using i64 = std::int64_t;
 using imvaro::toInt64Saturating;
+
+// The painter units of one font point on device: a font's point size times
+// this is the size fontForUnits was given (with its fallback of 96 dpi).
+double unitsPerPoint(const QPaintDevice* device) {
+    constexpr double kFallbackDpi = 96.0;
+    const int dpi = device ? device->logicalDpiY() : 0;
+    return (dpi > 0 ? double(dpi) : kFallbackDpi) / 72.0;
+}
 
 bool isSystemFontName(const QString& name) {
     return name.isEmpty() || name.compare(QLatin1String("System"), Qt::CaseInsensitive) == 0;
@@ -177,6 +187,7 @@ void DataViewInternals::Render_CellText(QPainter& g, i64 x, i64 row, i64 column,
     bool italic = w.italic;
     double size = w.size;
     ColorValue textColor = w.textColor;
+    double spacing = 0.0; // the owner's character spacing, for this cell's text
     if (isSystemFontName(font)) font = SystemFont();
     if (events.CellTextPaint) {
         // The owner draws in content points from the cell's top-left corner
@@ -205,12 +216,17 @@ void DataViewInternals::Render_CellText(QPainter& g, i64 x, i64 row, i64 column,
                 textColor = imvaro::fromQColor(g.pen().color());
                 const QFont after = g.font();
                 if (after != f) {
-                    size = after.pixelSize() > 0 ? double(after.pixelSize()) * scale
-                                                 : after.pointSizeF() * scale;
+                    // Back in g's units: the font's points are the device's
+                    // (fontForUnits), a pixel size is the painter's own unit.
+                    if (after.pixelSize() > 0)
+                        size = double(after.pixelSize()) * scale;
+                    else if (after.pointSizeF() != f.pointSizeF())
+                        size = after.pointSizeF() * unitsPerPoint(g.device()) * scale;
                     if (after.family() != f.family()) font = after.family();
                     bold = after.bold();
                     italic = after.italic();
                 }
+                spacing = WrapRules::characterSpacing(after);
             }
         }
         if (drawn) return;
@@ -247,6 +263,14 @@ void DataViewInternals::Render_CellText(QPainter& g, i64 x, i64 row, i64 column,
         italic = number("Italic", italic);
         size = number("TextSize", size / scale) * scale;
         textColor = number("TextColor", textColor);
+    }
+    // The spacing rides on g's font to the text drawing, for this cell only.
+    std::optional<PainterState> spaced;
+    if (spacing != 0.0) {
+        spaced.emplace(g);
+        QFont carrier = g.font();
+        carrier.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+        g.setFont(carrier);
     }
     DrawString(g, w.cellText, tx, y, tw, height, alignment, valign, font, bold, italic, size,
                textColor, printing, wrap, opaqueBackground, miCellPadding);

@@ -244,10 +244,13 @@ void DataViewInternals::Render_DraggingRows(bool sideShadow) {
             const int flags = Qt::TextWordWrap | Qt::TextExpandTabs | Qt::AlignLeft | Qt::AlignTop;
             const QString shownText =
                 QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
-            const QRectF bounds = metrics.boundingRect(
+            // The box: as wide as the text's widest line, as high as the
+            // text wrapped at the cap, each with the padding.
+            const double textWidth = metrics.size(Qt::TextExpandTabs, shownText).width();
+            const QRectF wrapped = metrics.boundingRect(
                 QRectF(0.0, 0.0, double(kMaxDraggedTextWidth), 1e7), flags, shownText);
-            const i64 tw = toInt64Saturating(bounds.width() + kTextBoxPadding * B);
-            const i64 th = toInt64Saturating(bounds.height() + kTextBoxPadding * B);
+            const i64 tw = toInt64Saturating(textWidth + kTextBoxPadding * B);
+            const i64 th = toInt64Saturating(wrapped.height() + kTextBoxPadding * B);
             picture = QImage(int(std::clamp<i64>(tw, 1, kMaxDraggedTextWidth)),
                              int(std::clamp<i64>(th, 1, kMaxDraggedTextHeight)),
                              QImage::Format_ARGB32_Premultiplied);
@@ -256,8 +259,10 @@ void DataViewInternals::Render_DraggingRows(bool sideShadow) {
             g.fillRect(QRect(0, 0, int(tw), int(th)), imvaro::toQColor(kTextBox));
             g.setFont(font);
             g.setPen(QColor(0, 0, 0));
-            // Plain text: no markup, no mnemonics.
-            g.drawText(QRectF(kTextMargin * B, 0.0, double(kMaxDraggedTextWidth), 1e7), flags,
+            // Plain text: no markup, no mnemonics. The first baseline lies
+            // one line height below the box's top.
+            const double top = metrics.lineSpacing() - metrics.ascent();
+            g.drawText(QRectF(kTextMargin * B, top, double(kMaxDraggedTextWidth), 1e7), flags,
                        shownText);
         } else if (cells.size() == 1) {
             const Pair cell = cells.front();

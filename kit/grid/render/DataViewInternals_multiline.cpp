@@ -46,14 +46,6 @@ double alignedLeft(double x, double width, double advance, std::int64_t alignmen
     }
 }
 
-// The character spacing a painter carries, in hundredths of the text size:
-// its font's letter spacing when that is absolute. Qt painters have no
-// spacing of their own; 0 unless the caller set one.
-double characterSpacing(const QPainter& g) {
-    const QFont& f = g.font();
-    return f.letterSpacingType() == QFont::AbsoluteSpacing ? f.letterSpacing() : 0.0;
-}
-
 } // namespace
 
 // ===== text drawing: wrapped
@@ -70,7 +62,7 @@ void DataViewInternals::DrawStringMultiline(QPainter& g, const QString& text, i6
     const std::optional<QString> checked = stringToNSString(text);
     if (!checked) return;
 
-    const double spacing = characterSpacing(g);
+    const double spacing = WrapRules::characterSpacing(g.font());
     const int noSubpixel = g.font().styleStrategy() & QFont::NoSubpixelAntialias;
     const WrappedFont key{fontName,
                           bold,

@@ -4,6 +4,7 @@
 // mode and the check on the text itself. Wrapped text is _multiline.cpp;
 // fonts, cutting and drawing a line are platform/ui/TextLine.h.
 #include "kit/grid/engine/DataViewInternals.h"
+#include "kit/grid/render/WrapRules.h"
 #include "platform/ui/TextLine.h"
 
 #include <QLocale>
@@ -92,6 +93,8 @@ void DataViewInternals::DrawStringTruncated(QPainter& g, const QString& text, do
     QFont font = TextFontFor(device, fontName, bold, italic, textSize);
     font.setStyleStrategy(QFont::StyleStrategy(
         font.styleStrategy() | (g.font().styleStrategy() & QFont::NoSubpixelAntialias)));
+    if (const double spacing = WrapRules::characterSpacing(g.font()); spacing != 0.0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, WrapRules::kernForLineSpacing(spacing));
     const QFontMetricsF metrics(font, device);
     const QColor color = imvaro::toQColor(textColor);
     const QString separator = DecimalSeparator();

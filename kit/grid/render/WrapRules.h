@@ -5,6 +5,7 @@
 // platform/ui/TextBlock.h.
 #pragma once
 
+#include <QFont>
 #include <cstdint>
 
 namespace TamrinDataView::Internal::WrapRules {
@@ -36,6 +37,17 @@ double printFirstBaseline(double ascent, double bandHeight, double textHeight,
 // the text's units.
 inline double kernForSpacing(double spacing, double textSize) {
     return spacing / 100.0 * textSize;
+}
+
+// The character spacing a painter's font carries: its letter spacing when
+// that is absolute (Qt painters have no spacing of their own); 0 unless
+// someone set one. A one-line text kerns by spacing / 100 in the painter's
+// units, whatever its size.
+inline double characterSpacing(const QFont& font) {
+    return font.letterSpacingType() == QFont::AbsoluteSpacing ? font.letterSpacing() : 0.0;
+}
+inline double kernForLineSpacing(double spacing) {
+    return spacing / 100.0;
 }
 
 } // namespace TamrinDataView::Internal::WrapRules

@@ -4,8 +4,10 @@
 // that adds an argument (CellState), and the behaviours a caller relies on
 // through the forwarding: a negative RemoveRow, coalesced row redraws, a
 // cell rectangle right after a new row, the selection count and headings
-// split at tabs, and the translucent background's heading offset.
+// split at tabs, the translucent background's heading offset, and the cell
+// picture, colour copy, static heading and container setter.
 #include "ApiFixture.h"
+#include "kit/grid/interaction/CellContainer.h"
 
 #include <vector>
 
@@ -236,6 +238,38 @@ TEST_F(DataViewMethods, EnableVibrancyMovesTheHeadingBelowATitleBarAndRaisesThem
     themeChanges = 0;
     view->set_NSVisualEffectMaterial(DataView::NSVisualEffectMaterials::Light);
     EXPECT_EQ(themeChanges, 1);
+}
+
+// RenderCell, CopySystemColors, EnableVibrantHeader and the CellContainer
+// setter, each called on the public control.
+TEST_F(DataViewMethods, RenderCellSystemColorsVibrantHeaderAndContainerSetter) {
+    show();
+    addColumns(2);
+    view->AddRow("left", "right");
+    view->set_CellBackgroundColor(0, 1, imvaro::fromQColor(QColor(0, 160, 0)));
+    ASSERT_TRUE(settle());
+
+    // The one cell, with its background: green where the text is not.
+    const QImage cell = view->RenderCell(0, 1, true);
+    EXPECT_EQ(cell.size(), view->iRenderCell(0, 1, true).size());
+    EXPECT_EQ(cell.deviceIndependentSize().height(), double(view->RowHeight(0)));
+    EXPECT_EQ(cell.pixelColor(cell.width() - 2, 1).rgb(), qRgb(0, 160, 0));
+
+    // The live list colours become the control's own.
+    view->set_ListHighlightColor(imvaro::kColorUnset);
+    view->CopySystemColors();
+    EXPECT_FALSE(view->UsesSystemColors());
+    EXPECT_NE(view->ListHighlightColor(), imvaro::kColorUnset);
+
+    EXPECT_FALSE(view->StaticHeader());
+    view->EnableVibrantHeader();
+    EXPECT_TRUE(view->StaticHeader());
+
+    auto container = std::make_shared<TamrinDataView::CellContainer>();
+    EXPECT_EQ(view->CellContainer(0, 0), nullptr);
+    view->set_CellContainer(0, 0, container);
+    EXPECT_NE(view->CellContainer(0, 0), nullptr);
+    EXPECT_EQ(view->CellContainer(0, 1), nullptr);
 }
 
 } // namespace

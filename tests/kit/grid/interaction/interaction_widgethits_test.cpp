@@ -1,7 +1,8 @@
 // The engine's widget hit tests: which cells they apply to, what they
 // remember of a hit or a miss, and that a test of the wrong kind of cell
 // leaves the remembered cell alone; isChild; the hit tracker's decision and
-// a press on a container's cell reaching the container's control.
+// a press on a container's cell reaching the container's control (the
+// grid's own when the container wants no events).
 #include "kit/grid/interaction/CellContainer.h"
 #include "kit/grid/interaction/HitTracker.h"
 #include "tests/kit/grid/interaction/InputFixture.h"
@@ -157,6 +158,26 @@ TEST_F(EngineWidgetHits, APressOnAContainersCellReachesItsControl) {
     EXPECT_FALSE(field->hasFocus());
     EXPECT_EQ(grid->hitTrackingView->target(), nullptr);
     grid->LastDragCell = Pair{};
+}
+
+// A container that wants no events is only its picture: a press on its
+// cell stays the grid's, which selects the row; no control inside gets it.
+TEST_F(EngineWidgetHits, APressOnAContainerThatWantsNoEventsIsTheGrids) {
+    auto container = std::make_shared<TamrinDataView::CellContainer>();
+    container->WantsEvents = false;
+    auto* field = new QLineEdit(container.get());
+    field->setGeometry(0, 0, 60, 16);
+    grid->set_iCellContainer(1, 1, container);
+    settle();
+    const IntRect r = cellRect(1, 1);
+    const QPoint p(int(r.Left + 10), int(grid->Calculate_HeadingSpace(false) + r.Top + 5));
+    ASSERT_TRUE(grid->hitTrackingView);
+    press(p);
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_EQ(grid->hitTrackingView->target(), nullptr);
+    release(p);
+    EXPECT_TRUE(source()->Selected(1)) << "the grid's own press";
+    EXPECT_TRUE(grid->hasFocus());
 }
 
 } // namespace

@@ -133,6 +133,55 @@ TEST_F(Clipboard, CutEmptiesSelectedCellsAndRemovesWholeRows) {
     EXPECT_EQ(grid->iColumn(1)->VarType, Variant::kTypeString);
 }
 
+// Masked values never reach the clipboard, so a cut leaves them where they
+// are: a cut then a paste loses nothing.
+TEST_F(Clipboard, CutLeavesMaskedValuesWhereTheyAre) {
+    fill(3, 3);
+    std::shared_ptr<DataSource> ds = source();
+    ds->set_CellType(1, 1, TamrinDataView::CellTypeEditableMasked);
+    ds->set_CellValue(1, 1, Variant("secret"));
+    ds->set_ColumnType(2,
+                       TamrinDataView::CellTypeEditableMasked); // a masked column, empty in row 2
+    ds->set_CellValue(2, 2, Variant(QString()));
+    grid->mCellSelectionMode = true;
+
+    // One masked cell: nothing to carry, nothing changes.
+    setClipboard(QStringLiteral("kept"));
+    grid->set_iSelected(1, 1, true);
+    grid->iCut();
+    EXPECT_EQ(clipboardText(), QStringLiteral("kept"));
+    EXPECT_EQ(ds->CellText(1, 1), QStringLiteral("secret"));
+
+    // Rows 1 and 2 whole: row 1 holds masked values and stays with them,
+    // the rest of it emptied; row 2's masked cell is empty, so it goes.
+    for (i64 r = 1; r < 3; ++r)
+        for (i64 c = 0; c < 3; ++c)
+            grid->set_iSelected(r, c, true);
+    grid->iCut();
+    EXPECT_EQ(clipboardText(), QStringLiteral("r1c0\t\t\r\nr2c0\tr2c1\t"));
+    ASSERT_EQ(ds->Count(), 2);
+    EXPECT_EQ(rowTexts(1), (QStringList{QString(), QStringLiteral("secret"), "r1c2"}));
+
+    // The paste puts back what the cut took; the empty fields of the masked
+    // cells leave their values as they are.
+    grid->iClearSelections();
+    grid->set_iSelected(1, 0, true);
+    grid->iPaste();
+    ASSERT_EQ(ds->Count(), 3);
+    EXPECT_EQ(rowTexts(1), (QStringList{"r1c0", "secret", "r1c2"}));
+    EXPECT_EQ(rowTexts(2), (QStringList{"r2c0", "r2c1", QString()}));
+
+    // Row mode: a row that holds a masked value stays whole; the others go.
+    grid->mCellSelectionMode = false;
+    grid->iClearSelections();
+    grid->set_iSelected(1, true);
+    grid->set_iSelected(2, true);
+    grid->iCut();
+    EXPECT_EQ(clipboardText(), QStringLiteral("r1c0\t\t\r\nr2c0\tr2c1\t"));
+    ASSERT_EQ(ds->Count(), 2);
+    EXPECT_EQ(rowTexts(1), (QStringList{"r1c0", "secret", "r1c2"}));
+}
+
 TEST_F(Clipboard, CutInRowModeTakesDescendantsAndNothingSelectedChangesNothing) {
     std::shared_ptr<DataSource> ds = source();
     ds->AddColumn(QStringLiteral("A"));

@@ -72,6 +72,23 @@ TEST_F(Pdf, ASinglePageAsTallAsTheGridAndTheRecordAfterwards) {
     EXPECT_EQ(mediaBoxes(pdf), std::vector<QSize>{QSize(int(width), int(tall))});
 }
 
+TEST_F(Pdf, ADefaultExportPaintsEveryHeadingBackground) {
+    grid->set_iUsesSystemHeaders(false);
+    grid->set_iHeadingBGColor(imvaro::fromQColor(QColor(90, 140, 200)));
+    std::vector<i64> painted;
+    grid->events.HeadingBackGroundPaint = [&](QPainter&, i64 column, i64, i64) {
+        painted.push_back(column);
+        return false;
+    };
+    ASSERT_TRUE(grid->iSaveAsPDF(file("heading.pdf"), std::make_shared<PDF_Info_TMN>()));
+    EXPECT_EQ(painted, (std::vector<i64>{0, 1})) << "once per column of the one page";
+    if (qEnvironmentVariableIsSet("IMVARO_SAVE_PICTURES")) {
+        const QString kept = QStringLiteral("/tmp/output_default_export.pdf");
+        QFile::remove(kept);
+        QFile::copy(dir.filePath(QStringLiteral("heading.pdf")), kept);
+    }
+}
+
 TEST_F(Pdf, PagesOfLetterSizeAndEveryRowPrinted) {
     grid->set_iColumnHidden(1, true);
     fill(60, 2); // 70 rows of 18: more than one letter page

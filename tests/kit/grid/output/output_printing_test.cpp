@@ -177,3 +177,39 @@ TEST_F(Printing, APageInAPicture) {
             inked = picture.pixel(x, y) != qRgb(255, 255, 255);
     EXPECT_TRUE(inked);
 }
+
+// A printed heading has its background whatever the cells' background flag
+// says: the owner's HeadingBackGroundPaint for each column, else the
+// standard one, and its captions in the heading text colour.
+TEST_F(Printing, TheHeadingKeepsItsBackgroundWithoutCellBackgrounds) {
+    grid->iDataSource()->set_ColumnHeading(0, QStringLiteral("Name"));
+    grid->iDataSource()->set_ColumnHeading(1, QStringLiteral("Size"));
+    grid->set_iUsesSystemHeaders(false);
+    grid->set_iHeadingTextColor(imvaro::fromQColor(QColor(0, 0, 255)));
+    std::vector<i64> painted;
+    grid->events.HeadingBackGroundPaint = [&](QPainter& g, i64 column, i64, i64) {
+        painted.push_back(column);
+        if (column != 0) return false;
+        g.fillRect(g.clipBoundingRect(), QColor(255, 0, 0));
+        return true;
+    };
+    QImage picture(150, 100, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    {
+        QPainter g(&picture);
+        grid->iPrintPage(g, 0.0, {0, 1}, {100, 50}, true, false, false, 0, 0, 150, 100, 1.0, 0, 0);
+    }
+    if (qEnvironmentVariableIsSet("IMVARO_SAVE_PICTURES"))
+        picture.save(QStringLiteral("/tmp/output_printed_heading.png"));
+    EXPECT_EQ(painted, (std::vector<i64>{0, 1}));
+    EXPECT_EQ(picture.pixel(95, 3), qRgb(255, 0, 0)) << "the owner's background";
+    EXPECT_NE(picture.pixel(147, 3), qRgb(255, 255, 255)) << "the standard background";
+    // The caption of column 1 in the heading colour, not in black.
+    int blue = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 100; x < 150; ++x) {
+            const QRgb p = picture.pixel(x, y);
+            if (qBlue(p) > 150 && qRed(p) < 100 && qGreen(p) < 100) ++blue;
+        }
+    EXPECT_GT(blue, 5);
+}

@@ -124,6 +124,41 @@ TEST_F(CellContentTest, TheOwnerMayDrawOrRestyleTheText) {
     EXPECT_EQ(asked[1].width, kColumnWidth - 4);
 }
 
+// The style the owner's CellTextPaint leaves on its painter reaches the
+// default text: a character spacing of 1000 hundredths kerns each letter by
+// 10 pixels, and a font made bold keeps its size.
+TEST_F(CellContentTest, TheOwnersSpacingAndFontReachTheDefaultText) {
+    showFocused();
+    grid->events.CellTextPaint = [](QPainter& g, i64, i64 c, i64, i64, i64) {
+        QFont f = g.font();
+        if (c == 1) f.setBold(true);
+        if (c == 2) f.setLetterSpacing(QFont::AbsoluteSpacing, 1000.0);
+        g.setFont(f);
+        return false;
+    };
+    const QImage picture = row(0);
+    if (qEnvironmentVariableIsSet("IMVARO_SAVE_PICTURES"))
+        picture.save(QStringLiteral("/tmp/output_spacing.png"));
+    // The ink's extent in a cell, across or down.
+    const auto extent = [&](int column, bool across) {
+        int first = -1, last = -1;
+        for (int i = 0; i < (across ? kColumnWidth : kRowHeight); ++i) {
+            const QRect line = across ? QRect(column * kColumnWidth + i, 0, 1, kRowHeight)
+                                      : QRect(column * kColumnWidth, i, kColumnWidth, 1);
+            if (inkPixels(picture, line, rgb(kRowA)) > 0) {
+                if (first < 0) first = i;
+                last = i;
+            }
+        }
+        return last - first;
+    };
+    const int plain = extent(3, true); // "r0c3", as wide as "r0c2" without spacing
+    ASSERT_GT(plain, 10);
+    EXPECT_NEAR(extent(2, true), plain + 30, 4) << "three gaps of 10 between four letters";
+    EXPECT_NEAR(extent(0, true), plain, 2) << "no spacing without the owner";
+    EXPECT_EQ(extent(1, false), extent(3, false)) << "bold, at the grid's size";
+}
+
 TEST_F(CellContentTest, TheEditedCellProgressAndMaskedCells) {
     source()->set_CellType(0, 3, TamrinDataView::CellTypeProgress);
     showFocused();

@@ -3,6 +3,7 @@
 // the selection shown and kept, and the column's heading and translucency.
 #include "tests/kit/grid/render/RenderFixture.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <stdexcept>
 
@@ -171,6 +172,43 @@ TEST_F(RowPictures, DraggedCellsShowTheCellOrTheText) {
     EXPECT_LE(grid->DraggingRowsImage.width(), DataViewInternals::kMaxDraggedTextWidth);
     EXPECT_GT(
         inkPixels(grid->DraggingRowsImage, grid->DraggingRowsImage.rect(), qRgb(255, 255, 255)), 0);
+}
+
+// The selection text's box: the widest line + 10 across, the first
+// baseline one line height below the box's top (the shadow adds 5 above).
+TEST_F(RowPictures, DraggedTextSitsOneLineDownInABoxAsWideAsItsWidestLine) {
+    fill(4, 1);
+    grid->mCellSelectionMode = true;
+    show();
+    settle();
+    source()->set_CellValue(2, 0, TamrinDataView::Variant("r2c0 wider"));
+    source()->set_Selected(1, 0, true);
+    source()->set_Selected(2, 0, true);
+    grid->Render_DraggingRows(false);
+    const QImage& picture = grid->DraggingRowsImage;
+    ASSERT_FALSE(picture.isNull());
+    if (qEnvironmentVariableIsSet("IMVARO_SAVE_PICTURES"))
+        picture.save(QStringLiteral("/tmp/output_dragged_text.png"));
+    const double scale = probe().mBackingScale;
+    const QFontMetricsF metrics(grid->TextFontFor(nullptr, QString(), false, false, 13.0 * scale));
+    // (Qt's measure of laid-out text may add a pixel.)
+    EXPECT_NEAR(picture.width(),
+                int(metrics.horizontalAdvance(QStringLiteral("r2c0 wider")) + 10.0 * scale), 1);
+    // The rows of black ink from the top: the first run is the first line
+    // (no descenders), which ends on its baseline.
+    const auto dark = [&](int y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            if (qAlpha(p) > 200 && qGray(p) < 100) return true;
+        }
+        return false;
+    };
+    int y = 0;
+    while (y < picture.height() && !dark(y))
+        ++y;
+    while (y < picture.height() && dark(y))
+        ++y;
+    EXPECT_NEAR(double(y), 5.0 + metrics.lineSpacing(), 1.0) << "the first baseline";
 }
 
 TEST_F(RowPictures, ALongSelectionTextIsCutToTheBox) {

@@ -67,6 +67,21 @@ TEST_F(RowSegmentTest, PictureSizes) {
     EXPECT_EQ(drawn.size(), QSize(120, 20));
     EXPECT_EQ(qAlpha(target.pixel(90, 2)), 0);
     EXPECT_EQ(drawn.cacheKey(), target.cacheKey());
+
+    // The last column's cell reaches one pixel past its scaled width: column
+    // 3 covers 300 to 399 and its background pixel 400 too.
+    source()->set_CellBackgroundColor(0, 3, 0x00C00000u);
+    grid->InvalidateAllCells();
+    ASSERT_EQ(grid->CachedColumnWidths, (std::vector<i64>{100, 100, 100, 100}));
+    const QImage last = grid->Render_RowSeg(0, 0, 500, 20, false, 0, 3, 1.0, true);
+    EXPECT_EQ(last.pixel(400, 10), rgb(0x00C00000u));
+    EXPECT_EQ(qAlpha(last.pixel(401, 10)), 0);
+    // The filler (column 4, the count) fills the rest to the right edge in
+    // the row's colour, one pixel wider than the gap: from pixel 399 on.
+    const QImage filled = grid->Render_RowSeg(0, 0, 500, 20, false, 0, 4, 1.0, true);
+    EXPECT_EQ(filled.pixel(398, 10), rgb(0x00C00000u));
+    EXPECT_EQ(filled.pixel(399, 10), rgb(kRowA));
+    EXPECT_EQ(filled.pixel(499, 10), rgb(kRowA));
 }
 
 TEST_F(RowSegmentTest, AWholeRowBeforeTheControlOpens) {

@@ -1,0 +1,83 @@
+// The two forms of a grid's drag document and the drag item that keeps the
+// whole one in this process.
+#include "kit/grid/output/DragPayload.h"
+
+#include "kit/grid/model/GridXml.h"
+
+namespace TamrinDataView::Internal {
+
+bool isMaskedCell(const DataSource& source, std::int64_t row, std::int64_t column) {
+    if (column < 0 || column >= source.ColumnCount()) return false;
+    const std::int64_t type = source.CellType(row, column);
+    return (type != CellTypeDefault ? type : source.ColumnType(column)) == CellTypeEditableMasked;
+}
+
+namespace {
+
+// A masked cell's element keeps its type, state, tag and format; only its
+// value goes. True when there was one.
+bool leaveOutValue(pugi::xml_node cell) {
+    bool removed = false;
+    while (pugi::xml_node value = cell.child("Value"))
+        removed = cell.remove_child(value) || removed;
+    return removed;
+}
+
+// The cell list: each "Cell" names its own place. True when a value went.
+bool leaveOutMaskedCells(const DataSource& source, const pugi::xml_node& cels) {
+    bool removed = false;
+    for (pugi::xml_node cell : cels.children("Cell"))
+        if (isMaskedCell(source, cell.attribute("row").as_llong(-1),
+                         cell.attribute("column").as_llong(-1)))
+            removed = leaveOutValue(cell) || removed;
+    return removed;
+}
+
+// The table: its "Row" elements follow the listed rows that are in the
+// table, and each holds one "Cell" per column from the first.
+bool leaveOutMaskedCells(const DataSource& source, const pugi::xml_node& table,
+                         const std::vector<std::int64_t>& rows) {
+    bool removed = false;
+    pugi::xml_node row = table.child("Rows").child("Row");
+    const std::int64_t count = source.Count();
+    for (const std::int64_t r : rows) {
+        if (r < 0 || r >= count) continue;
+        if (!row) break;
+        std::int64_t column = 0;
+        for (pugi::xml_node cell : row.children("Cell"))
+            if (isMaskedCell(source, r, column++)) removed = leaveOutValue(cell) || removed;
+        row = row.next_sibling("Row");
+    }
+    return removed;
+}
+
+} // namespace
+
+DragDocument dragDocument(const DataSource& source, bool cellMode,
+                          const std::vector<std::int64_t>& rows) {
+    const std::unique_ptr<pugi::xml_document> document =
+        cellMode ? source.toXML(source.SelectedCells())
+                 : source.toXML(rows, false, false, true, false);
+    DragDocument out;
+    out.whole = gridXmlText(*document);
+    const pugi::xml_node root = document->document_element();
+    const bool removed =
+        cellMode ? leaveOutMaskedCells(source, root) : leaveOutMaskedCells(source, root, rows);
+    // Without a masked value the two forms are one (shared, written once).
+    out.shown = removed ? gridXmlText(*document) : out.whole;
+    return out;
+}
+
+void GridDragData::setGridPayload(const QString& type, const DragDocument& document) {
+    mType = type;
+    mWhole = document.whole;
+    setData(type, document.shown);
+}
+
+QByteArray GridDragData::gridPayload(const QMimeData& item, const QString& type) {
+    if (const auto* own = qobject_cast<const GridDragData*>(&item))
+        if (own->mType == type && own->hasFormat(type)) return own->mWhole;
+    return item.data(type);
+}
+
+} // namespace TamrinDataView::Internal

@@ -1,0 +1,51 @@
+// What a grid's drag carries as grid data: the table of the dragged rows
+// ("rows") or the list of the selected cells ("cels"), in two forms. The
+// form on the drag item, which any program of the desktop can read, holds
+// no value of a masked cell; the whole document stays in this process for
+// a drop on one of its grids. The drag itself starts in
+// interaction/DataViewInternals_dragstart.cpp, drops are read in _drop.cpp.
+#pragma once
+
+#include "kit/grid/model/DataSource.h"
+
+#include <QByteArray>
+#include <QMimeData>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace TamrinDataView::Internal {
+
+// A cell drawn masked (type 8, its own or its column's): its value never
+// leaves the grid as text or XML.
+bool isMaskedCell(const DataSource& source, std::int64_t row, std::int64_t column);
+
+// The two forms of one drag document. whole: every value, for this
+// process; shown: the same document with the value of every masked cell
+// left out.
+struct DragDocument {
+    QByteArray whole;
+    QByteArray shown;
+};
+// cellMode: the cell list of the selected cells; otherwise the table of
+// rows (no columns, parents or hidden flags; pictures included).
+DragDocument dragDocument(const DataSource& source, bool cellMode,
+                          const std::vector<std::int64_t>& rows);
+
+// The drag item of a grid's drag: the shown form goes on the item under
+// its type, the whole form stays with the object.
+class GridDragData final : public QMimeData {
+    Q_OBJECT
+
+public:
+    void setGridPayload(const QString& type, const DragDocument& document);
+    // The document a drop on a grid of this process reads under type: the
+    // whole form of a grid's own drag item, else what the item offers.
+    static QByteArray gridPayload(const QMimeData& item, const QString& type);
+
+private:
+    QString mType;
+    QByteArray mWhole;
+};
+
+} // namespace TamrinDataView::Internal
