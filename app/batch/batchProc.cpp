@@ -10,12 +10,14 @@
 #include "app/shell/MenuBar1.h"
 #include "app/shell/MenuRouting.h"
 #include "app/shell/WindowFit.h"
+#include "kit/canvas/CanvasInputRules.h"
 #include "kit/grid/interaction/CellEdit.h"
 #include "platform/core/numeric.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -38,7 +40,7 @@ constexpr QSize kMinimumSize(150, 250);
 constexpr int kMaximumSide = 32000;
 // "Keep this Window in Front" is drawn at 12 of the system font's 13.
 constexpr double kKeepInFrontTextScale = 12.0 / 13.0;
-constexpr char16_t kBackspaceKey = 8;
+constexpr char16_t kBackspaceKey = TamrinCanvas::kKeyBackspace;
 // The row message: the design's dark red at 10 of the system font's 13, so
 // that it keeps its place beside the name at larger fonts too.
 const QColor kMessageColor(0xAA, 0x00, 0x00);
@@ -263,6 +265,8 @@ void batchProc::setupConnections() {
     connect(DoneTimer, &QTimer::timeout, this,
             [this] { guarded("batchProc.DoneTimer", [this] { DoneTimer_Action(); }); });
     Thread1->events.RunDone = [this](std::int64_t, std::int64_t) { DoneTimer->start(); };
+    // A stopped run leaves the window as a finished one does, without the summary.
+    Thread1->events.RunStopped = [this] { returnToIdle(); };
 }
 
 // ---- Handlers ----------------------------------------------------------------------------
@@ -348,12 +352,25 @@ void batchProc::LBFiles_DropObject(const QMimeData* obj, i64) {
 }
 
 bool batchProc::LBFiles_KeyDown(const QString& key) {
-    if (!key.isEmpty() && key.front().unicode() == kBackspaceKey) {
+    if (key.isEmpty()) return false;
+    const char16_t code = key.front().unicode();
+    if (code == kBackspaceKey) {
         for (std::int64_t row = LBFiles->ListCount() - 1; row >= 0; --row)
             if (LBFiles->Selected(row)) LBFiles->RemoveRow(row);
         if (LBFiles->ListCount() == 0) PBProcess->setEnabled(false);
+        return false;
     }
-    return false;
+    // Keys of an open cell editor stay the editor's.
+    if (focusWidget() != LBFiles) return false;
+    switch (code) {
+    case TamrinCanvas::kKeyReturn:
+    case TamrinCanvas::kKeyEnter:
+        return windowKey(Qt::Key_Return);
+    case TamrinCanvas::kKeyEscape:
+        return windowKey(Qt::Key_Escape);
+    default:
+        return false;
+    }
 }
 
 bool batchProc::LBFiles_CellTextPaint(QPainter& g, i64 row, i64 column, i64 x, i64, i64 width) {
@@ -431,9 +448,7 @@ void batchProc::CheckBox1_Action() {
 }
 
 void batchProc::DoneTimer_Action() {
-    PBCancel->setText(kDoneText);
-    PBClear->setEnabled(true);
-    updateProcess();
+    returnToIdle();
     LBFiles->Redraw();
     const QString text = BatchRules::summaryText(good(), bad());
     if (events.ShowMessage) {
@@ -445,6 +460,35 @@ void batchProc::DoneTimer_Action() {
     box.setText(QString(text).replace(QChar(u'\r'), QChar(u'\n')));
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
+}
+
+void batchProc::returnToIdle() {
+    PBCancel->setText(kDoneText);
+    PBClear->setEnabled(true);
+    updateProcess();
+}
+
+void batchProc::keyPressEvent(QKeyEvent* event) {
+    if (windowKey(event->key())) return;
+    QMainWindow::keyPressEvent(event);
+}
+
+bool batchProc::windowKey(int qtKey) {
+    switch (qtKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Process is the window's default button.
+        if (!PBProcess->isEnabled()) return false;
+        PBProcess->click();
+        return true;
+    case Qt::Key_Escape:
+        // Escape is the Cancel button's: it stops a run, and outside one
+        // "Done" closes the window.
+        PBCancel->click();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void batchProc::updateProcess() {

@@ -113,6 +113,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Return and Escape that no control took (the grid passes them on here
+    // through windowKey too).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void setupWidgets();
@@ -121,6 +124,12 @@ private:
     void setupConnections();
     // Process on exactly when a run could start now (BatchRules::processEnabled).
     void updateProcess();
+    // The idle state after a run, finished or stopped: "Done", Clear List
+    // enabled, Process by its rule.
+    void returnToIdle();
+    // Return presses Process while it is enabled, Escape the Cancel button;
+    // true when the key was used.
+    bool windowKey(int qtKey);
 
     // The design's rectangles, scaled for the font the window opened with.
     imvaro::AnchoredLayout mLayout{QSize(kWidth, kHeight)};

@@ -9,6 +9,7 @@
 #include "kit/grid/interaction/CellEdit.h"
 #include "tests/app/batch/batch_window_fixture.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPainter>
@@ -139,31 +140,71 @@ TEST_F(BatchWindowTest, RunEndToEndMarksTheRowsAndShowsTheSummaryBox) {
     EXPECT_EQ(sizeOf(output("b.jpg")), QSize(40, 30));
 }
 
-TEST_F(BatchWindowTest, CancelStopsAfterTheCurrentFileWithoutASummary) {
+// Cancel (the button, or Escape on the list) stops the run after the files
+// being written and returns the window to its idle state: "Done", Process and
+// Clear List enabled, no summary, and the rows not reached keep the marks of
+// the run before.
+TEST_F(BatchWindowTest, CancelReturnsTheWindowToItsIdleState) {
     storePresets({preset("Web", 1, 640, 85)});
     batchProc* window = openWindow();
     QStringList paths;
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < 30; ++i) {
         paths << writePicture(QString("in/%1.png").arg(i, 2, 10, QChar('0')), {24, 16});
+        writeFile(QString("out/%1.jpg").arg(i, 2, 10, QChar('0')), "old");
+    }
     dropFiles(window, paths);
     window->DestinationFolder = FolderItem(mDir.file("out"));
+    // A first run refuses every existing output.
     window->PBProcess_Action();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->LBFiles->RowPicture(1).isNull(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }, 20000));
+    EXPECT_EQ(window->bad(), 30);
+
+    struct Stop {
+        const char* how;
+        std::function<void()> act;
+    };
+    const Stop stops[] = {
+        {"button", [&] { QTest::mouseClick(window->PBCancel, Qt::LeftButton); }},
+        {"Escape", [&] { key(window, Qt::Key_Escape); }},
+    };
+    for (const Stop& stop : stops) {
+        SCOPED_TRACE(stop.how);
+        window->CBOverwrite->setChecked(true);
+        window->LBFiles->setFocus(Qt::OtherFocusReason);
+        QTest::mouseClick(window->PBProcess, Qt::LeftButton);
+        ASSERT_EQ(window->PBCancel->text(), "Cancel");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->good() >= 1; }, 20000));
+        stop.act();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Thread1->Running(); }, 20000));
+        settle();
+        EXPECT_EQ(messages.size(), 1); // no summary
+        EXPECT_EQ(window->PBCancel->text(), "Done");
+        EXPECT_TRUE(window->PBProcess->isEnabled());
+        EXPECT_TRUE(window->PBClear->isEnabled());
+        // The rows reached are green, the others keep the first run's refusal.
+        i64 green = 0;
+        for (i64 r = 0; r < 30; ++r) {
+            const bool good = window->LBFiles->RowPicture(r) == window->gok;
+            green += good;
+            EXPECT_EQ(messageOf(window, r), good ? "" : kExists) << r;
+            if (!good) {
+                EXPECT_EQ(window->LBFiles->RowPicture(r), window->gbad) << r;
+            }
+        }
+        EXPECT_EQ(green, window->good());
+        EXPECT_LT(green, 30);
+        // The next run starts afresh: the first one's outputs were still there.
+        window->CBOverwrite->setChecked(false);
+        window->PBProcess_Action();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 2; }, 20000));
+        EXPECT_EQ(window->bad(), 30);
+        messages.removeLast();
+    }
+    // "Done" closes the window.
+    QPointer<batchProc> alive(window);
     QTest::mouseClick(window->PBCancel, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Thread1->Running(); }, 20000));
-    // A little more loop: nothing more is marked and no summary comes.
-    i64 marked = 0;
-    for (i64 r = 0; r < window->LBFiles->ListCount(); ++r)
-        marked += !window->LBFiles->RowPicture(r).isNull();
-    EXPECT_LT(marked, 30);
-    EXPECT_EQ(window->good(), marked);
     settle();
-    EXPECT_TRUE(messages.isEmpty());
-    // The buttons stay as a run left them; "Cancel" now closes.
-    EXPECT_EQ(window->PBCancel->text(), "Cancel");
-    EXPECT_FALSE(window->PBProcess->isEnabled());
-    EXPECT_FALSE(window->PBClear->isEnabled());
-    EXPECT_FALSE(QFileInfo::exists(output("29.jpg")));
+    EXPECT_TRUE(alive.isNull());
 }
 
 TEST_F(BatchWindowTest, ClosingTheWindowDuringARunCancelsIt) {
