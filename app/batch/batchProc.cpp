@@ -1,9 +1,11 @@
 // The batch window: built in named steps (widgets, connections), then its
-// handlers in the order of the design. See batchProc.h.
+// handlers in the order the window meets them, from opening to the run's
+// summary, so that a reader follows one use of it. See batchProc.h.
 #include "app/batch/batchProc.h"
 
 #include "app/batch/BatchFiles.h"
 #include "app/dialogs/PresetMenu.h"
+#include "app/shell/App.h"
 #include "app/shell/DesignScale.h"
 #include "app/shell/ErrorReport.h"
 #include "app/shell/FileDialogs.h"
@@ -41,8 +43,9 @@ constexpr int kMaximumSide = 32000;
 // "Keep this Window in Front" is drawn at 12 of the system font's 13.
 constexpr double kKeepInFrontTextScale = 12.0 / 13.0;
 constexpr char16_t kBackspaceKey = TamrinCanvas::kKeyBackspace;
-// The row message: the design's dark red at 10 of the system font's 13, so
-// that it keeps its place beside the name at larger fonts too.
+// The row message: a dark red at 10 of the system font's 13, smaller than the
+// name so that both fit one row, and scaled with it so that it keeps its
+// place beside the name at larger fonts too.
 const QColor kMessageColor(0xAA, 0x00, 0x00);
 constexpr double kMessageTextScale = 10.0 / 13.0;
 // Where the grid's text is light, the list is dark: the message is lightened
@@ -123,13 +126,12 @@ void batchProc::setupWidgets() {
     Label1 = new QLabel(QStringLiteral("Presets:"), content);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Thread1 = std::make_unique<BatchController>(*mFiles, [this] {
-        return BatchWorker::currentSettings(
-            DestinationFolder, BatchRules::PresetValues{Mode, Scale, Quality}, Overwritefiles);
-    });
+    Thread1 = std::make_unique<BatchController>(*mFiles, [this] { return jobSettings(); });
+    // The summary comes on the next turn of the main loop, out of the
+    // controller's own call.
     DoneTimer = new QTimer(this);
     DoneTimer->setSingleShot(true);
-    DoneTimer->setInterval(BatchController::kPauseMs);
+    DoneTimer->setInterval(0);
     Canvas1 = new QWidget(content);
     Canvas1->setObjectName(QStringLiteral("Canvas1"));
     Canvas1->setFocusPolicy(Qt::NoFocus);
@@ -296,7 +298,10 @@ void batchProc::closeEvent(QCloseEvent* event) {
 void batchProc::AddFiles(const FolderItem& item) {
     for (const FolderItem& file : BatchFiles::filesToAdd(item)) {
         LBFiles->AddRow(QStringList{file.name()});
-        LBFiles->set_RowTag(LBFiles->LastIndex(), BatchGrid::fileTag(file));
+        const i64 row = LBFiles->LastIndex();
+        LBFiles->set_RowTag(row, BatchGrid::fileTag(file));
+        // The list shows bare names: the folder tells two of one name apart.
+        LBFiles->set_CellHelpTag(row, 0, file.parent().path());
     }
 }
 
@@ -489,6 +494,19 @@ bool batchProc::windowKey(int qtKey) {
     default:
         return false;
     }
+}
+
+BatchWorker::Settings batchProc::jobSettings() const {
+    const App& app = App::instance();
+    BatchWorker::Settings settings;
+    settings.destination = DestinationFolder;
+    settings.mode = Mode;
+    settings.scale = Scale;
+    settings.quality = Quality;
+    settings.overwrite = Overwritefiles;
+    settings.watermark = app.watermarkSnapshot();
+    settings.preserveDate = app.preserveDate.load();
+    return settings;
 }
 
 void batchProc::updateProcess() {

@@ -74,6 +74,21 @@ TEST_F(BatchWindowTest, DroppedFilesAndFoldersAreListedWithTheFileInTheTag) {
     EXPECT_EQ(messageOf(window, 0), "<none>");
     EXPECT_TRUE(window->LBFiles->RowPicture(0).isNull());
     EXPECT_TRUE(window->PBProcess->isEnabled());
+    // Each row's help tag is its file's folder, so two of one name are told apart;
+    // the pointer over a row shows it.
+    const QStringList folders{mDir.file("in/drop"), mDir.file("in/drop"), mDir.file("in/drop/sub"),
+                              mDir.file("in/drop"), mDir.file("in"),      mDir.file("in")};
+    for (i64 r = 0; r < 6; ++r)
+        EXPECT_EQ(window->LBFiles->CellHelpTag(r, 0), folders[int(r)]) << r;
+    for (const i64 r : {i64(2), i64(4)}) {
+        QWidget* g = window->LBFiles;
+        const QPointF p(rowPoint(window, r));
+        QMouseEvent move(QEvent::MouseMove, p, g->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(g, &move);
+        settleGrid(window);
+        EXPECT_EQ(g->toolTip(), folders[int(r)]) << r;
+    }
     // QTemporaryDir cannot remove a name it cannot spell.
     ::unlink(latin1.constData());
 }
@@ -159,6 +174,9 @@ TEST_F(BatchWindowTest, CancelReturnsTheWindowToItsIdleState) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }, 20000));
     EXPECT_EQ(window->bad(), 30);
 
+    // Four files at once; the reading of every file from 05 on waits for the
+    // test, so four are with the workers when the run is stopped.
+    window->Thread1->set_lanes(4);
     struct Stop {
         const char* how;
         std::function<void()> act;
@@ -171,10 +189,14 @@ TEST_F(BatchWindowTest, CancelReturnsTheWindowToItsIdleState) {
         SCOPED_TRACE(stop.how);
         window->CBOverwrite->setChecked(true);
         window->LBFiles->setFocus(Qt::OtherFocusReason);
+        gate.emplace([&](const FolderItem& file) { return file.name() >= "05.png"; });
         QTest::mouseClick(window->PBProcess, Qt::LeftButton);
         ASSERT_EQ(window->PBCancel->text(), "Cancel");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->good() >= 1; }, 20000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return window->good() == 5 && gate->held() == 4; }, 20000));
         stop.act();
+        EXPECT_TRUE(window->Thread1->Running()); // until the four are in
+        gate->open();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Thread1->Running(); }, 20000));
         settle();
         EXPECT_EQ(messages.size(), 1); // no summary
@@ -192,8 +214,9 @@ TEST_F(BatchWindowTest, CancelReturnsTheWindowToItsIdleState) {
             }
         }
         EXPECT_EQ(green, window->good());
-        EXPECT_LT(green, 30);
+        EXPECT_EQ(green, 9);
         // The next run starts afresh: the first one's outputs were still there.
+        gate.reset();
         window->CBOverwrite->setChecked(false);
         window->PBProcess_Action();
         ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 2; }, 20000));
@@ -207,6 +230,8 @@ TEST_F(BatchWindowTest, CancelReturnsTheWindowToItsIdleState) {
     EXPECT_TRUE(alive.isNull());
 }
 
+// Closing the window during a run waits for no file: the files being
+// written are finished whole, no further file is started, no summary comes.
 TEST_F(BatchWindowTest, ClosingTheWindowDuringARunCancelsIt) {
     storePresets({preset("Web", 1, 640, 85)});
     batchProc* window = openWindow();
@@ -215,16 +240,25 @@ TEST_F(BatchWindowTest, ClosingTheWindowDuringARunCancelsIt) {
         paths << writePicture(QString("in/%1.png").arg(i, 2, 10, QChar('0')), {24, 16});
     dropFiles(window, paths);
     window->DestinationFolder = FolderItem(mDir.file("out"));
+    window->Thread1->set_lanes(4);
+    gate.emplace([&](const FolderItem& file) { return file.name() >= "02.png"; });
     window->PBProcess_Action();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->LBFiles->RowPicture(0).isNull(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->good() == 2 && gate->held() == 4; }, 20000));
     QPointer<batchProc> alive(window);
     window->close();
     settle();
     EXPECT_TRUE(alive.isNull());
-    ASSERT_TRUE(BatchWorker::Thread::waitForAll(std::chrono::seconds(20)));
+    gate->open();
+    ASSERT_TRUE(imvaro::Workers::waitUntilNoneRuns(std::chrono::seconds(20)));
     settle();
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(output("29.jpg")));
+    for (int i = 0; i < 30; ++i) {
+        const QString out = output(QString("%1.jpg").arg(i, 2, 10, QChar('0')));
+        if (i < 6)
+            EXPECT_EQ(sizeOf(out), QSize(24, 16)) << i;
+        else
+            EXPECT_FALSE(QFileInfo::exists(out)) << i;
+    }
 }
 
 TEST_F(BatchWindowTest, CancelledFolderDialogAndClearingTheList) {
