@@ -59,6 +59,10 @@ const QString kCancelText = QStringLiteral("Cancel");
 
 batchProc::batchProc() {
     setAttribute(Qt::WA_DeleteOnClose);
+    // Close and minimise, no maximise: the window's layout is a fixed column.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Batch Process"));
     MenuBar1::instance().install(this);
     setupWidgets();
@@ -204,11 +208,15 @@ void batchProc::setupFileList(double fontScale) {
     g.set_CellSelectionMode(false);
     g.set_RequiresSelection(false);
     g.set_Hierarchical(false);
-    // The grid's own default row height, made taller with the font as the
-    // window's other sizes are.
-    g.set_DefaultRowHeight(imvaro::toInt64Saturating(double(g.DefaultRowHeight()) * fontScale));
+    // -1 asks for the grid's own default row height (18), made taller with
+    // the font as the window's other sizes are.
+    g.set_DefaultRowHeight(-1);
+    if (fontScale > 1)
+        g.set_DefaultRowHeight(imvaro::toInt64Saturating(double(g.DefaultRowHeight()) * fontScale));
     g.set_EnableDrag(true);
     g.set_EnableDragReorder(false);
+    g.set_DragDelay(0.8);
+    g.set_EditDelay(0.8);
     g.set_AutoExpandCellEditor(true);
     g.set_AutomaticCheckBoxes(true);
     g.set_TextFont(QStringLiteral("System"));
@@ -234,6 +242,7 @@ void batchProc::setupFileList(double fontScale) {
     g.SnapBackDuration = 0.5;
     g.UseOverlayLayer = true;
     g.UseDragLayer = true;
+    g.set_UseFocusRing(true);
     g.AcceptTabs = true;
     g.setFocusPolicy(Qt::StrongFocus);
 }
@@ -252,8 +261,16 @@ void batchProc::setupConnections() {
                                            i64 width) {
         return LBFiles_CellTextPaint(g, row, column, x, y, width);
     };
+    LBFiles->events.Change = [this] { updateDeleteCommand(); };
+    // Tab and Shift+Tab are seen before the grid takes them for its cells.
+    LBFiles->installEventFilter(this);
     // The grid's own edit commands, while it has the focus.
     bindGridEditCommands(LBFiles);
+    // File > Close (Ctrl+W) closes this window.
+    imvaro::MenuHandlerTable::of(this).AddMenuHandler(QStringLiteral("FileClose"), [this] {
+        close();
+        return true;
+    });
     PresetsMenu->events.Open = [this] { PresetsMenu_Open(); };
     PresetsMenu->events.RefreshNeeded = [this](const QVariantMap& preset) {
         PresetsMenu_RefreshNeeded(preset);
@@ -359,10 +376,10 @@ void batchProc::LBFiles_DropObject(const QMimeData* obj, i64) {
 bool batchProc::LBFiles_KeyDown(const QString& key) {
     if (key.isEmpty()) return false;
     const char16_t code = key.front().unicode();
-    if (code == kBackspaceKey) {
-        for (std::int64_t row = LBFiles->ListCount() - 1; row >= 0; --row)
-            if (LBFiles->Selected(row)) LBFiles->RemoveRow(row);
-        if (LBFiles->ListCount() == 0) PBProcess->setEnabled(false);
+    // Backspace and forward Delete remove the selected rows; the grid goes on
+    // with its own handling of the key.
+    if (code == kBackspaceKey || code == TamrinCanvas::kKeyDelete) {
+        removeSelectedRows();
         return false;
     }
     // Keys of an open cell editor stay the editor's.
@@ -424,6 +441,46 @@ void batchProc::PBSelect_Action() {
 void batchProc::PBClear_Action() {
     LBFiles->DeleteAllRows();
     PBProcess->setEnabled(false);
+    updateDeleteCommand();
+}
+
+void batchProc::removeSelectedRows() {
+    for (std::int64_t row = LBFiles->ListCount() - 1; row >= 0; --row)
+        if (LBFiles->Selected(row)) LBFiles->RemoveRow(row);
+    if (LBFiles->ListCount() == 0) PBProcess->setEnabled(false);
+    updateDeleteCommand();
+}
+
+void batchProc::updateDeleteCommand() {
+    // Bound on the window, whose table the menu bar follows, exactly while
+    // rows are selected: Edit > Delete is enabled then and removes them.
+    imvaro::MenuHandlerTable& table = imvaro::MenuHandlerTable::of(this);
+    const QString name = QStringLiteral("EditClear");
+    const bool selected = LBFiles->SelCount() > 0;
+    if (selected == bool(table.handler(name))) return;
+    if (selected)
+        table.AddMenuHandler(name, [this] {
+            removeSelectedRows();
+            return true;
+        });
+    else
+        table.RemoveMenuHandler(name);
+}
+
+bool batchProc::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == LBFiles && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        // Without a cell being edited, Tab leaves the list like any control.
+        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+            focusWidget() == LBFiles) {
+            const bool backwards =
+                key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+            focusNextPrevChild(!backwards);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void batchProc::PBProcess_Action() {

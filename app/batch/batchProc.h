@@ -117,6 +117,8 @@ protected:
     // Return and Escape that no control took (the grid passes them on here
     // through windowKey too).
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab on the list while no cell is edited.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setupWidgets();
@@ -135,6 +137,10 @@ private:
     // Return presses Process while it is enabled, Escape the Cancel button;
     // true when the key was used.
     bool windowKey(int qtKey);
+    // Removes the selected rows (Backspace, Delete, Edit > Delete).
+    void removeSelectedRows();
+    // Edit > Delete is bound while rows are selected.
+    void updateDeleteCommand();
 
     // The design's rectangles, scaled for the font the window opened with.
     imvaro::AnchoredLayout mLayout{QSize(kWidth, kHeight)};

@@ -4,14 +4,17 @@
 // without a summary, closing during a run, a cancelled folder dialog, Clear
 // List, selection by clicks and Backspace, the edit menu, the message as
 // drawn, and the re-centred button group.
+#include "app/shell/DesignScale.h"
 #include "app/shell/MenuRouting.h"
 #include "kit/canvas/CanvasInputRules.h"
 #include "kit/grid/interaction/CellEdit.h"
 #include "tests/app/batch/batch_window_fixture.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QPainter>
 #include <unistd.h>
 
@@ -29,12 +32,20 @@ TEST_F(BatchWindowTest, OpensWithTheFirstPresetOrWithoutOne) {
     EXPECT_FALSE(bare->PBProcess->isEnabled());
     EXPECT_EQ(bare->PBCancel->text(), "Done");
     EXPECT_FALSE(bare->appliedPreset);
-    // The marks are sized from the grid's default row height, once.
+    // The marks are sized from the grid's default row height, once: at the
+    // default font and scale 1 rows of 18 and marks of 18 - 5.
     const int side =
         BatchRules::statusMarkSide(bare->LBFiles->RowHeight(-1), bare->devicePixelRatioF());
-    EXPECT_GT(side, 0);
     EXPECT_EQ(bare->gok.width(), side);
     EXPECT_EQ(bare->gbad.height(), side);
+    if (imvaro::DesignScale::lineFactor(bare->fontMetrics()) == 1 &&
+        bare->devicePixelRatioF() == 1) {
+        EXPECT_EQ(bare->LBFiles->RowHeight(-1), 18);
+        EXPECT_EQ(bare->gok.width(), 13);
+    }
+    EXPECT_EQ(bare->LBFiles->EditDelay(), 0.8);
+    EXPECT_EQ(bare->LBFiles->DragDelay(), 0.8);
+    EXPECT_TRUE(bare->LBFiles->UseFocusRing());
     // Files dropped without a preset: Process stays off (scale 0 would write 1 x 1).
     dropFiles(bare, {writePicture("in/a.jpg")});
     EXPECT_EQ(bare->LBFiles->ListCount(), 1);
@@ -341,6 +352,104 @@ TEST_F(BatchWindowTest, ClicksSelectRowsAndBackspaceRemovesThem) {
     key(window, Qt::Key_Backspace);
     EXPECT_EQ(window->LBFiles->ListCount(), 0);
     EXPECT_FALSE(window->PBProcess->isEnabled());
+}
+
+// The window's keys as a user presses them: Return presses Process while it
+// is enabled, Escape the Cancel button (outside a run "Done" closes); Tab
+// and Shift+Tab leave the list; forward Delete removes the selected rows as
+// Backspace does, and Edit > Delete is there exactly with a selection;
+// Ctrl+W and File > Close close the window, which has no maximise button.
+TEST_F(BatchWindowTest, KeysOfTheWindow) {
+    storePresets({preset("Web", 1, 640, 85)});
+    batchProc* window = openWindow();
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->LBFiles->setFocus(Qt::OtherFocusReason);
+
+    // Return with Process disabled does nothing.
+    key(window, Qt::Key_Return);
+    EXPECT_FALSE(window->Thread1->Running());
+    EXPECT_EQ(window->PBCancel->text(), "Done");
+
+    QStringList paths;
+    for (int i = 0; i < 6; ++i)
+        paths << writePicture(QString("in/%1.jpg").arg(i));
+    dropFiles(window, paths);
+    const QList<QAction*> actions = window->menuBar()->findChildren<QAction*>();
+    const auto action = [&](const char* name) -> QAction* {
+        for (QAction* a : actions)
+            if (a->objectName() == QLatin1String(name)) return a;
+        return nullptr;
+    };
+    QAction* editDelete = action("EditClear");
+    QAction* fileClose = action("FileClose");
+    ASSERT_TRUE(editDelete && fileClose);
+    const auto refreshed = [&](QAction* a) {
+        QTest::qWait(0);
+        return a->isEnabled();
+    };
+    EXPECT_FALSE(refreshed(editDelete)); // nothing selected
+    EXPECT_TRUE(refreshed(fileClose));
+
+    // Tab leaves the list for Select, Shift+Tab comes back to it.
+    window->LBFiles->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(window->LBFiles, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), window->PBSelect);
+    QTest::keyClick(window->PBSelect, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), window->LBFiles);
+    QTest::keyClick(window->LBFiles, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_NE(QApplication::focusWidget(), window->LBFiles);
+    window->LBFiles->setFocus(Qt::OtherFocusReason);
+
+    // Forward Delete, then Edit > Delete, remove the selected rows.
+    clickRow(window, 1);
+    clickRow(window, 2, Qt::ShiftModifier);
+    key(window, Qt::Key_Delete);
+    EXPECT_EQ(names(window), (QStringList{"0.jpg", "3.jpg", "4.jpg", "5.jpg"}));
+    clickRow(window, 0);
+    settleGrid(window);
+    EXPECT_TRUE(refreshed(editDelete));
+    editDelete->trigger();
+    EXPECT_EQ(names(window), (QStringList{"3.jpg", "4.jpg", "5.jpg"}));
+    EXPECT_FALSE(refreshed(editDelete));
+
+    // Return on the list presses Process; Escape stops the run it started.
+    window->DestinationFolder = FolderItem(mDir.file("out"));
+    window->Thread1->set_lanes(1);
+    gate.emplace([](const FolderItem&) { return true; });
+    dropFiles(window, {writePicture("in/held.png"), writePicture("in/after.jpg"),
+                       writePicture("in/last.jpg")});
+    clickRow(window, 3);
+    window->LBFiles->setFocus(Qt::OtherFocusReason);
+    settleGrid(window);
+    EXPECT_TRUE(window->PBProcess->isEnabled());
+    key(window, Qt::Key_Return);
+    EXPECT_TRUE(window->Thread1->Running());
+    EXPECT_EQ(window->PBCancel->text(), "Cancel");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->held() == 1; }, 20000));
+    // Escape from a control other than the list reaches the window too.
+    window->CBOverwrite->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(window->CBOverwrite, Qt::Key_Escape);
+    gate->open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Thread1->Running(); }, 20000));
+    EXPECT_EQ(window->PBCancel->text(), "Done");
+    EXPECT_EQ(window->good(), 4); // the rows before the held one, and it
+    EXPECT_TRUE(window->LBFiles->RowPicture(4).isNull());
+    EXPECT_TRUE(messages.isEmpty());
+
+    // Ctrl+W closes the window; a second window closes by File > Close.
+    QPointer<batchProc> first(window);
+    QTest::keyClick(window->LBFiles, Qt::Key_W, Qt::ControlModifier);
+    settle();
+    EXPECT_TRUE(first.isNull());
+    batchProc* second = openWindow();
+    QPointer<batchProc> alive(second);
+    EXPECT_TRUE(imvaro::MenuRouting::dispatch("FileClose", second));
+    settle();
+    EXPECT_TRUE(alive.isNull());
 }
 
 // Copy, Cut, Paste and Select All reach the grid through the window's menu
