@@ -63,9 +63,13 @@ int statusMarkSide(std::int64_t rowHeight, double scaleFactor) {
     return std::max(0, imvaro::toIntSaturating(double(rowHeight - kMarkInset) * scaleFactor));
 }
 
-QImage statusMark(int side, const QColor& color) {
+int statusMarkGap(double scaleFactor) {
+    return std::max(0, imvaro::toIntSaturating(kMarkGapPoints * scaleFactor));
+}
+
+QImage statusMark(int side, const QColor& color, int gap) {
     if (side < 1) return QImage();
-    QImage mark(side, side, QImage::Format_ARGB32_Premultiplied);
+    QImage mark(side + std::max(0, gap), side, QImage::Format_ARGB32_Premultiplied);
     if (mark.isNull()) return mark;
     mark.fill(Qt::transparent);
     QPainter painter(&mark);

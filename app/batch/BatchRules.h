@@ -62,9 +62,14 @@ inline const QColor kBadMarkColor = QColor(200, 0, 0);
 
 // Side of a status mark: trunc((rowHeight − 5) × scaleFactor), at least 0.
 int statusMarkSide(std::int64_t rowHeight, double scaleFactor);
-// A transparent square of that side holding one filled ellipse over all of
-// it; null for a side below 1.
-QImage statusMark(int side, const QColor& color);
+// Room between a status mark and the row's name, in points: the grid puts
+// the name right after the row picture, so the picture carries it.
+inline constexpr double kMarkGapPoints = 3;
+// The gap in pixels at a scale factor: trunc(kMarkGapPoints × scaleFactor).
+int statusMarkGap(double scaleFactor);
+// A transparent picture side + gap wide and side high holding one filled
+// ellipse over its left side × side square; null for a side below 1.
+QImage statusMark(int side, const QColor& color, int gap = 0);
 
 // ---- Window -----------------------------------------------------------------------------
 

@@ -69,8 +69,9 @@ batchProc::batchProc() {
     setupConnections();
     // The marks, from the list's row height and the screen's scale, once.
     const int side = BatchRules::statusMarkSide(LBFiles->RowHeight(-1), devicePixelRatioF());
-    gok = BatchRules::statusMark(side, BatchRules::kGoodMarkColor);
-    gbad = BatchRules::statusMark(side, BatchRules::kBadMarkColor);
+    const int gap = BatchRules::statusMarkGap(devicePixelRatioF());
+    gok = BatchRules::statusMark(side, BatchRules::kGoodMarkColor, gap);
+    gbad = BatchRules::statusMark(side, BatchRules::kBadMarkColor, gap);
     gok.setDevicePixelRatio(devicePixelRatioF());
     gbad.setDevicePixelRatio(devicePixelRatioF());
     Thread1->set_gok(gok);

@@ -87,6 +87,15 @@ TEST(BatchRules, StatusMarks) {
     EXPECT_EQ(kGoodMarkColor, QColor(0, 200, 0));
     EXPECT_EQ(kBadMarkColor, QColor(200, 0, 0));
     EXPECT_TRUE(statusMark(0, kGoodMarkColor).isNull());
+    // The gap to the name stays 3 points at every scale, on the right.
+    for (const auto& [factor, gap] : {std::pair{1.0, 3}, {2.0, 6}, {1.5, 4}})
+        EXPECT_EQ(statusMarkGap(factor), gap) << factor;
+    const QImage spaced = statusMark(26, kGoodMarkColor, 6);
+    ASSERT_EQ(spaced.size(), QSize(32, 26));
+    EXPECT_EQ(spaced.pixelColor(13, 13), kGoodMarkColor);
+    for (int y = 0; y < 26; ++y)
+        for (int x = 26; x < 32; ++x)
+            ASSERT_EQ(qAlpha(spaced.pixel(x, y)), 0) << x << " " << y;
 }
 
 TEST(BatchRules, PresetTitleAndDestinationLabel) {

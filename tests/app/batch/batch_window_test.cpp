@@ -36,12 +36,14 @@ TEST_F(BatchWindowTest, OpensWithTheFirstPresetOrWithoutOne) {
     // default font and scale 1 rows of 18 and marks of 18 - 5.
     const int side =
         BatchRules::statusMarkSide(bare->LBFiles->RowHeight(-1), bare->devicePixelRatioF());
-    EXPECT_EQ(bare->gok.width(), side);
+    const int gap = BatchRules::statusMarkGap(bare->devicePixelRatioF());
+    EXPECT_EQ(bare->gok.width(), side + gap);
     EXPECT_EQ(bare->gbad.height(), side);
     if (imvaro::DesignScale::lineFactor(bare->fontMetrics()) == 1 &&
         bare->devicePixelRatioF() == 1) {
         EXPECT_EQ(bare->LBFiles->RowHeight(-1), 18);
-        EXPECT_EQ(bare->gok.width(), 13);
+        EXPECT_EQ(bare->gok.height(), 13);
+        EXPECT_EQ(gap, 3);
     }
     EXPECT_EQ(bare->LBFiles->EditDelay(), 0.8);
     EXPECT_EQ(bare->LBFiles->DragDelay(), 0.8);
@@ -524,6 +526,44 @@ TEST_F(BatchWindowTest, TheMessageIsDrawnAtTheRightOfItsRow) {
             EXPECT_GT(brightest, 0xD0);
         }
     }
+}
+
+// The green mark and the name keep their gap of 3 points, at the scale the
+// test runs at (QT_SCALE_FACTOR=2 shows it at scale 2 too).
+TEST_F(BatchWindowTest, TheMarkKeepsItsGapToTheName) {
+    batchProc* window = openWindow();
+    dropFiles(window, {writePicture("in/Wide.jpg")});
+    window->LBFiles->set_RowPicture(0, window->gok);
+    window->LBFiles->Redraw();
+    settleGrid(window);
+    const QImage shot = window->LBFiles->grab().toImage();
+    const double dpr = shot.devicePixelRatio();
+    const auto r = window->LBFiles->ViewRectFromCell(0, 0);
+    int markRight = -1;
+    int textLeft = shot.width();
+    for (int y = int(double(r.Top) * dpr); y < int(double(r.Top + r.Height) * dpr); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.green() > c.red() + 40) markRight = std::max(markRight, x); // any green
+        }
+    ASSERT_GE(markRight, 0);
+    // The list's own colour, just right of the mark at the row's top.
+    const QColor base = shot.pixelColor(markRight + 1, int(double(r.Top + 2) * dpr));
+    // Inside the row, clear of the list's frame.
+    for (int y = int(double(r.Top + 2) * dpr); y < int(double(r.Top + r.Height - 2) * dpr); ++y)
+        for (int x = markRight + 1; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            const bool grey = std::max({c.red(), c.green(), c.blue()}) -
+                                  std::min({c.red(), c.green(), c.blue()}) <
+                              30;
+            if (grey && std::abs(c.lightness() - base.lightness()) > 60) {
+                textLeft = std::min(textLeft, x);
+                break;
+            }
+        }
+    ASSERT_LT(textLeft, shot.width());
+    EXPECT_GE(textLeft - markRight - 1, BatchRules::statusMarkGap(dpr))
+        << "mark ends " << markRight << ", name starts " << textLeft;
 }
 
 TEST_F(BatchWindowTest, ButtonGroupStaysCentred) {
