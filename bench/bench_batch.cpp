@@ -21,6 +21,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -52,7 +54,9 @@ int fileCount() {
     return asked > 0 ? asked : kDefaultFiles;
 }
 
-// The folder of camera pictures, made once per process.
+// The folder of camera pictures, made once per process: the JPEGs that
+// IMVARO_BATCH_SOURCES names (paths separated by ":", bench/compare_batch.sh
+// gives real photos) or else photo-like ones made here, cycled through.
 struct Folder {
     QTemporaryDir dir;
     QStringList files;
@@ -61,9 +65,20 @@ struct Folder {
     Folder() {
         const int count = fileCount();
         std::vector<QByteArray> encoded;
-        for (const QSize size : kCameraSizes)
-            encoded.push_back(imvaro::picture::encodeJpeg(
-                benchpictures::photoLike(size.width(), size.height()), kCameraQuality));
+        std::vector<QSize> sizes;
+        for (const QString& path :
+             qEnvironmentVariable("IMVARO_BATCH_SOURCES").split(':', Qt::SkipEmptyParts)) {
+            QFile source(path);
+            if (!source.open(QIODevice::ReadOnly)) continue;
+            encoded.push_back(source.readAll());
+            sizes.push_back(QImageReader(path).size());
+        }
+        if (encoded.empty())
+            for (const QSize size : kCameraSizes) {
+                encoded.push_back(imvaro::picture::encodeJpeg(
+                    benchpictures::photoLike(size.width(), size.height()), kCameraQuality));
+                sizes.push_back(size);
+            }
         QDir().mkpath(dir.filePath("in"));
         for (int i = 0; i < count; ++i) {
             const std::size_t kind = std::size_t(i) % encoded.size();
@@ -71,7 +86,7 @@ struct Folder {
             QFile file(path);
             if (file.open(QIODevice::WriteOnly)) file.write(encoded[kind]);
             files << path;
-            pixels += qint64(kCameraSizes[kind].width()) * kCameraSizes[kind].height();
+            pixels += qint64(sizes[kind].width()) * sizes[kind].height();
         }
     }
     QString output(const QString& name) const { return dir.filePath(name); }
@@ -80,6 +95,23 @@ struct Folder {
 const Folder& folder() {
     static const Folder f;
     return f;
+}
+
+// Every output is there, fitted to 1600 on its long side: empty, else what
+// is wrong. Its total size goes to the counter out_MB.
+QString checkOutputs(benchmark::State& state, const QString& out) {
+    qint64 bytes = 0;
+    for (const QString& source : folder().files) {
+        const QString name = QFileInfo(source).completeBaseName() + ".jpg";
+        const QString path = QDir(out).filePath(name);
+        const QSize size = QImageReader(path).size();
+        if (!size.isValid()) return "no output " + name;
+        if (std::max(size.width(), size.height()) != kFitTo)
+            return QString("%1 is %2 x %3").arg(name).arg(size.width()).arg(size.height());
+        bytes += QFileInfo(path).size();
+    }
+    state.counters["out_MB"] = double(bytes) / 1e6;
+    return {};
 }
 
 BatchWorker::Settings settingsInto(const QString& destination) {
@@ -225,6 +257,8 @@ void BM_BatchRun_WholeFolder(benchmark::State& state) {
         longestStallMs = std::max(longestStallMs, double(longestGapNs) / 1e6 - kProbeMs);
         if (list.failures) state.SkipWithError("a file failed");
     }
+    if (const QString wrong = checkOutputs(state, f.output("run")); !wrong.isEmpty())
+        state.SkipWithError(wrong.toStdString().c_str());
     meter.report(state, state.range(0) == 1 ? "imvaro_one_lane" : "imvaro_every_core",
                  int(f.files.size()));
     state.counters["lanes"] = lanes;
@@ -274,6 +308,8 @@ void BM_Vipsthumbnail_WholeFolder(benchmark::State& state) {
                 state.SkipWithError("vipsthumbnail failed");
         meter.stop();
     }
+    if (const QString wrong = checkOutputs(state, out); !wrong.isEmpty())
+        state.SkipWithError(wrong.toStdString().c_str());
     meter.report(state, "vips_" + std::to_string(processes) + "_processes", int(f.files.size()));
     state.counters["processes"] = processes;
 }
@@ -325,8 +361,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     imvaro::earlyStartup();
     folder(); // made before any timing
-    std::printf("batch: %lld files, %u cores, load before %s\n", qlonglong(folder().files.size()),
-                std::thread::hardware_concurrency(), loadAverage().c_str());
+    const QString vipsThreads = qEnvironmentVariable("VIPS_CONCURRENCY");
+    std::printf("batch: %lld files, %u cores, vips threads %s, load before %s\n",
+                qlonglong(folder().files.size()), std::thread::hardware_concurrency(),
+                vipsThreads.isEmpty() ? "its default (one per core)" : qPrintable(vipsThreads),
+                loadAverage().c_str());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
