@@ -1,9 +1,11 @@
-// The batch window on its grid: opening with and without presets, files and
-// folders dropped on the grid (and drags that carry no file), a run end to
-// end with the rows' marks and messages and the summary box's text, cancel
-// without a summary, closing during a run, a cancelled folder dialog, Clear
-// List, selection by clicks and Backspace, the edit menu, the message as
-// drawn, and the re-centred button group.
+// The batch window on its grid: opening with and without presets (row
+// height, marks and list settings), files and folders dropped on the grid
+// with their folders as help tags (and drags that carry no file), a run end
+// to end with the rows' marks and messages and the summary box's text,
+// cancel back to the idle state without a summary, closing during a run, a
+// cancelled folder dialog, Clear List, selection by clicks and Backspace,
+// the window's keys and menu items, the edit menu, the message and the
+// mark's gap as drawn, and the re-centred button group.
 #include "app/shell/DesignScale.h"
 #include "app/shell/MenuRouting.h"
 #include "kit/canvas/CanvasInputRules.h"
