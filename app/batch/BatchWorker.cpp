@@ -8,9 +8,13 @@
 
 #include <QDateTime>
 #include <QLoggingCategory>
+#include <cerrno>
 #include <exception>
 #include <optional>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcBatch, "imvaro.batch")
 
@@ -25,6 +29,19 @@ bool somethingAt(const FolderItem& item) {
 }
 
 enum class Written { Yes, Exists, Failed };
+
+// A run fills every core: its threads run below the window's, so that the
+// main loop, and the rest of the desktop, still get a core when they wake.
+// Linux keeps the nice value per thread, and a shell worker's thread ends
+// with its task, so this touches nothing else.
+constexpr int kWorkerNice = 5;
+
+void lowerThisThreadsPriority() {
+    errno = 0;
+    const int now = ::getpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)));
+    if (errno == 0 && now < kWorkerNice)
+        ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), kWorkerNice);
+}
 
 // Encodes the rendered picture and puts it at out, replacing what is there
 // (a symbolic link included, never written through) only when overwriting
@@ -97,6 +114,7 @@ Outcome processJob(const Job& job) {
 void start(Job job, Deliver deliver) {
     imvaro::Workers::start("batchProc.Thread1",
                            [job = std::move(job), deliver = std::move(deliver)] {
+                               lowerThisThreadsPriority();
                                const Result result{job.row, processJob(job)};
                                if (deliver) deliver(result);
                            });
