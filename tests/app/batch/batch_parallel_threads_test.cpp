@@ -4,11 +4,15 @@
 // without overwriting, with two rows that name one output, a file listed
 // twice, a source that an earlier row writes, an unreadable file and an
 // output that was there before the run; rows are marked in list order; and
-// a cancelled run's files are all whole.
+// a cancelled run's files are all whole, written by threads below the main
+// thread's priority.
 #include "tests/app/batch/batch_fixture.h"
 
 #include <QDirIterator>
 #include <map>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -130,7 +134,10 @@ TEST_F(BatchParallelTest, ACancelledRunWritesOnlyWholeFiles) {
     const Run full = run("full", 1, false);
     // Four workers; every PNG from p03 on waits for the test to read, so the
     // four at work when the run is stopped are p03, p05, p07 and p09.
-    gate.emplace([](const FolderItem& file) {
+    // The reading threads also tell their priority: below the main thread's.
+    auto niceSeen = std::make_shared<std::atomic<int>>(-100);
+    gate.emplace([niceSeen](const FolderItem& file) {
+        *niceSeen = ::getpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)));
         return file.name() >= "p03" && file.name().endsWith(".png");
     });
     const Run cancelled = run("cut", 4, false, [this](const QString&) {
@@ -157,6 +164,8 @@ TEST_F(BatchParallelTest, ACancelledRunWritesOnlyWholeFiles) {
     EXPECT_EQ(cancelled.markOrder.size(), 16U);
     EXPECT_TRUE(std::is_sorted(cancelled.markOrder.begin(), cancelled.markOrder.end()));
     EXPECT_TRUE(cancelled.summaries.isEmpty());
+    const int mainNice = ::getpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)));
+    EXPECT_GE(niceSeen->load(), std::max(5, mainNice));
 }
 
 } // namespace
