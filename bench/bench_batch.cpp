@@ -1,11 +1,17 @@
 // The batch window's worker path over a folder of large photo-like JPEGs
 // (12, 16 and 24 megapixels, made here): one file through the worker
 // (read upright, fit to 1600, JPEG 85, publish), a whole run through the
-// controller with the longest stall of the main loop meanwhile, and
-// vipsthumbnail converting the same files the same way, for the ratio.
+// controller one file at a time and on every core, with the longest stall
+// of the main loop meanwhile, and vipsthumbnail converting the same files
+// the same way in one process and in four processes side by side. Each
+// whole-folder case reports files/s and the CPU seconds it used (all
+// threads, child processes included) beside its wall time; the end prints
+// the ratios of the runs of this one process and the machine's load.
 //
-// Goal: the main loop never stalls for 50 ms or more during a run.
-//   IMVARO_BATCH_FILES=100 bench_batch   (default 12 files)
+// Goals: on every core at least 2.5 x vipsthumbnail's files/s in one
+// process and 1.2 x four vipsthumbnail processes' side by side; the main
+// loop never stalls for 50 ms or more during a run.
+//   IMVARO_BATCH_FILES=24 bench_batch   (default 96 files)
 #include "app/batch/BatchController.h"
 #include "app/shell/startup.h"
 #include "bench/bench_pictures.h"
@@ -15,6 +21,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -22,6 +30,11 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <sys/resource.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -29,7 +42,8 @@ namespace {
 constexpr int kFitTo = 1600;
 constexpr int kQuality = 85;
 constexpr int kCameraQuality = 90;
-constexpr int kDefaultFiles = 12;
+constexpr int kDefaultFiles = 96;
+constexpr int kVipsProcesses = 4;
 // Camera sizes cycled through: 12, 16 and 24 megapixels.
 constexpr QSize kCameraSizes[] = {{4000, 3000}, {4608, 3456}, {6000, 4000}};
 // The stall probe's period: a gap beyond it is time the loop could not run.
@@ -40,7 +54,9 @@ int fileCount() {
     return asked > 0 ? asked : kDefaultFiles;
 }
 
-// The folder of camera pictures, made once per process.
+// The folder of camera pictures, made once per process: the JPEGs that
+// IMVARO_BATCH_SOURCES names (paths separated by ":", bench/compare_batch.sh
+// gives real photos) or else photo-like ones made here, cycled through.
 struct Folder {
     QTemporaryDir dir;
     QStringList files;
@@ -49,9 +65,20 @@ struct Folder {
     Folder() {
         const int count = fileCount();
         std::vector<QByteArray> encoded;
-        for (const QSize size : kCameraSizes)
-            encoded.push_back(imvaro::picture::encodeJpeg(
-                benchpictures::photoLike(size.width(), size.height()), kCameraQuality));
+        std::vector<QSize> sizes;
+        for (const QString& path :
+             qEnvironmentVariable("IMVARO_BATCH_SOURCES").split(':', Qt::SkipEmptyParts)) {
+            QFile source(path);
+            if (!source.open(QIODevice::ReadOnly)) continue;
+            encoded.push_back(source.readAll());
+            sizes.push_back(QImageReader(path).size());
+        }
+        if (encoded.empty())
+            for (const QSize size : kCameraSizes) {
+                encoded.push_back(imvaro::picture::encodeJpeg(
+                    benchpictures::photoLike(size.width(), size.height()), kCameraQuality));
+                sizes.push_back(size);
+            }
         QDir().mkpath(dir.filePath("in"));
         for (int i = 0; i < count; ++i) {
             const std::size_t kind = std::size_t(i) % encoded.size();
@@ -59,7 +86,7 @@ struct Folder {
             QFile file(path);
             if (file.open(QIODevice::WriteOnly)) file.write(encoded[kind]);
             files << path;
-            pixels += qint64(kCameraSizes[kind].width()) * kCameraSizes[kind].height();
+            pixels += qint64(sizes[kind].width()) * sizes[kind].height();
         }
     }
     QString output(const QString& name) const { return dir.filePath(name); }
@@ -68,6 +95,23 @@ struct Folder {
 const Folder& folder() {
     static const Folder f;
     return f;
+}
+
+// Every output is there, fitted to 1600 on its long side: empty, else what
+// is wrong. Its total size goes to the counter out_MB.
+QString checkOutputs(benchmark::State& state, const QString& out) {
+    qint64 bytes = 0;
+    for (const QString& source : folder().files) {
+        const QString name = QFileInfo(source).completeBaseName() + ".jpg";
+        const QString path = QDir(out).filePath(name);
+        const QSize size = QImageReader(path).size();
+        if (!size.isValid()) return "no output " + name;
+        if (std::max(size.width(), size.height()) != kFitTo)
+            return QString("%1 is %2 x %3").arg(name).arg(size.width()).arg(size.height());
+        bytes += QFileInfo(path).size();
+    }
+    state.counters["out_MB"] = double(bytes) / 1e6;
+    return {};
 }
 
 BatchWorker::Settings settingsInto(const QString& destination) {
@@ -110,6 +154,52 @@ private:
     QStringList mPaths;
 };
 
+// CPU seconds of this process's threads, or of its ended children.
+double cpuSeconds(int who) {
+    rusage usage = {};
+    ::getrusage(who, &usage);
+    const auto seconds = [](const timeval& t) {
+        return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The files/s of each whole-folder case, for the ratios at the end.
+std::map<std::string, double>& rates() {
+    static std::map<std::string, double> r;
+    return r;
+}
+
+// Wall and CPU time around the timed part of a whole-folder case.
+class Meter {
+public:
+    explicit Meter(int who)
+        : mWho(who) {}
+    void start() {
+        mCpu0 = cpuSeconds(mWho);
+        mWall.start();
+    }
+    void stop() {
+        mWallS += double(mWall.nsecsElapsed()) / 1e9;
+        mCpuS += cpuSeconds(mWho) - mCpu0;
+    }
+    void report(benchmark::State& state, const std::string& name, int files) const {
+        const double done = double(state.iterations()) * files;
+        state.counters["files"] = double(files);
+        state.counters["files_per_s"] = mWallS > 0 ? done / mWallS : 0;
+        state.counters["cpu_s_per_file"] = done > 0 ? mCpuS / done : 0;
+        state.counters["cores_used"] = mWallS > 0 ? mCpuS / mWallS : 0;
+        rates()[name] = mWallS > 0 ? done / mWallS : 0;
+    }
+
+private:
+    int mWho;
+    QElapsedTimer mWall;
+    double mCpu0 = 0;
+    double mWallS = 0;
+    double mCpuS = 0;
+};
+
 void BM_BatchWorker_OneFile_FitTo1600(benchmark::State& state) {
     const Folder& f = folder();
     BatchWorker::Job job;
@@ -117,6 +207,7 @@ void BM_BatchWorker_OneFile_FitTo1600(benchmark::State& state) {
     std::int64_t done = 0;
     for (auto _ : state) {
         job.source = imvaro::FolderItem(f.files[int(done % f.files.size())]);
+        job.out = BatchRules::outputFile(job.settings.destination, job.source.name());
         if (BatchWorker::processJob(job) != BatchRules::Outcome::Converted)
             state.SkipWithError("a file failed");
         ++done;
@@ -126,13 +217,19 @@ void BM_BatchWorker_OneFile_FitTo1600(benchmark::State& state) {
         double(f.pixels) / f.files.size() * double(done) / 1e6, benchmark::Counter::kIsRate);
 }
 
+// A whole run through the controller; range(0) lanes, 0 for every core.
 void BM_BatchRun_WholeFolder(benchmark::State& state) {
     const Folder& f = folder();
     double longestStallMs = 0;
+    Meter meter(RUSAGE_SELF);
+    int lanes = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         PathList list(f.files);
         const BatchWorker::Settings settings = settingsInto(f.output("run"));
         BatchController controller(list, [&settings] { return settings; });
+        if (state.range(0) > 0) controller.set_lanes(int(state.range(0)));
+        lanes = controller.lanes();
         bool done = false;
         controller.events.RunDone = [&done](std::int64_t, std::int64_t) { done = true; };
         // A 1 ms probe on the main loop: the longest gap between two of its
@@ -148,47 +245,114 @@ void BM_BatchRun_WholeFolder(benchmark::State& state) {
             longestGapNs = std::max(longestGapNs, now - last);
             last = now;
         });
+        state.ResumeTiming();
+        meter.start();
         clock.start();
         probe.start();
         controller.Start();
         while (!done)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         probe.stop();
+        meter.stop();
         longestStallMs = std::max(longestStallMs, double(longestGapNs) / 1e6 - kProbeMs);
         if (list.failures) state.SkipWithError("a file failed");
     }
-    state.SetItemsProcessed(state.iterations() * f.files.size());
-    state.counters["files"] = double(f.files.size());
+    if (const QString wrong = checkOutputs(state, f.output("run")); !wrong.isEmpty())
+        state.SkipWithError(wrong.toStdString().c_str());
+    meter.report(state, state.range(0) == 1 ? "imvaro_one_lane" : "imvaro_every_core",
+                 int(f.files.size()));
+    state.counters["lanes"] = lanes;
     state.counters["longest_stall_ms"] = longestStallMs;
 }
 
-// vipsthumbnail on the same files in one process, as a batch would run it.
+QString vipsthumbnail() {
+    return QStandardPaths::findExecutable("vipsthumbnail");
+}
+
+QStringList vipsArguments(const QStringList& files, const QString& out) {
+    QStringList args = files;
+    args << "-s" << QString::number(kFitTo) << "-o" << out + QString("/%s.jpg[Q=%1]").arg(kQuality);
+    return args;
+}
+
+// vipsthumbnail on the same files: range(0) processes side by side, each
+// given its share of the files in list order, all started at once (one
+// process is how a batch would run it; four is how a user fills a machine).
 void BM_Vipsthumbnail_WholeFolder(benchmark::State& state) {
-    const QString vips = QStandardPaths::findExecutable("vipsthumbnail");
+    const QString vips = vipsthumbnail();
     if (vips.isEmpty()) {
         state.SkipWithError("vipsthumbnail is not installed (scripts/install-deps --bench)");
         return;
     }
     const Folder& f = folder();
     const QString out = f.output("vips");
+    const int processes = int(state.range(0));
+    Meter meter(RUSAGE_CHILDREN);
     for (auto _ : state) {
+        state.PauseTiming();
         QDir(out).removeRecursively();
         QDir().mkpath(out);
-        QStringList args = f.files;
-        args << "-s" << QString::number(kFitTo) << "-o"
-             << out + QString("/%s.jpg[Q=%1]").arg(kQuality);
-        if (QProcess::execute(vips, args) != 0) state.SkipWithError("vipsthumbnail failed");
+        std::vector<std::unique_ptr<QProcess>> running;
+        state.ResumeTiming();
+        meter.start();
+        for (int p = 0; p < processes; ++p) {
+            QStringList share;
+            for (int i = p; i < f.files.size(); i += processes)
+                share << f.files[i];
+            auto process = std::make_unique<QProcess>();
+            process->start(vips, vipsArguments(share, out));
+            running.push_back(std::move(process));
+        }
+        for (const auto& process : running)
+            if (!process->waitForFinished(-1) || process->exitCode() != 0)
+                state.SkipWithError("vipsthumbnail failed");
+        meter.stop();
     }
-    state.SetItemsProcessed(state.iterations() * f.files.size());
-    state.counters["files"] = double(f.files.size());
+    if (const QString wrong = checkOutputs(state, out); !wrong.isEmpty())
+        state.SkipWithError(wrong.toStdString().c_str());
+    meter.report(state, "vips_" + std::to_string(processes) + "_processes", int(f.files.size()));
+    state.counters["processes"] = processes;
 }
 
 BENCHMARK(BM_BatchWorker_OneFile_FitTo1600)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BatchRun_WholeFolder)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_Vipsthumbnail_WholeFolder)
+BENCHMARK(BM_BatchRun_WholeFolder)
+    ->ArgName("lanes")
+    ->Arg(1)
+    ->Arg(0)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2)
+    ->Iterations(1)
     ->UseRealTime();
+BENCHMARK(BM_Vipsthumbnail_WholeFolder)
+    ->ArgName("processes")
+    ->Arg(1)
+    ->Arg(kVipsProcesses)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// The ratios of this run, and how busy the machine was.
+void printSummary() {
+    const auto rate = [](const char* name) {
+        const auto it = rates().find(name);
+        return it == rates().end() ? 0.0 : it->second;
+    };
+    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    const double ours = rate("imvaro_every_core");
+    std::printf("batch: every core %.2f files/s, one lane %.2f files/s, vips one process %.2f, "
+                "vips %d processes %.2f\n",
+                ours, rate("imvaro_one_lane"), rate("vips_1_processes"), kVipsProcesses,
+                rate("vips_4_processes"));
+    std::printf("batch: every core / vips one process %.2f (goal >= 2.5), / vips %d processes "
+                "%.2f (goal >= 1.2)\n",
+                ratio(ours, rate("vips_1_processes")), kVipsProcesses,
+                ratio(ours, rate("vips_4_processes")));
+}
+
+std::string loadAverage() {
+    QFile file("/proc/loadavg");
+    if (!file.open(QIODevice::ReadOnly)) return "?";
+    return file.readAll().trimmed().toStdString();
+}
 
 } // namespace
 
@@ -197,8 +361,15 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     imvaro::earlyStartup();
     folder(); // made before any timing
+    const QString vipsThreads = qEnvironmentVariable("VIPS_CONCURRENCY");
+    std::printf("batch: %lld files, %u cores, vips threads %s, load before %s\n",
+                qlonglong(folder().files.size()), std::thread::hardware_concurrency(),
+                vipsThreads.isEmpty() ? "its default (one per core)" : qPrintable(vipsThreads),
+                loadAverage().c_str());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    printSummary();
+    std::printf("batch: load after %s\n", loadAverage().c_str());
     return 0;
 }

@@ -5,25 +5,30 @@
 #include "app/shell/MainThread.h"
 
 #include <algorithm>
+#include <thread>
+
+namespace {
+
+bool sameFile(const imvaro::FolderItem& a, const imvaro::FolderItem& b) {
+    return !a.isNull() && !b.isNull() && a.nativePath() == b.nativePath();
+}
+
+} // namespace
 
 BatchController::BatchController(BatchList& list, SettingsSource settings)
     : mList(list)
-    , mSettings(std::move(settings)) {
+    , mSettings(std::move(settings))
+    , mLanes(int(std::max(1U, std::thread::hardware_concurrency()))) {
     mLink->owner = this;
-    mPause.setSingleShot(true);
-    mPause.setInterval(kPauseMs);
-    QObject::connect(&mPause, &QTimer::timeout, &mPause, [this] {
-        imvaro::ErrorReport::guarded("batchProc.PauseTimer", [this] { PauseTimer_Action(); });
-    });
-    mWorker = std::make_unique<BatchWorker::Thread>([link = mLink](const BatchWorker::Result& r) {
-        imvaro::MainThread::post([link, r] {
-            if (BatchController* owner = link->owner) owner->Thread1_Result(r);
-        });
-    });
 }
 
 BatchController::~BatchController() {
     mLink->owner = nullptr;
+}
+
+void BatchController::set_lanes(int lanes) {
+    mLanes = std::max(1, lanes);
+    if (mState == State::Running) pump();
 }
 
 bool BatchController::Start() {
@@ -31,103 +36,185 @@ bool BatchController::Start() {
     mGoodCount = 0;
     mBadCount = 0;
     if (mList.ListCount() <= 0) return false;
-    mSent.clear();
+    mOrder.clear();
+    mWritten.clear();
+    mTakenIDs.clear();
     mLastID = 0;
     mLastIndex = -1;
     mState = State::Running;
-    dispatch();
+    pump();
     return true;
 }
 
 void BatchController::Cancel() {
     if (mState != State::Running) return;
-    if (mInFlight) {
-        // The result still comes back and is marked; then the run ends.
-        mState = State::Stopping;
-        return;
-    }
-    mPause.stop();
-    finish(false);
-}
-
-void BatchController::PauseTimer_Action() {
-    if (mState == State::Running && !mInFlight) dispatch();
+    mState = State::Stopping;
+    // The rows not handed out are not reached: they keep their marks.
+    std::erase_if(mOrder, [](const Taken& t) { return t.stage == Taken::Stage::Held; });
+    markDone();
+    if (mInFlight == 0) finish(false);
 }
 
 void BatchController::Thread1_Result(const BatchWorker::Result& result) {
-    mInFlight = false;
+    --mInFlight;
     if (mState == State::Idle) return;
     try {
-        using BatchRules::Outcome;
-        // By identifier: the row may have moved, or be gone, meanwhile.
-        const std::int64_t row = mList.RowByID(result.row);
-        if (result.outcome != Outcome::Missing) {
-            const bool failed = BatchRules::isFailure(result.outcome);
-            ++(failed ? mBadCount : mGoodCount);
-            if (row >= 0) {
-                mList.set_CellTag(row, 0, BatchRules::messageFor(result.outcome));
-                mList.set_RowPicture(row, failed ? mBad : mGood);
-            }
+        for (Taken& taken : mOrder) {
+            if (taken.job.row != result.row || taken.stage != Taken::Stage::Sent) continue;
+            taken.stage = Taken::Stage::Done;
+            taken.outcome = result.outcome;
+            if (result.outcome == BatchWorker::Outcome::Converted && !taken.job.out.isNull())
+                mWritten.insert(taken.job.out.nativePath());
+            break;
         }
-        if (row >= 0) mList.InvalidateRow(row);
+        markDone();
     } catch (...) {
         imvaro::ErrorReport::reportCurrentException("batchProc.Thread1");
     }
     if (mState == State::Stopping) {
-        finish(false);
+        if (mInFlight == 0) finish(false);
         return;
     }
     // A handler above may have ended the run already.
-    if (mState == State::Running) mPause.start();
+    if (mState == State::Running) pump();
 }
 
-void BatchController::dispatch() {
+void BatchController::pump() {
+    // A settings source or a mark may come back here; the outer pass goes on.
+    if (mPumping) return;
+    mPumping = true;
+    bool listEnd = false;
     try {
-        std::int64_t next = resumeIndex();
-        for (;;) {
-            if (next >= mList.ListCount()) {
-                finish(true);
-                return;
+        while (mState == State::Running && mInFlight < mLanes) {
+            // The earliest held row that may go now, else the next row of the list.
+            auto held = mOrder.end();
+            for (std::size_t i = 0; i < mOrder.size(); ++i)
+                if (mOrder[i].stage == Taken::Stage::Held && !mustWait(i)) {
+                    held = mOrder.begin() + std::ptrdiff_t(i);
+                    break;
+                }
+            if (held != mOrder.end()) {
+                send(*held);
+                continue;
             }
-            const std::uint32_t id = mList.RowID(next);
-            if (id != 0) mSent.insert(id);
-            mLastID = id;
-            mLastIndex = next;
-            ++next;
-            imvaro::FolderItem file = mList.RowTag(mLastIndex);
-            // A row that names no file is passed over, like a missing one.
-            if (id == 0 || file.isNull()) continue;
-            BatchWorker::Job job;
-            job.row = id;
-            job.source = std::move(file);
-            if (mSettings) job.settings = mSettings();
-            // The settings' source may have cancelled the run.
-            if (mState != State::Running) return;
-            mInFlight = true;
-            mWorker->submit(std::move(job));
-            return;
+            // Rows wait behind held ones only so far ahead.
+            if (mOrder.size() >= std::size_t(kLookAhead * mLanes)) break;
+            if (!takeNext()) {
+                listEnd = true;
+                break;
+            }
         }
     } catch (...) {
         imvaro::ErrorReport::reportCurrentException("batchProc.Thread1");
-        mInFlight = false;
-        finish(false);
+        mPumping = false;
+        fail();
+        return;
     }
+    mPumping = false;
+    if (mState == State::Running && listEnd && mOrder.empty() && mInFlight == 0) finish(true);
+}
+
+bool BatchController::takeNext() {
+    for (std::int64_t next = resumeIndex(); next < mList.ListCount(); ++next) {
+        const std::uint32_t id = mList.RowID(next);
+        if (id != 0) mTakenIDs.insert(id);
+        mLastID = id;
+        mLastIndex = next;
+        imvaro::FolderItem file = mList.RowTag(next);
+        // A row that names no file is passed over, like a missing one.
+        if (id == 0 || file.isNull()) continue;
+        Taken taken;
+        taken.job.row = id;
+        taken.job.source = std::move(file);
+        if (mSettings) taken.job.settings = mSettings();
+        // The settings' source may have cancelled the run.
+        if (mState != State::Running) return false;
+        taken.job.out =
+            BatchRules::outputFile(taken.job.settings.destination, taken.job.source.name());
+        mOrder.push_back(std::move(taken));
+        // Held or not, it is sent by the pass that called this.
+        return true;
+    }
+    return false;
+}
+
+bool BatchController::mustWait(std::size_t index) const {
+    const BatchWorker::Job& job = mOrder[index].job;
+    for (std::size_t i = 0; i < index; ++i) {
+        const Taken& earlier = mOrder[i];
+        if (earlier.stage == Taken::Stage::Done) continue;
+        if (sameFile(job.out, earlier.job.out) || sameFile(job.out, earlier.job.source) ||
+            sameFile(job.source, earlier.job.out))
+            return true;
+    }
+    return false;
+}
+
+void BatchController::send(Taken& taken) {
+    taken.job.outWrittenByRun =
+        !taken.job.out.isNull() && mWritten.contains(taken.job.out.nativePath());
+    taken.stage = Taken::Stage::Sent;
+    ++mInFlight;
+    try {
+        BatchWorker::start(taken.job, [link = mLink](const BatchWorker::Result& r) {
+            imvaro::MainThread::post([link, r] {
+                if (BatchController* owner = link->owner) owner->Thread1_Result(r);
+            });
+        });
+    } catch (...) {
+        // No worker could be started: the job never went out.
+        --mInFlight;
+        taken.stage = Taken::Stage::Held;
+        throw;
+    }
+}
+
+void BatchController::markDone() {
+    while (!mOrder.empty() && mOrder.front().stage == Taken::Stage::Done) {
+        const Taken taken = std::move(mOrder.front());
+        mOrder.pop_front();
+        mark(taken);
+    }
+}
+
+void BatchController::mark(const Taken& taken) {
+    using BatchRules::Outcome;
+    // By identifier: the row may have moved, or be gone, meanwhile.
+    const std::int64_t row = mList.RowByID(taken.job.row);
+    if (taken.outcome != Outcome::Missing) {
+        const bool failed = BatchRules::isFailure(taken.outcome);
+        ++(failed ? mBadCount : mGoodCount);
+        if (row >= 0) {
+            mList.set_CellTag(row, 0, BatchRules::messageFor(taken.outcome));
+            mList.set_RowPicture(row, failed ? mBad : mGood);
+        }
+    }
+    if (row >= 0) mList.InvalidateRow(row);
 }
 
 std::int64_t BatchController::resumeIndex() const {
     if (mLastIndex < 0) return 0;
     const std::int64_t row = mList.RowByID(mLastID);
     std::int64_t next = row >= 0 ? row + 1 : std::min(mLastIndex, mList.ListCount());
-    // Rows are only appended during a run, so the rows sent form the start
-    // of the list; when the last one sent is gone, the rows that slid into
-    // its place and not yet sent are the next ones.
-    while (next > 0 && !mSent.contains(mList.RowID(next - 1)))
+    // Rows are only appended during a run, so the rows taken form the start
+    // of the list; when the last one taken is gone, the rows that slid into
+    // its place and not yet taken are the next ones.
+    while (next > 0 && !mTakenIDs.contains(mList.RowID(next - 1)))
         --next;
     return next;
 }
 
+void BatchController::fail() {
+    // An error on the main thread stops the run as Cancel does.
+    if (mState == State::Idle) return;
+    mState = State::Stopping;
+    std::erase_if(mOrder, [](const Taken& t) { return t.stage == Taken::Stage::Held; });
+    if (mInFlight == 0) finish(false);
+}
+
 void BatchController::finish(bool completed) {
     mState = State::Idle;
+    mOrder.clear();
     if (completed) {
         mList.Redraw();
         if (events.RunDone) events.RunDone(mGoodCount, mBadCount);

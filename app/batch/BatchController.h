@@ -1,31 +1,44 @@
-// The run of a batch window on the main thread: it walks the file list,
-// hands the worker one file at a time with the settings of that moment,
-// marks each row with its outcome when the result comes back, pauses
-// between files, and ends in the summary. It reaches the list only through
-// BatchList, which the window binds to its grid control.
+// The run of a batch window on the main thread: it walks the file list in
+// order, hands each file to a worker with the settings of that moment, as
+// many at once as it has lanes, marks the rows with their outcomes in list
+// order as the results come back, and ends in the summary. It reaches the
+// list only through BatchList, which the window binds to its grid control.
 //
 // Call flow of a run:
-//   Start        counters to 0, the first row's job to the worker
-//   (worker)     reads, names, refuses or writes; posts {row id, outcome}
-//   Thread1_Result  finds the row by its identifier (a removed row gets no
-//                mark), marks it, repaints it, starts the 10 ms pause
-//   PauseTimer   the next row after the one just done, with the row count
-//                read again, so rows added meanwhile are processed
+//   Start        counters to 0; pump
+//   pump         while a lane is free: the next row is taken (its settings
+//                asked for, its output file named) and its job goes out,
+//                unless it shares a file with an earlier row still at work:
+//                then it is held until that row's result is in
+//   (worker)     reads, refuses or writes; posts {row id, outcome}
+//   Thread1_Result  records the outcome; the rows at the front of the order
+//                whose outcomes are in get their marks, in list order, found
+//                by identifier (a removed row gets no mark); pump again
 //   ...          after the last row: Redraw, then events.RunDone(good, bad)
-//   Cancel       the file being written is finished and marked, then
+//   Cancel       no job goes out any more (held rows included); the files
+//                being written are finished and marked, then
 //                events.RunStopped(); no summary
 //
+// Outcomes do not depend on the lanes: a row that names the output of an
+// earlier row, or reads or writes what an earlier row writes, waits for that
+// row's outcome, and a run never replaces a file it wrote itself ("Could not
+// overwrite file"). So a run on every core and a run one file at a time
+// mark the same rows alike and write the same bytes.
+//
 // Threads: main thread only. Destroying the controller cancels its run
-// without waiting: the file being written is finished, its result dropped.
+// without waiting: the files being written are finished, their results
+// dropped.
 #pragma once
 
 #include "app/batch/BatchWorker.h"
 #include "platform/files/FolderItem.h"
 
+#include <QByteArray>
 #include <QImage>
+#include <QSet>
 #include <QString>
-#include <QTimer>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <unordered_set>
@@ -54,9 +67,6 @@ public:
     // The settings of the next file, asked for once per file.
     using SettingsSource = std::function<BatchWorker::Settings()>;
 
-    // The pause after each file, which leaves the main loop its turn.
-    static constexpr int kPauseMs = 10;
-
     // The list must outlive the controller.
     BatchController(BatchList& list, SettingsSource settings);
     ~BatchController();
@@ -71,12 +81,17 @@ public:
     const QImage& gbad() const { return mBad; }
     void set_gbad(const QImage& mark) { mBad = mark; }
 
-    // Files converted and failed in the current or last run.
+    // Files converted and failed in the current or last run, as marked.
     std::int64_t good() const { return mGoodCount; }
     std::int64_t bad() const { return mBadCount; }
 
     // From Start until the run's end, its stopping after a Cancel included.
     bool Running() const { return mState != State::Idle; }
+
+    // How many files are at work at once: the machine's cores unless set
+    // (at least 1); a change applies from the next job handed out.
+    int lanes() const { return mLanes; }
+    void set_lanes(int lanes);
 
     // ---- Operations ------------------------------------------------------------------
 
@@ -84,8 +99,9 @@ public:
     // started, while a run is in progress or when the list is empty (an
     // empty list ends at once, without a summary).
     bool Start();
-    // Stops the run after the file being written, which is still marked;
-    // no summary follows. Nothing while no run is in progress.
+    // Stops handing out jobs; the files being written are still marked,
+    // then the run ends without a summary. Nothing while no run is in
+    // progress.
     void Cancel();
 
     struct Events {
@@ -99,35 +115,59 @@ public:
 private:
     enum class State { Idle, Running, Stopping };
 
-    // Main thread only: the worker's results are posted here and dropped
+    // Rows taken ahead of the marks, per lane, while held rows wait.
+    static constexpr int kLookAhead = 4;
+
+    // Main thread only: the workers' results are posted here and dropped
     // once the controller is gone.
     struct Link {
         BatchController* owner = nullptr;
     };
 
-    void PauseTimer_Action();
+    // A row taken in this run and not yet marked, in list order.
+    struct Taken {
+        enum class Stage { Held, Sent, Done };
+        BatchWorker::Job job;
+        Stage stage = Stage::Held;
+        BatchWorker::Outcome outcome = BatchWorker::Outcome::Missing;
+    };
+
     void Thread1_Result(const BatchWorker::Result& result);
-    // Sends the next row's job, or ends the run after the last row.
-    void dispatch();
-    // Index of the first row after the last one sent, found again by its
+    // Sends held and new jobs while lanes are free; ends the run when
+    // nothing is left.
+    void pump();
+    // The next row of the list as a taken one; false when the list is done.
+    bool takeNext();
+    // True while an earlier row still at work shares a file with the one at
+    // that place of the order.
+    bool mustWait(std::size_t index) const;
+    void send(Taken& taken);
+    // Marks the rows at the front of the order whose outcomes are in.
+    void markDone();
+    void mark(const Taken& taken);
+    // Index of the first row after the last one taken, found again by its
     // identifier since rows may have been removed or added meanwhile.
     std::int64_t resumeIndex() const;
     void finish(bool completed);
+    void fail();
 
     BatchList& mList;
     SettingsSource mSettings;
     std::shared_ptr<Link> mLink = std::make_shared<Link>();
-    std::unique_ptr<BatchWorker::Thread> mWorker;
-    QTimer mPause;
     QImage mGood;
     QImage mBad;
     State mState = State::Idle;
-    bool mInFlight = false; // a job is with the worker
+    int mLanes = 1;
+    int mInFlight = 0; // jobs with the workers
+    bool mPumping = false;
     std::int64_t mGoodCount = 0;
     std::int64_t mBadCount = 0;
-    // The rows sent in this run, by identifier, and the last one with the
-    // index it had when it was sent.
-    std::unordered_set<std::uint32_t> mSent;
+    std::deque<Taken> mOrder;
+    // The outputs this run has written, by their paths' bytes.
+    QSet<QByteArray> mWritten;
+    // The rows taken in this run, by identifier, and the last one with the
+    // index it had when it was taken.
+    std::unordered_set<std::uint32_t> mTakenIDs;
     std::uint32_t mLastID = 0;
     std::int64_t mLastIndex = -1;
 };

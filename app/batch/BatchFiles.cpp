@@ -1,9 +1,22 @@
 // The batch list's folder walk; see BatchFiles.h.
 #include "app/batch/BatchFiles.h"
 
+#include <cstdlib>
+#include <limits.h>
+#include <memory>
+#include <stdlib.h>
+
 namespace BatchFiles {
 
 namespace {
+
+// The file a link inside a folder points to, links all resolved; nil for a
+// dangling link.
+FolderItem target(const FolderItem& link) {
+    std::unique_ptr<char, decltype(&std::free)> resolved(
+        ::realpath(link.nativePath().constData(), nullptr), &std::free);
+    return resolved ? FolderItem::fromNativePath(QByteArray(resolved.get())) : FolderItem();
+}
 
 // Asked by the path's bytes: a name that is not UTF-8 has no text form that
 // finds the file again.
@@ -15,7 +28,13 @@ void walk(const FolderItem& item, bool top, std::vector<FolderItem>& out) {
             walk(child, false, out);
         return;
     }
-    if (item.isFile()) out.push_back(item);
+    if (!item.isFile()) return;
+    if (!top && item.isSymbolicLink()) {
+        if (const FolderItem file = target(item); !file.isNull() && file.isFile())
+            out.push_back(file);
+        return;
+    }
+    out.push_back(item);
 }
 
 } // namespace

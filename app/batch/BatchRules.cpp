@@ -3,7 +3,6 @@
 
 #include "app/dialogs/PresetStore.h"
 #include "app/shell/OutputNames.h"
-#include "app/shell/PictureStuff.h"
 #include "platform/core/numeric.h"
 
 #include <QPainter>
@@ -27,10 +26,6 @@ QString outputName(const QString& sourceName) {
 FolderItem outputFile(const FolderItem& destination, const QString& sourceName) {
     // The editor's export rule, so both windows keep the file in the folder.
     return OutputNames::outputFileIn(destination, OutputNames::entryName(sourceName));
-}
-
-QSize outputSize(QSize picture, std::int64_t mode, std::int64_t scale) {
-    return PictureStuff::scaledSize(picture, mode, scale);
 }
 
 QString messageFor(Outcome outcome) {
@@ -68,9 +63,13 @@ int statusMarkSide(std::int64_t rowHeight, double scaleFactor) {
     return std::max(0, imvaro::toIntSaturating(double(rowHeight - kMarkInset) * scaleFactor));
 }
 
-QImage statusMark(int side, const QColor& color) {
+int statusMarkGap(double scaleFactor) {
+    return std::max(0, imvaro::toIntSaturating(kMarkGapPoints * scaleFactor));
+}
+
+QImage statusMark(int side, const QColor& color, int gap) {
     if (side < 1) return QImage();
-    QImage mark(side, side, QImage::Format_ARGB32_Premultiplied);
+    QImage mark(side + std::max(0, gap), side, QImage::Format_ARGB32_Premultiplied);
     if (mark.isNull()) return mark;
     mark.fill(Qt::transparent);
     QPainter painter(&mark);

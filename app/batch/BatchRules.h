@@ -1,5 +1,5 @@
-// The batch window's rules that need no widget and no thread: output names
-// and sizes, the outcome of one file and its message, the summary text, the
+// The batch window's rules that need no widget and no thread: output names,
+// the outcome of one file and its message, the summary text, the
 // status marks, the window's title and labels, the re-centred button group
 // and when Process may be pressed. The worker that applies them is
 // BatchWorker.h, the run's controller BatchController.h.
@@ -19,7 +19,7 @@ namespace BatchRules {
 
 using imvaro::FolderItem;
 
-// ---- Names and sizes ------------------------------------------------------------
+// ---- Names -----------------------------------------------------------------
 
 // The output name of a source: the text before its first "." with ".jpg"
 // ("holiday.raw.png" gives "holiday.jpg"), or, as the editor names its
@@ -30,12 +30,6 @@ QString outputName(const QString& sourceName);
 // The output file of a source in the destination: outputName directly inside
 // it; nil for a nil destination or a name that would land elsewhere.
 FolderItem outputFile(const FolderItem& destination, const QString& sourceName);
-
-// The output size of a picture, through the pipeline's one whole-number size
-// rule (PictureStuff::scaledSize), so the batch window, the editor's preview
-// and its Export agree: mode 0 scale percent of each side, mode 1 the longer
-// side fitted to scale pixels exactly, the other truncated, never enlarged.
-QSize outputSize(QSize picture, std::int64_t mode, std::int64_t scale);
 
 // ---- Outcomes -------------------------------------------------------------------------
 
@@ -68,9 +62,14 @@ inline const QColor kBadMarkColor = QColor(200, 0, 0);
 
 // Side of a status mark: trunc((rowHeight − 5) × scaleFactor), at least 0.
 int statusMarkSide(std::int64_t rowHeight, double scaleFactor);
-// A transparent square of that side holding one filled ellipse over all of
-// it; null for a side below 1.
-QImage statusMark(int side, const QColor& color);
+// Room between a status mark and the row's name, in points: the grid puts
+// the name right after the row picture, so the picture carries it.
+inline constexpr double kMarkGapPoints = 3;
+// The gap in pixels at a scale factor: trunc(kMarkGapPoints × scaleFactor).
+int statusMarkGap(double scaleFactor);
+// A transparent picture side + gap wide and side high holding one filled
+// ellipse over its left side × side square; null for a side below 1.
+QImage statusMark(int side, const QColor& color, int gap = 0);
 
 // ---- Window -----------------------------------------------------------------------------
 

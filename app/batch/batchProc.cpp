@@ -1,21 +1,25 @@
 // The batch window: built in named steps (widgets, connections), then its
-// handlers in the order of the design. See batchProc.h.
+// handlers in the order the window meets them, from opening to the run's
+// summary, so that a reader follows one use of it. See batchProc.h.
 #include "app/batch/batchProc.h"
 
 #include "app/batch/BatchFiles.h"
 #include "app/dialogs/PresetMenu.h"
+#include "app/shell/App.h"
 #include "app/shell/DesignScale.h"
 #include "app/shell/ErrorReport.h"
 #include "app/shell/FileDialogs.h"
 #include "app/shell/MenuBar1.h"
 #include "app/shell/MenuRouting.h"
 #include "app/shell/WindowFit.h"
+#include "kit/canvas/CanvasInputRules.h"
 #include "kit/grid/interaction/CellEdit.h"
 #include "platform/core/numeric.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -38,9 +42,10 @@ constexpr QSize kMinimumSize(150, 250);
 constexpr int kMaximumSide = 32000;
 // "Keep this Window in Front" is drawn at 12 of the system font's 13.
 constexpr double kKeepInFrontTextScale = 12.0 / 13.0;
-constexpr char16_t kBackspaceKey = 8;
-// The row message: the design's dark red at 10 of the system font's 13, so
-// that it keeps its place beside the name at larger fonts too.
+constexpr char16_t kBackspaceKey = TamrinCanvas::kKeyBackspace;
+// The row message: a dark red at 10 of the system font's 13, smaller than the
+// name so that both fit one row, and scaled with it so that it keeps its
+// place beside the name at larger fonts too.
 const QColor kMessageColor(0xAA, 0x00, 0x00);
 constexpr double kMessageTextScale = 10.0 / 13.0;
 // Where the grid's text is light, the list is dark: the message is lightened
@@ -54,14 +59,19 @@ const QString kCancelText = QStringLiteral("Cancel");
 
 batchProc::batchProc() {
     setAttribute(Qt::WA_DeleteOnClose);
+    // Close and minimise, no maximise: the window's layout is a fixed column.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Batch Process"));
     MenuBar1::instance().install(this);
     setupWidgets();
     setupConnections();
     // The marks, from the list's row height and the screen's scale, once.
     const int side = BatchRules::statusMarkSide(LBFiles->RowHeight(-1), devicePixelRatioF());
-    gok = BatchRules::statusMark(side, BatchRules::kGoodMarkColor);
-    gbad = BatchRules::statusMark(side, BatchRules::kBadMarkColor);
+    const int gap = BatchRules::statusMarkGap(devicePixelRatioF());
+    gok = BatchRules::statusMark(side, BatchRules::kGoodMarkColor, gap);
+    gbad = BatchRules::statusMark(side, BatchRules::kBadMarkColor, gap);
     gok.setDevicePixelRatio(devicePixelRatioF());
     gbad.setDevicePixelRatio(devicePixelRatioF());
     Thread1->set_gok(gok);
@@ -121,13 +131,12 @@ void batchProc::setupWidgets() {
     Label1 = new QLabel(QStringLiteral("Presets:"), content);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Thread1 = std::make_unique<BatchController>(*mFiles, [this] {
-        return BatchWorker::currentSettings(
-            DestinationFolder, BatchRules::PresetValues{Mode, Scale, Quality}, Overwritefiles);
-    });
+    Thread1 = std::make_unique<BatchController>(*mFiles, [this] { return jobSettings(); });
+    // The summary comes on the next turn of the main loop, out of the
+    // controller's own call.
     DoneTimer = new QTimer(this);
     DoneTimer->setSingleShot(true);
-    DoneTimer->setInterval(BatchController::kPauseMs);
+    DoneTimer->setInterval(0);
     Canvas1 = new QWidget(content);
     Canvas1->setObjectName(QStringLiteral("Canvas1"));
     Canvas1->setFocusPolicy(Qt::NoFocus);
@@ -200,11 +209,15 @@ void batchProc::setupFileList(double fontScale) {
     g.set_CellSelectionMode(false);
     g.set_RequiresSelection(false);
     g.set_Hierarchical(false);
-    // The grid's own default row height, made taller with the font as the
-    // window's other sizes are.
-    g.set_DefaultRowHeight(imvaro::toInt64Saturating(double(g.DefaultRowHeight()) * fontScale));
+    // -1 asks for the grid's own default row height (18), made taller with
+    // the font as the window's other sizes are.
+    g.set_DefaultRowHeight(-1);
+    if (fontScale > 1)
+        g.set_DefaultRowHeight(imvaro::toInt64Saturating(double(g.DefaultRowHeight()) * fontScale));
     g.set_EnableDrag(true);
     g.set_EnableDragReorder(false);
+    g.set_DragDelay(0.8);
+    g.set_EditDelay(0.8);
     g.set_AutoExpandCellEditor(true);
     g.set_AutomaticCheckBoxes(true);
     g.set_TextFont(QStringLiteral("System"));
@@ -230,6 +243,7 @@ void batchProc::setupFileList(double fontScale) {
     g.SnapBackDuration = 0.5;
     g.UseOverlayLayer = true;
     g.UseDragLayer = true;
+    g.set_UseFocusRing(true);
     g.AcceptTabs = true;
     g.setFocusPolicy(Qt::StrongFocus);
 }
@@ -248,8 +262,16 @@ void batchProc::setupConnections() {
                                            i64 width) {
         return LBFiles_CellTextPaint(g, row, column, x, y, width);
     };
+    LBFiles->events.Change = [this] { updateDeleteCommand(); };
+    // Tab and Shift+Tab are seen before the grid takes them for its cells.
+    LBFiles->installEventFilter(this);
     // The grid's own edit commands, while it has the focus.
     bindGridEditCommands(LBFiles);
+    // File > Close (Ctrl+W) closes this window.
+    imvaro::MenuHandlerTable::of(this).AddMenuHandler(QStringLiteral("FileClose"), [this] {
+        close();
+        return true;
+    });
     PresetsMenu->events.Open = [this] { PresetsMenu_Open(); };
     PresetsMenu->events.RefreshNeeded = [this](const QVariantMap& preset) {
         PresetsMenu_RefreshNeeded(preset);
@@ -263,6 +285,8 @@ void batchProc::setupConnections() {
     connect(DoneTimer, &QTimer::timeout, this,
             [this] { guarded("batchProc.DoneTimer", [this] { DoneTimer_Action(); }); });
     Thread1->events.RunDone = [this](std::int64_t, std::int64_t) { DoneTimer->start(); };
+    // A stopped run leaves the window as a finished one does, without the summary.
+    Thread1->events.RunStopped = [this] { returnToIdle(); };
 }
 
 // ---- Handlers ----------------------------------------------------------------------------
@@ -292,7 +316,10 @@ void batchProc::closeEvent(QCloseEvent* event) {
 void batchProc::AddFiles(const FolderItem& item) {
     for (const FolderItem& file : BatchFiles::filesToAdd(item)) {
         LBFiles->AddRow(QStringList{file.name()});
-        LBFiles->set_RowTag(LBFiles->LastIndex(), BatchGrid::fileTag(file));
+        const i64 row = LBFiles->LastIndex();
+        LBFiles->set_RowTag(row, BatchGrid::fileTag(file));
+        // The list shows bare names: the folder tells two of one name apart.
+        LBFiles->set_CellHelpTag(row, 0, file.parent().path());
     }
 }
 
@@ -348,12 +375,25 @@ void batchProc::LBFiles_DropObject(const QMimeData* obj, i64) {
 }
 
 bool batchProc::LBFiles_KeyDown(const QString& key) {
-    if (!key.isEmpty() && key.front().unicode() == kBackspaceKey) {
-        for (std::int64_t row = LBFiles->ListCount() - 1; row >= 0; --row)
-            if (LBFiles->Selected(row)) LBFiles->RemoveRow(row);
-        if (LBFiles->ListCount() == 0) PBProcess->setEnabled(false);
+    if (key.isEmpty()) return false;
+    const char16_t code = key.front().unicode();
+    // Backspace and forward Delete remove the selected rows; the grid goes on
+    // with its own handling of the key.
+    if (code == kBackspaceKey || code == TamrinCanvas::kKeyDelete) {
+        removeSelectedRows();
+        return false;
     }
-    return false;
+    // Keys of an open cell editor stay the editor's.
+    if (focusWidget() != LBFiles) return false;
+    switch (code) {
+    case TamrinCanvas::kKeyReturn:
+    case TamrinCanvas::kKeyEnter:
+        return windowKey(Qt::Key_Return);
+    case TamrinCanvas::kKeyEscape:
+        return windowKey(Qt::Key_Escape);
+    default:
+        return false;
+    }
 }
 
 bool batchProc::LBFiles_CellTextPaint(QPainter& g, i64 row, i64 column, i64 x, i64, i64 width) {
@@ -402,6 +442,46 @@ void batchProc::PBSelect_Action() {
 void batchProc::PBClear_Action() {
     LBFiles->DeleteAllRows();
     PBProcess->setEnabled(false);
+    updateDeleteCommand();
+}
+
+void batchProc::removeSelectedRows() {
+    for (std::int64_t row = LBFiles->ListCount() - 1; row >= 0; --row)
+        if (LBFiles->Selected(row)) LBFiles->RemoveRow(row);
+    if (LBFiles->ListCount() == 0) PBProcess->setEnabled(false);
+    updateDeleteCommand();
+}
+
+void batchProc::updateDeleteCommand() {
+    // Bound on the window, whose table the menu bar follows, exactly while
+    // rows are selected: Edit > Delete is enabled then and removes them.
+    imvaro::MenuHandlerTable& table = imvaro::MenuHandlerTable::of(this);
+    const QString name = QStringLiteral("EditClear");
+    const bool selected = LBFiles->SelCount() > 0;
+    if (selected == bool(table.handler(name))) return;
+    if (selected)
+        table.AddMenuHandler(name, [this] {
+            removeSelectedRows();
+            return true;
+        });
+    else
+        table.RemoveMenuHandler(name);
+}
+
+bool batchProc::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == LBFiles && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        // Without a cell being edited, Tab leaves the list like any control.
+        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+            focusWidget() == LBFiles) {
+            const bool backwards =
+                key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+            focusNextPrevChild(!backwards);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void batchProc::PBProcess_Action() {
@@ -431,9 +511,7 @@ void batchProc::CheckBox1_Action() {
 }
 
 void batchProc::DoneTimer_Action() {
-    PBCancel->setText(kDoneText);
-    PBClear->setEnabled(true);
-    updateProcess();
+    returnToIdle();
     LBFiles->Redraw();
     const QString text = BatchRules::summaryText(good(), bad());
     if (events.ShowMessage) {
@@ -445,6 +523,48 @@ void batchProc::DoneTimer_Action() {
     box.setText(QString(text).replace(QChar(u'\r'), QChar(u'\n')));
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
+}
+
+void batchProc::returnToIdle() {
+    PBCancel->setText(kDoneText);
+    PBClear->setEnabled(true);
+    updateProcess();
+}
+
+void batchProc::keyPressEvent(QKeyEvent* event) {
+    if (windowKey(event->key())) return;
+    QMainWindow::keyPressEvent(event);
+}
+
+bool batchProc::windowKey(int qtKey) {
+    switch (qtKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Process is the window's default button.
+        if (!PBProcess->isEnabled()) return false;
+        PBProcess->click();
+        return true;
+    case Qt::Key_Escape:
+        // Escape is the Cancel button's: it stops a run, and outside one
+        // "Done" closes the window.
+        PBCancel->click();
+        return true;
+    default:
+        return false;
+    }
+}
+
+BatchWorker::Settings batchProc::jobSettings() const {
+    const App& app = App::instance();
+    BatchWorker::Settings settings;
+    settings.destination = DestinationFolder;
+    settings.mode = Mode;
+    settings.scale = Scale;
+    settings.quality = Quality;
+    settings.overwrite = Overwritefiles;
+    settings.watermark = app.watermarkSnapshot();
+    settings.preserveDate = app.preserveDate.load();
+    return settings;
 }
 
 void batchProc::updateProcess() {

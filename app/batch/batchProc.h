@@ -1,9 +1,10 @@
 // The batch processing window: a list of dropped files and folders, one
 // preset, a destination folder, the overwrite and keep-in-front boxes, and
 // Process, which converts every listed file through BatchController. The
-// file list LBFiles is the grid control TamrinDataView::DataView, set up as
-// the design says; the run reaches it through BatchGridList. The rules it
-// applies are BatchRules, the run is BatchController.
+// file list LBFiles is the grid control TamrinDataView::DataView, set up in
+// setupFileList as a one-column list of names that takes dropped files; the
+// run reaches it through BatchGridList. The rules it applies are BatchRules,
+// the run is BatchController.
 //
 // Threads: main thread only; the worker never reaches the window.
 #pragma once
@@ -113,14 +114,33 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Return and Escape that no control took (the grid passes them on here
+    // through windowKey too).
+    void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab on the list while no cell is edited.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setupWidgets();
-    // The grid's design settings; fontScale is the window's for a larger font.
+    // The list's grid settings; fontScale is the window's for a larger font.
     void setupFileList(double fontScale);
     void setupConnections();
     // Process on exactly when a run could start now (BatchRules::processEnabled).
     void updateProcess();
+    // The idle state after a run, finished or stopped: "Done", Clear List
+    // enabled, Process by its rule.
+    void returnToIdle();
+    // What the next job is converted with: the window's destination, preset
+    // and overwrite box with the application's watermark and preserve-date
+    // settings as they are now.
+    BatchWorker::Settings jobSettings() const;
+    // Return presses Process while it is enabled, Escape the Cancel button;
+    // true when the key was used.
+    bool windowKey(int qtKey);
+    // Removes the selected rows (Backspace, Delete, Edit > Delete).
+    void removeSelectedRows();
+    // Edit > Delete is bound while rows are selected.
+    void updateDeleteCommand();
 
     // The design's rectangles, scaled for the font the window opened with.
     imvaro::AnchoredLayout mLayout{QSize(kWidth, kHeight)};

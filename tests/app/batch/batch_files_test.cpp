@@ -76,8 +76,15 @@ TEST(BatchFiles, LinksAndSpecialFiles) {
     ASSERT_TRUE(QFile::link(dir.file("nowhere.jpg"), dir.file("tree/dangling.jpg")));
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file("tree/pipe.jpg")).constData(), 0600), 0);
 
+    // The link to a file is listed as that file, named after it; links to
+    // folders inside the walk are passed over.
     EXPECT_EQ(relative(dir, BatchFiles::filesToAdd(FolderItem(dir.file("tree")))),
-              (QStringList{"tree/photo.jpg", "tree/shortcut.jpg"}));
+              (QStringList{"tree/photo.jpg", "elsewhere/far.jpg"}));
+    // A chain of links, relative ones too, ends at the file.
+    ASSERT_TRUE(QDir().mkpath(dir.file("chain")));
+    ASSERT_TRUE(QFile::link("../tree/shortcut.jpg", dir.file("chain/second.jpg")));
+    EXPECT_EQ(relative(dir, BatchFiles::filesToAdd(FolderItem(dir.file("chain")))),
+              QStringList{"elsewhere/far.jpg"});
     // A link the user dropped is followed: that is where they pointed.
     EXPECT_EQ(relative(dir, BatchFiles::filesToAdd(FolderItem(dir.file("tree/side")))),
               QStringList{"tree/side/far.jpg"});

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "app/batch/BatchController.h"
+#include "app/shell/PictureStuff.h"
+#include "app/shell/Workers.h"
 #include "tests/app/shell/shell_fixture.h"
 #include "tests/platform/picture/picture_fixtures.h"
 #include "tests/support/fixtures.h"
@@ -12,6 +14,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <atomic>
+#include <future>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -83,6 +87,40 @@ private:
     std::uint32_t mNextID = 1;
 };
 
+// Holds the reading of the files a test names until it opens the gate, so
+// that a test knows which files are with the workers. Installed before a run
+// starts; the fixture opens it and waits for the workers before removing it.
+class ReadingGate {
+public:
+    explicit ReadingGate(std::function<bool(const imvaro::FolderItem&)> holds)
+        : mOpened(mGate.get_future().share()) {
+        PictureStuff::Decoders decoders;
+        decoders.AsCGImage = [holds = std::move(holds), opened = mOpened,
+                              waiting = mWaiting](const imvaro::FolderItem& file) {
+            if (holds(file)) {
+                ++*waiting;
+                opened.wait();
+            }
+            return PictureStuff::AsCGImage(file);
+        };
+        mSwap.emplace(decoders);
+    }
+    ~ReadingGate() { open(); }
+    // Files held right now or before.
+    int held() const { return *mWaiting; }
+    void open() {
+        if (!mIsOpen) mGate.set_value();
+        mIsOpen = true;
+    }
+
+private:
+    std::promise<void> mGate;
+    std::shared_future<void> mOpened;
+    std::shared_ptr<std::atomic<int>> mWaiting = std::make_shared<std::atomic<int>>(0);
+    bool mIsOpen = false;
+    std::optional<PictureStuff::ScopedDecoders> mSwap;
+};
+
 class BatchTest : public ShellTest {
 protected:
     void SetUp() override {
@@ -94,9 +132,11 @@ protected:
         settings.quality = 85;
     }
     void TearDown() override {
+        if (gate) gate->open();
         controller.reset();
         // Files still being written end before the folder goes.
-        EXPECT_TRUE(BatchWorker::Thread::waitForAll(std::chrono::seconds(20)));
+        EXPECT_TRUE(imvaro::Workers::waitUntilNoneRuns(std::chrono::seconds(20)));
+        gate.reset();
         settle();
         ShellTest::TearDown();
     }
@@ -107,6 +147,7 @@ protected:
             if (beforeJob) beforeJob(settingsAsked);
             return settings;
         });
+        controller->set_lanes(lanes);
         controller->set_gok(BatchRules::statusMark(12, BatchRules::kGoodMarkColor));
         controller->set_gbad(BatchRules::statusMark(12, BatchRules::kBadMarkColor));
         controller->events.RunDone = [this](std::int64_t good, std::int64_t bad) {
@@ -150,6 +191,9 @@ protected:
     FakeBatchList list;
     BatchWorker::Settings settings;
     std::unique_ptr<BatchController> controller;
+    std::optional<ReadingGate> gate;
+    // One file at a time unless a test sets more before makeController.
+    int lanes = 1;
     int settingsAsked = 0;
     std::function<void(int job)> beforeJob;
     QStringList summaries;

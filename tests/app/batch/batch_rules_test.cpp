@@ -1,9 +1,7 @@
 // The batch window's pure rules as tables: output names and where they land,
-// output sizes through the pipeline's size rule (checked against a real
-// render too), messages and the refusal order, the summary text, the status
+// messages and the refusal order, the summary text, the status
 // marks, the window's texts, the re-centred group and when Process is on.
 #include "app/batch/BatchRules.h"
-#include "app/shell/PictureStuff.h"
 #include "tests/support/fixtures.h"
 
 #include <QVariantMap>
@@ -37,30 +35,6 @@ TEST(BatchRules, OutputFileStaysDirectlyInTheDestination) {
     EXPECT_EQ(outputFile(destination, ".profile").path(), dir.file(".profile.jpg"));
     EXPECT_TRUE(outputFile(FolderItem(), "photo.png").isNull());
     EXPECT_TRUE(outputFile(destination, QString("bad") + QChar(u'\0') + ".png").isNull());
-}
-
-TEST(BatchRules, OutputSizeAgreesWithTheEditorsRuleAndTheRender) {
-    const struct {
-        QSize source;
-        std::int64_t mode, scale;
-        QSize output;
-    } cases[] = {
-        {{1000, 500}, 1, 640, {640, 320}},   {{300, 200}, 1, 640, {300, 200}}, // never enlarged
-        {{1077, 700}, 1, 640, {640, 415}}, // long side exact, the other truncated
-        {{700, 1077}, 1, 640, {415, 640}},   {{1000, 800}, 0, 50, {500, 400}},
-        {{1000, 800}, 0, 150, {1500, 1200}}, {{3, 1000}, 1, 10, {1, 10}}, // no side below 1
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(outputSize(c.source, c.mode, c.scale), c.output)
-            << c.source.width() << "x" << c.source.height();
-        EXPECT_EQ(outputSize(c.source, c.mode, c.scale),
-                  PictureStuff::scaledSize(c.source, c.mode, c.scale));
-    }
-    // The render makes exactly that size.
-    const QImage picture = testsupport::patternImage(1077, 700);
-    EXPECT_EQ(
-        PictureStuff::renderScaledImage(picture, outputSize(picture.size(), 1, 640), {}).size(),
-        QSize(640, 415));
 }
 
 TEST(BatchRules, MessagesAndTheRefusalOrder) {
@@ -113,6 +87,15 @@ TEST(BatchRules, StatusMarks) {
     EXPECT_EQ(kGoodMarkColor, QColor(0, 200, 0));
     EXPECT_EQ(kBadMarkColor, QColor(200, 0, 0));
     EXPECT_TRUE(statusMark(0, kGoodMarkColor).isNull());
+    // The gap to the name stays 3 points at every scale, on the right.
+    for (const auto& [factor, gap] : {std::pair{1.0, 3}, {2.0, 6}, {1.5, 4}})
+        EXPECT_EQ(statusMarkGap(factor), gap) << factor;
+    const QImage spaced = statusMark(26, kGoodMarkColor, 6);
+    ASSERT_EQ(spaced.size(), QSize(32, 26));
+    EXPECT_EQ(spaced.pixelColor(13, 13), kGoodMarkColor);
+    for (int y = 0; y < 26; ++y)
+        for (int x = 26; x < 32; ++x)
+            ASSERT_EQ(qAlpha(spaced.pixel(x, y)), 0) << x << " " << y;
 }
 
 TEST(BatchRules, PresetTitleAndDestinationLabel) {

@@ -101,22 +101,40 @@ TEST_F(BatchRunTest, SecondRunWithOverwritingOffRefusesEveryEarlierOutput) {
     EXPECT_EQ(testsupport::readAll(output("a.jpg")), first);
 }
 
+// Two sources with one output name in a run: the first writes it, the
+// second is refused with overwriting off and on alike (a run never replaces
+// a file it wrote itself), while a file that was there before the run is
+// replaced with overwriting on. One file at a time and four at once agree.
 TEST_F(BatchRunTest, SameOutputNameFromTwoSources) {
-    const QString png = writePicture("in/a.png", {40, 30});
-    const QString gif = writePicture("in/a.gif", {20, 10});
-    list.add(png);
-    list.add(gif);
-    makeController();
-    ASSERT_TRUE(runToEnd());
-    EXPECT_EQ(messageOf(png), "");
-    EXPECT_EQ(messageOf(gif), kExists);
-    EXPECT_EQ(sizeOf(output("a.jpg")), QSize(40, 30));
+    for (const int count : {1, 4}) {
+        SCOPED_TRACE(count);
+        lanes = count;
+        list.rows.clear();
+        summaries.clear();
+        QFile::remove(output("a.jpg"));
+        const QString png = writePicture(QString("in%1/a.png").arg(count), {40, 30});
+        const QString gif = writePicture(QString("in%1/a.gif").arg(count), {20, 10});
+        list.add(png);
+        list.add(gif);
+        makeController();
+        ASSERT_TRUE(runToEnd());
+        EXPECT_EQ(messageOf(png), "");
+        EXPECT_EQ(messageOf(gif), kExists);
+        EXPECT_TRUE(markedBad(gif));
+        EXPECT_EQ(sizeOf(output("a.jpg")), QSize(40, 30));
 
-    settings.overwrite = true;
-    ASSERT_TRUE(runToEnd());
-    EXPECT_EQ(messageOf(gif), "");
-    EXPECT_EQ(sizeOf(output("a.jpg")), QSize(20, 10)); // the second replaced the first
-    EXPECT_EQ(summaries.back(), summary(2, 0));
+        // The second run replaces the first run's file, never its own.
+        settings.overwrite = true;
+        list.rows[0].path = gif;
+        list.rows[1].path = png;
+        ASSERT_TRUE(runToEnd());
+        EXPECT_EQ(messageOf(gif), "");
+        EXPECT_EQ(messageOf(png), kExists);
+        EXPECT_TRUE(markedBad(png));
+        EXPECT_EQ(sizeOf(output("a.jpg")), QSize(20, 10));
+        EXPECT_EQ(summaries.back(), summary(1, 1));
+        settings.overwrite = false;
+    }
 }
 
 TEST_F(BatchRunTest, ScaleByPercentAndDestinationEqualToTheSource) {

@@ -2,7 +2,9 @@
 // names a folder (skipped otherwise). A real window gets a folder and files
 // dropped on its grid, a preset and a destination, Process is pressed, and
 // once the rows are marked the window and the summary box are saved as PNG
-// files there, with a light and a dark palette and a larger font. Run it
+// files there, with a light and a dark palette, a larger font and 12 points,
+// then a second run is cancelled and the idle window saved again. Under
+// QT_SCALE_FACTOR=2 the names carry "@2x". Run it
 // under a display to see it as a user does:
 //   Xvfb :99 -screen 0 1280x900x24 &
 //   IMVARO_TEST_PLATFORM=xcb DISPLAY=:99 IMVARO_BATCH_SHOTS=/tmp/batch_shots
@@ -11,6 +13,7 @@
 #include "tests/app/batch/batch_window_fixture.h"
 #include "tests/support/palettes.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -53,7 +56,10 @@ protected:
     }
 
     void save(const QImage& image, const QString& name) const {
-        const QString path = QDir(mShots).filePath(name);
+        QString file = name;
+        if (image.devicePixelRatio() > 1)
+            file.replace(".png", QString("@%1x.png").arg(image.devicePixelRatio()));
+        const QString path = QDir(mShots).filePath(file);
         EXPECT_TRUE(image.save(path)) << path.toStdString();
     }
     // The whole screen, box and window together, where there is one. Xvfb's
@@ -85,11 +91,16 @@ protected:
 
 TEST_P(BatchScreens, RunMarkedAndSummary) {
     const QString variant = QString::fromLatin1(GetParam());
-    if (variant == "dark") QApplication::setPalette(darkPalette());
+    if (variant.startsWith("dark")) QApplication::setPalette(darkPalette());
     if (variant == "large") {
         QFont larger = mFont;
         larger.setPointSizeF(mFont.pointSizeF() * 1.6);
         QApplication::setFont(larger);
+    }
+    if (variant.endsWith("12")) {
+        QFont twelve = mFont;
+        twelve.setPointSizeF(12);
+        QApplication::setFont(twelve);
     }
     storePresets({preset("Web", 1, 640, 85), preset("Half", 0, 50, 70)});
     batchProc* window = openWindow(true);
@@ -157,8 +168,25 @@ TEST_P(BatchScreens, RunMarkedAndSummary) {
     window->LBFiles->Redraw();
     settleGrid(window);
     save(window->grab().toImage(), QString("batch_%1_selected.png").arg(variant));
+
+    // A second run, stopped by Escape while sunset.png is read: the window is
+    // idle again, the rows after it keep the first run's marks.
+    window->LBFiles->ClearSelections();
+    window->CBOverwrite->setChecked(true);
+    window->Thread1->set_lanes(1);
+    gate.emplace([](const FolderItem& file) { return file.name() == "sunset.png"; });
+    QTest::mouseClick(window->PBProcess, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->held() == 1; }, 20000));
+    window->LBFiles->setFocus(Qt::OtherFocusReason);
+    key(window, Qt::Key_Escape);
+    gate->open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Thread1->Running(); }, 20000));
+    settleGrid(window);
+    EXPECT_EQ(window->PBCancel->text(), "Done");
+    save(window->grab().toImage(), QString("batch_%1_cancelled.png").arg(variant));
 }
 
-INSTANTIATE_TEST_SUITE_P(Palettes, BatchScreens, testing::Values("light", "dark", "large"));
+INSTANTIATE_TEST_SUITE_P(Palettes, BatchScreens,
+                         testing::Values("light", "dark", "large", "light12", "dark12"));
 
 } // namespace

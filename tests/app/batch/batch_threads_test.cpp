@@ -113,6 +113,7 @@ TEST_F(BatchThreadsTest, RowsRemovedAndAppendedOnTheGrid) {
             addRow(path);
     };
     BatchController run(files, [this] { return settings; });
+    run.set_lanes(1);
     run.set_gok(BatchRules::statusMark(12, BatchRules::kGoodMarkColor));
     run.set_gbad(BatchRules::statusMark(12, BatchRules::kBadMarkColor));
     QStringList done;
@@ -182,7 +183,7 @@ TEST_F(BatchThreadsTest, ControllerDestroyedWhileAFileIsWritten) {
     // The window closes while the third file is with the worker.
     controller.reset();
     gate.set_value();
-    ASSERT_TRUE(BatchWorker::Thread::waitForAll(std::chrono::seconds(20)));
+    ASSERT_TRUE(imvaro::Workers::waitUntilNoneRuns(std::chrono::seconds(20)));
     swap.reset();
     settle();
     EXPECT_EQ(list.marks, 2);                           // the third result found nobody to mark it

@@ -1,16 +1,22 @@
-// The batch window on its grid: opening with and without presets, files and
-// folders dropped on the grid (and drags that carry no file), a run end to
-// end with the rows' marks and messages and the summary box's text, cancel
-// without a summary, closing during a run, a cancelled folder dialog, Clear
-// List, selection by clicks and Backspace, the edit menu, the message as
-// drawn, and the re-centred button group.
+// The batch window on its grid: opening with and without presets (row
+// height, marks and list settings), files and folders dropped on the grid
+// with their folders as help tags (and drags that carry no file), a run end
+// to end with the rows' marks and messages and the summary box's text,
+// cancel back to the idle state without a summary, closing during a run, a
+// cancelled folder dialog, Clear List, selection by clicks and Backspace,
+// the window's keys and menu items, the edit menu, the message and the
+// mark's gap as drawn, and the re-centred button group.
+#include "app/shell/DesignScale.h"
 #include "app/shell/MenuRouting.h"
 #include "kit/canvas/CanvasInputRules.h"
 #include "kit/grid/interaction/CellEdit.h"
 #include "tests/app/batch/batch_window_fixture.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QPainter>
 #include <unistd.h>
 
@@ -28,12 +34,22 @@ TEST_F(BatchWindowTest, OpensWithTheFirstPresetOrWithoutOne) {
     EXPECT_FALSE(bare->PBProcess->isEnabled());
     EXPECT_EQ(bare->PBCancel->text(), "Done");
     EXPECT_FALSE(bare->appliedPreset);
-    // The marks are sized from the grid's default row height, once.
+    // The marks are sized from the grid's default row height, once: at the
+    // default font and scale 1 rows of 18 and marks of 18 - 5.
     const int side =
         BatchRules::statusMarkSide(bare->LBFiles->RowHeight(-1), bare->devicePixelRatioF());
-    EXPECT_GT(side, 0);
-    EXPECT_EQ(bare->gok.width(), side);
+    const int gap = BatchRules::statusMarkGap(bare->devicePixelRatioF());
+    EXPECT_EQ(bare->gok.width(), side + gap);
     EXPECT_EQ(bare->gbad.height(), side);
+    if (imvaro::DesignScale::lineFactor(bare->fontMetrics()) == 1 &&
+        bare->devicePixelRatioF() == 1) {
+        EXPECT_EQ(bare->LBFiles->RowHeight(-1), 18);
+        EXPECT_EQ(bare->gok.height(), 13);
+        EXPECT_EQ(gap, 3);
+    }
+    EXPECT_EQ(bare->LBFiles->EditDelay(), 0.8);
+    EXPECT_EQ(bare->LBFiles->DragDelay(), 0.8);
+    EXPECT_TRUE(bare->LBFiles->UseFocusRing());
     // Files dropped without a preset: Process stays off (scale 0 would write 1 x 1).
     dropFiles(bare, {writePicture("in/a.jpg")});
     EXPECT_EQ(bare->LBFiles->ListCount(), 1);
@@ -73,6 +89,21 @@ TEST_F(BatchWindowTest, DroppedFilesAndFoldersAreListedWithTheFileInTheTag) {
     EXPECT_EQ(messageOf(window, 0), "<none>");
     EXPECT_TRUE(window->LBFiles->RowPicture(0).isNull());
     EXPECT_TRUE(window->PBProcess->isEnabled());
+    // Each row's help tag is its file's folder, so two of one name are told apart;
+    // the pointer over a row shows it.
+    const QStringList folders{mDir.file("in/drop"), mDir.file("in/drop"), mDir.file("in/drop/sub"),
+                              mDir.file("in/drop"), mDir.file("in"),      mDir.file("in")};
+    for (i64 r = 0; r < 6; ++r)
+        EXPECT_EQ(window->LBFiles->CellHelpTag(r, 0), folders[int(r)]) << r;
+    for (const i64 r : {i64(2), i64(4)}) {
+        QWidget* g = window->LBFiles;
+        const QPointF p(rowPoint(window, r));
+        QMouseEvent move(QEvent::MouseMove, p, g->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(g, &move);
+        settleGrid(window);
+        EXPECT_EQ(g->toolTip(), folders[int(r)]) << r;
+    }
     // QTemporaryDir cannot remove a name it cannot spell.
     ::unlink(latin1.constData());
 }
@@ -139,33 +170,83 @@ TEST_F(BatchWindowTest, RunEndToEndMarksTheRowsAndShowsTheSummaryBox) {
     EXPECT_EQ(sizeOf(output("b.jpg")), QSize(40, 30));
 }
 
-TEST_F(BatchWindowTest, CancelStopsAfterTheCurrentFileWithoutASummary) {
+// Cancel (the button, or Escape on the list) stops the run after the files
+// being written and returns the window to its idle state: "Done", Process and
+// Clear List enabled, no summary, and the rows not reached keep the marks of
+// the run before.
+TEST_F(BatchWindowTest, CancelReturnsTheWindowToItsIdleState) {
     storePresets({preset("Web", 1, 640, 85)});
     batchProc* window = openWindow();
     QStringList paths;
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < 30; ++i) {
         paths << writePicture(QString("in/%1.png").arg(i, 2, 10, QChar('0')), {24, 16});
+        writeFile(QString("out/%1.jpg").arg(i, 2, 10, QChar('0')), "old");
+    }
     dropFiles(window, paths);
     window->DestinationFolder = FolderItem(mDir.file("out"));
+    // A first run refuses every existing output.
     window->PBProcess_Action();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->LBFiles->RowPicture(1).isNull(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }, 20000));
+    EXPECT_EQ(window->bad(), 30);
+
+    // Four files at once; the reading of every file from 05 on waits for the
+    // test, so four are with the workers when the run is stopped.
+    window->Thread1->set_lanes(4);
+    struct Stop {
+        const char* how;
+        std::function<void()> act;
+    };
+    const Stop stops[] = {
+        {"button", [&] { QTest::mouseClick(window->PBCancel, Qt::LeftButton); }},
+        {"Escape", [&] { key(window, Qt::Key_Escape); }},
+    };
+    for (const Stop& stop : stops) {
+        SCOPED_TRACE(stop.how);
+        window->CBOverwrite->setChecked(true);
+        window->LBFiles->setFocus(Qt::OtherFocusReason);
+        gate.emplace([&](const FolderItem& file) { return file.name() >= "05.png"; });
+        QTest::mouseClick(window->PBProcess, Qt::LeftButton);
+        ASSERT_EQ(window->PBCancel->text(), "Cancel");
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return window->good() == 5 && gate->held() == 4; }, 20000));
+        stop.act();
+        EXPECT_TRUE(window->Thread1->Running()); // until the four are in
+        gate->open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Thread1->Running(); }, 20000));
+        settle();
+        EXPECT_EQ(messages.size(), 1); // no summary
+        EXPECT_EQ(window->PBCancel->text(), "Done");
+        EXPECT_TRUE(window->PBProcess->isEnabled());
+        EXPECT_TRUE(window->PBClear->isEnabled());
+        // The rows reached are green, the others keep the first run's refusal.
+        i64 green = 0;
+        for (i64 r = 0; r < 30; ++r) {
+            const bool good = window->LBFiles->RowPicture(r) == window->gok;
+            green += good;
+            EXPECT_EQ(messageOf(window, r), good ? "" : kExists) << r;
+            if (!good) {
+                EXPECT_EQ(window->LBFiles->RowPicture(r), window->gbad) << r;
+            }
+        }
+        EXPECT_EQ(green, window->good());
+        EXPECT_EQ(green, 9);
+        // The next run starts afresh: the first one's outputs were still there.
+        gate.reset();
+        window->CBOverwrite->setChecked(false);
+        window->PBProcess_Action();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 2; }, 20000));
+        EXPECT_EQ(window->bad(), 30);
+        messages.removeLast();
+    }
+    // "Done" closes the window.
+    QPointer<batchProc> alive(window);
     QTest::mouseClick(window->PBCancel, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Thread1->Running(); }, 20000));
-    // A little more loop: nothing more is marked and no summary comes.
-    i64 marked = 0;
-    for (i64 r = 0; r < window->LBFiles->ListCount(); ++r)
-        marked += !window->LBFiles->RowPicture(r).isNull();
-    EXPECT_LT(marked, 30);
-    EXPECT_EQ(window->good(), marked);
     settle();
-    EXPECT_TRUE(messages.isEmpty());
-    // The buttons stay as a run left them; "Cancel" now closes.
-    EXPECT_EQ(window->PBCancel->text(), "Cancel");
-    EXPECT_FALSE(window->PBProcess->isEnabled());
-    EXPECT_FALSE(window->PBClear->isEnabled());
-    EXPECT_FALSE(QFileInfo::exists(output("29.jpg")));
+    EXPECT_TRUE(alive.isNull());
 }
 
+// Closing the window during a run waits for no file: the files being
+// written are finished whole, no further file is started, no summary comes.
 TEST_F(BatchWindowTest, ClosingTheWindowDuringARunCancelsIt) {
     storePresets({preset("Web", 1, 640, 85)});
     batchProc* window = openWindow();
@@ -174,16 +255,25 @@ TEST_F(BatchWindowTest, ClosingTheWindowDuringARunCancelsIt) {
         paths << writePicture(QString("in/%1.png").arg(i, 2, 10, QChar('0')), {24, 16});
     dropFiles(window, paths);
     window->DestinationFolder = FolderItem(mDir.file("out"));
+    window->Thread1->set_lanes(4);
+    gate.emplace([&](const FolderItem& file) { return file.name() >= "02.png"; });
     window->PBProcess_Action();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->LBFiles->RowPicture(0).isNull(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->good() == 2 && gate->held() == 4; }, 20000));
     QPointer<batchProc> alive(window);
     window->close();
     settle();
     EXPECT_TRUE(alive.isNull());
-    ASSERT_TRUE(BatchWorker::Thread::waitForAll(std::chrono::seconds(20)));
+    gate->open();
+    ASSERT_TRUE(imvaro::Workers::waitUntilNoneRuns(std::chrono::seconds(20)));
     settle();
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(output("29.jpg")));
+    for (int i = 0; i < 30; ++i) {
+        const QString out = output(QString("%1.jpg").arg(i, 2, 10, QChar('0')));
+        if (i < 6)
+            EXPECT_EQ(sizeOf(out), QSize(24, 16)) << i;
+        else
+            EXPECT_FALSE(QFileInfo::exists(out)) << i;
+    }
 }
 
 TEST_F(BatchWindowTest, CancelledFolderDialogAndClearingTheList) {
@@ -268,6 +358,104 @@ TEST_F(BatchWindowTest, ClicksSelectRowsAndBackspaceRemovesThem) {
     EXPECT_FALSE(window->PBProcess->isEnabled());
 }
 
+// The window's keys as a user presses them: Return presses Process while it
+// is enabled, Escape the Cancel button (outside a run "Done" closes); Tab
+// and Shift+Tab leave the list; forward Delete removes the selected rows as
+// Backspace does, and Edit > Delete is there exactly with a selection;
+// Ctrl+W and File > Close close the window, which has no maximise button.
+TEST_F(BatchWindowTest, KeysOfTheWindow) {
+    storePresets({preset("Web", 1, 640, 85)});
+    batchProc* window = openWindow();
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->LBFiles->setFocus(Qt::OtherFocusReason);
+
+    // Return with Process disabled does nothing.
+    key(window, Qt::Key_Return);
+    EXPECT_FALSE(window->Thread1->Running());
+    EXPECT_EQ(window->PBCancel->text(), "Done");
+
+    QStringList paths;
+    for (int i = 0; i < 6; ++i)
+        paths << writePicture(QString("in/%1.jpg").arg(i));
+    dropFiles(window, paths);
+    const QList<QAction*> actions = window->menuBar()->findChildren<QAction*>();
+    const auto action = [&](const char* name) -> QAction* {
+        for (QAction* a : actions)
+            if (a->objectName() == QLatin1String(name)) return a;
+        return nullptr;
+    };
+    QAction* editDelete = action("EditClear");
+    QAction* fileClose = action("FileClose");
+    ASSERT_TRUE(editDelete && fileClose);
+    const auto refreshed = [&](QAction* a) {
+        QTest::qWait(0);
+        return a->isEnabled();
+    };
+    EXPECT_FALSE(refreshed(editDelete)); // nothing selected
+    EXPECT_TRUE(refreshed(fileClose));
+
+    // Tab leaves the list for Select, Shift+Tab comes back to it.
+    window->LBFiles->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(window->LBFiles, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), window->PBSelect);
+    QTest::keyClick(window->PBSelect, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), window->LBFiles);
+    QTest::keyClick(window->LBFiles, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_NE(QApplication::focusWidget(), window->LBFiles);
+    window->LBFiles->setFocus(Qt::OtherFocusReason);
+
+    // Forward Delete, then Edit > Delete, remove the selected rows.
+    clickRow(window, 1);
+    clickRow(window, 2, Qt::ShiftModifier);
+    key(window, Qt::Key_Delete);
+    EXPECT_EQ(names(window), (QStringList{"0.jpg", "3.jpg", "4.jpg", "5.jpg"}));
+    clickRow(window, 0);
+    settleGrid(window);
+    EXPECT_TRUE(refreshed(editDelete));
+    editDelete->trigger();
+    EXPECT_EQ(names(window), (QStringList{"3.jpg", "4.jpg", "5.jpg"}));
+    EXPECT_FALSE(refreshed(editDelete));
+
+    // Return on the list presses Process; Escape stops the run it started.
+    window->DestinationFolder = FolderItem(mDir.file("out"));
+    window->Thread1->set_lanes(1);
+    gate.emplace([](const FolderItem&) { return true; });
+    dropFiles(window, {writePicture("in/held.png"), writePicture("in/after.jpg"),
+                       writePicture("in/last.jpg")});
+    clickRow(window, 3);
+    window->LBFiles->setFocus(Qt::OtherFocusReason);
+    settleGrid(window);
+    EXPECT_TRUE(window->PBProcess->isEnabled());
+    key(window, Qt::Key_Return);
+    EXPECT_TRUE(window->Thread1->Running());
+    EXPECT_EQ(window->PBCancel->text(), "Cancel");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->held() == 1; }, 20000));
+    // Escape from a control other than the list reaches the window too.
+    window->CBOverwrite->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(window->CBOverwrite, Qt::Key_Escape);
+    gate->open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Thread1->Running(); }, 20000));
+    EXPECT_EQ(window->PBCancel->text(), "Done");
+    EXPECT_EQ(window->good(), 4); // the rows before the held one, and it
+    EXPECT_TRUE(window->LBFiles->RowPicture(4).isNull());
+    EXPECT_TRUE(messages.isEmpty());
+
+    // Ctrl+W closes the window; a second window closes by File > Close.
+    QPointer<batchProc> first(window);
+    QTest::keyClick(window->LBFiles, Qt::Key_W, Qt::ControlModifier);
+    settle();
+    EXPECT_TRUE(first.isNull());
+    batchProc* second = openWindow();
+    QPointer<batchProc> alive(second);
+    EXPECT_TRUE(imvaro::MenuRouting::dispatch("FileClose", second));
+    settle();
+    EXPECT_TRUE(alive.isNull());
+}
+
 // Copy, Cut, Paste and Select All reach the grid through the window's menu
 // routing, on the grid and on its editor's fields (before their own commands).
 TEST_F(BatchWindowTest, TheEditMenuReachesTheGridAndItsEditor) {
@@ -340,6 +528,44 @@ TEST_F(BatchWindowTest, TheMessageIsDrawnAtTheRightOfItsRow) {
             EXPECT_GT(brightest, 0xD0);
         }
     }
+}
+
+// The green mark and the name keep their gap of 3 points, at the scale the
+// test runs at (QT_SCALE_FACTOR=2 shows it at scale 2 too).
+TEST_F(BatchWindowTest, TheMarkKeepsItsGapToTheName) {
+    batchProc* window = openWindow();
+    dropFiles(window, {writePicture("in/Wide.jpg")});
+    window->LBFiles->set_RowPicture(0, window->gok);
+    window->LBFiles->Redraw();
+    settleGrid(window);
+    const QImage shot = window->LBFiles->grab().toImage();
+    const double dpr = shot.devicePixelRatio();
+    const auto r = window->LBFiles->ViewRectFromCell(0, 0);
+    int markRight = -1;
+    int textLeft = shot.width();
+    for (int y = int(double(r.Top) * dpr); y < int(double(r.Top + r.Height) * dpr); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.green() > c.red() + 40) markRight = std::max(markRight, x); // any green
+        }
+    ASSERT_GE(markRight, 0);
+    // The list's own colour, just right of the mark at the row's top.
+    const QColor base = shot.pixelColor(markRight + 1, int(double(r.Top + 2) * dpr));
+    // Inside the row, clear of the list's frame.
+    for (int y = int(double(r.Top + 2) * dpr); y < int(double(r.Top + r.Height - 2) * dpr); ++y)
+        for (int x = markRight + 1; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            const bool grey = std::max({c.red(), c.green(), c.blue()}) -
+                                  std::min({c.red(), c.green(), c.blue()}) <
+                              30;
+            if (grey && std::abs(c.lightness() - base.lightness()) > 60) {
+                textLeft = std::min(textLeft, x);
+                break;
+            }
+        }
+    ASSERT_LT(textLeft, shot.width());
+    EXPECT_GE(textLeft - markRight - 1, BatchRules::statusMarkGap(dpr))
+        << "mark ends " << markRight << ", name starts " << textLeft;
 }
 
 TEST_F(BatchWindowTest, ButtonGroupStaysCentred) {

@@ -147,7 +147,9 @@ TEST_F(MenuTest, ItemsAreEnabledWhileAHandlerIsBound) {
     const std::set<QString> always = {"FileNewEditor", "FileNewBatchWIndow", "FileOpen",
                                       "FileAbout", "FileQuit"};
     auto* batch = new batchProc;
-    EXPECT_EQ(enabledItems(batch), always);
+    std::set<QString> withBatch = always;
+    withBatch.insert("FileClose"); // the batch window closes by File > Close too
+    EXPECT_EQ(enabledItems(batch), withBatch);
 
     auto* editor = new Editor;
     std::set<QString> withEditor = always;
