@@ -966,7 +966,7 @@ public:
     QColor MojaveSelectedRowColor;                     // Highlight (active)
     QColor MojaveSelectedRowColorDisabled;             // Highlight (inactive)
     QColor mojaveControlBackgroundColor;               // Base
-    QImage popupMenuIMG; // cached pop-up menu picture of a later step; dropped by a rebuild
+    QImage popupMenuIMG; // no picture is kept here (PopupArrowsImage is); emptied by a rebuild
 
     // ===== text drawing
     // (render/DataViewInternals_text.cpp; platform-generic pieces in
@@ -1158,8 +1158,8 @@ public:
     // live selection colour, or color unless it is fully transparent.
     void Render_CellBG(QPainter& g, i64 x, i64 row, i64 column, i64 width, i64 height,
                        i64 rowHeight, ColorValue color, i64 y);
-    // One cell's content over its background (text, and the cell kinds later
-    // steps complete).
+    // One cell's content over its background (its text, or the picture of
+    // its cell kind).
     void Render_CellText(QPainter& g, i64 x, i64 row, i64 column, i64 width, i64 height,
                          double scale, ColorValue backgroundColor, bool dropTarget, bool isGroup,
                          bool isFolder, i64 y, bool printing, bool opaqueBackground, i64 offsetX,
@@ -2181,7 +2181,7 @@ public:
 
     // ===== Picture caches and drawing records
     // rendered rows of the scrolling columns while the window is active and the grid has the
-    // focus: row → Dictionary of segment → Picture; created by the constructor
+    // focus: row → Dictionary of segment → Picture
     RenderedRowsDict mRenderedRows;
     // the same while the window is active and the grid has not the focus
     RenderedRowsDict mRenderedRowsUnfocus;
@@ -2210,7 +2210,7 @@ public:
     // rendered pictures of rows being picked up for a drag
     RenderedRowsDict rendered_DraggingRows;
     // cell key → the cell's rectangle including spans and overlaps, as last computed
-    // (Calculate_GridRect; created by the constructor, replaced when stale
+    // (Calculate_GridRect); replaced when stale
     std::unordered_map<i64, DoubleRect> gridLineRects;
     // the bottom edges the last grid-line pass drew (drawGridLines), by cell
     // index with its sign bit flipped (GridLines::markKey); kept until the next
@@ -2218,13 +2218,11 @@ public:
     FlatSet<std::uint64_t> DrawnGridLinesL; // the same for left edges
     FlatSet<std::uint64_t> DrawnGridLinesR; // the same for right edges
     FlatSet<std::uint64_t> DrawnGridLinesT; // the same for top edges
-    // row → rectangle of its disclosure triangle as last drawn, used by the disclosure hit test;
-    // created by the constructor
+    // row → rectangle of its disclosure triangle as last drawn, used by the disclosure hit test
     std::unordered_map<i64, DoubleRect> DisclosureHitRects;
     i64 GroupHideShowLeft = 0;  // left edge of the show or hide label of a group row, as last drawn
     i64 GroupHideShowWidth = 0; // width of that label
-    // row → 1 for every row waiting for the deferred row invalidation (iInvalidateRow; created by
-    // the constructor
+    // every row waiting for the deferred row invalidation (iInvalidateRow)
     std::unordered_set<i64> InvalidRows;
     // whether the window was active at the last paint of the scrolling layer
     bool LastActiveState = true;
@@ -2240,8 +2238,7 @@ public:
     QImage PopupCalImage;    // cached calendar button of a date cell
 
     // ===== Spans, overlaps and cell containers
-    // cell key of a cell covered by a column span → cell key of the spanning cell; created by the
-    // constructor
+    // cell key of a cell covered by a column span → cell key of the spanning cell
     std::unordered_map<i64, i64> SpannedCells;
     // cell key of a cell covered by a taller cell above → cell key of that cell
     std::unordered_map<i64, i64> OverlappedCells;
@@ -2258,7 +2255,7 @@ public:
     bool SnappingToRowTop = false; // snapToRowTop is scrolling
     // each live cell container embedded in the grid (the container a host gave, or the instance
     // made in its place) → its clone, the hidden stamp its cells are drawn from
-    // (Render_CellContainer); created by the constructor, emptied and dropped at close
+    // (Render_CellContainer); emptied at close
     std::unordered_map<CellContainer*, CellContainerRef> CellContainerClones;
     Pair ActiveContainerCell; // cell whose container is placed for interaction (AdjustContainer
     // a container is being filled with its cell's values (read by the cell setter =iCell)

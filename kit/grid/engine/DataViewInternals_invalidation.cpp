@@ -46,7 +46,7 @@ void DataViewInternals::HandleTimer_InvalidateRows(TimerTMN* /*timer*/) {
     rows.swap(InvalidRows);
     for (const i64 row : rows) {
         Clear_CachedRow(row);
-        // The cell-container step places the containers over this row again here.
+        // A container's picture in this row is drawn again with the row.
     }
     Invalidate();
     DraggingColumnImages.clear();
@@ -129,7 +129,7 @@ void DataViewInternals::Handle_resizing() {
     AdjustScrollingLayerSize();
     if (LastMousingCell.Left >= 0 && mDataSource &&
         mDataSource->CellContainer(LastMousingCell.Left, LastMousingCell.Right)) {
-        // The cell-container step takes the container off its cell here first.
+        // The hovered cell's container is drawn again with its row.
         iInvalidateRow(LastMousingCell.Left);
     }
     Calculate_cacheRowCount();
