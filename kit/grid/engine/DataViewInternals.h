@@ -97,6 +97,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -2426,5 +2427,42 @@ public:
     DeferredPass ChangePass;
     double LastZoom = 1.0; // the zoom at which the cells were last rendered
 };
+
+// The six row caches: the scrolling columns' and the locked columns', each
+// in the three focus states. Dropping, choosing and naming a row cache all
+// go through this one list.
+struct RowCacheField {
+    DataViewInternals::RenderedRowsDict DataViewInternals::*field;
+    DataViewInternals::FocusState state;
+    bool locked; // the locked columns' cache
+};
+inline constexpr std::array<RowCacheField, 6> kRowCaches{{
+    {&DataViewInternals::mRenderedRows, DataViewInternals::FocusState::Focused, false},
+    {&DataViewInternals::mRenderedRowsUnfocus, DataViewInternals::FocusState::Unfocused, false},
+    {&DataViewInternals::mRenderedRowsInactive, DataViewInternals::FocusState::Inactive, false},
+    {&DataViewInternals::mRenderedLockedColumnRows, DataViewInternals::FocusState::Focused, true},
+    {&DataViewInternals::mRenderedLockedColumnRowsUnfocus, DataViewInternals::FocusState::Unfocused,
+     true},
+    {&DataViewInternals::mRenderedLockedColumnRowsInactive, DataViewInternals::FocusState::Inactive,
+     true},
+}};
+
+// The field of the row cache for a focus state.
+constexpr DataViewInternals::RenderedRowsDict DataViewInternals::*
+rowCacheField(DataViewInternals::FocusState state, bool locked) {
+    for (const RowCacheField& cache : kRowCaches)
+        if (cache.state == state && cache.locked == locked) return cache.field;
+    return nullptr;
+}
+
+// Which field a row cache of the engine is; the focused one for a cache
+// that is none of them.
+inline DataViewInternals::RenderedRowsDict DataViewInternals::*
+rowCacheHolder(const DataViewInternals& engine, const DataViewInternals::RenderedRowsDict& cache,
+               bool locked) {
+    for (const RowCacheField& field : kRowCaches)
+        if (field.locked == locked && &(engine.*field.field) == &cache) return field.field;
+    return rowCacheField(DataViewInternals::FocusState::Focused, locked);
+}
 
 } // namespace TamrinDataView::Internal

@@ -82,12 +82,8 @@ void DataViewInternals::InvalidateRowImmediatly(i64 row) {
 void DataViewInternals::InvalidateAllCells() {
     assertMainThread("DataViewInternals::InvalidateAllCells");
     if (!isOpen || EngineClosed()) return;
-    mRenderedRows = {};
-    mRenderedRowsUnfocus = {};
-    mRenderedRowsInactive = {};
-    mRenderedLockedColumnRows = {};
-    mRenderedLockedColumnRowsUnfocus = {};
-    mRenderedLockedColumnRowsInactive = {};
+    for (const RowCacheField& cache : kRowCaches)
+        this->*cache.field = {};
     gridLineRects = {};
     RowSegCacheList.clear();
     CachedLockedColRows.clear();
@@ -115,26 +111,8 @@ void DataViewInternals::iRedraw() {
 void DataViewInternals::Handle_resizing() {
     assertMainThread("DataViewInternals::Handle_resizing");
     if (EngineClosed()) return;
-    RenderedHeading = {};
-    CachedColumnWidths.clear();
-    Calculate_ColumnWidths();
-    RowPictureCache.clear();
-    mRenderedRows = {};
-    mRenderedRowsUnfocus = {};
-    mRenderedRowsInactive = {};
-    mRenderedLockedColumnRows = {};
-    mRenderedLockedColumnRowsUnfocus = {};
-    mRenderedLockedColumnRowsInactive = {};
-    RowSegCacheList.clear();
-    AdjustScrollingLayerSize();
-    if (LastMousingCell.Left >= 0 && mDataSource &&
-        mDataSource->CellContainer(LastMousingCell.Left, LastMousingCell.Right)) {
-        // The hovered cell's container is drawn again with its row.
-        iInvalidateRow(LastMousingCell.Left);
-    }
-    Calculate_cacheRowCount();
-    ScrollerBounds = Calculate_ScrollerBounds();
-    SetHelpTag(QString());
+    dropCachesFor(LifecycleEvent::Resizing);
+    relayoutAfterResize();
 }
 
 } // namespace TamrinDataView::Internal

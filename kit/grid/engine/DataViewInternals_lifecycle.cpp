@@ -49,16 +49,8 @@ void DataViewInternals::dropCachesFor(LifecycleEvent event) {
     if (drops(r.heading)) RenderedHeading = {};
     if (drops(r.picturePool)) RowPictureCache.clear();
     if (drops(r.columnWidths)) CachedColumnWidths.clear();
-    if (drops(r.scrollingRows)) {
-        mRenderedRows = {};
-        mRenderedRowsUnfocus = {};
-        mRenderedRowsInactive = {};
-    }
-    if (drops(r.lockedRows)) {
-        mRenderedLockedColumnRows = {};
-        mRenderedLockedColumnRowsInactive = {};
-        mRenderedLockedColumnRowsUnfocus = {};
-    }
+    for (const RowCacheField& cache : kRowCaches)
+        if (drops(cache.locked ? r.lockedRows : r.scrollingRows)) this->*cache.field = {};
     if (drops(r.segmentList)) RowSegCacheList.clear();
     if (drops(r.lockedColumnRows)) CachedLockedColRows.clear();
     if (drops(r.gridLineRects)) gridLineRects = {};

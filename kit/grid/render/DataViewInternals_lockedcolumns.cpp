@@ -22,11 +22,7 @@ constexpr imvaro::ColorValue kLockedEdgeInner = 0x44666666u;
 constexpr imvaro::ColorValue kLockedEdgeOuter = 0xEE000000u;
 
 Dict DataViewInternals::*lockedHolderOf(DataViewInternals& e, const Dict& cache) {
-    if (&cache == &e.mRenderedLockedColumnRowsUnfocus)
-        return &DataViewInternals::mRenderedLockedColumnRowsUnfocus;
-    if (&cache == &e.mRenderedLockedColumnRowsInactive)
-        return &DataViewInternals::mRenderedLockedColumnRowsInactive;
-    return &DataViewInternals::mRenderedLockedColumnRows;
+    return rowCacheHolder(e, cache, true);
 }
 
 } // namespace
