@@ -10,6 +10,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== cell values
+
 using i64 = DataViewInternals::i64;
 
 namespace {

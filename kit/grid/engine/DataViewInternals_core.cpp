@@ -104,6 +104,8 @@ void DataViewInternals::stopTimers() {
     }
 }
 
+// ===== canvas hooks (protected virtual overrides)
+
 // ===== opening
 
 void DataViewInternals::Open() {

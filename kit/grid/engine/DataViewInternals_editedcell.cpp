@@ -55,6 +55,8 @@ double DataViewInternals::editedCellTextSize(i64 row, i64 column) {
     return size.isNil() ? mTextSize : size.toDouble().value_or(mTextSize);
 }
 
+// ===== the edited cell
+
 void DataViewInternals::set_editingCell(const Pair& cell) {
     assertMainThread("DataViewInternals::set_editingCell");
     if (!Edit || EngineClosed()) return;

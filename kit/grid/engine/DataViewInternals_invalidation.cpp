@@ -8,6 +8,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== invalidation and redraw
+
 using i64 = DataViewInternals::i64;
 
 namespace {

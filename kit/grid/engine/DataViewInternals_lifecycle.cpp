@@ -35,6 +35,8 @@ constexpr i64 kNowhere = -1000;
 
 } // namespace
 
+// ===== life-cycle pieces
+
 // ===== the cache-reset table, applied
 
 void DataViewInternals::dropCachesFor(LifecycleEvent event) {
@@ -65,6 +67,8 @@ void DataViewInternals::dropCachesFor(LifecycleEvent event) {
     }
     if (r.draggingRowsImage) DraggingRowsImage = QImage();
 }
+
+// ===== life-cycle events (the canvas's hooks)
 
 // ===== activation and focus
 

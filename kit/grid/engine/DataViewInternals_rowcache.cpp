@@ -7,6 +7,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== engine core: row caches and utilities
+
 void DataViewInternals::Clear_CachedRow(i64 row) {
     assertMainThread("DataViewInternals::Clear_CachedRow");
     // Every state: pictures of a state not shown now would come back stale.

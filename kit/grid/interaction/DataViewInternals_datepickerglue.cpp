@@ -7,6 +7,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== date picker glue
+
 void DataViewInternals::CancelDatePicker() {
     assertMainThread("DataViewInternals::CancelDatePicker");
     // Another grid's open picker is not this grid's to close.

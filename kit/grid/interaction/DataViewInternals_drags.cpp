@@ -13,6 +13,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== drags, drag pictures, Edit menu, hover, wheel and context menus
+
 using i64 = DataViewInternals::i64;
 using IntRect = DataViewInternals::IntRect;
 

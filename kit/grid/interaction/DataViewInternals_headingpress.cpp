@@ -11,6 +11,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== heading press, release and commits
+
 using i64 = DataViewInternals::i64;
 
 namespace {

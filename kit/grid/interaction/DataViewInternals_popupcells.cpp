@@ -14,6 +14,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== pop-up and date cells
+
 using i64 = DataViewInternals::i64;
 
 namespace {

@@ -11,6 +11,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== widget hit tests
+
 using i64 = DataViewInternals::i64;
 
 namespace {
@@ -68,6 +70,8 @@ bool DataViewInternals::hitTest_Group(const Pair& cell, i64 x, i64 y) {
     LastClickedDisclosure = hit ? cell : Pair{};
     return hit;
 }
+
+// ===== the hit tracker
 
 void DataViewInternals::installHitTracker() {
     if (!hitTrackingView) hitTrackingView = new HitTracker(*this);

@@ -13,6 +13,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== child-row, dragged-rows and column pictures
+
 namespace {
 
 using i64 = std::int64_t;

@@ -12,6 +12,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== scrolling layer paint: locked columns, folder animation, grid lines, focus ring
+
 namespace {
 
 using i64 = std::int64_t;

@@ -11,6 +11,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== row rendering and the row cache
+
 namespace {
 
 using i64 = std::int64_t;
