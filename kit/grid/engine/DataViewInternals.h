@@ -1828,10 +1828,10 @@ public:
     // handler may change; a true result means the handler did the work and
     // the engine's default is skipped. Drag items the grid is building are
     // mutable, dropped ones const.
-    struct Events {
-        std::function<void()> Activate; // not passed on
+    // The events the public control passes on to its owner (DataView::events
+    // is this table): one list for both tables.
+    struct OwnerEvents {
         std::function<void(IntRect& bounds)> AdjustScrollerBounds;
-        std::function<void(double scale)> BackingScaleChanged; // not passed on
         std::function<void(i64 row, i64 column)> CellAction;
         std::function<bool(QPainter& g, i64 row, i64 column)> CellBackgroundPaint;
         // x, y relative to the cell
@@ -1865,14 +1865,19 @@ public:
         std::function<bool(i64 column, i64 newPosition)> ColumnDragTo;
         std::function<void(i64 column, i64 newPosition)> ColumnReorder;
         std::function<void(i64 column)> ColumnResize;
+        // True: the owner sorts, by comparing neighbours. Set result to -1
+        // when row1 belongs before row2, 1 when after, 0 when equal (the
+        // sort column's direction is applied by the grid).
         std::function<bool(i64 row1, i64 row2, i64 column, i64& result)> CompareRows;
         std::function<bool(QMenu& base, i64 x, i64 y)> ConstructContextualMenu;
         std::function<bool(QAction* hitItem)> ContextualMenuAction;
-        std::function<void()> Deactivate; // not passed on
         std::function<void(const CellContainerRef& container)> DepopulateCell;
         std::function<bool(QPainter& g, i64 row, i64& x, i64& y, i64& width, i64& height)>
             DisclosureWidgetPaint;
-        std::function<bool(i64 x, i64 y)> DoubleClick;
+        // The cell the double click was released on (view column).
+        std::function<bool(i64 row, i64 column)> DoubleClick;
+        // Raised on the grid the rows came from; target is the grid they were
+        // dropped on (a DataView when it is a public grid).
         std::function<bool(const QMimeData* obj, DataViewInternals* target, i64 action, bool& move)>
             DragAccepted;
         std::function<bool(QMimeData* obj, const std::vector<Pair>& cells)> DragCells;
@@ -1889,17 +1894,18 @@ public:
         std::function<bool()> EditCopyHandler;
         std::function<bool()> EditCutHandler;
         std::function<bool()> EditPasteHandler;
-        std::function<void()> EnableMenuItems; // not passed on
         std::function<void(i64 row)> ExpandRow;
         // null keeps the engine's own data source
         std::function<std::shared_ptr<DataSource>()> getDataSource;
         std::function<void()> GotFocus;
         std::function<bool(QPainter& g, i64 row, i64 column, const IntRect& cell)> GridlinePaint;
         std::function<bool(i64 column)> HeaderPressed;
-        std::function<bool(QPainter& g, i64 a, i64 b, i64 c)> HeadingBackGroundPaint;
+        // g clipped to the heading cell; left 0, width the cell's width plus 1
+        std::function<bool(QPainter& g, i64 column, i64 left, i64 width)> HeadingBackGroundPaint;
         std::function<bool(QMenu& base, i64 column, i64 x, i64 y)> HeadingConstructContextualMenu;
         std::function<bool(QAction* hitItem, i64 column)> HeadingContextualMenuAction;
-        std::function<bool(QPainter& g, i64 a, i64 b, i64 c, i64 d)> HeadingTextPaint;
+        // x, y: the caption's origin (left edge, baseline)
+        std::function<bool(QPainter& g, i64 column, i64 x, i64 y, i64 width)> HeadingTextPaint;
         std::function<bool(const QString& key)> KeyDown;
         std::function<void(const QString& key)> KeyUp;
         std::function<void()> LostFocus;
@@ -1915,9 +1921,11 @@ public:
             PaintOverlayLayer;
         std::function<bool(QPainter& g, const DoubleRect& area, double zoom, double x0, double y0)>
             PaintScrollingLayer;
+        // The engine ignores the result.
         std::function<bool(const CellContainerRef& container)> PopulateCell;
         std::function<void(i64 row, i64 column, QDateTime& minimum, QDateTime& maximum, bool& flag)>
             prepareDatePicker;
+        // The record may be changed: the default drawing reads it afterwards.
         std::function<bool(QPainter& g, CellInfo& cell)> PrintCell;
         std::function<bool(QPainter& g, CellInfo& cell)> PrintCellBG;
         std::function<void(std::vector<CellInfo>& cells)> PrintCellBorders;
@@ -1926,7 +1934,6 @@ public:
         std::function<void()> Resized;
         std::function<void()> Resizing;
         std::function<void(i64 row)> RowWillRender;
-        std::function<void()> Scrolled; // not passed on
         std::function<void()> ScrollingLayerSizeChanged;
         std::function<bool(i64 column)> SortColumn;
         std::function<void()> ThemeChanged;
@@ -1934,6 +1941,15 @@ public:
                            i64& column)>
             WillNavigateToCell;
         std::function<void()> ZoomChanged;
+    };
+    // The engine's table: the owner's events and five the public control
+    // keeps for itself.
+    struct Events : OwnerEvents {
+        std::function<void()> Activate;
+        std::function<void(double scale)> BackingScaleChanged;
+        std::function<void()> Deactivate;
+        std::function<void()> EnableMenuItems;
+        std::function<void()> Scrolled;
     };
     Events events;
 
