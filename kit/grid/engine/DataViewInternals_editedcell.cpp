@@ -15,6 +15,7 @@
 //   p names none: re-sort when the ended cell was in the sort column, the
 //   ended row redrawn, the editor parked and emptied
 #include "kit/grid/engine/DataViewInternals.h"
+#include "kit/grid/engine/Truncation.h"
 #include "kit/grid/interaction/CellEdit.h"
 #include "platform/core/numeric.h"
 
@@ -39,10 +40,6 @@ constexpr i64 kEditorOverlap = 3;
 constexpr i64 kUnderHeadingSlack = 5;
 constexpr i64 kOutOfSightLeft = -500;
 constexpr i64 kOutOfSightBelow = 100;
-
-i64 trunc64(double v) {
-    return imvaro::toInt64Saturating(v);
-}
 
 } // namespace
 
