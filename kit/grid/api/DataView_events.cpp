@@ -11,10 +11,10 @@ namespace TamrinDataView {
 
 namespace {
 
-// The engine's table holds five events more than the owner's (Activate,
-// BackingScaleChanged, Deactivate, EnableMenuItems, Scrolled), each a
-// std::function of one size. An engine event added without its public
-// counterpart stops the build here.
+// The engine's table is the owner's (one list, OwnerEvents) and five events
+// more (Activate, BackingScaleChanged, Deactivate, EnableMenuItems,
+// Scrolled), each a std::function of one size. An event added to the
+// engine's five alone stops the build here.
 static_assert(sizeof(Internal::DataViewInternals::Events) ==
                   sizeof(DataView::Events) + 5 * sizeof(std::function<void()>),
               "DataView::Events must list every engine event but the five kept by the engine");

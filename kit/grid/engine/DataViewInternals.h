@@ -7,10 +7,13 @@
 // concern; kit/grid/README.md lists the files. The public control
 // (kit/grid/api) derives from it and forwards. Main thread only.
 //
-// Index of the declaration (each banner is spelled the same in the sources)
+// Index of the declaration. Each banner below is followed by the file (under
+// kit/grid) that holds a banner of the same words; the header_index test
+// (tests/checks/CheckHeaderIndex.cmake) compares this list with the banners and
+// each banner with its file.
 //   types
 //   construction
-//   engine core: construction, timers, open and close, row caches, utilities
+//   engine core: row caches and utilities
 //   effective row height
 //   addressing
 //   change notifications and deferred completion
@@ -28,7 +31,7 @@
 //   column spans
 //   cell overlaps
 //   sort driver
-//   life-cycle events
+//   life-cycle pieces
 //   help tags
 //   data source binding
 //   column widths
@@ -97,6 +100,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -136,6 +140,7 @@ class DataViewInternals : public TamrinScrollingCanvas, public DataSourceHost {
 
 public:
     // ===== types
+    // (engine/DataViewInternals.h)
     using i64 = std::int64_t;
     using ColorValue = imvaro::ColorValue;
     using Pair = TamrinDataView::Pair;
@@ -149,10 +154,12 @@ public:
     };
 
     // ===== construction
+    // (engine/DataViewInternals_core.cpp)
     explicit DataViewInternals(QWidget* parent = nullptr);
     ~DataViewInternals() override;
 
-    // ===== engine core: construction, timers, open and close, row caches, utilities
+    // ===== engine core: row caches and utilities
+    // (engine/DataViewInternals_rowcache.cpp)
     // Debug builds stop when an engine entry runs off the main thread.
     static void assertMainThread(const char* where);
     // Once closed the engine stays inert: it does not open again, its timers
@@ -171,7 +178,7 @@ public:
     // Display row and data-source column; 0 for a negative index.
     i64 EffectiveCellType(i64 row, i64 column);
     i64 EffectiveCellValign(i64 row, i64 column);
-    // Pieces of construction, opening and closing.
+    // Pieces of construction, opening and closing (engine/DataViewInternals_core.cpp).
     void stopTimers(); // after close they also lose their handlers
     void loadInitialValue();
     void finishClose();
@@ -197,6 +204,7 @@ public:
     };
 
     // ===== effective row height
+    // (engine/DataViewInternals_rowheight.cpp)
     // Stored heights (measure false): the row's height raised to its tallest
     // cell. Measured (printing): from the listed columns' contents at the
     // given widths; empty lists mean every column at the layout's widths, an
@@ -205,6 +213,7 @@ public:
                            const std::vector<i64>& widthList = {}, i64 availableWidth = -1);
 
     // ===== addressing
+    // (engine/DataViewInternals_addressing.cpp)
     // The engine's cell key (CellKey.h): display row in the low half, data-source
     // column in the high half. mapFirst: column is a view column, map it first.
     i64 Make_cellKey(i64 row, i64 column, bool mapFirst);
@@ -218,6 +227,7 @@ public:
     i64 mColumnWidth(i64 column);
 
     // ===== change notifications and deferred completion
+    // (engine/DataViewInternals_notifications.cpp)
     // The data source's notifications: they only mark rows or request a pass.
     void HandeDataSource_CellChanged(i64 row, i64 column, bool scroll) override;
     void HandeDataSource_ColumnAdded(i64 column) override;
@@ -241,6 +251,7 @@ public:
     void flushAddRowComplete();
 
     // ===== invalidation and redraw
+    // (engine/DataViewInternals_invalidation.cpp)
     // Marks the row; its pictures are dropped and the control repainted by the
     // row-invalidation pass (coalesced, bounded like the other passes).
     virtual void iInvalidateRow(i64 row);
@@ -259,6 +270,7 @@ public:
     void Handle_resizing();
 
     // ===== row geometry
+    // (engine/DataViewInternals_rowgeometry.cpp)
     // Layer points, y = 0 at the top of row 0 (the heading lies outside).
     // Fresh at any time: RowTop fills RowTops on demand (and brings the data
     // source's TotalRowsHeight and the layer height up to date); every change
@@ -285,6 +297,7 @@ public:
     void iScrollRowIntoView(i64 row); // keeps the horizontal position
 
     // ===== row structure
+    // (engine/DataViewInternals_rowstructure.cpp)
     // Each hands the change to the data source, forgets the row tops from the
     // first row that moves and restarts the row completion. Texts and values
     // go to view columns 0, 1, ... of the new row through set_iCell.
@@ -314,6 +327,7 @@ public:
     std::shared_ptr<DataSource> MakeNewDataSource();
 
     // ===== cell values
+    // (engine/DataViewInternals_cellvalues.cpp)
     // View columns. A row past the last reads as the neutral value ("" for
     // iCell and iCellValue, null otherwise) and is not written.
     QString iCell(i64 row, i64 column);
@@ -585,7 +599,7 @@ public:
     i64 followEditedRow();
     bool SortRunning() const;
 
-    // ===== life-cycle events
+    // ===== life-cycle pieces
     // (engine/DataViewInternals_lifecycle.cpp; which caches each handler
     // drops is the table in LifecycleResets.h) The handlers are the canvas
     // hooks further down; these are their pieces.
@@ -598,8 +612,8 @@ public:
     void snapToRowTop();
 
     // ===== help tags
-    // The control's tool tip, shown as plain text whatever it holds; set
-    // only when it changes (interaction/DataViewInternals_helptags.cpp).
+    // (interaction/DataViewInternals_helptags.cpp) The control's tool tip,
+    // shown as plain text whatever it holds; set only when it changes.
     void SetHelpTag(const QString& text);
 
     // ===== data source binding
@@ -624,8 +638,6 @@ public:
     void set_iAutomaticCheckBoxes(bool value);
     i64 HeaderHoverColumn() const;
     void set_HeaderHoverColumn(i64 column); // no redraw of its own
-    // What iDataSource answers after close: empty, and no grid's.
-    std::shared_ptr<DataSource> mDetachedDataSource;
 
     // ===== column widths
     // (engine/DataViewInternals_columnwidths.cpp; the rules themselves are
@@ -792,12 +804,6 @@ public:
     i64 Calculate_CellTextFittingRange(const QString& text, i64 a, i64 b, const QString& fontName,
                                        bool bold, bool italic, i64 size); // always 0
 
-    // ===== one-line text heights
-    // (engine/DataViewInternals_textmeasure.cpp) Each font's one-line height,
-    // so a text that certainly fits one line is not laid out; kept by the
-    // font itself, so a font that changes is a new entry.
-    OneLineTextHeights mOneLineTextHeights;
-
     // ===== colour properties
     // (engine/DataViewInternals_colorproperties.cpp) While UsesSystemHeaders
     // (the heading's) or UsesSystemColors (the list's and the text's) is on,
@@ -960,13 +966,6 @@ public:
     ColorValue SystemColor(const QString& key, ColorValue fallback) const;
     // The canvas's appearance hook: its palette changed (and at its opening).
     void ThemeChanged() override;
-    // The live colours the cell background paints selections and rows with
-    // (colours read from the palette at each rebuild; invalid until then).
-    std::vector<QColor> mojaveAlternatingContentColor; // Base, AlternateBase
-    QColor MojaveSelectedRowColor;                     // Highlight (active)
-    QColor MojaveSelectedRowColorDisabled;             // Highlight (inactive)
-    QColor mojaveControlBackgroundColor;               // Base
-    QImage popupMenuIMG; // cached pop-up menu picture of a later step; dropped by a rebuild
 
     // ===== text drawing
     // (render/DataViewInternals_text.cpp; platform-generic pieces in
@@ -1158,8 +1157,8 @@ public:
     // live selection colour, or color unless it is fully transparent.
     void Render_CellBG(QPainter& g, i64 x, i64 row, i64 column, i64 width, i64 height,
                        i64 rowHeight, ColorValue color, i64 y);
-    // One cell's content over its background (text, and the cell kinds later
-    // steps complete).
+    // One cell's content over its background (its text, or the picture of
+    // its cell kind).
     void Render_CellText(QPainter& g, i64 x, i64 row, i64 column, i64 width, i64 height,
                          double scale, ColorValue backgroundColor, bool dropTarget, bool isGroup,
                          bool isFolder, i64 y, bool printing, bool opaqueBackground, i64 offsetX,
@@ -1170,8 +1169,6 @@ public:
     // the rows and the cell a drawing asked to show unselected (the
     // dragged-rows picture), which keep their selection.
     bool renderSelected(i64 row, i64 column);
-    std::unordered_set<i64> RenderRowsUnselected;
-    std::optional<Pair> RenderCellUnselected; // row, data-source column
 
     // ===== widget pictures
     // (render/DataViewInternals_widgetpictures.cpp; the pictures are drawn by
@@ -1198,9 +1195,6 @@ public:
     // picture of size: the process's scratch picture ProgressBarPic, valid
     // until the next request. A transparent 1 x 1 before the control opens.
     QImage Render_ProgressBar(double value, ColorValue color, const QSize& size, QWidget* control);
-    // The bar's frame in points, kept from request to request as the
-    // indicator widget's: only a new width resizes it.
-    QSizeF ProgressBarFrame;
     // There are no button pictures on this platform: always none.
     QImage Render_Button(const QSize& size, i64 kind);
     // Shared by every grid of the process (main thread only): the backing
@@ -1469,20 +1463,14 @@ public:
     // Loads a table document before row (-1 appends), then hierarchy mode,
     // caches and layout follow the new contents.
     virtual void fromXML(const pugi::xml_document& document, i64 row);
-    // Set while pages are printed in a run: the view is refreshed once at its
-    // end instead of after every page.
-    bool mPrintingPages = false;
-    // The export's page height in the units iPrintPage draws in (a single
-    // page taller than a PDF page may be goes on over further pages).
-    i64 mpdf_pageHeight = 0;
     // The tallest and widest page a PDF reader is sure to open, in points.
     static constexpr i64 kMaxPdfPageSide = 14400;
 
+protected:
     // ===== scrolling layer paint
     // (render/DataViewInternals_scrollpaint.cpp) The canvas's paint hooks: the
     // rows from the row cache, then the owner's PaintScrollingLayer; the drag
     // layer and the scroll bars are left to the canvas.
-protected:
     bool PaintScrollingLayer(QPainter& g, const DoubleRect& area, double zoom, double originX,
                              double originY) override;
     // The rows PaintScrollingLayer will copy from opaque cached pictures,
@@ -1570,10 +1558,6 @@ public:
     // the rows' present indexes on (gone rows left out).
     void noteDraggingRowIDs();
     std::vector<i64> resolvedDraggingRows();
-    PressRowID LastClickedCellID;
-    PressRowID LastClickedCheckboxID;
-    PressRowID LastClickedDisclosureID;
-    std::vector<std::uint32_t> DraggingRowIDs;
 
     // ===== cell search and navigation
     // (interaction/DataViewInternals_cellsearch.cpp; the search rule is
@@ -1618,8 +1602,6 @@ public:
     virtual bool doRaiseDragAccepted(const QMimeData* item, DataViewInternals* target, i64 action,
                                      bool& move);
     // (The drag's text is SelectionAsText, under "clipboard, printing, PDF and XML".)
-    // A drop of this grid's own drag landed on it while the drag ran.
-    bool mDropLandedHere = false;
 
 protected:
     // Runs the drag's own event loop (QDrag::exec); tests replace it.
@@ -1637,7 +1619,6 @@ public:
     // word. Without an editor (before open, after close) nothing happens.
     Pair editingCell() const { return meditingCell; }
     void set_editingCell(const Pair& cell);
-    std::uint64_t EditGeneration = 0; // counts the edits opened and ended
 
     // ===== editing cycle
     // (interaction/DataViewInternals_editing.cpp) The handlers of the
@@ -1670,9 +1651,7 @@ public:
     std::uint32_t editedRowID(i64 row);
     i64 rowOfEditedID(std::uint32_t id, i64 fallback);
     void tabToNextCell(i64 row, i64 column, bool backwards);
-    void refocusEditorLater();            // the focus back to the editor from the event loop
-    bool EndingEdit = false;              // an edit is ending
-    std::optional<Pair> DeferredEditCell; // an EditCell asked for meanwhile
+    void refocusEditorLater(); // the focus back to the editor from the event loop
 
     // ===== date picker glue
     // (interaction/DataViewInternals_datepickerglue.cpp; the picker is
@@ -1704,7 +1683,6 @@ public:
     CellContainerRef iActivateCell(i64 row, i64 column, bool keepFocus);
     // The editor's text control, shown or not; none before the grid opens.
     QWidget* iActiveCell() const;
-    bool inAdjustContainers = false; // iActivateCell takes containers away
 
     // ===== pop-up and date cells
     // (interaction/DataViewInternals_popupcells.cpp; the places and the
@@ -1726,20 +1704,18 @@ public:
     // and answers the chosen item (none: dismissed); unset, QMenu::exec.
     // Tests set it.
     std::function<QAction*(QMenu& menu, const QPoint& globalPos, QAction* checked)> PopupMenuRunner;
-    std::uint32_t dateChooserRowID = 0;     // identifier of dateChooserCell's row
-    std::uint64_t DatePickerGeneration = 0; // answers of older pickers are ignored
 
     // ===== press-and-hold and hover
     // (interaction/DataViewInternals_holdhover.cpp; HandleTimer_HoldingMouse
-    // and HandleTimer_HoveringMouse are under "engine core")
+    // and HandleTimer_HoveringMouse are under "engine core: row caches and utilities")
     // The picture's distance from the press: offsets past 1000 become 200.
     static i64 holdPressOffset(i64 offset);
 
     // ===== the hit tracker
-    // (interaction/HitTracker.h) Made when the grid opens: a press on the
+    // (interaction/DataViewInternals_widgethits.cpp; the tracker is
+    // interaction/HitTracker.h) Made when the grid opens: a press on the
     // grid over a cell whose container is not placed goes to that container.
     void installHitTracker();
-    QPointer<HitTracker> hitTrackingView;
     friend class HitTracker;
 
     // ===== widget hit tests
@@ -1773,10 +1749,6 @@ public:
     bool EditCut_Action();
     bool EditPaste_Action(); // true whenever anything was pasted
     bool EditSelectAll_Action();
-    // The row identifier of CMCell's row at the context click (0: none, as
-    // for virtual rows, whose index stands): the action resolves the row by
-    // it and drops the act when the row is gone.
-    std::int64_t CMCellRowID = 0;
     // The range a row drag selection left selected at its last step (rows,
     // identifiers at its ends, counts), so that the next step of the same
     // drag touches only the rows between the two ranges.
@@ -1789,7 +1761,6 @@ public:
         i64 loID = 0;
         i64 hiID = 0;
     };
-    DragSelectionRecord mDragSelection;
     // Clears every drop mark a rows drag-over left (insertion point, drop
     // parent, placeholder row and picture) and redraws.
     void clearDropFeedback();
@@ -1813,6 +1784,7 @@ private:
 
 protected:
     // ===== input hooks (the canvas's per-level events)
+    // (interaction/DataViewInternals_routing.cpp)
     // Control level: the owner's same-named events.
     bool MouseDown(i64 x, i64 y) override;
     void MouseDrag(i64 x, i64 y) override;
@@ -1853,6 +1825,7 @@ protected:
 
 public:
     // ===== events (the owner's table)
+    // (engine/DataViewInternals.h)
     // The engine's events, raised to the public control (which passes all but
     // Activate, BackingScaleChanged, Deactivate, EnableMenuItems and Scrolled
     // on to its owner). An unset event answers false or nothing.
@@ -1860,10 +1833,10 @@ public:
     // handler may change; a true result means the handler did the work and
     // the engine's default is skipped. Drag items the grid is building are
     // mutable, dropped ones const.
-    struct Events {
-        std::function<void()> Activate; // not passed on
+    // The events the public control passes on to its owner (DataView::events
+    // is this table): one list for both tables.
+    struct OwnerEvents {
         std::function<void(IntRect& bounds)> AdjustScrollerBounds;
-        std::function<void(double scale)> BackingScaleChanged; // not passed on
         std::function<void(i64 row, i64 column)> CellAction;
         std::function<bool(QPainter& g, i64 row, i64 column)> CellBackgroundPaint;
         // x, y relative to the cell
@@ -1897,14 +1870,19 @@ public:
         std::function<bool(i64 column, i64 newPosition)> ColumnDragTo;
         std::function<void(i64 column, i64 newPosition)> ColumnReorder;
         std::function<void(i64 column)> ColumnResize;
+        // True: the owner sorts, by comparing neighbours. Set result to -1
+        // when row1 belongs before row2, 1 when after, 0 when equal (the
+        // sort column's direction is applied by the grid).
         std::function<bool(i64 row1, i64 row2, i64 column, i64& result)> CompareRows;
         std::function<bool(QMenu& base, i64 x, i64 y)> ConstructContextualMenu;
         std::function<bool(QAction* hitItem)> ContextualMenuAction;
-        std::function<void()> Deactivate; // not passed on
         std::function<void(const CellContainerRef& container)> DepopulateCell;
         std::function<bool(QPainter& g, i64 row, i64& x, i64& y, i64& width, i64& height)>
             DisclosureWidgetPaint;
-        std::function<bool(i64 x, i64 y)> DoubleClick;
+        // The cell the double click was released on (view column).
+        std::function<bool(i64 row, i64 column)> DoubleClick;
+        // Raised on the grid the rows came from; target is the grid they were
+        // dropped on (a DataView when it is a public grid).
         std::function<bool(const QMimeData* obj, DataViewInternals* target, i64 action, bool& move)>
             DragAccepted;
         std::function<bool(QMimeData* obj, const std::vector<Pair>& cells)> DragCells;
@@ -1921,17 +1899,18 @@ public:
         std::function<bool()> EditCopyHandler;
         std::function<bool()> EditCutHandler;
         std::function<bool()> EditPasteHandler;
-        std::function<void()> EnableMenuItems; // not passed on
         std::function<void(i64 row)> ExpandRow;
         // null keeps the engine's own data source
         std::function<std::shared_ptr<DataSource>()> getDataSource;
         std::function<void()> GotFocus;
         std::function<bool(QPainter& g, i64 row, i64 column, const IntRect& cell)> GridlinePaint;
         std::function<bool(i64 column)> HeaderPressed;
-        std::function<bool(QPainter& g, i64 a, i64 b, i64 c)> HeadingBackGroundPaint;
+        // g clipped to the heading cell; left 0, width the cell's width plus 1
+        std::function<bool(QPainter& g, i64 column, i64 left, i64 width)> HeadingBackGroundPaint;
         std::function<bool(QMenu& base, i64 column, i64 x, i64 y)> HeadingConstructContextualMenu;
         std::function<bool(QAction* hitItem, i64 column)> HeadingContextualMenuAction;
-        std::function<bool(QPainter& g, i64 a, i64 b, i64 c, i64 d)> HeadingTextPaint;
+        // x, y: the caption's origin (left edge, baseline)
+        std::function<bool(QPainter& g, i64 column, i64 x, i64 y, i64 width)> HeadingTextPaint;
         std::function<bool(const QString& key)> KeyDown;
         std::function<void(const QString& key)> KeyUp;
         std::function<void()> LostFocus;
@@ -1947,9 +1926,11 @@ public:
             PaintOverlayLayer;
         std::function<bool(QPainter& g, const DoubleRect& area, double zoom, double x0, double y0)>
             PaintScrollingLayer;
+        // The engine ignores the result.
         std::function<bool(const CellContainerRef& container)> PopulateCell;
         std::function<void(i64 row, i64 column, QDateTime& minimum, QDateTime& maximum, bool& flag)>
             prepareDatePicker;
+        // The record may be changed: the default drawing reads it afterwards.
         std::function<bool(QPainter& g, CellInfo& cell)> PrintCell;
         std::function<bool(QPainter& g, CellInfo& cell)> PrintCellBG;
         std::function<void(std::vector<CellInfo>& cells)> PrintCellBorders;
@@ -1958,7 +1939,6 @@ public:
         std::function<void()> Resized;
         std::function<void()> Resizing;
         std::function<void(i64 row)> RowWillRender;
-        std::function<void()> Scrolled; // not passed on
         std::function<void()> ScrollingLayerSizeChanged;
         std::function<bool(i64 column)> SortColumn;
         std::function<void()> ThemeChanged;
@@ -1966,6 +1946,15 @@ public:
                            i64& column)>
             WillNavigateToCell;
         std::function<void()> ZoomChanged;
+    };
+    // The engine's table: the owner's events and five the public control
+    // keeps for itself.
+    struct Events : OwnerEvents {
+        std::function<void()> Activate;
+        std::function<void(double scale)> BackingScaleChanged;
+        std::function<void()> Deactivate;
+        std::function<void()> EnableMenuItems;
+        std::function<void()> Scrolled;
     };
     Events events;
 
@@ -1980,6 +1969,7 @@ public:
 
 protected:
     // ===== canvas hooks (protected virtual overrides)
+    // (engine/DataViewInternals_core.cpp)
     // Opening and closing of the control (the canvas's Open and Close).
     void Open() override;
     void Close() override;
@@ -2010,12 +2000,15 @@ protected:
 
 public:
     // ===== state
+    // (engine/DataViewInternals.h)
     // Fields are public: the engine is internal, and its concerns (and tests)
     // read and write each other's state as one class.
-    // ===== Data source, editing and initial content
+    // ----- Data source, editing and initial content
     // the data model; read and replaced only through iDataSource, whose reading form creates and
     // attaches a data source when there is none; the constructor gives the engine its own
     std::shared_ptr<DataSource> mDataSource;
+    // What iDataSource answers after close: empty, and no grid's.
+    std::shared_ptr<DataSource> mDetachedDataSource;
     // the real data source, parked while a user's column resize works on a temporary data source
     // (ColumnResizingIndex
     std::shared_ptr<DataSource> DataSourceTempStorageForResizing;
@@ -2032,6 +2025,8 @@ public:
     // ones means none), set and reset by editingCell; the sort driver finds that row again with
     // it; it reads 0 until the first edit
     std::uint64_t LastEditingRow = 0;
+    std::uint64_t EditGeneration = 0;     // counts the edits opened and ended
+    std::optional<Pair> DeferredEditCell; // an EditCell asked for while an edit ends
     // public AutoExpandCellEditor: the editor grows with its text
     bool mAutoExpandCellEditor = false;
     QString mInitialValue; // public InitialValue: content loaded when the control opens
@@ -2045,8 +2040,14 @@ public:
     QString inspectorColumnWidths;
     std::shared_ptr<PDF_Info_TMN> mPDF_Info; // PDF export settings (PDF_Info; null until given)
     double mpdf_nextRow = 0.0;               // first row of the next PDF page during an export
+    // set while pages are printed in a run: the view is refreshed once at its end instead of after
+    // every page
+    bool mPrintingPages = false;
+    // the export's page height in the units iPrintPage draws in (a single page taller than a PDF
+    // page may be goes on over further pages)
+    i64 mpdf_pageHeight = 0;
 
-    // ===== Behaviour settings
+    // ----- Behaviour settings
     i64 mSelectionType = 0;               // SelectionType
     bool mCellSelectionMode = false;      // CellSelectionMode: cells rather than rows are selected
     bool IRequiresSelection = false;      // RequiresSelection
@@ -2067,9 +2068,6 @@ public:
     // ParentForDrag (engine property): the folder row shown as the parent of a drop, -1 for none;
     // assigning a different value invalidates the old and the new row
     i64 mParentForDrag = -1;
-    // set_iListIndex is raising its Change; a nested setting raises one more Change afterwards
-    bool mInListIndexChange = false;
-    bool mListIndexChangePending = false;
     // FloatGroupRows: the group row of the rows at the top edge stays in view
     bool iFloatGroupRows = true;
     i64 iFolderAnimationStyle = 0;         // FolderAnimationStyle
@@ -2085,7 +2083,7 @@ public:
     // iPaintEmptyRows (engine property): rows are painted below the last row
     bool mPaintEmptyRows = false;
 
-    // ===== Columns and layout
+    // ----- Columns and layout
     bool mColumnsResizable = true; // public ColumnsResizable
     i64 mColumnResizingMode = 0; // public ColumnResizingMode: how column widths are reduced to fit
     // public ColumnUserResizingMode: how a user's drag changes widths
@@ -2117,7 +2115,7 @@ public:
     // IsLiveResizing: the window is being resized live (set by the hit-tracker view
     bool mIsLiveResizing = false;
 
-    // ===== Heading
+    // ----- Heading
     bool miHasHeading = false;     // iHasHeading: the grid shows a heading row
     i64 miHeadingHeight = 0;       // iHeadingHeight
     i64 miHeaderOffset = 0;        // iHeaderOffset: space above the heading
@@ -2137,7 +2135,7 @@ public:
     i64 mHeaderHoverColumn = -1;
     i64 LastHeadingColumnMouseDown = -1; // column whose heading is held down, -1 for none
 
-    // ===== Colours, fonts and grid lines
+    // ----- Colours, fonts and grid lines
     ColorValue miHeadingBGColor = 0x00444444u;           // iHeadingBGColor
     ColorValue miHeadingDisabledTextColor = 0x00666666u; // iHeadingDisabledTextColor
     ColorValue miHeadingSelectedBGColor = 0x00000000u;   // iHeadingSelectedBGColor
@@ -2157,10 +2155,6 @@ public:
     ColorValue miListHighlightedTextColor = 0x00FFFFFFu;   // iListHighlightedTextColor
     ColorValue miTextColor = 0x00000000u;                  // iTextColor
     bool mUsesSystemColors = true; // iUsesSystemColors: list colours come from the colour scheme
-    // a theme reaction (theme refresh or ThemeChanged of a switch) is running; one asked for
-    // meanwhile makes it run once more (runThemeReaction)
-    bool mInThemeReaction = false;
-    bool mThemeReactionPending = false;
     bool iUsesAlternatingRowColors = false; // public UsesAlternatingBackgroundColors
     QString mTextFont;                      // iTextFont
     double mTextSize = 0.0;                 // iTextSize
@@ -2183,10 +2177,17 @@ public:
     QHash<QString, ColorValue> SystemColorsDict;
     // the system's alternating row colours, filled by UpdateSystemColors
     std::vector<ColorValue> SystemAlternatingRowsColors;
+    // the live colours the cell background paints selections and rows with (colours read from the
+    // palette at each rebuild; invalid until then)
+    std::vector<QColor> mojaveAlternatingContentColor; // Base, AlternateBase
+    QColor MojaveSelectedRowColor;                     // Highlight (active)
+    QColor MojaveSelectedRowColorDisabled;             // Highlight (inactive)
+    QColor mojaveControlBackgroundColor;               // Base
+    QImage popupMenuIMG; // no picture is kept here (PopupArrowsImage is); emptied by a rebuild
 
-    // ===== Picture caches and drawing records
+    // ----- Picture caches and drawing records
     // rendered rows of the scrolling columns while the window is active and the grid has the
-    // focus: row → Dictionary of segment → Picture; created by the constructor
+    // focus: row → Dictionary of segment → Picture
     RenderedRowsDict mRenderedRows;
     // the same while the window is active and the grid has not the focus
     RenderedRowsDict mRenderedRowsUnfocus;
@@ -2215,7 +2216,7 @@ public:
     // rendered pictures of rows being picked up for a drag
     RenderedRowsDict rendered_DraggingRows;
     // cell key → the cell's rectangle including spans and overlaps, as last computed
-    // (Calculate_GridRect; created by the constructor, replaced when stale
+    // (Calculate_GridRect); replaced when stale
     std::unordered_map<i64, DoubleRect> gridLineRects;
     // the bottom edges the last grid-line pass drew (drawGridLines), by cell
     // index with its sign bit flipped (GridLines::markKey); kept until the next
@@ -2223,13 +2224,11 @@ public:
     FlatSet<std::uint64_t> DrawnGridLinesL; // the same for left edges
     FlatSet<std::uint64_t> DrawnGridLinesR; // the same for right edges
     FlatSet<std::uint64_t> DrawnGridLinesT; // the same for top edges
-    // row → rectangle of its disclosure triangle as last drawn, used by the disclosure hit test;
-    // created by the constructor
+    // row → rectangle of its disclosure triangle as last drawn, used by the disclosure hit test
     std::unordered_map<i64, DoubleRect> DisclosureHitRects;
     i64 GroupHideShowLeft = 0;  // left edge of the show or hide label of a group row, as last drawn
     i64 GroupHideShowWidth = 0; // width of that label
-    // row → 1 for every row waiting for the deferred row invalidation (iInvalidateRow; created by
-    // the constructor
+    // every row waiting for the deferred row invalidation (iInvalidateRow)
     std::unordered_set<i64> InvalidRows;
     // whether the window was active at the last paint of the scrolling layer
     bool LastActiveState = true;
@@ -2243,10 +2242,12 @@ public:
     bool CHeckBoxImageValid = false;
     QImage PopupArrowsImage; // cached arrows of a pop-up cell
     QImage PopupCalImage;    // cached calendar button of a date cell
+    // the progress bar's frame in points, kept from request to request as the indicator widget's:
+    // only a new width resizes it (Render_ProgressBar)
+    QSizeF ProgressBarFrame;
 
-    // ===== Spans, overlaps and cell containers
-    // cell key of a cell covered by a column span → cell key of the spanning cell; created by the
-    // constructor
+    // ----- Spans, overlaps and cell containers
+    // cell key of a cell covered by a column span → cell key of the spanning cell
     std::unordered_map<i64, i64> SpannedCells;
     // cell key of a cell covered by a taller cell above → cell key of that cell
     std::unordered_map<i64, i64> OverlappedCells;
@@ -2256,20 +2257,11 @@ public:
     // cell's entries go without a walk over the map
     OwnerIndex SpanOwners;
     OwnerIndex OverlapOwners;
-    bool mSortRunning = false; // doSort is running (SortRunning)
-    // A layer is being painted: cell rectangles are read as laid out, since a
-    // row pass run from a paint would raise owner events inside it.
-    bool mInLayerPaint = false;
-    bool SnappingToRowTop = false; // snapToRowTop is scrolling
     // each live cell container embedded in the grid (the container a host gave, or the instance
     // made in its place) → its clone, the hidden stamp its cells are drawn from
-    // (Render_CellContainer); created by the constructor, emptied and dropped at close
+    // (Render_CellContainer); emptied at close
     std::unordered_map<CellContainer*, CellContainerRef> CellContainerClones;
     Pair ActiveContainerCell; // cell whose container is placed for interaction (AdjustContainer
-    // a container is being filled with its cell's values (read by the cell setter =iCell)
-    bool PopulatingContainer = false;
-    // a container is handing its values back to its cell (set by AdjustContainer, read by =iCell)
-    bool inDepopulate = false;
     // a container a host gave that belongs to another parent → the instance of its class the grid
     // shows and places instead (a key of CellContainerClones), made once for it
     std::unordered_map<CellContainer*, CellContainerRef> CellContainerInstances;
@@ -2291,31 +2283,42 @@ public:
     // a cell height animation is running; stepped by each frame
     bool CellHeightAnimationTimer = false;
 
-    // ===== Pointer, keyboard and menu state
+    // ----- Pointer, keyboard and menu state
     // the cell last clicked or selected; the hover timer starts editing when the pointer rests on
     // it
     Pair LastClickedCell;
     Pair LastClickedCheckbox;   // cell whose check box is being pressed
     Pair LastClickedDisclosure; // cell whose disclosure triangle or group label is being pressed
     Pair LastClickedPopup;      // cell whose pop-up or calendar button is being pressed
-    Pair ShiftKeyDownCell;      // anchor cell of a selection extended with Shift
-    Pair MousingCell;           // cell under the pointer
-    Pair LastMousingCell;       // cell under the pointer at the previous move
+    // the rows of the three pressed cells above by identifier (notePressRowIDs)
+    PressRowID LastClickedCellID;
+    PressRowID LastClickedCheckboxID;
+    PressRowID LastClickedDisclosureID;
+    Pair ShiftKeyDownCell;                   // anchor cell of a selection extended with Shift
+    Pair MousingCell;                        // cell under the pointer
+    Pair LastMousingCell;                    // cell under the pointer at the previous move
     std::optional<IntRect> ClickAndHoldRect; // area of a press that can turn into a press-and-hold
-    i64 downy = 0;                       // vertical position of the press, read by the hold timer
-    bool DidClickInSelection = false;    // the press landed on something already selected
-    bool inDoubleClick = false;          // a double click is being handled
-    bool PreventDoubleClick = false;     // the next double click is ignored
-    Pair CMCell;                         // cell of the open contextual menu
-    bool ContextualMenuInHeader = false; // the contextual menu was opened on the heading
-    Pair dateChooserCell;                // cell whose pop-up calendar is open
-    bool inPopup = false;                // a cell's pop-up menu or calendar is open
+    i64 downy = 0;                    // vertical position of the press, read by the hold timer
+    bool DidClickInSelection = false; // the press landed on something already selected
+    bool inDoubleClick = false;       // a double click is being handled
+    bool PreventDoubleClick = false;  // the next double click is ignored
+    Pair CMCell;                      // cell of the open contextual menu
+    // the row identifier of CMCell's row at the context click (0: none, as for virtual rows, whose
+    // index stands): the action resolves the row by it and drops the act when the row is gone
+    std::int64_t CMCellRowID = 0;
+    bool ContextualMenuInHeader = false;    // the contextual menu was opened on the heading
+    Pair dateChooserCell;                   // cell whose pop-up calendar is open
+    std::uint32_t dateChooserRowID = 0;     // identifier of dateChooserCell's row
+    std::uint64_t DatePickerGeneration = 0; // answers of older pickers are ignored
+    bool inPopup = false;                   // a cell's pop-up menu or calendar is open
     // the modifier keys of the input event being handled (modifierKeys); none between events
     std::optional<Qt::KeyboardModifiers> mEventModifiers;
     // the source Qt reports for the drag hovering or dropped now (isGridDragItem)
     QPointer<QObject> mDropEventSource;
+    // the press catcher over cells with containers (installHitTracker)
+    QPointer<HitTracker> hitTrackingView;
 
-    // ===== Row drags
+    // ----- Row drags
     QPointer<QMimeData> CurrentDragItem; // the drag item this grid is building or dragging
     // set when a drag starts and read when a drop arrives
     QPointer<DataViewInternals> inProgressDragSource;
@@ -2350,8 +2353,16 @@ public:
     bool DragRowAnimationTimer = false; // the row-drag animation is running; stepped by each frame
     // the painting has drawn the row-drag animation's current progress (the painting sets it)
     bool DragrowAnimationRendered = true;
+    // the identifiers of DraggingRows (noteDraggingRowIDs)
+    std::vector<std::uint32_t> DraggingRowIDs;
+    bool mDropLandedHere = false; // a drop of this grid's own drag landed on it while it ran
+    // the range the last step of a row drag selection left selected
+    DragSelectionRecord mDragSelection;
+    // rows and the cell a drawing shows unselected (renderSelected)
+    std::unordered_set<i64> RenderRowsUnselected;
+    std::optional<Pair> RenderCellUnselected; // row, data-source column
 
-    // ===== Column drags and user resizing
+    // ----- Column drags and user resizing
     i64 ColumnDraggingIndex = -1; // column being dragged to a new place, -1 for none
     i64 ColumnDraggingOffset = 0; // pointer offset recorded when the column's heading was pressed
     QImage ColumnDragImage;       // picture of the dragged column
@@ -2368,8 +2379,7 @@ public:
     // last pointer position accepted by a user's resize (Calculate_ColumnWidthsDrag)
     i64 ColumnResizeLastAcceptedX = 0;
 
-    // ===== Drawing primitives
-    bool mInGridLinePass = false; // drawGridLines is running; a nested pass draws nothing
+    // ----- Drawing primitives
     // The drop shadow CGSetShadow last set, and on which painter (and its
     // device): pictures drawn on another painter get none.
     struct PainterShadow {
@@ -2398,8 +2408,12 @@ public:
     };
     WrappedFont mWrappedFontKey;
     QFont mWrappedFont;
+    // each font's one-line height (engine/DataViewInternals_textmeasure.cpp), so a text that
+    // certainly fits one line is not laid out; kept by the font itself, so a font that changes is
+    // a new entry
+    OneLineTextHeights mOneLineTextHeights;
 
-    // ===== Folder animation
+    // ----- Folder animation
     // a folder's open or close animation is running; stepped by each frame
     bool FolderAnimationTimer = false;
     bool FolderAnimationExpanding = false; // the folder is opening
@@ -2409,7 +2423,7 @@ public:
     i64 FolderAnimationEndRow = 0;         // last row that moves
     i64 FolderAnimationMax = 0;            // full height of the moving child rows
 
-    // ===== Engine life cycle and focus
+    // ----- Engine life cycle and focus
     bool mEngineOpened = false; // Open ran
     bool mEngineClosed = false; // Close ran; the engine is inert from then on
     bool UseFocusRing = false;  // the grid draws its own focus indication
@@ -2418,7 +2432,29 @@ public:
     bool mAcceptsTextDrop = false;
     QStringList mAcceptedRawDataTypes;
 
-    // ===== Timers
+    // ----- Re-entry flags: set while a pass or an owner's handler runs, so that a nested call
+    // waits, is served once more afterwards or does nothing
+    // set_iListIndex is raising its Change; a nested setting raises one more Change afterwards
+    bool mInListIndexChange = false;
+    bool mListIndexChangePending = false;
+    // a theme reaction (theme refresh or ThemeChanged of a switch) is running; one asked for
+    // meanwhile makes it run once more (runThemeReaction)
+    bool mInThemeReaction = false;
+    bool mThemeReactionPending = false;
+    bool mSortRunning = false; // doSort is running (SortRunning)
+    // A layer is being painted: cell rectangles are read as laid out, since a
+    // row pass run from a paint would raise owner events inside it.
+    bool mInLayerPaint = false;
+    bool SnappingToRowTop = false; // snapToRowTop is scrolling
+    // a container is being filled with its cell's values (read by the cell setter =iCell)
+    bool PopulatingContainer = false;
+    // a container is handing its values back to its cell (set by AdjustContainer, read by =iCell)
+    bool inDepopulate = false;
+    bool mInGridLinePass = false;    // drawGridLines is running; a nested pass draws nothing
+    bool EndingEdit = false;         // an edit is ending
+    bool inAdjustContainers = false; // iActivateCell takes containers away
+
+    // ----- Timers
     std::unique_ptr<TimerTMN> AddRowCompleteTimer;    // deferred work after row changes
     std::unique_ptr<TimerTMN> AddColumnCompleteTimer; // deferred work after column changes
     std::unique_ptr<TimerTMN> ChangeTimer;            // coalesces Change events
@@ -2426,7 +2462,7 @@ public:
     std::unique_ptr<TimerTMN> HoveringTimer;          // rest on a clicked cell, then edit
     std::unique_ptr<TimerTMN> RowInvalidateTimer;     // deferred row invalidation
 
-    // ===== Deferred passes: the bursts behind the restarts of the timers above
+    // ----- Deferred passes: the bursts behind the restarts of the timers above
     // (restartDeferredPass), so a stream of requests cannot starve a pass
     DeferredPass AddRowCompletePass;
     DeferredPass AddColumnCompletePass;
@@ -2434,5 +2470,42 @@ public:
     DeferredPass ChangePass;
     double LastZoom = 1.0; // the zoom at which the cells were last rendered
 };
+
+// The six row caches: the scrolling columns' and the locked columns', each
+// in the three focus states. Dropping, choosing and naming a row cache all
+// go through this one list.
+struct RowCacheField {
+    DataViewInternals::RenderedRowsDict DataViewInternals::*field;
+    DataViewInternals::FocusState state;
+    bool locked; // the locked columns' cache
+};
+inline constexpr std::array<RowCacheField, 6> kRowCaches{{
+    {&DataViewInternals::mRenderedRows, DataViewInternals::FocusState::Focused, false},
+    {&DataViewInternals::mRenderedRowsUnfocus, DataViewInternals::FocusState::Unfocused, false},
+    {&DataViewInternals::mRenderedRowsInactive, DataViewInternals::FocusState::Inactive, false},
+    {&DataViewInternals::mRenderedLockedColumnRows, DataViewInternals::FocusState::Focused, true},
+    {&DataViewInternals::mRenderedLockedColumnRowsUnfocus, DataViewInternals::FocusState::Unfocused,
+     true},
+    {&DataViewInternals::mRenderedLockedColumnRowsInactive, DataViewInternals::FocusState::Inactive,
+     true},
+}};
+
+// The field of the row cache for a focus state.
+constexpr DataViewInternals::RenderedRowsDict DataViewInternals::*
+rowCacheField(DataViewInternals::FocusState state, bool locked) {
+    for (const RowCacheField& cache : kRowCaches)
+        if (cache.state == state && cache.locked == locked) return cache.field;
+    return nullptr;
+}
+
+// Which field a row cache of the engine is; the focused one for a cache
+// that is none of them.
+inline DataViewInternals::RenderedRowsDict DataViewInternals::*
+rowCacheHolder(const DataViewInternals& engine, const DataViewInternals::RenderedRowsDict& cache,
+               bool locked) {
+    for (const RowCacheField& field : kRowCaches)
+        if (field.locked == locked && &(engine.*field.field) == &cache) return field.field;
+    return rowCacheField(DataViewInternals::FocusState::Focused, locked);
+}
 
 } // namespace TamrinDataView::Internal

@@ -12,6 +12,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== addressing
+
 using i64 = DataViewInternals::i64;
 
 i64 DataViewInternals::Make_cellKey(i64 row, i64 column, bool mapFirst) {

@@ -13,6 +13,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== cell heights and animations
+
 using i64 = DataViewInternals::i64;
 using IntRect = DataViewInternals::IntRect;
 

@@ -9,6 +9,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== cell styles
+
 using i64 = DataViewInternals::i64;
 using ColorValue = DataViewInternals::ColorValue;
 

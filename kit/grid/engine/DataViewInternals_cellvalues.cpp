@@ -2,13 +2,15 @@
 // lists of cells, by view column. Writing a value is the one place where the
 // engine converts by cell type (a pop-up cell stores its option's index, a
 // date cell its seconds), and it decides the redraw and the re-sort the data
-// source does not trigger. Style attributes come with a later step.
+// source does not trigger. Style attributes are DataViewInternals_cellstyles.cpp's.
 #include "kit/grid/engine/DataViewInternals.h"
 #include "platform/core/errors.h"
 
 #include <QDateTime>
 
 namespace TamrinDataView::Internal {
+
+// ===== cell values
 
 using i64 = DataViewInternals::i64;
 

@@ -16,6 +16,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== check boxes
+
 using i64 = DataViewInternals::i64;
 
 namespace {

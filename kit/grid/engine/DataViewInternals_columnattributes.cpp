@@ -12,6 +12,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== column attributes and headings
+
 using i64 = DataViewInternals::i64;
 
 namespace {

@@ -6,6 +6,7 @@
 // (interaction/); the layout reads the expressions back.
 #include "kit/grid/engine/ColumnWidthRules.h"
 #include "kit/grid/engine/DataViewInternals.h"
+#include "kit/grid/engine/Truncation.h"
 #include "platform/core/numeric.h"
 
 #include <algorithm>
@@ -21,10 +22,6 @@ namespace {
 
 // Another column may move by this many points in a step, not more.
 constexpr double kMovementAllowed = 1.0;
-
-i64 trunc64(double v) {
-    return imvaro::toInt64Saturating(v);
-}
 
 } // namespace
 

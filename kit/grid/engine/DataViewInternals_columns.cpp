@@ -9,6 +9,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== columns
+
 using i64 = DataViewInternals::i64;
 
 // ===== adding

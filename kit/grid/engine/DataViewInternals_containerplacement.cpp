@@ -5,6 +5,7 @@
 // making the live instance and its clone, is render/_containers.cpp; the
 // container widget is CellContainer.
 #include "kit/grid/engine/DataViewInternals.h"
+#include "kit/grid/engine/Truncation.h"
 #include "kit/grid/interaction/CellContainer.h"
 #include "platform/core/numeric.h"
 
@@ -25,10 +26,6 @@ constexpr double kIndentPerLevel = 15.0;
 constexpr double kDisclosureRoom = 15.0;
 // An unbound container waits this far right of and below the control.
 constexpr i64 kParkedBeyond = 1000;
-
-i64 trunc64(double v) {
-    return imvaro::toInt64Saturating(v);
-}
 
 int qtInt(i64 v) {
     return imvaro::toIntSaturating(double(v));

@@ -104,6 +104,8 @@ void DataViewInternals::stopTimers() {
     }
 }
 
+// ===== canvas hooks (protected virtual overrides)
+
 // ===== opening
 
 void DataViewInternals::Open() {
@@ -193,7 +195,8 @@ void DataViewInternals::Close() {
 void DataViewInternals::finishClose() {
     mEngineClosed = true;
     stopTimers();
-    // The pop-up calendar is closed here too once date cells have one.
+    // An open date picker stays until it closes or the grid goes; a date it
+    // delivers from now on stores nothing (Handle_DateSelection).
     std::vector<CellContainer*> clones;
     clones.reserve(CellContainerClones.size());
     for (const auto& entry : CellContainerClones)

@@ -15,6 +15,7 @@
 //   p names none: re-sort when the ended cell was in the sort column, the
 //   ended row redrawn, the editor parked and emptied
 #include "kit/grid/engine/DataViewInternals.h"
+#include "kit/grid/engine/Truncation.h"
 #include "kit/grid/interaction/CellEdit.h"
 #include "platform/core/numeric.h"
 
@@ -40,10 +41,6 @@ constexpr i64 kUnderHeadingSlack = 5;
 constexpr i64 kOutOfSightLeft = -500;
 constexpr i64 kOutOfSightBelow = 100;
 
-i64 trunc64(double v) {
-    return imvaro::toInt64Saturating(v);
-}
-
 } // namespace
 
 // ===== focused cell, editor placement and containers
@@ -54,6 +51,8 @@ double DataViewInternals::editedCellTextSize(i64 row, i64 column) {
     const Variant size = format->Value(QStringLiteral("TextSize"));
     return size.isNil() ? mTextSize : size.toDouble().value_or(mTextSize);
 }
+
+// ===== the edited cell
 
 void DataViewInternals::set_editingCell(const Pair& cell) {
     assertMainThread("DataViewInternals::set_editingCell");

@@ -68,15 +68,7 @@ DataViewInternals::FocusState DataViewInternals::focusState() const {
 
 DataViewInternals::RenderedRowsDict& DataViewInternals::RenderedRows() {
     assertMainThread("DataViewInternals::RenderedRows");
-    switch (focusState()) {
-    case FocusState::Focused:
-        return mRenderedRows;
-    case FocusState::Unfocused:
-        return mRenderedRowsUnfocus;
-    case FocusState::Inactive:
-        break;
-    }
-    return mRenderedRowsInactive;
+    return this->*rowCacheField(focusState(), false);
 }
 
 void DataViewInternals::set_RenderedRows(RenderedRowsDict rows) {
@@ -84,15 +76,7 @@ void DataViewInternals::set_RenderedRows(RenderedRowsDict rows) {
 }
 
 DataViewInternals::RenderedRowsDict& DataViewInternals::lockedRowsOf(FocusState state) {
-    switch (state) {
-    case FocusState::Focused:
-        return mRenderedLockedColumnRows;
-    case FocusState::Unfocused:
-        return mRenderedLockedColumnRowsUnfocus;
-    case FocusState::Inactive:
-        break;
-    }
-    return mRenderedLockedColumnRowsInactive;
+    return this->*rowCacheField(state, true);
 }
 
 DataViewInternals::RenderedRowsDict& DataViewInternals::RenderedLockedColumnRows() {

@@ -8,6 +8,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== invalidation and redraw
+
 using i64 = DataViewInternals::i64;
 
 namespace {
@@ -46,7 +48,7 @@ void DataViewInternals::HandleTimer_InvalidateRows(TimerTMN* /*timer*/) {
     rows.swap(InvalidRows);
     for (const i64 row : rows) {
         Clear_CachedRow(row);
-        // The cell-container step places the containers over this row again here.
+        // A container's picture in this row is drawn again with the row.
     }
     Invalidate();
     DraggingColumnImages.clear();
@@ -82,12 +84,8 @@ void DataViewInternals::InvalidateRowImmediatly(i64 row) {
 void DataViewInternals::InvalidateAllCells() {
     assertMainThread("DataViewInternals::InvalidateAllCells");
     if (!isOpen || EngineClosed()) return;
-    mRenderedRows = {};
-    mRenderedRowsUnfocus = {};
-    mRenderedRowsInactive = {};
-    mRenderedLockedColumnRows = {};
-    mRenderedLockedColumnRowsUnfocus = {};
-    mRenderedLockedColumnRowsInactive = {};
+    for (const RowCacheField& cache : kRowCaches)
+        this->*cache.field = {};
     gridLineRects = {};
     RowSegCacheList.clear();
     CachedLockedColRows.clear();
@@ -115,26 +113,8 @@ void DataViewInternals::iRedraw() {
 void DataViewInternals::Handle_resizing() {
     assertMainThread("DataViewInternals::Handle_resizing");
     if (EngineClosed()) return;
-    RenderedHeading = {};
-    CachedColumnWidths.clear();
-    Calculate_ColumnWidths();
-    RowPictureCache.clear();
-    mRenderedRows = {};
-    mRenderedRowsUnfocus = {};
-    mRenderedRowsInactive = {};
-    mRenderedLockedColumnRows = {};
-    mRenderedLockedColumnRowsUnfocus = {};
-    mRenderedLockedColumnRowsInactive = {};
-    RowSegCacheList.clear();
-    AdjustScrollingLayerSize();
-    if (LastMousingCell.Left >= 0 && mDataSource &&
-        mDataSource->CellContainer(LastMousingCell.Left, LastMousingCell.Right)) {
-        // The cell-container step takes the container off its cell here first.
-        iInvalidateRow(LastMousingCell.Left);
-    }
-    Calculate_cacheRowCount();
-    ScrollerBounds = Calculate_ScrollerBounds();
-    SetHelpTag(QString());
+    dropCachesFor(LifecycleEvent::Resizing);
+    relayoutAfterResize();
 }
 
 } // namespace TamrinDataView::Internal

@@ -6,6 +6,7 @@
 // layout itself is _columnwidths.cpp, the row tops _rowgeometry.cpp.
 #include "kit/grid/engine/CellKey.h"
 #include "kit/grid/engine/DataViewInternals.h"
+#include "kit/grid/engine/Truncation.h"
 #include "platform/core/numeric.h"
 
 #include <algorithm>
@@ -24,10 +25,6 @@ namespace {
 constexpr i64 kCacheViewsOfRows = 20;
 constexpr i64 kMinCacheRowCount = 50;
 constexpr i64 kMaxCacheRowCount = 2000;
-
-i64 trunc64(double v) {
-    return imvaro::toInt64Saturating(v);
-}
 
 // A zoom that is not above 0 (never set, or nonsense) counts as 1.
 double usableZoom(double zoom) {

@@ -35,6 +35,8 @@ constexpr i64 kNowhere = -1000;
 
 } // namespace
 
+// ===== life-cycle pieces
+
 // ===== the cache-reset table, applied
 
 void DataViewInternals::dropCachesFor(LifecycleEvent event) {
@@ -49,16 +51,8 @@ void DataViewInternals::dropCachesFor(LifecycleEvent event) {
     if (drops(r.heading)) RenderedHeading = {};
     if (drops(r.picturePool)) RowPictureCache.clear();
     if (drops(r.columnWidths)) CachedColumnWidths.clear();
-    if (drops(r.scrollingRows)) {
-        mRenderedRows = {};
-        mRenderedRowsUnfocus = {};
-        mRenderedRowsInactive = {};
-    }
-    if (drops(r.lockedRows)) {
-        mRenderedLockedColumnRows = {};
-        mRenderedLockedColumnRowsInactive = {};
-        mRenderedLockedColumnRowsUnfocus = {};
-    }
+    for (const RowCacheField& cache : kRowCaches)
+        if (drops(cache.locked ? r.lockedRows : r.scrollingRows)) this->*cache.field = {};
     if (drops(r.segmentList)) RowSegCacheList.clear();
     if (drops(r.lockedColumnRows)) CachedLockedColRows.clear();
     if (drops(r.gridLineRects)) gridLineRects = {};
@@ -73,6 +67,8 @@ void DataViewInternals::dropCachesFor(LifecycleEvent event) {
     }
     if (r.draggingRowsImage) DraggingRowsImage = QImage();
 }
+
+// ===== life-cycle events (the canvas's hooks)
 
 // ===== activation and focus
 

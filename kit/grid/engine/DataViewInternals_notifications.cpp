@@ -15,6 +15,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== change notifications and deferred completion
+
 using i64 = DataViewInternals::i64;
 
 // ===== the data source's notifications

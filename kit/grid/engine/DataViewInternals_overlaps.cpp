@@ -9,6 +9,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== cell overlaps
+
 using i64 = DataViewInternals::i64;
 
 void DataViewInternals::fillRowTopsForOverlaps() {

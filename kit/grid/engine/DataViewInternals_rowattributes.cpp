@@ -11,6 +11,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== row attributes
+
 using i64 = DataViewInternals::i64;
 using ColorValue = DataViewInternals::ColorValue;
 

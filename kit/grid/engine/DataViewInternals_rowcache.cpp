@@ -7,13 +7,13 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== engine core: row caches and utilities
+
 void DataViewInternals::Clear_CachedRow(i64 row) {
     assertMainThread("DataViewInternals::Clear_CachedRow");
     // Every state: pictures of a state not shown now would come back stale.
-    for (RenderedRowsDict* cache :
-         {&mRenderedRows, &mRenderedRowsUnfocus, &mRenderedRowsInactive, &mRenderedLockedColumnRows,
-          &mRenderedLockedColumnRowsInactive, &mRenderedLockedColumnRowsUnfocus})
-        cache->erase(row);
+    for (const RowCacheField& cache : kRowCaches)
+        (this->*cache.field).erase(row);
 }
 
 ListColumnRef DataViewInternals::CloneColumn(const ListColumnRef& column) const {

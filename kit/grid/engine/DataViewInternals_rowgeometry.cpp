@@ -19,6 +19,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== row geometry
+
 using i64 = DataViewInternals::i64;
 using IntRect = DataViewInternals::IntRect;
 

@@ -10,6 +10,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== effective row height
+
 namespace {
 
 // Progress bars and pop-up menus are drawn at a fixed height, never measured.

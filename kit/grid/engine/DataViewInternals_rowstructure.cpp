@@ -10,6 +10,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== row structure
+
 using i64 = DataViewInternals::i64;
 
 // ===== adding

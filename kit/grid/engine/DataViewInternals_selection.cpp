@@ -8,6 +8,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== selection
+
 using i64 = DataViewInternals::i64;
 
 // ===== rows

@@ -11,6 +11,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== sort driver
+
 using i64 = DataViewInternals::i64;
 
 namespace {

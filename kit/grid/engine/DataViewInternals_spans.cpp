@@ -9,6 +9,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== column spans
+
 using i64 = DataViewInternals::i64;
 
 // ===== the engine's table for the passes

@@ -4,6 +4,7 @@
 // is DrawString's.
 #include "kit/grid/engine/DataViewInternals.h"
 #include "kit/grid/engine/TextMeasure.h"
+#include "kit/grid/engine/Truncation.h"
 #include "platform/core/numeric.h"
 
 namespace TamrinDataView::Internal {
@@ -21,10 +22,6 @@ constexpr double kIndentPerLevel = 15.0;
 constexpr double kPictureMargin = 2.0;
 // What a text that cannot be laid out measures.
 constexpr i64 kUnmeasurable = 1;
-
-i64 trunc64(double v) {
-    return imvaro::toInt64Saturating(v);
-}
 
 } // namespace
 

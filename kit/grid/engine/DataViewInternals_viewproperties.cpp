@@ -4,6 +4,7 @@
 // of a drop. They translate between view and data-source columns and ask
 // for the redraws. Sorting itself is _sort.cpp.
 #include "kit/grid/engine/DataViewInternals.h"
+#include "kit/grid/engine/Truncation.h"
 #include "platform/core/numeric.h"
 
 #include <algorithm>
@@ -17,10 +18,6 @@ namespace {
 constexpr i64 kDescending = -1; // a column's SortDirection
 constexpr i64 kAscending = 1;
 constexpr i64 kDoesNotSort = 0;
-
-i64 trunc64(double v) {
-    return imvaro::toInt64Saturating(v);
-}
 
 } // namespace
 

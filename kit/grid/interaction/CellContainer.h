@@ -4,7 +4,8 @@
 // (PopulateValues), takes it off (DepopulateValues), marks it selected,
 // measures and prints it through the engine-facing members below. Tab and
 // Shift-Tab move into, through and out of a container as across one cell.
-// Placing and activating are the engine's (layout and activation steps).
+// Placing and activating are the engine's
+// (DataViewInternals_containerplacement.cpp).
 #pragma once
 
 #include <QPointer>

@@ -12,6 +12,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== cell search and navigation
+
 using i64 = DataViewInternals::i64;
 
 namespace {

@@ -1,11 +1,13 @@
 // The grid's two handles on its open date picker: closing it, and handing it
 // a key. Which cell the picker belongs to, its limits and the value it writes
-// are the date cells' (the pop-up and date cell step); the picker itself is
+// are the date cells' (DataViewInternals_popupcells.cpp); the picker itself is
 // TamrinDatePicker.h.
 #include "kit/grid/engine/DataViewInternals.h"
 #include "kit/grid/interaction/TamrinDatePicker.h"
 
 namespace TamrinDataView::Internal {
+
+// ===== date picker glue
 
 void DataViewInternals::CancelDatePicker() {
     assertMainThread("DataViewInternals::CancelDatePicker");

@@ -5,6 +5,7 @@
 // answer and the end of a rows drag that leaves without a drop. The release
 // and the press are elsewhere; the arithmetic is DragRules.h.
 #include "kit/grid/engine/DataViewInternals.h"
+#include "kit/grid/engine/Truncation.h"
 #include "kit/grid/interaction/DragRules.h"
 #include "platform/core/numeric.h"
 
@@ -13,14 +14,12 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== drags, drag pictures, Edit menu, hover, wheel and context menus
+
 using i64 = DataViewInternals::i64;
 using IntRect = DataViewInternals::IntRect;
 
 namespace {
-
-i64 trunc64(double v) {
-    return imvaro::toInt64Saturating(v);
-}
 
 // The hold area counts its edges as inside.
 bool holdAreaContains(const IntRect& r, i64 x, i64 y) {

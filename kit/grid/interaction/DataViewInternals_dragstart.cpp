@@ -21,6 +21,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== drag start
+
 using i64 = DataViewInternals::i64;
 
 // ===== the drag

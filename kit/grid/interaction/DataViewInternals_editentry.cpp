@@ -11,6 +11,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== cell focus and edit entry
+
 using i64 = DataViewInternals::i64;
 
 void DataViewInternals::iEditCell(i64 row, i64 column) {

@@ -23,6 +23,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== editing cycle
+
 using i64 = DataViewInternals::i64;
 
 namespace {

@@ -4,6 +4,7 @@
 // sorts). The arithmetic is ReleaseRules.h; the press's common steps are
 // _mousedown.cpp, the release _release.cpp.
 #include "kit/grid/engine/DataViewInternals.h"
+#include "kit/grid/engine/Truncation.h"
 #include "kit/grid/interaction/ReleaseRules.h"
 #include "platform/core/numeric.h"
 
@@ -11,15 +12,9 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== heading press, release and commits
+
 using i64 = DataViewInternals::i64;
-
-namespace {
-
-i64 trunc64(double v) {
-    return imvaro::toInt64Saturating(v);
-}
-
-} // namespace
 
 bool DataViewInternals::MouseDownInHeading(double x, double y) {
     assertMainThread("DataViewInternals::MouseDownInHeading");

@@ -6,6 +6,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== help tags
+
 void DataViewInternals::SetHelpTag(const QString& text) {
     const QString tip = plainToolTip(text);
     if (toolTip() != tip) setToolTip(tip);

@@ -11,6 +11,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== press-and-hold and hover
+
 using i64 = DataViewInternals::i64;
 
 namespace {

@@ -5,6 +5,7 @@
 // tops); and the context menus of the heading and of cells. The drags are
 // _drags.cpp; the snap rule is DragRules.h.
 #include "kit/grid/engine/DataViewInternals.h"
+#include "kit/grid/engine/Truncation.h"
 #include "kit/grid/interaction/DragRules.h"
 #include "platform/core/numeric.h"
 
@@ -18,10 +19,6 @@ using i64 = DataViewInternals::i64;
 using IntRect = DataViewInternals::IntRect;
 
 namespace {
-
-i64 trunc64(double v) {
-    return imvaro::toInt64Saturating(v);
-}
 
 // A resizable edge of the heading takes this many points on each side.
 constexpr double kEdgeTolerance = 3.0;

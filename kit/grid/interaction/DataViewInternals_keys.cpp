@@ -5,6 +5,7 @@
 // range rules SelectionRules.h; the editor's own keys belong to the editing
 // cycle. Page Up and Page Down never come here (the canvas pages).
 #include "kit/grid/engine/DataViewInternals.h"
+#include "kit/grid/interaction/GridSelection.h"
 #include "kit/grid/interaction/KeyCommands.h"
 #include "kit/grid/interaction/SelectionRules.h"
 
@@ -16,23 +17,10 @@ namespace {
 
 // The selection that a move key writes: straight into the data source, each
 // touched row dropped from the row caches (one repaint and one Change follow).
-class KeySelection final : public SelectionTarget {
+class KeySelection final : public GridSelection {
 public:
-    explicit KeySelection(DataViewInternals& grid)
-        : mGrid(grid)
-        , mSource(grid.iDataSource()) {}
-    bool rowSelected(i64 row) override { return mSource->Selected(row); }
-    void setRowSelected(i64 row, bool selected) override { mSource->set_Selected(row, selected); }
-    bool cellSelected(i64 row, i64 column) override { return mSource->Selected(row, column); }
-    void setCellSelected(i64 row, i64 column, bool selected) override {
-        mSource->set_Selected(row, column, selected);
-    }
-    void clearSelection() override { mGrid.iClearSelections(); }
+    using GridSelection::GridSelection;
     void rowTouched(i64 row) override { mGrid.Clear_CachedRow(row); }
-
-private:
-    DataViewInternals& mGrid;
-    std::shared_ptr<DataSource> mSource;
 };
 
 } // namespace

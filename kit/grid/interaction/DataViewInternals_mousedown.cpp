@@ -10,7 +10,9 @@
 //   -> MouseDownScrollingLayer: common steps -> heading band? -> cell zone
 //      -> CellClick -> widgets -> pop-up/date -> group -> selection -> tail
 #include "kit/grid/engine/DataViewInternals.h"
+#include "kit/grid/engine/Truncation.h"
 #include "kit/grid/interaction/CellEdit.h"
+#include "kit/grid/interaction/GridSelection.h"
 #include "kit/grid/interaction/ReleaseRules.h"
 #include "kit/grid/interaction/SelectionRules.h"
 #include "platform/core/numeric.h"
@@ -21,10 +23,6 @@ using i64 = DataViewInternals::i64;
 using IntRect = DataViewInternals::IntRect;
 
 namespace {
-
-i64 trunc64(double v) {
-    return imvaro::toInt64Saturating(v);
-}
 
 // The data source's selection for the press: every change marks its row for
 // redraw and asks for one Change after the press.
@@ -42,26 +40,13 @@ private:
     DataViewInternals& mGrid;
 };
 
-class PressSelection final : public SelectionTarget {
+class PressSelection final : public GridSelection {
 public:
-    explicit PressSelection(DataViewInternals& grid)
-        : mGrid(grid)
-        , mSource(grid.iDataSource()) {}
-    bool rowSelected(i64 row) override { return mSource->Selected(row); }
-    void setRowSelected(i64 row, bool selected) override { mSource->set_Selected(row, selected); }
-    bool cellSelected(i64 row, i64 column) override { return mSource->Selected(row, column); }
-    void setCellSelected(i64 row, i64 column, bool selected) override {
-        mSource->set_Selected(row, column, selected);
-    }
-    void clearSelection() override { mGrid.iClearSelections(); }
+    using GridSelection::GridSelection;
     void rowTouched(i64 row) override {
         mGrid.iInvalidateRow(row);
         mGrid.doRaiseChangeEvent();
     }
-
-private:
-    DataViewInternals& mGrid;
-    std::shared_ptr<DataSource> mSource;
 };
 
 } // namespace

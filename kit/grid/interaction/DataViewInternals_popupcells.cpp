@@ -4,6 +4,7 @@
 // picker's later answer. The places are PopupCellRules.h; the picker is
 // TamrinDatePicker.h.
 #include "kit/grid/engine/DataViewInternals.h"
+#include "kit/grid/interaction/GridSelection.h"
 #include "kit/grid/interaction/PopupCellRules.h"
 #include "kit/grid/interaction/TamrinDatePicker.h"
 #include "kit/grid/model/OptionList.h"
@@ -13,6 +14,8 @@
 #include <QPointer>
 
 namespace TamrinDataView::Internal {
+
+// ===== pop-up and date cells
 
 using i64 = DataViewInternals::i64;
 
@@ -26,10 +29,6 @@ std::uint32_t idOfRow(const DataSource& source, i64 row) {
 i64 rowOfID(const DataSource& source, std::uint32_t id, i64 fallback) {
     if (id == 0u) return fallback < source.Count() ? fallback : -1;
     return source.RowByID(id);
-}
-
-bool cellInTable(const DataSource& source, i64 row, i64 column) {
-    return row >= 0 && column >= 0 && row < source.Count() && column < source.ColumnCount();
 }
 
 } // namespace

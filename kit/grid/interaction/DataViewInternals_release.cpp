@@ -11,6 +11,8 @@
 //   -> commitColumnMove | releaseDoubleClick | commitRowMove
 //      | commitColumnResize | releaseHeadingClick | releaseInCells
 #include "kit/grid/engine/DataViewInternals.h"
+#include "kit/grid/engine/Truncation.h"
+#include "kit/grid/interaction/KeyCommands.h"
 #include "kit/grid/interaction/ReleaseRules.h"
 #include "platform/core/numeric.h"
 
@@ -24,16 +26,8 @@ using IntRect = DataViewInternals::IntRect;
 
 namespace {
 
-i64 trunc64(double v) {
-    return imvaro::toInt64Saturating(v);
-}
-
 bool rectContains(const IntRect& r, i64 x, i64 y) {
     return x >= r.Left && x < r.Right() && y >= r.Top && y < r.Bottom();
-}
-
-bool startsEditing(i64 type) {
-    return type == CellTypeEditable || type == CellTypeEditableMasked;
 }
 
 } // namespace

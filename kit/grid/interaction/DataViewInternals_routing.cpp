@@ -19,6 +19,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== pointer and keyboard input
+
 using i64 = DataViewInternals::i64;
 
 namespace {
@@ -66,6 +68,8 @@ bool DataViewInternals::isGridDragItem(const QMimeData* item) const {
         if (qobject_cast<const DataViewInternals*>(o)) return true;
     return false;
 }
+
+// ===== input hooks (the canvas's per-level events)
 
 // ===== Qt's events
 

@@ -3,6 +3,7 @@
 // tracker's installation; whether a control sits inside the grid. The boxes are CellWidgetHits.h.
 #include "kit/grid/engine/DataViewInternals.h"
 #include "kit/grid/interaction/CellWidgetHits.h"
+#include "kit/grid/interaction/GridSelection.h"
 #include "kit/grid/interaction/HitTracker.h"
 #include "kit/grid/model/ListColumn.h"
 #include "platform/core/numeric.h"
@@ -11,17 +12,9 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== widget hit tests
+
 using i64 = DataViewInternals::i64;
-
-namespace {
-
-// A press outside every cell (or a stale cell past the table) has no widget.
-bool cellInTable(const DataSource& source, const Pair& cell) {
-    return cell.Left >= 0 && cell.Right >= 0 && cell.Left < source.Count() &&
-           cell.Right < source.ColumnCount();
-}
-
-} // namespace
 
 bool DataViewInternals::hitTest_Checkbox(const Pair& cell, i64 x, i64 y) {
     assertMainThread("DataViewInternals::hitTest_Checkbox");
@@ -68,6 +61,8 @@ bool DataViewInternals::hitTest_Group(const Pair& cell, i64 x, i64 y) {
     LastClickedDisclosure = hit ? cell : Pair{};
     return hit;
 }
+
+// ===== the hit tracker
 
 void DataViewInternals::installHitTracker() {
     if (!hitTrackingView) hitTrackingView = new HitTracker(*this);

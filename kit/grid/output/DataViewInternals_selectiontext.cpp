@@ -13,6 +13,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== clipboard, printing, PDF and XML
+
 using i64 = DataViewInternals::i64;
 
 namespace {

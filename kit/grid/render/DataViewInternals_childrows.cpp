@@ -5,6 +5,7 @@
 // measures all descendants into FolderAnimationMax. The animation itself is
 // _folderanimation.cpp; expanding and collapsing are the engine's.
 #include "kit/grid/engine/DataViewInternals.h"
+#include "kit/grid/render/EdgePaint.h"
 #include "platform/core/numeric.h"
 
 #include <QPainter>
@@ -13,14 +14,12 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== child-row, dragged-rows and column pictures
+
 namespace {
 
 using i64 = std::int64_t;
 using imvaro::toInt64Saturating;
-
-// The locked columns' edge: a grey line, then a faint black one.
-constexpr imvaro::ColorValue kLockedEdgeInner = 0x44666666u;
-constexpr imvaro::ColorValue kLockedEdgeOuter = 0xEE000000u;
 
 } // namespace
 
@@ -130,9 +129,7 @@ void DataViewInternals::Render_ChildRows(i64 row) {
             }
             if (lines) drawGridLines(g, locked, 0, 0, 0, B);
             const int edge = imvaro::toIntSaturating(lockedWidth);
-            g.fillRect(QRect(edge - 1, 0, 1, picture.height() + 1),
-                       imvaro::toQColor(kLockedEdgeInner));
-            g.fillRect(QRect(edge, 0, 1, picture.height() + 1), imvaro::toQColor(kLockedEdgeOuter));
+            fillLockedEdge(g, edge, 0, picture.height() + 1);
         }
     }
     ChildRowsImage = picture;

@@ -6,6 +6,7 @@
 // FeedbackRules.h.
 #include "kit/canvas/CanvasPainting.h"
 #include "kit/grid/engine/DataViewInternals.h"
+#include "kit/grid/render/EdgePaint.h"
 #include "kit/grid/render/FeedbackRules.h"
 #include "platform/core/numeric.h"
 #include "platform/ui/LineStroke.h"
@@ -17,12 +18,6 @@
 namespace TamrinDataView::Internal {
 
 using imvaro::toInt64Saturating;
-
-namespace {
-// The locked columns' edge: a grey line, then a faint black one right of it.
-constexpr imvaro::ColorValue kLockedEdgeDark = 0x44666666u;
-constexpr imvaro::ColorValue kLockedEdgeLight = 0xEE000000u;
-} // namespace
 
 // ===== drawing primitives: column resize feedback
 
@@ -104,10 +99,7 @@ void DataViewInternals::Draw_ResizingCOlumns(QPainter& g, double scrollX, double
     }
     if (xl > 0) {
         const double bottom = TamrinCanvas::graphicsSize(g).height();
-        imvaro::ui::strokeSegment(g, double(xl - 1), 0.0, double(xl - 1), bottom,
-                                  imvaro::toQColor(kLockedEdgeDark), 1.0, std::nullopt);
-        imvaro::ui::strokeSegment(g, double(xl), 0.0, double(xl), bottom,
-                                  imvaro::toQColor(kLockedEdgeLight), 1.0, std::nullopt);
+        strokeLockedEdge(g, double(xl), 0.0, bottom);
     }
 }
 

@@ -19,6 +19,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== containers in cells
+
 namespace {
 
 using i64 = std::int64_t;

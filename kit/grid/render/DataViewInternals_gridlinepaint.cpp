@@ -5,6 +5,7 @@
 // snapshot where it reaches above the heading space.
 #include "kit/grid/engine/DataViewInternals.h"
 #include "kit/grid/interaction/CellEdit.h"
+#include "kit/grid/render/EdgePaint.h"
 #include "kit/grid/render/PainterState.h"
 #include "kit/grid/render/RenderRules.h"
 #include "platform/core/numeric.h"
@@ -19,17 +20,6 @@ namespace {
 
 using i64 = std::int64_t;
 using imvaro::toInt64Saturating;
-
-// A frame of the given width inside the rectangle, as the framework's
-// DrawRect draws one.
-void frameRect(QPainter& g, const QRectF& r, double width, const QColor& color) {
-    if (!(r.width() > 0.0) || !(r.height() > 0.0)) return;
-    const double w = std::min({width, r.width() / 2.0, r.height() / 2.0});
-    g.fillRect(QRectF(r.left(), r.top(), r.width(), w), color);
-    g.fillRect(QRectF(r.left(), r.bottom() - w, r.width(), w), color);
-    g.fillRect(QRectF(r.left(), r.top() + w, w, r.height() - 2.0 * w), color);
-    g.fillRect(QRectF(r.right() - w, r.top() + w, w, r.height() - 2.0 * w), color);
-}
 
 } // namespace
 
@@ -101,11 +91,11 @@ void DataViewInternals::drawFocusRing(QPainter& g, const ScrollPaintPass& p) {
     mapColumnGet(column);
     if (events.DrawCellRect && events.DrawCellRect(g, rect, focused.Left, column)) return;
     // One unit outside the cell on every side.
-    frameRect(g,
-              QRectF(double(rect.Left) * Z - Z * p.originX - 1.0,
-                     std::ceil(double(rect.Top) * Z) - std::floor(Z * p.originY) - 1.0,
-                     double(rect.Width) * Z + 2.0, double(rect.Height) * Z + 2.0),
-              std::max(1.0, Z), imvaro::toQColor(ring));
+    frameInside(g,
+                QRectF(double(rect.Left) * Z - Z * p.originX - 1.0,
+                       std::ceil(double(rect.Top) * Z) - std::floor(Z * p.originY) - 1.0,
+                       double(rect.Width) * Z + 2.0, double(rect.Height) * Z + 2.0),
+                std::max(1.0, Z), imvaro::toQColor(ring));
 }
 
 void DataViewInternals::drawEditorSnapshot(QPainter& g, const ScrollPaintPass& p) {

@@ -10,6 +10,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== drawing primitives: grid lines, borders, column feedback, the static heading
+
 // ===== drawing primitives: grid lines
 
 bool DataViewInternals::GridlinePaintRequired() {

@@ -17,6 +17,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== heading
+
 namespace {
 
 using i64 = std::int64_t;

@@ -16,6 +16,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== hierarchy, group and widget cells
+
 namespace {
 
 using i64 = std::int64_t;

@@ -4,6 +4,7 @@
 // once when rendered, and drawn over the scrolled rows at the view's left
 // edge. The row pass and the order of painting are _scrollpaint.cpp.
 #include "kit/grid/engine/DataViewInternals.h"
+#include "kit/grid/render/EdgePaint.h"
 #include "kit/grid/render/RenderRules.h"
 #include "platform/core/numeric.h"
 
@@ -12,21 +13,16 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== scrolling layer paint: locked columns, folder animation, grid lines, focus ring
+
 namespace {
 
 using i64 = std::int64_t;
 using imvaro::toInt64Saturating;
 using Dict = DataViewInternals::RenderedRowsDict;
 
-constexpr imvaro::ColorValue kLockedEdgeInner = 0x44666666u;
-constexpr imvaro::ColorValue kLockedEdgeOuter = 0xEE000000u;
-
 Dict DataViewInternals::*lockedHolderOf(DataViewInternals& e, const Dict& cache) {
-    if (&cache == &e.mRenderedLockedColumnRowsUnfocus)
-        return &DataViewInternals::mRenderedLockedColumnRowsUnfocus;
-    if (&cache == &e.mRenderedLockedColumnRowsInactive)
-        return &DataViewInternals::mRenderedLockedColumnRowsInactive;
-    return &DataViewInternals::mRenderedLockedColumnRows;
+    return rowCacheHolder(e, cache, true);
 }
 
 } // namespace
@@ -47,10 +43,7 @@ void DataViewInternals::lockedColumnsRow(ScrollPaintPass& p, i64 row, i64 y, i64
         {
             // The edge goes into the picture once, when it is made.
             QPainter g(&picture);
-            g.fillRect(QRect(int(p.Lw - 1), 0, 1, picture.height()),
-                       imvaro::toQColor(kLockedEdgeInner));
-            g.fillRect(QRect(int(p.Lw), 0, 1, picture.height()),
-                       imvaro::toQColor(kLockedEdgeOuter));
+            fillLockedEdge(g, int(p.Lw), 0, picture.height());
         }
         RenderRules::markOpaque(picture);
         picture.setDevicePixelRatio(p.B);

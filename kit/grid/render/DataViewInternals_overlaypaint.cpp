@@ -6,6 +6,7 @@
 // control's header offset. The pictures come from the row cache, the
 // dragged-rows picture and the static heading drawing (_staticheader.cpp).
 #include "kit/grid/engine/DataViewInternals.h"
+#include "kit/grid/render/EdgePaint.h"
 #include "kit/grid/render/PainterState.h"
 #include "platform/core/numeric.h"
 
@@ -19,15 +20,6 @@ namespace {
 
 using i64 = std::int64_t;
 using imvaro::toInt64Saturating;
-
-void frameInside(QPainter& g, const QRectF& r, double width, const QColor& color) {
-    if (!(r.width() > 0.0) || !(r.height() > 0.0)) return;
-    const double w = std::min({width, r.width() / 2.0, r.height() / 2.0});
-    g.fillRect(QRectF(r.left(), r.top(), r.width(), w), color);
-    g.fillRect(QRectF(r.left(), r.bottom() - w, r.width(), w), color);
-    g.fillRect(QRectF(r.left(), r.top() + w, w, r.height() - 2.0 * w), color);
-    g.fillRect(QRectF(r.right() - w, r.top() + w, w, r.height() - 2.0 * w), color);
-}
 
 } // namespace
 

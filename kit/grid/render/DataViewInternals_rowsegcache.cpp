@@ -11,6 +11,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== row rendering and the row cache
+
 namespace {
 
 using i64 = std::int64_t;
@@ -18,9 +20,7 @@ using Dict = DataViewInternals::RenderedRowsDict;
 
 // Which of the three focus-state fields a cache reference is.
 Dict DataViewInternals::*holderOf(DataViewInternals& engine, const Dict& cache) {
-    if (&cache == &engine.mRenderedRowsUnfocus) return &DataViewInternals::mRenderedRowsUnfocus;
-    if (&cache == &engine.mRenderedRowsInactive) return &DataViewInternals::mRenderedRowsInactive;
-    return &DataViewInternals::mRenderedRows;
+    return rowCacheHolder(engine, cache, false);
 }
 
 } // namespace

@@ -20,6 +20,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== scrolling layer paint
+
 namespace {
 
 using i64 = std::int64_t;

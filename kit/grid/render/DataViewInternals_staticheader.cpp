@@ -5,6 +5,7 @@
 // scroll. The segment pictures are rendered by Render_HeaderSeg; the
 // arithmetic is FeedbackRules.h.
 #include "kit/grid/engine/DataViewInternals.h"
+#include "kit/grid/render/EdgePaint.h"
 #include "kit/grid/render/FeedbackRules.h"
 #include "platform/core/numeric.h"
 #include "platform/ui/LineStroke.h"
@@ -15,11 +16,6 @@
 namespace TamrinDataView::Internal {
 
 using imvaro::toInt64Saturating;
-
-namespace {
-constexpr imvaro::ColorValue kLockedEdgeDark = 0x44666666u;
-constexpr imvaro::ColorValue kLockedEdgeLight = 0xEE000000u;
-} // namespace
 
 // ===== drawing primitives: the static heading
 
@@ -77,11 +73,7 @@ bool DataViewInternals::Draw_StaticHeader(QPainter& g, bool forHeaderView) {
         bottom = Calculate_HeadingSpace(true) + miHeaderOffset - 1 + y0;
     }
     g.drawImage(QPointF(0.0, double(y0)), locked);
-    imvaro::ui::strokeSegment(g, double(lockedWidth - 1), double(y0), double(lockedWidth - 1),
-                              double(bottom), imvaro::toQColor(kLockedEdgeDark), 1.0, std::nullopt);
-    imvaro::ui::strokeSegment(g, double(lockedWidth), double(y0), double(lockedWidth),
-                              double(bottom), imvaro::toQColor(kLockedEdgeLight), 1.0,
-                              std::nullopt);
+    strokeLockedEdge(g, double(lockedWidth), double(y0), double(bottom));
     return false;
 }
 

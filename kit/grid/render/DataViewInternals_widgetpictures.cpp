@@ -13,6 +13,8 @@
 
 namespace TamrinDataView::Internal {
 
+// ===== widget pictures
+
 namespace {
 
 using i64 = std::int64_t;
