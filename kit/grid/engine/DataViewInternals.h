@@ -1511,8 +1511,8 @@ public:
     // The press in the heading band: a resize edge, the check-all box or a
     // column's heading; answers what the press answers.
     bool MouseDownInHeading(double x, double y);
-    // After a drop of this grid's own drag that asked for a move: its
-    // selected rows leave the grid (picked up, then removed).
+    // After a drop of this grid's own drag that asked for a move: the rows
+    // the drag carries leave the grid.
     void takeOutDraggedRows();
 
     // ===== heading press, release and commits
@@ -1615,6 +1615,11 @@ public:
     // (The drag's text is SelectionAsText, under "clipboard, printing, PDF and XML".)
     // A drop of this grid's own drag landed on it while the drag ran.
     bool mDropLandedHere = false;
+    // The identifiers of the rows the running drag carries (its "rows"
+    // payload): the only rows a move hides, moves or takes out.
+    std::vector<std::uint32_t> DragCarriedRowIDs;
+    // Their present indexes, gone rows left out.
+    std::vector<i64> dragCarriedRows();
 
 protected:
     // Runs the drag's own event loop (QDrag::exec); tests replace it.

@@ -213,6 +213,12 @@ TEST_F(Drop, AMoveWithinTheGridLosesNoRows) {
     // Rows 1 and 2 dragged by this grid, dropped over row 4 as a move.
     source()->set_Selected(1, true);
     source()->set_Selected(2, true);
+    const auto carry = [this](std::vector<i64> rows) { // as the drag start notes them
+        grid->DragCarriedRowIDs.clear();
+        for (const i64 r : rows)
+            grid->DragCarriedRowIDs.push_back(std::uint32_t(source()->RowID(r)));
+    };
+    carry({1, 2});
     auto doc = source()->toXML(std::vector<i64>{1, 2}, false, false, true, false);
     std::unique_ptr<QMimeData> data = gridDrag(kRowsDragType, gridXmlText(*doc));
     grid->inProgressDragSource = grid;
@@ -228,6 +234,7 @@ TEST_F(Drop, AMoveWithinTheGridLosesNoRows) {
 
     // The same move with a payload that cannot be read: the rows stay.
     source()->set_Selected(0, true);
+    carry({0});
     std::unique_ptr<QMimeData> broken = gridDrag(kRowsDragType, QByteArray("<TableData><Row"));
     grid->inProgressDragSource = grid;
     grid->DragOverScrollingLayer(at.x(), at.y(), broken.get(), Qt::MoveAction);
