@@ -329,3 +329,32 @@ TEST_F(Editing, AMultiLineEditorEndsOnReturnToo) {
 }
 
 } // namespace
+
+TEST_F(Editing, TheOpenEditorFollowsItsRowWhenRowsComeAndGoAbove) {
+    editable(8, 2);
+    const auto overRow = [this](i64 row) {
+        const DataViewInternals::IntRect cell = grid->Calculate_RectFromCell(row, 1, false, false);
+        return std::abs(grid->Edit->geometry().top() - int(cell.Top)) <= 4;
+    };
+    start(5, 1);
+    typeText(QStringLiteral("typed"));
+    grid->iInsertRow(0, QStringList{QStringLiteral("above")}, 0);
+    EXPECT_EQ(grid->editingCell(), (Pair{6, 1}));
+    EXPECT_TRUE(overRow(6)) << grid->Edit->geometry().top();
+    EXPECT_EQ(grid->Edit->Editor()->Text(), QStringLiteral("typed"));
+    EXPECT_TRUE(log.empty()) << "the edit neither ends nor starts again";
+
+    grid->iRemoveRow(1);
+    grid->iRemoveRow(0);
+    EXPECT_EQ(grid->editingCell(), (Pair{4, 1}));
+    EXPECT_TRUE(overRow(4)) << grid->Edit->geometry().top();
+    settle();
+    EXPECT_EQ(grid->editingCell(), (Pair{4, 1})) << "the row pass keeps it there";
+    EXPECT_TRUE(overRow(4)) << grid->Edit->geometry().top();
+
+    press(Qt::Key_Return);
+    ASSERT_EQ(did.size(), 1u);
+    EXPECT_EQ(did[0].row, 4);
+    EXPECT_EQ(source()->CellText(4, 1), QStringLiteral("typed"));
+    EXPECT_EQ(source()->CellText(4, 0), QStringLiteral("r5c0"));
+}
