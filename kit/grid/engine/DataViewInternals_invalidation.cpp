@@ -5,6 +5,7 @@
 // row in DataViewInternals_rowcache.cpp.
 #include "kit/grid/engine/CellKey.h"
 #include "kit/grid/engine/DataViewInternals.h"
+#include "kit/grid/interaction/CellContainer.h"
 
 namespace TamrinDataView::Internal {
 
@@ -46,7 +47,17 @@ void DataViewInternals::HandleTimer_InvalidateRows(TimerTMN* /*timer*/) {
     rows.swap(InvalidRows);
     for (const i64 row : rows) {
         Clear_CachedRow(row);
-        // The cell-container step places the containers over this row again here.
+        // The containers bound in this row go over their cells again (the
+        // row may have grown or moved); taken from a list, since placing one
+        // may change the registry.
+        std::vector<CellContainerRef> bound;
+        for (const auto& [key, container] : CellContainerClones)
+            if (container && container->Row == row) bound.push_back(container);
+        for (const CellContainerRef& container : bound) {
+            if (EngineClosed()) return;
+            if (container->Row == row)
+                AdjustContainer(container->Row, container->Column, container, false, false);
+        }
     }
     Invalidate();
     DraggingColumnImages.clear();
@@ -129,8 +140,12 @@ void DataViewInternals::Handle_resizing() {
     AdjustScrollingLayerSize();
     if (LastMousingCell.Left >= 0 && mDataSource &&
         mDataSource->CellContainer(LastMousingCell.Left, LastMousingCell.Right)) {
-        // The cell-container step takes the container off its cell here first.
-        iInvalidateRow(LastMousingCell.Left);
+        // The container leaves its cell first: the cell is somewhere else now.
+        const i64 row = LastMousingCell.Left;
+        AdjustContainer(-1, -1, mDataSource->CellContainer(row, LastMousingCell.Right), false,
+                        false);
+        if (EngineClosed()) return;
+        iInvalidateRow(row);
     }
     Calculate_cacheRowCount();
     ScrollerBounds = Calculate_ScrollerBounds();
