@@ -193,7 +193,8 @@ void DataViewInternals::Close() {
 void DataViewInternals::finishClose() {
     mEngineClosed = true;
     stopTimers();
-    // The pop-up calendar is closed here too once date cells have one.
+    // This grid's pop-up calendar goes with it; another control's stays.
+    CancelDatePicker();
     std::vector<CellContainer*> clones;
     clones.reserve(CellContainerClones.size());
     for (const auto& entry : CellContainerClones)
