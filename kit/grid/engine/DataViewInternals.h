@@ -1700,8 +1700,9 @@ public:
     // Takes every placed container off the grid, then places the cell's
     // container (data-source column) and hands it the keyboard focus when it
     // wants events, else focuses the grid. Answers the cell's container
-    // (also one that wants no events), none without.
-    CellContainerRef iActivateCell(i64 row, i64 column, bool keepFocus);
+    // (also one that wants no events), none without. Backwards (Shift-Tab)
+    // hands the focus to the container's last control instead of its first.
+    CellContainerRef iActivateCell(i64 row, i64 column, bool keepFocus, bool backwards = false);
     // The editor's text control, shown or not; none before the grid opens.
     QWidget* iActiveCell() const;
     bool inAdjustContainers = false; // iActivateCell takes containers away
