@@ -39,10 +39,9 @@ public:
     // Opens a picker for parent with its pop-up under the point (x + width / 2,
     // y) of parent (top-left coordinates), or, with no room below, above the
     // anchor strip that reaches height points up from there; showing date
-    // (now when none), and
-    // makes it CurrentPicker. An open picker stays open: callers Cancel first.
-    // flag is accepted and does nothing. Answers the new picker (owned by the
-    // shared table of open pickers until it closes).
+    // (now when none), and makes it CurrentPicker. An open picker stays open:
+    // callers Cancel first. flag is accepted and does nothing. Answers the
+    // new picker (owned by the shared table of open pickers until it closes).
     static TamrinDatePicker* SelectDate(std::optional<QDateTime> date,
                                         DateSelectedDelegate delegate, QWidget* parent,
                                         std::int64_t x, std::int64_t y, std::int64_t width,
