@@ -40,6 +40,7 @@ bool DataViewInternals::DragOverScrollingLayer(double x, double y, const QMimeDa
                                                i64 action) {
     assertMainThread("DataViewInternals::DragOverScrollingLayer");
     if (EngineClosed()) return true;
+    action = kitDragAction(action); // the canvas reports Qt's value
     const std::optional<Pair> cell =
         Find_CellFromXY(imvaro::toInt64Saturating(x), imvaro::toInt64Saturating(y), true, false);
     LastDragOverCell = cell.value_or(Pair{-1, -1});
@@ -84,6 +85,7 @@ bool DataViewInternals::DragOverScrollingLayer(double x, double y, const QMimeDa
 void DataViewInternals::DropObjectScrollingLayer(const QMimeData* obj, i64 action) {
     assertMainThread("DataViewInternals::DropObjectScrollingLayer");
     if (EngineClosed() || !obj) return;
+    action = kitDragAction(action); // the canvas reports Qt's value
     set_FocusedCell(Pair{});
     // A drop that no drag-over announced goes to no cell.
     const Pair target = LastDragOverCell;

@@ -173,6 +173,35 @@ TEST_F(Drop, FilesReachTheOwnerWithTheirAction) {
     EXPECT_EQ(actions.size(), 1u);
 }
 
+TEST_F(Drop, TheOwnerGetsTheKitsActionCodes) {
+    batchConfiguration();
+    open(1, 2);
+    std::vector<i64> over;
+    std::vector<i64> dropped;
+    grid->events.DragOver = [&](i64, i64, const QMimeData*, i64 action) {
+        over.push_back(action);
+        return false;
+    };
+    grid->events.DropObject = [&](const QMimeData*, i64 action) { dropped.push_back(action); };
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.jpg"))});
+    const struct {
+        Qt::DropAction qt;
+        i64 code;
+    } cases[] = {{Qt::CopyAction, 1}, {Qt::LinkAction, 3}};
+    for (const auto& c : cases) {
+        over.clear();
+        dropped.clear();
+        ASSERT_TRUE(dragOver(&files, QPoint(50, 50), c.qt)) << c.code;
+        ASSERT_TRUE(drop(&files, QPoint(50, 50), c.qt)) << c.code;
+        ASSERT_FALSE(over.empty());
+        EXPECT_EQ(over.back(), c.code);
+        EXPECT_EQ(dropped, std::vector<i64>{c.code});
+    }
+    EXPECT_EQ(kitDragAction(Qt::MoveAction), 2);
+    EXPECT_EQ(kitDragAction(Qt::IgnoreAction), 0);
+}
+
 TEST_F(Drop, TheGridsOwnDragAsksDragAcceptedFirst) {
     open(6, 2);
     std::unique_ptr<QMimeData> data = gridDrag(kRowsDragType, rowsPayload(1, false));
