@@ -358,3 +358,35 @@ TEST_F(Editing, TheOpenEditorFollowsItsRowWhenRowsComeAndGoAbove) {
     EXPECT_EQ(source()->CellText(4, 1), QStringLiteral("typed"));
     EXPECT_EQ(source()->CellText(4, 0), QStringLiteral("r5c0"));
 }
+
+TEST_F(Editing, KeysTheFieldIgnoresReachTheOwnerOnceAsCellKeyDown) {
+    editable(3, 1);
+    std::vector<QString> cellKeys;
+    int keyDowns = 0;
+    grid->events.CellKeyDown = [&](i64, i64, const QString& key, QWidget*) {
+        cellKeys.push_back(key);
+        return false;
+    };
+    grid->events.KeyDown = [&](const QString&) {
+        ++keyDowns;
+        return false;
+    };
+    start(1, 0);
+    grid->set_FocusedCell(Pair{1, 0});
+    press(Qt::Key_Up);
+    press(Qt::Key_Down);
+    EXPECT_EQ(cellKeys.size(), 2u) << "once per key";
+    EXPECT_EQ(keyDowns, 0) << "a key typed in the editor is not the grid's";
+    EXPECT_TRUE(editing());
+    EXPECT_EQ(grid->editingCell(), (Pair{1, 0}));
+    EXPECT_EQ(grid->FocusedCell(), (Pair{1, 0})) << "the grid's arrows do not run under the editor";
+    EXPECT_TRUE(editor()->hasFocus());
+
+    // With the grid focused, the owner sees its keys through KeyDown.
+    press(Qt::Key_Escape);
+    ASSERT_FALSE(editing());
+    cellKeys.clear();
+    key(Qt::Key_Down);
+    EXPECT_EQ(keyDowns, 1);
+    EXPECT_TRUE(cellKeys.empty());
+}
