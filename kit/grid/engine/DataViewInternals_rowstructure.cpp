@@ -194,10 +194,13 @@ void DataViewInternals::iRemoveRow(i64 row) {
     if (hasCheckColumn) {
         for (i64 c = 0; c < source.ColumnCount(); ++c) {
             if (source.Column(c)->Type != CellTypeCheckBox) continue;
+            // Both take the column as callers see it.
+            i64 view = c;
+            mapColumnGet(view);
             if (parent > -1)
-                Calculate_CheckState(parent, c);
+                Calculate_CheckState(parent, view);
             else
-                calculate_columnCheckAllState(c);
+                calculate_columnCheckAllState(view);
         }
     }
     gridLineRects = {};
@@ -226,8 +229,12 @@ void DataViewInternals::iDeleteAllRows() {
     set_iHierarchical(false);
     reset_rowtops(0);
     AdjustScrollingLayerSize();
-    for (i64 c = 0; c < source.ColumnCount(); ++c)
-        if (source.Column(c)->HasCheckAllCheckBox) calculate_columnCheckAllState(c);
+    for (i64 c = 0; c < source.ColumnCount(); ++c) {
+        if (!source.Column(c)->HasCheckAllCheckBox) continue;
+        i64 view = c; // the column as callers see it
+        mapColumnGet(view);
+        calculate_columnCheckAllState(view);
+    }
 }
 
 // ===== count, last index, unhiding
