@@ -718,12 +718,10 @@ public:
     // ColumnWidthRules::dragColumnEdge)
     i64 ColumnResizingIndex() const { return mColumnResizingIndex; }
     // The data-source column whose right edge the user drags; -1 ends the
-    // resize. With UseTempDataSourceForColumnResize a resize keeps a copy of
-    // the rows around the view to paint from (PaintDataSource); the engine
-    // itself goes on working on its data source. No redraw of its own.
+    // resize. The resize works on the grid's own data source, also with
+    // UseTempDataSourceForColumnResize (no copy of the rows is made). No
+    // redraw of its own.
     void set_ColumnResizingIndex(i64 column);
-    // What the resize feedback paints from: that copy while a resize has one.
-    std::shared_ptr<DataSource> PaintDataSource();
     // One drag step to pointer x (points from the first column's left edge):
     // the column's expression, the next visible column's and (when either is
     // a star) every visible star column's are rewritten in their own kind; a
@@ -2020,11 +2018,8 @@ public:
     // the real data source, parked while a user's column resize works on a temporary data source
     // (ColumnResizingIndex
     std::shared_ptr<DataSource> DataSourceTempStorageForResizing;
-    // the copy of the rows around the view that a user's column resize paints from
-    // (set_ColumnResizingIndex with mUseTempDataSourceForColumnResize); null otherwise. The engine
-    // keeps its own data source meanwhile, so DataSourceTempStorageForResizing stays null
-    std::shared_ptr<DataSource> ColumnResizePaintSource;
-    // public UseTempDataSourceForColumnResize: a column resize works on a temporary data source
+    // public UseTempDataSourceForColumnResize: kept and answered; a column resize works on the
+    // grid's own data source either way
     bool mUseTempDataSourceForColumnResize = false;
     // the in-place editor, created hidden when the control opens and dropped when it closes
     std::unique_ptr<CellEdit> Edit;
