@@ -133,7 +133,10 @@ void DataViewInternals::DropObjectScrollingLayer(const QMimeData* obj, i64 actio
         const bool moving = own && move;
         if (moving) {
             const std::vector<i64> carried = dragCarriedRows();
-            for (i64 parent = ParentForDrag(); parent >= 0; parent = source->RowParent(parent)) {
+            // Up the ancestors, at most one step per row (whatever the links).
+            i64 steps = source->Count();
+            for (i64 parent = ParentForDrag(); parent >= 0 && steps-- > 0;
+                 parent = source->RowParent(parent)) {
                 if (std::binary_search(carried.begin(), carried.end(), parent)) {
                     set_ParentForDrag(-1);
                     Invalidate();
