@@ -1,8 +1,7 @@
 // The grid's column layout and resizing: laying 200 columns out in a
 // 4,000-point grid in each resizing mode (fixed, percent and star columns
-// with minimums, fitted by the mode, overflow and underflow), one drag step
-// of a heading edge among 200 columns, and the press on an edge that makes
-// the copy of the rows in view from 1,000,000 rows.
+// with minimums, fitted by the mode, overflow and underflow) and one drag
+// step of a heading edge among 200 columns.
 // The grid runs offscreen in a window of its own.
 #include "bench/bench_main.h"
 #include "kit/grid/engine/DataViewInternals.h"
@@ -85,17 +84,6 @@ void BM_DragStep(benchmark::State& state) {
     f.grid->set_ColumnResizingIndex(-1);
 }
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
-
-void BM_EdgePressWithTheRowCopy(benchmark::State& state) {
-    static LayoutFixture& f = *new LayoutFixture(800, 4, 1'000'000);
-    f.grid->mUseTempDataSourceForColumnResize = true;
-    for (auto _ : state) {
-        f.grid->set_ColumnResizingIndex(0);
-        benchmark::DoNotOptimize(f.grid->PaintDataSource().get());
-        f.grid->set_ColumnResizingIndex(-1);
-    }
-}
-BENCHMARK(BM_EdgePressWithTheRowCopy)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

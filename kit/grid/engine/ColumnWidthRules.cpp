@@ -95,18 +95,25 @@ ResolvedColumns resolveColumnWidths(const std::vector<ColumnInput>& columns, dou
             shares[i] = 1.0;
         shareTotal = double(stars.size());
     }
-    // Each star column takes the step of the rounded running total, so the
-    // star columns together fill exactly the rounded remainder instead of
-    // overshooting it by a point when several shares round up.
+    // Each star column's share is rounded on its own (halves away from
+    // zero); a point the rounding leaves short is the fitting's, which hands
+    // it out from the left. The rounded shares never add up to more than the
+    // rounded remainder, though: three stars in 101 would be 34 each, a
+    // point wider than the control, which the fitting leaves as it is in
+    // most modes (a scroll bar for nothing). That surplus comes off the last
+    // star columns, a point each, never below a minimum.
     const double remaining = available - used;
-    double runningExact = 0.0;
-    double roundedBefore = 0.0;
+    double roundedShares = 0.0;
     for (std::size_t i : stars) {
-        runningExact += remaining * shares[i] / shareTotal;
-        const double roundedNow = std::round(runningExact);
-        const double share = roundedNow - roundedBefore;
-        roundedBefore = roundedNow;
+        const double share = std::round(remaining * shares[i] / shareTotal);
+        roundedShares += share;
         out.widths[i] = clampWidth(std::round(std::max(out.minimums[i], share)));
+    }
+    double surplus = remaining > 0.0 ? roundedShares - std::round(remaining) : 0.0;
+    for (auto it = stars.rbegin(); it != stars.rend() && surplus >= 1.0; ++it) {
+        if (out.widths[*it] - 1.0 < out.minimums[*it]) continue;
+        out.widths[*it] -= 1.0;
+        surplus -= 1.0;
     }
     return out;
 }

@@ -69,10 +69,11 @@ struct ResolvedColumns {
 
 // Lays the columns out in the available width: hidden columns get 0, fixed
 // and percent columns their width (percent rounded), never below their
-// minimum; star columns share what the others leave, in whole points that
-// add up to the rounded remainder, each raised to its minimum. Shares that
-// add up to nothing count one each. Every width stays within 0 and
-// kMaxColumnWidth.
+// minimum; star columns share what the others leave, each share rounded to
+// whole points on its own and raised to its minimum, the last ones a point
+// narrower where the rounded shares would exceed the rounded remainder.
+// Shares that add up to nothing count one each. Every width stays within 0
+// and kMaxColumnWidth.
 ResolvedColumns resolveColumnWidths(const std::vector<ColumnInput>& columns, double available);
 
 // The whole-point width of each column: its width truncated toward zero.

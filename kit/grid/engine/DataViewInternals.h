@@ -730,12 +730,10 @@ public:
     // ColumnWidthRules::dragColumnEdge)
     i64 ColumnResizingIndex() const { return mColumnResizingIndex; }
     // The data-source column whose right edge the user drags; -1 ends the
-    // resize. With UseTempDataSourceForColumnResize a resize keeps a copy of
-    // the rows around the view to paint from (PaintDataSource); the engine
-    // itself goes on working on its data source. No redraw of its own.
+    // resize. The resize works on the grid's own data source, also with
+    // UseTempDataSourceForColumnResize (no copy of the rows is made). No
+    // redraw of its own.
     void set_ColumnResizingIndex(i64 column);
-    // What the resize feedback paints from: that copy while a resize has one.
-    std::shared_ptr<DataSource> PaintDataSource();
     // One drag step to pointer x (points from the first column's left edge):
     // the column's expression, the next visible column's and (when either is
     // a star) every visible star column's are rewritten in their own kind; a
@@ -1504,8 +1502,8 @@ public:
     // The press in the heading band: a resize edge, the check-all box or a
     // column's heading; answers what the press answers.
     bool MouseDownInHeading(double x, double y);
-    // After a drop of this grid's own drag that asked for a move: its
-    // selected rows leave the grid (picked up, then removed).
+    // After a drop of this grid's own drag that asked for a move: the rows
+    // the drag carries leave the grid.
     void takeOutDraggedRows();
 
     // ===== heading press, release and commits
@@ -1602,6 +1600,9 @@ public:
     virtual bool doRaiseDragAccepted(const QMimeData* item, DataViewInternals* target, i64 action,
                                      bool& move);
     // (The drag's text is SelectionAsText, under "clipboard, printing, PDF and XML".)
+    // The present indexes of the rows the running drag carries
+    // (DragCarriedRowIDs), gone rows left out.
+    std::vector<i64> dragCarriedRows();
 
 protected:
     // Runs the drag's own event loop (QDrag::exec); tests replace it.
@@ -1679,8 +1680,9 @@ public:
     // Takes every placed container off the grid, then places the cell's
     // container (data-source column) and hands it the keyboard focus when it
     // wants events, else focuses the grid. Answers the cell's container
-    // (also one that wants no events), none without.
-    CellContainerRef iActivateCell(i64 row, i64 column, bool keepFocus);
+    // (also one that wants no events), none without. Backwards (Shift-Tab)
+    // hands the focus to the container's last control instead of its first.
+    CellContainerRef iActivateCell(i64 row, i64 column, bool keepFocus, bool backwards = false);
     // The editor's text control, shown or not; none before the grid opens.
     QWidget* iActiveCell() const;
 
@@ -2012,11 +2014,8 @@ public:
     // the real data source, parked while a user's column resize works on a temporary data source
     // (ColumnResizingIndex
     std::shared_ptr<DataSource> DataSourceTempStorageForResizing;
-    // the copy of the rows around the view that a user's column resize paints from
-    // (set_ColumnResizingIndex with mUseTempDataSourceForColumnResize); null otherwise. The engine
-    // keeps its own data source meanwhile, so DataSourceTempStorageForResizing stays null
-    std::shared_ptr<DataSource> ColumnResizePaintSource;
-    // public UseTempDataSourceForColumnResize: a column resize works on a temporary data source
+    // public UseTempDataSourceForColumnResize: kept and answered; a column resize works on the
+    // grid's own data source either way
     bool mUseTempDataSourceForColumnResize = false;
     // the in-place editor, created hidden when the control opens and dropped when it closes
     std::unique_ptr<CellEdit> Edit;
@@ -2356,6 +2355,9 @@ public:
     // the identifiers of DraggingRows (noteDraggingRowIDs)
     std::vector<std::uint32_t> DraggingRowIDs;
     bool mDropLandedHere = false; // a drop of this grid's own drag landed on it while it ran
+    // the identifiers of the rows the running drag carries (its "rows"
+    // payload): the only rows a move hides, moves or takes out
+    std::vector<std::uint32_t> DragCarriedRowIDs;
     // the range the last step of a row drag selection left selected
     DragSelectionRecord mDragSelection;
     // rows and the cell a drawing shows unselected (renderSelected)

@@ -149,10 +149,15 @@ bool DataViewInternals::iRowExpanded(i64 row) {
 void DataViewInternals::set_iRowExpanded(i64 row, bool expanded) {
     assertMainThread("DataViewInternals::set_iRowExpanded");
     if (EngineClosed()) return;
-    if (expanded)
+    if (expanded) {
         doExpandRow(row);
-    else
+        // The expansion stopped the row pass its children asked for; it runs
+        // now, as after a press on the triangle, so the layer takes them in.
+        if (EngineClosed()) return;
+        HandleTimer_AddRowComplete(AddRowCompleteTimer.get());
+    } else {
         iCollapseRow(row);
+    }
     if (EngineClosed()) return;
     set_editingCell(Pair{});
     InvalidateAllCells();

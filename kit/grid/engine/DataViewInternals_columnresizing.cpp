@@ -1,6 +1,5 @@
 // The engine's side of the user dragging a heading's right edge: which
-// column is being resized (and the copy of the rows in view that the resize
-// feedback may paint from), and each drag step, which rewrites the width
+// column is being resized, and each drag step, which rewrites the width
 // expressions in their own kind (ColumnWidthRules::dragColumnEdge) and
 // undoes a step that would move another column. The pointer drives it
 // (interaction/); the layout reads the expressions back.
@@ -29,31 +28,11 @@ constexpr double kMovementAllowed = 1.0;
 
 void DataViewInternals::set_ColumnResizingIndex(i64 column) {
     assertMainThread("DataViewInternals::set_ColumnResizingIndex");
-    if (column == -1 && ColumnResizePaintSource) {
-        ColumnResizePaintSource.reset();
-        AdjustScrollingLayerSize();
-    } else if (column != -1 && !ColumnResizePaintSource && mUseTempDataSourceForColumnResize &&
-               !EngineClosed()) {
-        // A light copy for painting the resize: the rows around the view
-        // with their contents, the others empty. The engine itself keeps
-        // working on the real source, so nothing written during the drag is
-        // lost with the copy.
-        const std::shared_ptr<DataSource> source = iDataSource();
-        const double zoom = lZoom > 0.0 ? lZoom : 1.0;
-        const double y = ScrollPositionY() / zoom;
-        const i64 first =
-            std::max<i64>(0, RowFromY(trunc64(y - double(iHeadingHeight()) / zoom), false) - 1);
-        i64 last = RowFromY(trunc64(y + double(Height()) / zoom), false);
-        if (last == -1) last = source->Count() - 1;
-        std::shared_ptr<DataSource> copy = MakeNewDataSource();
-        source->CloneToDataSource(copy.get(), first, last);
-        ColumnResizePaintSource = std::move(copy);
-    }
+    // No temporary data source, whatever UseTempDataSourceForColumnResize
+    // says: every step redraws only the rows in view, from the real source,
+    // so a copy would save nothing, and anything written into one during the
+    // drag would be lost with it.
     mColumnResizingIndex = column;
-}
-
-std::shared_ptr<DataSource> DataViewInternals::PaintDataSource() {
-    return ColumnResizePaintSource ? ColumnResizePaintSource : iDataSource();
 }
 
 void DataViewInternals::Calculate_ColumnWidthsDrag(i64 column, i64 x) {

@@ -195,8 +195,8 @@ void DataViewInternals::Close() {
 void DataViewInternals::finishClose() {
     mEngineClosed = true;
     stopTimers();
-    // An open date picker stays until it closes or the grid goes; a date it
-    // delivers from now on stores nothing (Handle_DateSelection).
+    // This grid's pop-up calendar goes with it; another control's stays.
+    CancelDatePicker();
     std::vector<CellContainer*> clones;
     clones.reserve(CellContainerClones.size());
     for (const auto& entry : CellContainerClones)

@@ -6,6 +6,8 @@
 #include "kit/grid/output/PDF_Info_TMN.h"
 #include "platform/core/numeric.h"
 
+#include <QCoreApplication>
+
 namespace TamrinDataView::Internal {
 
 namespace {
@@ -33,12 +35,18 @@ void DataViewInternals::set_iEditDelay(double seconds) {
     if (HoveringTimer) HoveringTimer->set_Period(periodOf(seconds));
 }
 
+// The public control's own constants (DataView::kHide and kShow): one
+// translation serves the control's property and the rows the engine draws.
 QString DataViewInternals::iGroupHideText() const {
-    return miGroupHideText.isEmpty() ? tr("Hide") : miGroupHideText;
+    return miGroupHideText.isEmpty()
+               ? QCoreApplication::translate("DataView", "Hide", "DataView.kHide")
+               : miGroupHideText;
 }
 
 QString DataViewInternals::iGroupShowText() const {
-    return miGroupShowText.isEmpty() ? tr("Show") : miGroupShowText;
+    return miGroupShowText.isEmpty()
+               ? QCoreApplication::translate("DataView", "Show", "DataView.kShow")
+               : miGroupShowText;
 }
 
 bool DataViewInternals::iHierarchical() {

@@ -5,6 +5,7 @@
 // row in DataViewInternals_rowcache.cpp.
 #include "kit/grid/engine/CellKey.h"
 #include "kit/grid/engine/DataViewInternals.h"
+#include "kit/grid/interaction/CellContainer.h"
 
 namespace TamrinDataView::Internal {
 
@@ -48,7 +49,17 @@ void DataViewInternals::HandleTimer_InvalidateRows(TimerTMN* /*timer*/) {
     rows.swap(InvalidRows);
     for (const i64 row : rows) {
         Clear_CachedRow(row);
-        // A container's picture in this row is drawn again with the row.
+        // The containers bound in this row go over their cells again (the
+        // row may have grown or moved); taken from a list, since placing one
+        // may change the registry.
+        std::vector<CellContainerRef> bound;
+        for (const auto& [key, container] : CellContainerClones)
+            if (container && container->Row == row) bound.push_back(container);
+        for (const CellContainerRef& container : bound) {
+            if (EngineClosed()) return;
+            if (container->Row == row)
+                AdjustContainer(container->Row, container->Column, container, false, false);
+        }
     }
     Invalidate();
     DraggingColumnImages.clear();

@@ -88,9 +88,10 @@ IntRect DataViewInternals::Calculate_RectFromCell(i64 row, i64 column, bool scal
 std::optional<IntRect> DataViewInternals::Calculate_GridRect(i64& row, i64& column) {
     assertMainThread("DataViewInternals::Calculate_GridRect");
     const std::shared_ptr<DataSource> source = iDataSource();
-    // The column count itself is the filler right of the last column.
-    if (row < 0 || column < 0 || row >= source->Count() || column > source->ColumnCount())
-        return std::nullopt;
+    // The column count itself is the filler right of the last column. Rows
+    // past the data (painted when empty rows are) have their rectangles too:
+    // they get the grid lines, and no borders, having no cells to hold any.
+    if (row < 0 || column < 0 || column > source->ColumnCount()) return std::nullopt;
     const i64 key = Make_cellKey(row, column, false);
     if (const auto hit = gridLineRects.find(key); hit != gridLineRects.end())
         return hit->second.Operator_Convert();

@@ -6,6 +6,7 @@
 // Bad parents and tag lists are the data source's to refuse; its exception
 // reaches the caller before any upkeep runs.
 #include "kit/grid/engine/DataViewInternals.h"
+#include "kit/grid/interaction/CellEdit.h"
 #include "kit/grid/model/Saturating.h"
 
 namespace TamrinDataView::Internal {
@@ -13,6 +14,22 @@ namespace TamrinDataView::Internal {
 // ===== row structure
 
 using i64 = DataViewInternals::i64;
+
+namespace {
+
+constexpr std::uint64_t kNoEditingRow = 0xFFFFFFFFu;
+
+// Rows inserted or removed above an open editor move its row: the editor
+// goes with it, as it does across a sort. Only an editor that is open and
+// has noted its row's identifier (an edit being opened follows its row
+// itself; a virtual count has no identifiers).
+void followOpenEditor(DataViewInternals& engine) {
+    if (engine.meditingCell.Left < 0 || !engine.Edit || engine.Edit->isHidden()) return;
+    if (engine.LastEditingRow == 0 || engine.LastEditingRow == kNoEditingRow) return;
+    engine.followEditedRow();
+}
+
+} // namespace
 
 // ===== adding
 
@@ -67,6 +84,7 @@ void DataViewInternals::iAddChildRow(i64 parent, const QStringList& texts) {
     mDataSource->AddChildRow(parent, texts);
     restartDeferredPass(*AddRowCompleteTimer, AddRowCompletePass);
     reset_rowtops(parent);
+    followOpenEditor(*this);
 }
 
 void DataViewInternals::iAddChildRow(i64 parent, const QString& text) {
@@ -75,6 +93,7 @@ void DataViewInternals::iAddChildRow(i64 parent, const QString& text) {
     mDataSource->AddChildRow(parent, Variant(text));
     restartDeferredPass(*AddRowCompleteTimer, AddRowCompletePass);
     reset_rowtops(parent);
+    followOpenEditor(*this);
 }
 
 void DataViewInternals::iAddChildRow(i64 parent, const VariantArray& values) {
@@ -83,6 +102,7 @@ void DataViewInternals::iAddChildRow(i64 parent, const VariantArray& values) {
     mDataSource->AddChildRow(parent, values);
     restartDeferredPass(*AddRowCompleteTimer, AddRowCompletePass);
     reset_rowtops(parent);
+    followOpenEditor(*this);
 }
 
 void DataViewInternals::iAddFolder(const QStringList& texts) {
@@ -107,6 +127,7 @@ void DataViewInternals::iInsertRow(i64 row, const QStringList& texts, i64 depth)
     mDataSource->InsertRow(row, texts, depth);
     restartDeferredPass(*AddRowCompleteTimer, AddRowCompletePass);
     reset_rowtops(row);
+    followOpenEditor(*this);
 }
 
 void DataViewInternals::iInsertRow(i64 row, const QString& text, i64 depth) {
@@ -123,6 +144,7 @@ void DataViewInternals::iInsertRow(i64 row, const VariantArray& values, i64 dept
     mDataSource->InsertRow(row, values, depth);
     restartDeferredPass(*AddRowCompleteTimer, AddRowCompletePass);
     reset_rowtops(row);
+    followOpenEditor(*this);
 }
 
 void DataViewInternals::iInsertRows(i64 row, const QStringList& texts, const VariantArray& values) {
@@ -131,6 +153,7 @@ void DataViewInternals::iInsertRows(i64 row, const QStringList& texts, const Var
     mDataSource->InsertRows(row, texts, values);
     restartDeferredPass(*AddRowCompleteTimer, AddRowCompletePass);
     reset_rowtops(row);
+    followOpenEditor(*this);
 }
 
 void DataViewInternals::iInsertFolder(i64 row, const QString& text, i64 depth) {
@@ -167,15 +190,19 @@ void DataViewInternals::iRemoveRow(i64 row) {
     source.RemoveRow(row);
     restartDeferredPass(*AddRowCompleteTimer, AddRowCompletePass);
     reset_rowtops(row);
+    followOpenEditor(*this);
     for (i64 c = 0, n = iColumnCount(); c < n; ++c)
         Clear_OverlapsForCell(row, c);
     if (hasCheckColumn) {
         for (i64 c = 0; c < source.ColumnCount(); ++c) {
             if (source.Column(c)->Type != CellTypeCheckBox) continue;
+            // Both take the column as callers see it.
+            i64 view = c;
+            mapColumnGet(view);
             if (parent > -1)
-                Calculate_CheckState(parent, c);
+                Calculate_CheckState(parent, view);
             else
-                calculate_columnCheckAllState(c);
+                calculate_columnCheckAllState(view);
         }
     }
     gridLineRects = {};
@@ -204,8 +231,12 @@ void DataViewInternals::iDeleteAllRows() {
     set_iHierarchical(false);
     reset_rowtops(0);
     AdjustScrollingLayerSize();
-    for (i64 c = 0; c < source.ColumnCount(); ++c)
-        if (source.Column(c)->HasCheckAllCheckBox) calculate_columnCheckAllState(c);
+    for (i64 c = 0; c < source.ColumnCount(); ++c) {
+        if (!source.Column(c)->HasCheckAllCheckBox) continue;
+        i64 view = c; // the column as callers see it
+        mapColumnGet(view);
+        calculate_columnCheckAllState(view);
+    }
 }
 
 // ===== count, last index, unhiding

@@ -166,7 +166,7 @@ void CellContainer::focusArrived(bool shift) {
         FocusOutLeft();
     else
         FocusOutRight(false);
-    activateFocusedCell();
+    activateFocusedCell(shift);
 }
 
 bool CellContainer::focusNextPrevChild(bool next) {
@@ -179,20 +179,19 @@ bool CellContainer::focusNextPrevChild(bool next) {
     return QWidget::focusNextPrevChild(next);
 }
 
-void CellContainer::activateFocusedCell() {
+void CellContainer::activateFocusedCell(bool backwards) {
     Internal::DataViewInternals* grid = View.data();
     if (!grid) return;
+    // The focused cell names a data-source column, as the activation takes it.
     const Pair cell = grid->FocusedCell();
     if (cell.Left < 0) return;
-    std::int64_t column = cell.Right;
-    grid->mapColumnGet(column);
-    grid->iActivateCell(cell.Left, column, true);
+    grid->iActivateCell(cell.Left, cell.Right, true, backwards);
 }
 
 void CellContainer::FocusOutLeft() {
     if (!View) return;
     View->iNavigateToNextCell(-1, 0, true, 0.0);
-    activateFocusedCell();
+    activateFocusedCell(true);
 }
 
 void CellContainer::FocusOutRight(bool shift) {
@@ -203,7 +202,7 @@ void CellContainer::FocusOutRight(bool shift) {
         return;
     }
     View->iNavigateToNextCell(shift ? -1 : 1, 0, true, 0.0);
-    activateFocusedCell();
+    activateFocusedCell(shift);
 }
 
 } // namespace TamrinDataView

@@ -96,8 +96,9 @@ private:
     // The first (last with backwards) control that takes the focus; true
     // when one did.
     bool focusFirstControl(bool backwards);
-    // The grid's focused cell, activated with the focus handed in.
-    void activateFocusedCell();
+    // The grid's focused cell, activated with the focus handed in (to the
+    // last control when backwards).
+    void activateFocusedCell(bool backwards);
 
     bool mOpened = false;
     QWidget* mTabCatcher = nullptr; // child, owned by Qt

@@ -18,6 +18,7 @@
 #include <QDrag>
 #include <QMimeData>
 #include <QPixmap>
+#include <algorithm>
 
 namespace TamrinDataView::Internal {
 
@@ -57,8 +58,15 @@ bool DataViewInternals::doBeginDragItem(bool dragOut) {
         item->setGridPayload(mCellSelectionMode ? kCellsDragType : kRowsDragType, payload);
     item->setText(SelectionAsText());
 
-    // Copies: the owner's handlers may change the engine's lists.
+    // Copies: the owner's handlers may change the engine's lists. The rows
+    // the payload carries are noted by identifier: they, and no other
+    // selected row, are what a move hides and takes out.
     const std::vector<i64> draggingRows = DraggingRows;
+    DragCarriedRowIDs.clear();
+    if (!mCellSelectionMode)
+        for (const i64 row : draggingRows)
+            if (const i64 id = source->RowID(row); id != 0)
+                DragCarriedRowIDs.push_back(std::uint32_t(id));
     bool result = false;
     if (dragOut) {
         result = raise(events.DragOut, draggingRows, item, move);
@@ -72,6 +80,7 @@ bool DataViewInternals::doBeginDragItem(bool dragOut) {
         move = false; // a cell drag copies
     }
     if (!result) {
+        DragCarriedRowIDs.clear();
         CurrentDragItem = nullptr;
         delete drag.data();
         reset_rowtops(0);
@@ -82,14 +91,14 @@ bool DataViewInternals::doBeginDragItem(bool dragOut) {
     DraggingRowsImage = QImage();
     DragReordering = false;
     // An in-list pick-up shows its rows again in place; a move then hides
-    // the selected rows (children before their parents, so each is noted)
+    // the carried rows (children before their parents, so each is noted)
     // until the drag has ended.
     std::shared_ptr<DataSource> dragged = iDataSource();
     dragged->CancelRowPickup(true);
     std::vector<std::uint32_t> movedRows;
     std::vector<std::uint32_t> hiddenRows;
     if (move) {
-        const std::vector<i64> rows = dragged->SelectedRows(true);
+        const std::vector<i64> rows = dragCarriedRows();
         for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
             const auto id = std::uint32_t(dragged->RowID(*it));
             if (id == 0) continue;
@@ -124,6 +133,7 @@ bool DataViewInternals::doBeginDragItem(bool dragOut) {
         if (const i64 row = dragged->RowByID(id); row >= 0) dragged->set_RowHidden(row, false);
     const bool takeOut = move && !mDropLandedHere && done == Qt::MoveAction;
     mDropLandedHere = false;
+    DragCarriedRowIDs.clear();
     if (takeOut)
         for (const std::uint32_t id : movedRows)
             if (const i64 row = dragged->RowByID(id); row >= 0) dragged->RemoveRow(row);
@@ -132,6 +142,16 @@ bool DataViewInternals::doBeginDragItem(bool dragOut) {
     InvalidateAllCells();
     AdjustScrollingLayerSize();
     return true;
+}
+
+std::vector<i64> DataViewInternals::dragCarriedRows() {
+    std::shared_ptr<DataSource> source = iDataSource();
+    std::vector<i64> rows;
+    rows.reserve(DragCarriedRowIDs.size());
+    for (const std::uint32_t id : DragCarriedRowIDs)
+        if (const i64 row = source->RowByID(id); row >= 0) rows.push_back(row);
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 Qt::DropAction DataViewInternals::execDrag(QDrag& drag, Qt::DropActions supported,

@@ -42,6 +42,7 @@ bool DataViewInternals::DragOverScrollingLayer(double x, double y, const QMimeDa
                                                i64 action) {
     assertMainThread("DataViewInternals::DragOverScrollingLayer");
     if (EngineClosed()) return true;
+    action = kitDragAction(action); // the canvas reports Qt's value
     const std::optional<Pair> cell =
         Find_CellFromXY(imvaro::toInt64Saturating(x), imvaro::toInt64Saturating(y), true, false);
     LastDragOverCell = cell.value_or(Pair{-1, -1});
@@ -86,6 +87,7 @@ bool DataViewInternals::DragOverScrollingLayer(double x, double y, const QMimeDa
 void DataViewInternals::DropObjectScrollingLayer(const QMimeData* obj, i64 action) {
     assertMainThread("DataViewInternals::DropObjectScrollingLayer");
     if (EngineClosed() || !obj) return;
+    action = kitDragAction(action); // the canvas reports Qt's value
     set_FocusedCell(Pair{});
     // A drop that no drag-over announced goes to no cell.
     const Pair target = LastDragOverCell;
@@ -127,19 +129,22 @@ void DataViewInternals::DropObjectScrollingLayer(const QMimeData* obj, i64 actio
             AdjustScrollingLayerSize();
             return;
         }
-        // A move within this grid: the dragged rows are hidden while their
-        // copy goes in and removed only once it is in. A drop into one of the
-        // dragged rows (or below one of them) would go with them: refused.
+        // A move within this grid: the carried rows are removed only once
+        // their copy is in. A drop into one of them (or below one of them)
+        // would go with them: refused.
         const bool moving = own && move;
         if (moving) {
-            const std::vector<i64> dragged = source->SelectedRows(true);
-            const i64 parent = ParentForDrag();
-            if (parent >= 0 && std::binary_search(dragged.begin(), dragged.end(), parent)) {
-                set_ParentForDrag(-1);
-                Invalidate();
-                return;
+            const std::vector<i64> carried = dragCarriedRows();
+            // Up the ancestors, at most one step per row (whatever the links).
+            i64 steps = source->Count();
+            for (i64 parent = ParentForDrag(); parent >= 0 && steps-- > 0;
+                 parent = source->RowParent(parent)) {
+                if (std::binary_search(carried.begin(), carried.end(), parent)) {
+                    set_ParentForDrag(-1);
+                    Invalidate();
+                    return;
+                }
             }
-            source->pickUpSelectedRows();
         }
         pugi::xml_document document;
         XmlReadStatus status = XmlReadStatus::TooLarge;
@@ -152,11 +157,10 @@ void DataViewInternals::DropObjectScrollingLayer(const QMimeData* obj, i64 actio
             }
         }
         source->CurrentParent = -1;
-        if (moving) {
-            if (status == XmlReadStatus::Read)
-                source->RemovePickedUpRows();
-            else
-                source->CancelRowPickup(true);
+        if (moving && status == XmlReadStatus::Read) {
+            // By identifier: the copy's rows went in between them.
+            source->RemoveRows(dragCarriedRows());
+            DragCarriedRowIDs.clear();
         }
         InvalidateAllCells();
         reset_rowtops(moving ? 0 : row);
@@ -214,8 +218,8 @@ void DataViewInternals::DropObjectScrollingLayer(const QMimeData* obj, i64 actio
 
 void DataViewInternals::takeOutDraggedRows() {
     std::shared_ptr<DataSource> source = iDataSource();
-    source->pickUpSelectedRows();
-    source->RemovePickedUpRows();
+    source->RemoveRows(dragCarriedRows());
+    DragCarriedRowIDs.clear();
     reset_rowtops(0);
     InvalidateAllCells();
     AdjustScrollingLayerSize();

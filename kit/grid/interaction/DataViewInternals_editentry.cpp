@@ -77,7 +77,8 @@ void DataViewInternals::iNavigateToNextCell(i64 columnStep, i64 rowStep, bool wr
     set_FocusedCell(next);
 }
 
-CellContainerRef DataViewInternals::iActivateCell(i64 row, i64 column, bool keepFocus) {
+CellContainerRef DataViewInternals::iActivateCell(i64 row, i64 column, bool keepFocus,
+                                                  bool backwards) {
     assertMainThread("DataViewInternals::iActivateCell");
     if (EngineClosed()) return nullptr;
     bool changed = false;
@@ -107,7 +108,9 @@ CellContainerRef DataViewInternals::iActivateCell(i64 row, i64 column, bool keep
         AdjustContainer(row, column, live, true, true);
         if (!EngineClosed()) {
             live->KeepFocus = keepFocus;
-            live->setFocus(Qt::OtherFocusReason);
+            // The container reads the direction from the focus reason (a
+            // focus it does not keep would pass on backwards instead).
+            live->setFocus(backwards && keepFocus ? Qt::BacktabFocusReason : Qt::OtherFocusReason);
             live->KeepFocus = false;
         }
         changed = true;

@@ -126,7 +126,7 @@ bool DataViewInternals::KeyDown(const QString& key) {
             set_iSelected(next.Left, true);
         // Activating a cell gives the grid the focus, which would end the
         // edit Tab has just started; an edited cell keeps its editor.
-        if (!(edit && editingCell() == next)) iActivateCell(next.Left, next.Right, true);
+        if (!(edit && editingCell() == next)) iActivateCell(next.Left, next.Right, true, backwards);
         InvalidateRowImmediatly(next.Left);
         return true;
     }

@@ -369,7 +369,9 @@ void DataViewInternals::releaseCheckBox(const Pair& cell) {
 void DataViewInternals::releaseDisclosure(i64 row) {
     std::shared_ptr<DataSource> source = iDataSource();
     const double now = Microseconds();
-    if (FolderAnimationpercent > 0.0 && FolderAnimationpercent < 1.0)
+    // A running animation goes on even when this folder has nothing to show.
+    const bool running = FolderAnimationpercent > 0.0 && FolderAnimationpercent < 1.0;
+    if (running)
         FolderAnimationStartTime =
             reversedFolderAnimationStart(now, FolderAnimationStartTime, mFolderAnimationDuration);
     ChildRowsImage = QImage();
@@ -411,7 +413,7 @@ void DataViewInternals::releaseDisclosure(i64 row) {
         FolderAnimationpercent = 0.0;
         FolderAnimationStartTime = now;
     }
-    if (animate) FolderAnimationTimer = true;
+    if (animate || running) FolderAnimationTimer = true;
     Invalidate();
     LastClickedDisclosure = Pair{};
 }

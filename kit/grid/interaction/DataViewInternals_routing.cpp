@@ -115,6 +115,16 @@ void DataViewInternals::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void DataViewInternals::keyPressEvent(QKeyEvent* e) {
+    // A key the open editor's text control let pass (a single-line field
+    // ignores Up and Down) comes up to the grid. The editor has reported it
+    // (CellKeyDown); it is neither the owner's KeyDown nor a grid command.
+    if (QWidget* editor = EditorControl(); editor && Edit && !Edit->isHidden()) {
+        const QWidget* focused = window()->focusWidget();
+        if (focused && (focused == editor || editor->isAncestorOf(focused))) {
+            e->accept();
+            return;
+        }
+    }
     // Backtab is Tab with Shift, whatever modifiers the platform reports with it.
     Qt::KeyboardModifiers modifiers = e->modifiers();
     if (e->key() == Qt::Key_Backtab) modifiers |= Qt::ShiftModifier;

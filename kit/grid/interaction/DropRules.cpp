@@ -18,6 +18,20 @@ i64 dropInsertionAfterRow(i64 rowCount, i64 dropRow) {
     return std::min(rowCount - 1, dropRow - 1);
 }
 
+i64 kitDragAction(i64 qtAction) {
+    switch (qtAction) {
+    case Qt::CopyAction:
+        return 1;
+    case Qt::MoveAction:
+    case Qt::TargetMoveAction:
+        return 2;
+    case Qt::LinkAction:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
 bool dragMoveFlag(i64 action) {
     return action == 0 || action == 2;
 }

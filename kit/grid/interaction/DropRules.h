@@ -33,6 +33,10 @@ DropPayload classifyDrop(bool hasRows, bool hasCells, bool fromGridOfThisProcess
 // never beyond the last row. Below the rows it is -3, which draws no gap.
 std::int64_t dropInsertionAfterRow(std::int64_t rowCount, std::int64_t dropRow);
 
+// The kit's code of a drag action as Qt reports it: 1 copy, 2 move, 3 link,
+// 0 for none. The owner's drag and drop events get these codes.
+std::int64_t kitDragAction(std::int64_t qtAction);
+
 // The drag's rows leave their grid on actions 0 and 2 (a move), not on the others.
 bool dragMoveFlag(std::int64_t action);
 

@@ -49,7 +49,7 @@ TamrinDatePicker::delegateRefs() {
 
 TamrinDatePicker* TamrinDatePicker::SelectDate(std::optional<QDateTime> date,
                                                DateSelectedDelegate delegate, QWidget* parent,
-                                               i64 x, i64 y, i64 width, i64 /*height*/,
+                                               i64 x, i64 y, i64 width, i64 height,
                                                std::optional<QDateTime> minimum,
                                                std::optional<QDateTime> maximum, bool /*flag*/) {
     std::unique_ptr<TamrinDatePicker> picker(
@@ -58,7 +58,7 @@ TamrinDatePicker* TamrinDatePicker::SelectDate(std::optional<QDateTime> date,
     TamrinDatePicker* raw = picker.get();
     delegateRefs()[raw] = std::move(picker);
     sCurrentPicker = raw;
-    raw->show(x, y, width);
+    raw->show(x, y, width, height);
     return raw;
 }
 
@@ -138,7 +138,7 @@ void TamrinDatePicker::filterKeysOf(QObject* object) {
         if (child->isWidgetType()) filterKeysOf(child);
 }
 
-void TamrinDatePicker::show(i64 x, i64 y, i64 width) {
+void TamrinDatePicker::show(i64 x, i64 y, i64 width, i64 height) {
     QWidget* parent = parentControl.data();
     if (!mPopup || !parent) return;
     mPopup->adjustSize();
@@ -151,8 +151,12 @@ void TamrinDatePicker::show(i64 x, i64 y, i64 width) {
         const QRect area = screen->availableGeometry();
         topLeft.setX(std::clamp(topLeft.x(), area.left(),
                                 std::max(area.left(), area.right() - size.width() + 1)));
+        // With no room below it goes above the whole anchor strip, which
+        // reaches height points up from y: over the strip it would cover
+        // the cell it belongs to.
+        const int stripTop = imvaro::toIntSaturating(double(anchor.y()) - double(height));
         if (topLeft.y() + size.height() > area.bottom() + 1)
-            topLeft.setY(std::max(area.top(), anchor.y() - size.height()));
+            topLeft.setY(std::max(area.top(), stripTop - size.height()));
     }
     // The client area, not the frame: a pop-up has no decoration to allow for.
     mPopup->setGeometry(QRect(topLeft, size));

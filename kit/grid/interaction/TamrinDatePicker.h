@@ -37,10 +37,11 @@ public:
     using DateSelectedDelegate = std::function<void(QWidget* control, std::optional<QDateTime>)>;
 
     // Opens a picker for parent with its pop-up under the point (x + width / 2,
-    // y) of parent (top-left coordinates), showing date (now when none), and
-    // makes it CurrentPicker. An open picker stays open: callers Cancel first.
-    // flag is accepted and does nothing. Answers the new picker (owned by the
-    // shared table of open pickers until it closes).
+    // y) of parent (top-left coordinates), or, with no room below, above the
+    // anchor strip that reaches height points up from there; showing date
+    // (now when none), and makes it CurrentPicker. An open picker stays open:
+    // callers Cancel first. flag is accepted and does nothing. Answers the
+    // new picker (owned by the shared table of open pickers until it closes).
     static TamrinDatePicker* SelectDate(std::optional<QDateTime> date,
                                         DateSelectedDelegate delegate, QWidget* parent,
                                         std::int64_t x, std::int64_t y, std::int64_t width,
@@ -93,7 +94,7 @@ private:
     TamrinDatePicker(std::optional<QDateTime> date, DateSelectedDelegate delegate, QWidget* parent,
                      std::int64_t x, std::int64_t y, std::int64_t width,
                      std::optional<QDateTime> minimum, std::optional<QDateTime> maximum);
-    void show(std::int64_t x, std::int64_t y, std::int64_t width);
+    void show(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height);
     void filterKeysOf(QObject* object);
     void popupHidden(); // the pop-up went away without the close action: none chosen
 

@@ -86,22 +86,25 @@ TEST(ColumnWidthRules, LayoutTable) {
     }
 }
 
-// Star columns share the remainder in whole points that add up to it: two
-// halves of 101 are 51 and 50, not 51 and 51 (one point too wide for the
-// control, which would show a scroll bar for nothing).
-TEST(ColumnWidthRules, StarColumnsFillTheRemainderExactly) {
+// Each star column's share is rounded on its own: a third of 100 is 33 for
+// each of three (the fitting then hands out the point left over). Rounded
+// shares that would add up to more than the remainder give the surplus back
+// from the last star columns: never wider than the control.
+TEST(ColumnWidthRules, StarColumnsRoundTheirSharesEachOnItsOwn) {
     for (int n = 1; n <= 7; ++n) {
-        for (double available : {100.0, 101.0, 333.0, 1000.0, 1919.0}) {
+        for (double available : {100.0, 101.0, 250.0, 333.0, 1000.0, 1919.0}) {
             std::vector<ColumnInput> cols(std::size_t(n), {"*", "0", false});
             const std::vector<double> w = layout(cols, available);
-            EXPECT_DOUBLE_EQ(std::accumulate(w.begin(), w.end(), 0.0), available)
+            EXPECT_LE(std::accumulate(w.begin(), w.end(), 0.0), available)
                 << n << " columns in " << available;
             for (double x : w)
                 EXPECT_LE(std::abs(x - available / n), 1.0);
         }
     }
-    EXPECT_EQ(layout(columns({"*", "*", "*"}), 100), (std::vector<double>{33, 34, 33}));
+    EXPECT_EQ(layout(columns({"*", "*", "*"}), 100), (std::vector<double>{33, 33, 33}));
+    EXPECT_EQ(layout(columns({"*", "*", "*"}), 101), (std::vector<double>{34, 34, 33}));
     EXPECT_EQ(layout(columns({"40", "*", "*"}), 141), (std::vector<double>{40, 51, 50}));
+    EXPECT_EQ(layout(columns({"2*", "*"}), 100), (std::vector<double>{67, 33}));
 }
 
 TEST(ColumnWidthRules, MinimumsHiddenColumnsAndPercentages) {

@@ -223,5 +223,51 @@ TEST_F(EngineCellHeights, AClosedGridStartsNoFrameAndEndsTheRunningOnes) {
     EXPECT_TRUE(grid->CellHeightAnimatingDict.empty());
 }
 
+// A grid 200 points high with 20 rows of 20: folders expanded by code.
+class EngineExpandByCode : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        grid->setGeometry(0, 0, kWindowWidth, 200);
+        show();
+        fillThroughEngine(20, 1);
+        ASSERT_TRUE(settle());
+    }
+    // The row can be scrolled fully into view.
+    bool reachable(i64 row) {
+        const double view = double(grid->height() - grid->Calculate_HeadingSpace(false));
+        const double wanted = double(grid->RowTop(row) + grid->iRowHeight(row)) - view;
+        grid->set_ScrollPositionY(wanted);
+        return grid->ScrollPositionY() == wanted;
+    }
+};
+
+TEST_F(EngineExpandByCode, TheChildrenAnExpansionAddsCanBeScrolledTo) {
+    grid->set_iRowIsFolder(0, true);
+    grid->set_iHierarchical(true);
+    grid->events.ExpandRow = [this](i64) {
+        for (int i = 0; i < 50; ++i)
+            grid->iAddRow(QStringList{QStringLiteral("child %1").arg(i)});
+    };
+    grid->set_iRowExpanded(0, true);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(source()->Count(), 70);
+    EXPECT_GE(grid->ScrollingLayerHeight(), 70 * 20);
+    EXPECT_TRUE(reachable(50)) << "the last child";
+}
+
+TEST_F(EngineExpandByCode, GroupsAddedExpandedCanBeScrolledTo) {
+    for (int i = 0; i < 30; ++i) {
+        grid->iAddFolder(QStringList{QStringLiteral("G")});
+        const i64 group = grid->iLastIndex();
+        grid->set_iRowIsGroup(group, true);
+        grid->set_iRowExpanded(group, true);
+    }
+    ASSERT_TRUE(settle());
+    const i64 last = source()->Count() - 1;
+    EXPECT_GE(grid->ScrollingLayerHeight(), grid->RowTop(last) + grid->iRowHeight(last));
+    EXPECT_TRUE(reachable(last));
+}
+
 } // namespace
 } // namespace enginetest

@@ -134,6 +134,29 @@ TEST_F(EngineCheckBoxes, ARowIsSummedFromItsDirectChildren) {
     EXPECT_EQ(grid->iCellState(4, 0), C);
 }
 
+// Columns by insertion order, moved: the check box column C1 is data-source
+// column 0 and view column 1. A removal sums the boxes of that column again.
+TEST_F(EngineCheckBoxes, ARemovalSumsTheMovedCheckBoxColumnAgain) {
+    grid->set_iAutomaticCheckBoxes(false);
+    auto ds = source();
+    ds->MoveColumn(1, 0);
+    grid->iAccessColumnsByInsertionOrder = true;
+    ds->set_ColumnType(0, TamrinDataView::CellTypeCheckBox);
+    grid->set_iColumnCheckAll(1, true);
+    for (i64 r = 0; r < 5; ++r)
+        ds->set_CellState(r, 0, r == 1 || r == 3 || r == 4 ? U : C);
+    grid->calculate_columnCheckAllState(1);
+    ASSERT_EQ(grid->iColumnCheckAllState(1), M);
+
+    grid->iRemoveRow(3); // c2: its folder F now holds only checked boxes
+    EXPECT_EQ(grid->iCellState(1, 1), C) << "the folder, in its own column";
+    EXPECT_EQ(ds->CellState(1, 1), U) << "the text column is left alone";
+    grid->iRemoveRow(3); // "alone": every box is checked
+    EXPECT_EQ(grid->iColumnCheckAllState(1), C);
+    grid->iDeleteAllRows();
+    EXPECT_EQ(grid->iColumnCheckAllState(1), U);
+}
+
 TEST_F(EngineCheckBoxes, TheHeadingBoxCountsEveryRowAndRendersOnlyOnAChange) {
     grid->set_iAutomaticCheckBoxes(false);
     auto ds = source();

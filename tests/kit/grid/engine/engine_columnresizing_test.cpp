@@ -130,23 +130,17 @@ TEST_F(EngineColumnResize, TheLastColumnIsResizedInPointsWithoutAnEvent) {
     EXPECT_EQ(expressions(), (QStringList{"100", "250", "0"}));
 }
 
-TEST_F(EngineColumnResize, ThePaintCopyTakesNoWrites) {
+TEST_F(EngineColumnResize, ATemporarySourceIsNeverSwappedIn) {
     columns(QStringLiteral("100,100,*"));
     grid->mUseTempDataSourceForColumnResize = true;
     const auto real = source();
     grid->set_ColumnResizingIndex(0);
-    const auto copy = grid->PaintDataSource();
-    ASSERT_NE(copy, real);
-    EXPECT_EQ(copy->Count(), real->Count());
-    EXPECT_EQ(copy->CellText(0, 0), cellText(0, 0));
     EXPECT_EQ(grid->iDataSource(), real) << "the engine keeps its own source";
-
+    EXPECT_EQ(grid->DataSourceTempStorageForResizing, nullptr);
     grid->set_iCell(0, 0, QStringLiteral("written mid-drag"));
     grid->Calculate_ColumnWidthsDrag(0, 150);
-    grid->set_ColumnResizingIndex(0); // a second press makes no second copy
-    EXPECT_EQ(grid->PaintDataSource(), copy);
     grid->set_ColumnResizingIndex(-1);
-    EXPECT_EQ(grid->PaintDataSource(), real);
+    EXPECT_EQ(grid->iDataSource(), real);
     EXPECT_EQ(real->CellText(0, 0), QStringLiteral("written mid-drag"));
     EXPECT_EQ(real->Column(0)->WidthExpression, QStringLiteral("150")) << "the drag's widths stay";
 }

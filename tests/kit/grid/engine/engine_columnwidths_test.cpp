@@ -186,3 +186,13 @@ TEST_F(EngineColumnWidths, ZeroWideNoColumnsAndBordered) {
     engine().set_iColumnWidths(QStringLiteral("*,*"));
     EXPECT_EQ(engine().CachedColumnWidths, (std::vector<i64>{149, 149}));
 }
+
+TEST_F(EngineColumnWidths, ThreeStarsInAHundredAreThirtyFourThirtyThreeThirtyThree) {
+    columns(3);
+    show();
+    settle();
+    grid->setGeometry(0, 0, 100, kWindowHeight);
+    // Each share rounds to 33; the fitting gives the point left over to the first.
+    engine().set_iColumnWidths(QStringLiteral("*,*,*"));
+    EXPECT_EQ(engine().CachedColumnWidths, (std::vector<i64>{34, 33, 33}));
+}

@@ -215,4 +215,31 @@ TEST_F(EngineContainers, ContainersLeaveTheGridBeforeItGoes) {
     EXPECT_FALSE(red->isVisible());
 }
 
+TEST_F(EngineContainers, TheRowPassPlacesABoundContainerOverItsResizedCell) {
+    fill(2, 3); // rows 0 to 5
+    auto red = box<RedBox>();
+    red->mLockBottom = true; // as tall as its cell
+    auto blue = box<BlueBox>();
+    grid->AdjustContainer(4, 1, red, false, false);
+    grid->AdjustContainer(1, 1, blue, false, false);
+    const QRect blueBefore = blue->geometry();
+    grid->set_iRowHeight(4, 60);
+    ASSERT_TRUE(settle());
+    const DataViewInternals::IntRect cell = grid->Calculate_RectFromCell(4, 1, false, false);
+    EXPECT_EQ(red->geometry(), QRect(50, int(cell.Top), 30, 60)) << "over its cell, 60 high";
+    EXPECT_EQ(blue->geometry(), blueBefore) << "a container of another row stays";
+    EXPECT_TRUE(log.isEmpty()) << "placed again, not populated again";
+}
+
+TEST_F(EngineContainers, AResizeTakesTheContainerUnderThePointerOffItsCell) {
+    auto red = box<RedBox>();
+    grid->AdjustContainer(2, 1, red, false, false);
+    source()->set_CellContainer(2, 1, red);
+    grid->LastMousingCell = TamrinDataView::Pair{2, 1};
+    log.clear();
+    grid->Handle_resizing();
+    EXPECT_EQ(red->Row, -1);
+    EXPECT_EQ(log, QStringList{QStringLiteral("depopulate 2 1")});
+}
+
 #include "engine_containerplacement_test.moc"

@@ -119,7 +119,12 @@ TEST_F(EngineLayoutGeometry, GridLineRectanglesBelongToTheirOwnerAndAreCopies) {
     EXPECT_EQ(grid->Calculate_GridRect(r2, c2), (IntRect{0, 0, 110, 19})) << "cached, unchanged";
     EXPECT_EQ(grid->gridLineRects.size(), 1u);
     r2 = 3;
+    const std::optional<IntRect> past = grid->Calculate_GridRect(r2, c2);
+    ASSERT_TRUE(past.has_value()) << "a row past the data has its lines";
+    EXPECT_EQ(past->Top, grid->RowTop(3));
+    r2 = -1;
     EXPECT_FALSE(grid->Calculate_GridRect(r2, c2).has_value()) << "outside the table";
+    grid->gridLineRects.clear();
 
     // A taller cell above wins over a span.
     grid->OverlappedCells[engineCellKey(2, 2)] = engineCellKey(1, 2);

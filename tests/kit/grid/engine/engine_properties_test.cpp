@@ -8,6 +8,8 @@
 #include "platform/ui/TextLine.h"
 #include "tests/kit/grid/engine/EngineFixture.h"
 
+#include <QTranslator>
+
 using namespace enginetest;
 using TamrinDataView::Pair;
 using ColorValue = DataViewInternals::ColorValue;
@@ -270,6 +272,28 @@ TEST_F(EngineProperties, DelaysTextsSettingsAndCaches) {
     grid->set_iGroupHideText(QString());
     EXPECT_EQ(grid->iGroupHideText(), QStringLiteral("Hide"));
     EXPECT_EQ(grid->iGroupShowText(), QStringLiteral("Show"));
+    {
+        // The public control's translation of its kHide and kShow serves the
+        // engine's rows too.
+        class Texts : public QTranslator {
+        public:
+            QString translate(const char* context, const char* source, const char* comment,
+                              int) const override {
+                if (QLatin1String(context) != QLatin1String("DataView")) return {};
+                if (QLatin1String(comment) == QLatin1String("DataView.kHide"))
+                    return QStringLiteral("Zu");
+                if (QLatin1String(comment) == QLatin1String("DataView.kShow"))
+                    return QStringLiteral("Auf");
+                Q_UNUSED(source);
+                return {};
+            }
+            bool isEmpty() const override { return false; }
+        } texts;
+        QCoreApplication::installTranslator(&texts);
+        EXPECT_EQ(grid->iGroupHideText(), QStringLiteral("Zu"));
+        EXPECT_EQ(grid->iGroupShowText(), QStringLiteral("Auf"));
+        QCoreApplication::removeTranslator(&texts);
+    }
 
     // The record itself, never a copy, and no record until one is given.
     EXPECT_EQ(grid->PDF_Info(), nullptr);

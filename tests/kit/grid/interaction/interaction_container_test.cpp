@@ -99,6 +99,41 @@ TEST_F(Containers, FocusFromTheWindowsTabOrderPassesOn) {
     EXPECT_EQ(grid->FocusedCell(), (Pair{1, 0}));
 }
 
+TEST_F(Containers, ShiftTabIntoAContainerFocusesItsLastControl) {
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "columns moved, insertion order" : "columns in place");
+        open(1, 3);
+        if (moved) {
+            source()->MoveColumn(2, 0);
+            grid->iAccessColumnsByInsertionOrder = true;
+        }
+        // One form serves the cells (0, 1) and (0, 2), data-source columns.
+        auto form = std::make_shared<Form>();
+        grid->CellContainerClones[form.get()] = form;
+        source()->set_CellContainer(0, 1, form);
+        source()->set_CellContainer(0, 2, form);
+        grid->set_FocusedCell(Pair{0, 2});
+        grid->iActivateCell(0, 2, true);
+        ASSERT_TRUE(form->first->hasFocus());
+
+        QTest::keyClick(form->first, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(grid->FocusedCell(), (Pair{0, 1}));
+        EXPECT_EQ(form->Column, 1);
+        EXPECT_TRUE(form->second->hasFocus()) << "backwards into a cell: its last control";
+
+        grid->setFocus(Qt::OtherFocusReason);
+        grid->CellContainerClones.clear();
+        source()->set_CellContainer(0, 1, nullptr);
+        source()->set_CellContainer(0, 2, nullptr);
+        form.reset();
+        source()->DeleteAllRows();
+        if (moved) {
+            grid->iAccessColumnsByInsertionOrder = false;
+            source()->MoveColumn(0, 2);
+        }
+    }
+}
+
 TEST_F(Containers, WithoutASubclassTheGridDrawsAndPrintsTheCell) {
     CellContainer plain;
     EXPECT_FALSE(plain.Populate());

@@ -70,6 +70,20 @@ TEST_F(DatePicker, OpensUnderItsPointShowingTheDateWithinTheLimits) {
     EXPECT_TRUE(results.empty()) << "browsing chooses nothing";
 }
 
+TEST_F(DatePicker, WithNoRoomBelowItOpensAboveTheWholeAnchor) {
+    const QRect area = parent->screen()->availableGeometry();
+    // The anchor's lower end 10 above the screen's bottom, the strip 30 high.
+    const int y = area.bottom() + 1 - 10 - parent->mapToGlobal(QPoint(0, 0)).y();
+    TamrinDatePicker* p = TamrinDatePicker::SelectDate(
+        may17, [](QWidget*, std::optional<QDateTime>) {}, parent.get(), 100, y, 20, 30,
+        std::nullopt, std::nullopt, false);
+    ASSERT_TRUE(p && p->popup());
+    const QRect shown = p->popup()->geometry();
+    const int stripTop = parent->mapToGlobal(QPoint(0, y - 30)).y();
+    ASSERT_GT(shown.height(), 40);
+    EXPECT_EQ(shown.bottom() + 1, stripTop) << "its bottom at the strip's top";
+}
+
 TEST_F(DatePicker, DigitEntryMonthDayYearAndThePauseThatRestartsIt) {
     TamrinDatePicker* p = open(may17);
     type(*p, "12");

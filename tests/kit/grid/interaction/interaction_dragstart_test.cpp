@@ -228,3 +228,71 @@ TEST_F(DragStart, ADragOutOfAnInListMovePutsThePickedUpRowsBack) {
 }
 
 } // namespace
+
+// Rows 1 and 2 selected, the group row 5 (children at 6 and 7) dragged alone:
+// only what the payload carries leaves the grid or moves.
+class GroupDrag : public DragStart {
+protected:
+    void openWithGroup() {
+        open(5, 1);
+        grid->iAddRow(QStringList{QStringLiteral("g")});
+        grid->set_iRowIsGroup(5, true);
+        grid->iAddChildRow(5, QStringLiteral("g.a"));
+        grid->iAddChildRow(5, QStringLiteral("g.b"));
+        grid->set_iRowExpanded(5, false); // the drag picks a group up collapsed
+        settle();
+        source()->set_Selected(1, true);
+        source()->set_Selected(2, true);
+        grid->DraggingRows = {5};
+        grid->DraggingRowsImage = QImage(40, 20, QImage::Format_ARGB32_Premultiplied);
+        grid->DraggingRowsImage.fill(Qt::gray);
+        grid->events.DragRows = [](QMimeData*, const std::vector<i64>&, bool&) { return true; };
+    }
+    std::string order() {
+        QStringList texts;
+        for (i64 r = 0; r < source()->Count(); ++r)
+            texts << text(r);
+        return texts.join(u' ').toStdString();
+    }
+};
+
+TEST_F(GroupDrag, AMoveToAnotherGridTakesOutTheDraggedGroupOnly) {
+    openWithGroup();
+    probe->run = [&](QDrag&, Qt::DropActions) {
+        EXPECT_FALSE(source()->RowHidden(1, false)) << "a selected row nobody dragged";
+        EXPECT_FALSE(source()->RowHidden(2, false));
+        EXPECT_TRUE(source()->RowHidden(5, false));
+        return Qt::MoveAction;
+    };
+    EXPECT_TRUE(grid->doBeginDragItem(false));
+    EXPECT_EQ(order(), "r0c0 r1c0 r2c0 r3c0 r4c0");
+    for (i64 r = 0; r < source()->Count(); ++r)
+        EXPECT_FALSE(source()->RowHidden(r, false)) << r;
+}
+
+TEST_F(GroupDrag, AMoveWithinTheGridMovesTheDraggedGroupOnce) {
+    openWithGroup();
+    probe->run = [&](QDrag& drag, Qt::DropActions) {
+        const QMimeData* data = drag.mimeData();
+        const QPoint at = cellPoint(1);
+        EXPECT_FALSE(probe->DragOverScrollingLayer(at.x(), at.y(), data, Qt::MoveAction));
+        probe->DropObjectScrollingLayer(data, Qt::MoveAction);
+        return Qt::MoveAction;
+    };
+    EXPECT_TRUE(grid->doBeginDragItem(false));
+    EXPECT_EQ(order(), "r0c0 g r1c0 r2c0 r3c0 r4c0")
+        << "the group in before the row under the pointer, once; the selection stays";
+}
+
+TEST_F(GroupDrag, AnOwnerThatTakesTheDropMovesTheDraggedGroupOnly) {
+    openWithGroup();
+    grid->events.DragAccepted = [](const QMimeData*, DataViewInternals*, i64, bool&) {
+        return true;
+    };
+    probe->run = [&](QDrag& drag, Qt::DropActions) {
+        probe->DropObjectScrollingLayer(drag.mimeData(), Qt::MoveAction);
+        return Qt::MoveAction;
+    };
+    EXPECT_TRUE(grid->doBeginDragItem(false));
+    EXPECT_EQ(order(), "r0c0 r1c0 r2c0 r3c0 r4c0");
+}

@@ -173,6 +173,35 @@ TEST_F(Drop, FilesReachTheOwnerWithTheirAction) {
     EXPECT_EQ(actions.size(), 1u);
 }
 
+TEST_F(Drop, TheOwnerGetsTheKitsActionCodes) {
+    batchConfiguration();
+    open(1, 2);
+    std::vector<i64> over;
+    std::vector<i64> dropped;
+    grid->events.DragOver = [&](i64, i64, const QMimeData*, i64 action) {
+        over.push_back(action);
+        return false;
+    };
+    grid->events.DropObject = [&](const QMimeData*, i64 action) { dropped.push_back(action); };
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.jpg"))});
+    const struct {
+        Qt::DropAction qt;
+        i64 code;
+    } cases[] = {{Qt::CopyAction, 1}, {Qt::LinkAction, 3}};
+    for (const auto& c : cases) {
+        over.clear();
+        dropped.clear();
+        ASSERT_TRUE(dragOver(&files, QPoint(50, 50), c.qt)) << c.code;
+        ASSERT_TRUE(drop(&files, QPoint(50, 50), c.qt)) << c.code;
+        ASSERT_FALSE(over.empty());
+        EXPECT_EQ(over.back(), c.code);
+        EXPECT_EQ(dropped, std::vector<i64>{c.code});
+    }
+    EXPECT_EQ(kitDragAction(Qt::MoveAction), 2);
+    EXPECT_EQ(kitDragAction(Qt::IgnoreAction), 0);
+}
+
 TEST_F(Drop, TheGridsOwnDragAsksDragAcceptedFirst) {
     open(6, 2);
     std::unique_ptr<QMimeData> data = gridDrag(kRowsDragType, rowsPayload(1, false));
@@ -213,6 +242,12 @@ TEST_F(Drop, AMoveWithinTheGridLosesNoRows) {
     // Rows 1 and 2 dragged by this grid, dropped over row 4 as a move.
     source()->set_Selected(1, true);
     source()->set_Selected(2, true);
+    const auto carry = [this](std::vector<i64> rows) { // as the drag start notes them
+        grid->DragCarriedRowIDs.clear();
+        for (const i64 r : rows)
+            grid->DragCarriedRowIDs.push_back(std::uint32_t(source()->RowID(r)));
+    };
+    carry({1, 2});
     auto doc = source()->toXML(std::vector<i64>{1, 2}, false, false, true, false);
     std::unique_ptr<QMimeData> data = gridDrag(kRowsDragType, gridXmlText(*doc));
     grid->inProgressDragSource = grid;
@@ -228,6 +263,7 @@ TEST_F(Drop, AMoveWithinTheGridLosesNoRows) {
 
     // The same move with a payload that cannot be read: the rows stay.
     source()->set_Selected(0, true);
+    carry({0});
     std::unique_ptr<QMimeData> broken = gridDrag(kRowsDragType, QByteArray("<TableData><Row"));
     grid->inProgressDragSource = grid;
     grid->DragOverScrollingLayer(at.x(), at.y(), broken.get(), Qt::MoveAction);

@@ -329,3 +329,64 @@ TEST_F(Editing, AMultiLineEditorEndsOnReturnToo) {
 }
 
 } // namespace
+
+TEST_F(Editing, TheOpenEditorFollowsItsRowWhenRowsComeAndGoAbove) {
+    editable(8, 2);
+    const auto overRow = [this](i64 row) {
+        const DataViewInternals::IntRect cell = grid->Calculate_RectFromCell(row, 1, false, false);
+        return std::abs(grid->Edit->geometry().top() - int(cell.Top)) <= 4;
+    };
+    start(5, 1);
+    typeText(QStringLiteral("typed"));
+    grid->iInsertRow(0, QStringList{QStringLiteral("above")}, 0);
+    EXPECT_EQ(grid->editingCell(), (Pair{6, 1}));
+    EXPECT_TRUE(overRow(6)) << grid->Edit->geometry().top();
+    EXPECT_EQ(grid->Edit->Editor()->Text(), QStringLiteral("typed"));
+    EXPECT_TRUE(log.empty()) << "the edit neither ends nor starts again";
+
+    grid->iRemoveRow(1);
+    grid->iRemoveRow(0);
+    EXPECT_EQ(grid->editingCell(), (Pair{4, 1}));
+    EXPECT_TRUE(overRow(4)) << grid->Edit->geometry().top();
+    settle();
+    EXPECT_EQ(grid->editingCell(), (Pair{4, 1})) << "the row pass keeps it there";
+    EXPECT_TRUE(overRow(4)) << grid->Edit->geometry().top();
+
+    press(Qt::Key_Return);
+    ASSERT_EQ(did.size(), 1u);
+    EXPECT_EQ(did[0].row, 4);
+    EXPECT_EQ(source()->CellText(4, 1), QStringLiteral("typed"));
+    EXPECT_EQ(source()->CellText(4, 0), QStringLiteral("r5c0"));
+}
+
+TEST_F(Editing, KeysTheFieldIgnoresReachTheOwnerOnceAsCellKeyDown) {
+    editable(3, 1);
+    std::vector<QString> cellKeys;
+    int keyDowns = 0;
+    grid->events.CellKeyDown = [&](i64, i64, const QString& key, QWidget*) {
+        cellKeys.push_back(key);
+        return false;
+    };
+    grid->events.KeyDown = [&](const QString&) {
+        ++keyDowns;
+        return false;
+    };
+    start(1, 0);
+    grid->set_FocusedCell(Pair{1, 0});
+    press(Qt::Key_Up);
+    press(Qt::Key_Down);
+    EXPECT_EQ(cellKeys.size(), 2u) << "once per key";
+    EXPECT_EQ(keyDowns, 0) << "a key typed in the editor is not the grid's";
+    EXPECT_TRUE(editing());
+    EXPECT_EQ(grid->editingCell(), (Pair{1, 0}));
+    EXPECT_EQ(grid->FocusedCell(), (Pair{1, 0})) << "the grid's arrows do not run under the editor";
+    EXPECT_TRUE(editor()->hasFocus());
+
+    // With the grid focused, the owner sees its keys through KeyDown.
+    press(Qt::Key_Escape);
+    ASSERT_FALSE(editing());
+    cellKeys.clear();
+    key(Qt::Key_Down);
+    EXPECT_EQ(keyDowns, 1);
+    EXPECT_TRUE(cellKeys.empty());
+}

@@ -226,6 +226,15 @@ TEST_F(PopupCells, TheGridClosesOnlyItsOwnPicker) {
     EXPECT_EQ(TamrinDatePicker::CurrentPicker(), nullptr);
 }
 
+TEST_F(PopupCells, ClosingTheWindowClosesTheGridsPicker) {
+    grid->iShowDatePicker(0, 2);
+    ASSERT_NE(TamrinDatePicker::CurrentPicker(), nullptr);
+    window->close();
+    ASSERT_TRUE(grid->EngineClosed());
+    EXPECT_EQ(TamrinDatePicker::CurrentPicker(), nullptr);
+    EXPECT_TRUE(log.empty()) << "nothing is written into a closed grid";
+}
+
 // ===== hold and hover
 
 class HoverProbe : public InputProbe {

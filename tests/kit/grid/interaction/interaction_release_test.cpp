@@ -403,6 +403,45 @@ TEST_F(Release, AFolderTurnedMidAnimationStartsWhereTheOtherHadGot) {
     EXPECT_EQ(grid->FloatingGroupHeading, -1);
 }
 
+TEST_F(Release, AnEmptyFolderClosedWhileAnotherAnimatesLeavesThatOneRunning) {
+    open(0, 1);
+    double now = 50'000'000.0;
+    grid->set_MicrosecondClock([&] { return now; });
+    std::shared_ptr<DataSource> ds = source();
+    grid->set_iHierarchical(true);
+    ds->AddRow(QStringLiteral("folder"));
+    ds->set_RowExpanded(0, true);
+    ds->AddChildRow(0, Variant(QStringLiteral("a")));
+    ds->AddRow(QStringLiteral("empty"));
+    ds->set_isFolder(2, true);
+    ds->set_RowExpanded(2, true);
+    grid->mFolderAnimationDuration = 1.0;
+    settle();
+
+    // The first folder's opening is 30 % through when the empty one closes.
+    grid->FolderAnimationExpanding = true;
+    grid->FolderAnimationStartRow = 0;
+    grid->FolderAnimationEndRow = 1;
+    grid->FolderAnimationpercent = 0.3;
+    grid->FolderAnimationStartTime = now - 300'000.0;
+    grid->FolderAnimationTimer = true;
+    grid->LastClickedDisclosure = Pair{2, 0};
+    grid->releaseDisclosure(2);
+    EXPECT_FALSE(ds->RowExpanded(2));
+    EXPECT_TRUE(grid->ChildRowsImage.isNull()) << "nothing of its own to animate";
+    EXPECT_TRUE(grid->FolderAnimationTimer) << "the running animation goes on";
+    now += 2'000'000.0;
+    grid->HandleTimer_FolderAnimation();
+    EXPECT_FALSE(grid->FolderAnimationTimer) << "and ends";
+    EXPECT_DOUBLE_EQ(grid->FolderAnimationpercent, 1.0);
+
+    // With nothing running, an empty folder starts no animation.
+    ds->set_RowExpanded(2, true);
+    grid->LastClickedDisclosure = Pair{2, 0};
+    grid->releaseDisclosure(2);
+    EXPECT_FALSE(grid->FolderAnimationTimer);
+}
+
 // ===== row move
 
 class RowMove : public Release {

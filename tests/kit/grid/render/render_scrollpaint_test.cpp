@@ -59,6 +59,39 @@ TEST_F(ScrollPaintTest, EmptyRowsContinueBelowTheDataWhenAskedFor) {
     }
 }
 
+// Three rows in a control ten rows high, lines in both directions: the empty
+// rows below the data get the grid lines too.
+class ScrollPaintEmptyRows : public RenderFixture {};
+
+TEST_F(ScrollPaintEmptyRows, EmptyRowsGetGridLines) {
+    grid->setGeometry(0, 0, kWindowWidth, 200);
+    fill(3, 2);
+    for (i64 r = 0; r < 3; ++r)
+        for (i64 c = 0; c < 2; ++c)
+            source()->set_CellValue(r, c, Variant(QString()));
+    grid->set_iColumnWidths(QStringLiteral("100,100"));
+    grid->mPaintEmptyRows = true;
+    grid->miGridLinesHorizontal = 3;
+    grid->miGridLinesVertical = 3;
+    showFocused();
+    const QImage image = paintLayer(kGround);
+    // A line's pixel: neither row colour nor the ground.
+    const auto line = [&](int x, int y) {
+        const QRgb p = image.pixel(x, y);
+        return p != rgb(kRowA) && p != rgb(kRowB) && p != rgb(kGround);
+    };
+    for (int r = 0; r < 10; ++r) {
+        bool horizontal = false;
+        for (int y = 20 * r; y < 20 * r + 21; ++y)
+            horizontal = horizontal || line(50, y);
+        bool vertical = false;
+        for (int x = 95; x <= 105; ++x)
+            vertical = vertical || line(x, 20 * r + 10);
+        EXPECT_TRUE(horizontal) << (r < 3 ? "data row " : "empty row ") << r;
+        EXPECT_TRUE(vertical) << (r < 3 ? "data row " : "empty row ") << r;
+    }
+}
+
 TEST_F(ScrollPaintTest, TheSelectionAndTheTextShow) {
     source()->set_Selected(3, true);
     showFocused();
