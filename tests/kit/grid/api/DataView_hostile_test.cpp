@@ -1,0 +1,49 @@
+// The grid under the smallest cases of careless or unlucky use: editing a
+// row added a moment ago in a sorted grid, loading rows into the middle,
+// child rows under a row that is no folder, children added under a hidden
+// folder.
+#include "kit/grid/interaction/CellEdit.h"
+#include "tests/kit/grid/api/ApiFixture.h"
+
+namespace {
+
+using namespace apitest;
+using TamrinDataView::Pair;
+
+class Hostile : public ApiFixture {
+protected:
+    QWidget* editor() { return view->EditorControl(); }
+};
+
+TEST_F(Hostile, AnEditOpenedWhileTheSortIsPendingFollowsItsRow) {
+    addColumns(1);
+    view->set_ColumnType(0, TamrinDataView::CellTypeEditable);
+    view->AddRow("b");
+    view->AddRow("c");
+    view->AddRow("a");
+    view->set_SortColumn(0);
+    view->Sort();
+    show();
+    ASSERT_TRUE(settle());
+    view->AddRow("new item");
+    const i64 added = view->LastIndex();
+    view->EditCell(added, 0);
+    // The pending pass sorted "new item" between "c" and "a"... the editor
+    // is on it wherever it went.
+    const i64 row = view->editingCell().Left;
+    ASSERT_GE(row, 0) << "the edit was lost";
+    EXPECT_EQ(view->Cell(row, 0), QStringLiteral("new item"));
+    EXPECT_TRUE(view->Edit->isVisible());
+    view->Edit->Editor()->set_Text(QString());
+    QTest::keyClicks(editor(), QStringLiteral("typed"));
+    QTest::keyClick(editor(), Qt::Key_Return);
+    ASSERT_TRUE(settle());
+    QStringList texts;
+    for (i64 r = 0; r < 4; ++r)
+        texts << view->Cell(r, 0);
+    EXPECT_TRUE(texts.contains(QStringLiteral("typed")))
+        << texts.join(QLatin1Char(',')).toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("new item")));
+}
+
+} // namespace
