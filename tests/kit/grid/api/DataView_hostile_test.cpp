@@ -46,4 +46,24 @@ TEST_F(Hostile, AnEditOpenedWhileTheSortIsPendingFollowsItsRow) {
     EXPECT_FALSE(texts.contains(QStringLiteral("new item")));
 }
 
+TEST_F(Hostile, RowsLoadedIntoTheMiddleMoveTheRowsBelowThem) {
+    addColumns(1);
+    for (int r = 0; r < 6; ++r)
+        view->AddRow(QStringLiteral("r%1").arg(r));
+    view->set_RowHidden(3, true);
+    show();
+    ASSERT_TRUE(settle());
+    const i64 rowHeight = view->RectFromCell(0, 0).Height;
+    view->RectFromCell(5, 0); // every top cached
+    const std::unique_ptr<pugi::xml_document> document = view->toXML({3}, false, false, false);
+    view->fromXML(*document, 1);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(view->ListCount(), 7);
+    EXPECT_EQ(view->Cell(1, 0), QStringLiteral("r3"));
+    EXPECT_TRUE(view->RowHidden(1));
+    EXPECT_EQ(view->RectFromCell(2, 0).Top, rowHeight);
+    EXPECT_EQ(view->RectFromCell(6, 0).Top, 4 * rowHeight);
+    EXPECT_EQ(view->iDataSource()->TotalRowsHeight(), 5 * rowHeight);
+}
+
 } // namespace
