@@ -150,6 +150,8 @@ public:
     bool GroupSuppressShowHideText(std::int64_t row) const;
     void set_GroupSuppressShowHideText(std::int64_t row, bool suppress);
     bool hasFolders() const { return !dFolderRows.empty(); }
+    // Whether any row records a parent (a child row need not sit in a folder).
+    bool hasChildRows() const { return !dRowParents.empty(); }
 
     // ---- Removing, clearing and swapping rows ---------------------------------------
     // In a hierarchical source the row's subtree goes with it.

@@ -136,6 +136,9 @@ void DataSource::AddChildRow(std::int64_t parent, const VariantArray& values) {
         throw std::out_of_range("DataSource::AddChildRow: parent is outside the rows");
     const std::uint32_t id = makeRow(values);
     SetParent(id, Rows[std::size_t(parent)]);
+    // A child makes a tree, under a folder or not: removing and sorting
+    // take children with their parents only in a hierarchical source.
+    iHierarchical = true;
     const std::int64_t at = parent + DeepChildCount(parent);
     if (mcount >= 0) {
         LastIndex = at;

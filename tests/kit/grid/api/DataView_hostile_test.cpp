@@ -66,4 +66,39 @@ TEST_F(Hostile, RowsLoadedIntoTheMiddleMoveTheRowsBelowThem) {
     EXPECT_EQ(view->iDataSource()->TotalRowsHeight(), 5 * rowHeight);
 }
 
+TEST_F(Hostile, AChildRowUnderARowThatIsNoFolderMakesATree) {
+    addColumns(1);
+    show();
+    const auto texts = [this] {
+        QStringList all;
+        for (i64 r = 0; r < view->ListCount(); ++r)
+            all << view->Cell(r, 0);
+        return all.join(QLatin1Char(',')).toStdString();
+    };
+    // Removing the parent takes its child along.
+    view->AddRow("p");
+    view->AddRow("x");
+    view->AddChildRow(0, "child");
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(texts(), "p,child,x");
+    EXPECT_TRUE(view->iHierarchical());
+    view->RemoveRow(0);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(texts(), "x");
+    // A sort keeps the child under its parent.
+    view->DeleteAllRows();
+    view->AddRow("b");
+    view->AddRow("a");
+    view->AddChildRow(0, "0 child of b");
+    view->set_SortColumn(0);
+    view->Sort();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(texts(), "a,b,0 child of b");
+    // A load of more rows keeps the tree.
+    const std::unique_ptr<pugi::xml_document> document = view->toXML({1}, false, false, false);
+    view->fromXML(*document, -1);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(view->iHierarchical());
+}
+
 } // namespace
