@@ -434,6 +434,9 @@ private:
     std::uint32_t makeRow(const VariantArray& values);
     void insertIntoRows(std::int64_t row, std::uint32_t id);
     void inheritCheckState(std::int64_t parent, std::int64_t child);
+    // Whether a child added under parent starts hidden: the parent is
+    // hidden, or collapsed with persisting children.
+    bool newChildHidden(std::int64_t parent) const;
     // Removes the rows and, in a hierarchical source, their subtrees, with
     // everything stored under them; fromRows false keeps the identifiers in
     // Rows (virtual mode).

@@ -147,7 +147,13 @@ void DataSource::AddChildRow(std::int64_t parent, const VariantArray& values) {
     insertIntoRows(at, id);
     LastIndex = RowByID(id);
     inheritCheckState(parent, LastIndex);
-    if (ChildrenPersist) set_RowHidden(LastIndex, !RowExpanded(parent));
+    if (newChildHidden(parent)) set_RowHidden(LastIndex, true);
+}
+
+bool DataSource::newChildHidden(std::int64_t parent) const {
+    // A hidden parent hides its new child whatever the mode; a collapsed
+    // one only where collapsed children stay (hidden) in the rows.
+    return RowHidden(parent, false) || (ChildrenPersist && !RowExpanded(parent));
 }
 
 void DataSource::InsertRow(std::int64_t row, const QString& text, std::int64_t unused) {

@@ -101,4 +101,30 @@ TEST_F(Hostile, AChildRowUnderARowThatIsNoFolderMakesATree) {
     EXPECT_TRUE(view->iHierarchical());
 }
 
+TEST(HostileModel, AChildAddedUnderAHiddenFolderStaysHidden) {
+    // F (collapsed) > G (expanded, hidden with F's children) > the new row.
+    TamrinDataView::Internal::DataSource ds;
+    ds.ChildrenPersist = true;
+    ds.AddColumn(0, QStringLiteral("name"));
+    ds.AddRow("F");
+    ds.set_isFolder(0, true);
+    ds.set_RowExpanded(0, true);
+    ds.AddChildRow(0, QStringList{QStringLiteral("G")});
+    ds.set_isFolder(1, true);
+    ds.set_RowExpanded(1, true);
+    ds.set_RowExpanded(0, false);
+    ASSERT_TRUE(ds.RowHidden(1, false));
+    ds.AddChildRow(1, QStringList{QStringLiteral("new")});
+    EXPECT_TRUE(ds.RowHidden(ds.LastIndex, false)) << "shown under a hidden folder";
+    // The same through a load of rows under G.
+    const std::unique_ptr<pugi::xml_document> document = ds.toXML({2}, false, false, false, true);
+    ASSERT_EQ(ds.fromXML(*document, 2), TamrinDataView::Internal::XmlReadStatus::Read);
+    ASSERT_EQ(ds.Count(), 4);
+    EXPECT_TRUE(ds.RowHidden(2, false));
+    // Expanding F shows G and, G being expanded, both of its children.
+    ds.set_RowExpanded(0, true);
+    for (i64 r = 0; r < 4; ++r)
+        EXPECT_FALSE(ds.RowHidden(r, false)) << r;
+}
+
 } // namespace
