@@ -61,12 +61,55 @@ QFont fontForUnits(const QFont& base, double size, const QPaintDevice* device) {
 }
 
 QString oneLine(const QString& text) {
-    QString line = text;
-    for (QChar& c : line) {
+    const auto isBreak = [](QChar c) {
         const char16_t u = c.unicode();
-        if (u == u'\n' || u == u'\r' || u == u'\u2028' || u == u'\u2029') c = u' ';
-    }
+        return u == u'\n' || u == u'\r' || u == u'\u2028' || u == u'\u2029';
+    };
+    // Read first, copied only when there is a break to replace: a long text
+    // without one is shared, not copied.
+    const auto first = std::find_if(text.cbegin(), text.cend(), isBreak);
+    if (first == text.cend()) return text;
+    QString line = text;
+    for (auto c = line.begin() + (first - text.cbegin()); c != line.end(); ++c)
+        if (isBreak(*c)) *c = u' ';
     return line;
+}
+
+namespace {
+
+// Where a window of a text starts measuring, in UTF-16 units; it doubles
+// while the window is not yet as wide as the band.
+constexpr qsizetype kFirstWindow = 256;
+
+// A cut at unit cut that does not part a surrogate pair: moved past the
+// low half.
+qsizetype wholeCodePoint(const QString& text, qsizetype cut) {
+    if (cut > 0 && cut < text.size() && text[cut].isLowSurrogate() &&
+        text[cut - 1].isHighSurrogate())
+        return cut + 1;
+    return cut;
+}
+
+// The grapheme boundaries of text (ascending, from 0 to its size).
+std::vector<qsizetype> graphemeBounds(const QString& text) {
+    std::vector<qsizetype> bounds{0};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype p = finder.toNextBoundary(); p > 0; p = finder.toNextBoundary())
+        bounds.push_back(p);
+    if (bounds.back() != text.size()) bounds.push_back(text.size());
+    return bounds;
+}
+
+} // namespace
+
+QString lineWindow(const QString& text, const QFontMetricsF& metrics, double width, bool fromEnd) {
+    for (qsizetype k = kFirstWindow; k < text.size(); k *= 2) {
+        const qsizetype cut = wholeCodePoint(text, fromEnd ? text.size() - k : k);
+        const QString window = fromEnd ? text.mid(cut) : text.left(cut);
+        if (metrics.horizontalAdvance(window) > width + kFitTolerance) return window;
+        // Characters of little or no width: further in.
+    }
+    return text;
 }
 
 QString truncateLine(const QString& text, const QFontMetricsF& metrics, double width,
@@ -74,38 +117,78 @@ QString truncateLine(const QString& text, const QFontMetricsF& metrics, double w
     const auto fits = [&](const QString& s) {
         return metrics.horizontalAdvance(s) <= width + kFitTolerance;
     };
-    if (text.isEmpty() || fits(text)) return text;
+    if (text.isEmpty()) return text;
+    // Only as much of a long text is measured as the band can show: a start
+    // (and an end) wider than the band; the rest lies beyond "…" whatever it
+    // holds.
+    const QString head =
+        mode == ElideMode::Start ? QString() : lineWindow(text, metrics, width, false);
+    const QString tail =
+        mode == ElideMode::End ? QString() : lineWindow(text, metrics, width, true);
+    const qsizetype n = text.size();
+    const bool windowed = (mode == ElideMode::Start || head.size() < n) &&
+                          (mode == ElideMode::End || tail.size() < n) &&
+                          head.size() + tail.size() <= n;
+    if (!windowed && fits(text)) return text;
     const QString ellipsis(kEllipsis);
     if (!fits(ellipsis)) return {};
 
-    std::vector<qsizetype> bounds{0};
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    for (qsizetype p = finder.toNextBoundary(); p > 0; p = finder.toNextBoundary())
-        bounds.push_back(p);
-    if (bounds.back() != text.size()) bounds.push_back(text.size());
-    const qsizetype graphemes = qsizetype(bounds.size()) - 1;
+    // Grapheme boundaries as offsets into text: from its start (heads) and
+    // from its end (tails). A window's own cut may fall inside a grapheme,
+    // so it is no boundary: no kept part reaches it, since the window alone
+    // is already wider than the band.
+    std::vector<qsizetype> heads;
+    std::vector<qsizetype> tails; // descending offsets, from n
+    if (!windowed) {
+        heads = graphemeBounds(text);
+        tails.assign(heads.rbegin(), heads.rend());
+    } else {
+        if (mode != ElideMode::Start) {
+            heads = graphemeBounds(head);
+            heads.pop_back();
+        }
+        if (mode != ElideMode::End) {
+            const std::vector<qsizetype> inTail = graphemeBounds(tail);
+            const qsizetype start = n - tail.size();
+            for (auto b = inTail.rbegin(); b != inTail.rend(); ++b)
+                if (*b > 0) tails.push_back(start + *b);
+        }
+    }
+    const qsizetype headCount = qsizetype(heads.size()) - 1;
+    const qsizetype tailCount = qsizetype(tails.size()) - 1;
+    qsizetype graphemes = 0;
+    switch (mode) {
+    case ElideMode::End:
+        graphemes = headCount;
+        break;
+    case ElideMode::Start:
+        graphemes = tailCount;
+        break;
+    case ElideMode::Middle:
+        graphemes = windowed ? std::min(2 * headCount, 2 * tailCount + 1) : headCount;
+        break;
+    }
 
     const auto candidate = [&](qsizetype kept) {
         switch (mode) {
         case ElideMode::End:
-            return text.left(bounds[std::size_t(kept)]) + ellipsis;
+            return text.left(heads[std::size_t(kept)]) + ellipsis;
         case ElideMode::Start:
-            return ellipsis + text.mid(bounds[std::size_t(graphemes - kept)]);
+            return ellipsis + text.mid(tails[std::size_t(kept)]);
         case ElideMode::Middle: {
-            const qsizetype head = (kept + 1) / 2;
-            const qsizetype tail = kept / 2;
-            return text.left(bounds[std::size_t(head)]) + ellipsis +
-                   text.mid(bounds[std::size_t(graphemes - tail)]);
+            const qsizetype front = (kept + 1) / 2;
+            const qsizetype back = kept / 2;
+            return text.left(heads[std::size_t(front)]) + ellipsis +
+                   text.mid(tails[std::size_t(back)]);
         }
         }
         return ellipsis;
     };
 
-    // Every character takes at least about a unit, so no more than that many
-    // are tried: a long text costs the search a few measurements, not its length.
-    const double room = std::min(width, double(graphemes));
+    // The search runs over what was measured: a long text costs it a few
+    // measurements of its shown ends, not of its length.
     qsizetype lo = 0; // "…" alone fits
-    qsizetype hi = std::min(graphemes - 1, qsizetype(room) + 2);
+    qsizetype hi = windowed ? graphemes : graphemes - 1;
     while (lo < hi) {
         const qsizetype mid = lo + (hi - lo + 1) / 2;
         if (fits(candidate(mid)))
