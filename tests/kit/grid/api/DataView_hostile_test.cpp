@@ -127,4 +127,25 @@ TEST(HostileModel, AChildAddedUnderAHiddenFolderStaysHidden) {
         EXPECT_FALSE(ds.RowHidden(r, false)) << r;
 }
 
+TEST(HostileModel, ExpandingAHiddenFolderKeepsItsChildrenHidden) {
+    // F (collapsed) > G (collapsed, hidden with F's children) > g1.
+    TamrinDataView::Internal::DataSource ds;
+    ds.ChildrenPersist = true;
+    ds.AddColumn(0, QStringLiteral("name"));
+    ds.AddRow("F");
+    ds.set_isFolder(0, true);
+    ds.AddChildRow(0, QStringList{QStringLiteral("G")});
+    ds.set_isFolder(1, true);
+    ds.AddChildRow(1, QStringList{QStringLiteral("g1")});
+    ASSERT_TRUE(ds.RowHidden(1, false));
+    ASSERT_TRUE(ds.RowHidden(2, false));
+    ds.set_RowExpanded(1, true);
+    EXPECT_TRUE(ds.RowExpanded(1));
+    EXPECT_TRUE(ds.RowHidden(2, false)) << "shown under a collapsed folder";
+    // G's expansion holds: its child shows with it.
+    ds.set_RowExpanded(0, true);
+    EXPECT_FALSE(ds.RowHidden(1, false));
+    EXPECT_FALSE(ds.RowHidden(2, false));
+}
+
 } // namespace
