@@ -10,6 +10,7 @@
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace imvaro::ui {
@@ -60,19 +61,52 @@ QFont fontForUnits(const QFont& base, double size, const QPaintDevice* device) {
     return f;
 }
 
+namespace {
+
+// Whether any unit of [begin, end) satisfies test, read in blocks without a
+// branch inside one, which the compiler vectorises: a long text is scanned
+// at memory speed.
+template <class Test> bool anyUnit(const char16_t* begin, const char16_t* end, Test test) {
+    constexpr std::ptrdiff_t kBlock = 1024;
+    while (begin < end) {
+        const std::ptrdiff_t n = std::min(kBlock, end - begin);
+        std::uint16_t found = 0;
+        for (std::ptrdiff_t i = 0; i < n; ++i)
+            found |= test(std::uint16_t(begin[i]));
+        if (found != 0) return true;
+        begin += n;
+    }
+    return false;
+}
+
+// All ones for a line or paragraph break, else 0; in 16 bits, as the units are.
+std::uint16_t isBreakUnit(std::uint16_t u) {
+    return std::uint16_t(-int(u == 0x0Au) | -int(u == 0x0Du) |
+                         -int(std::uint16_t(u | 1u) == 0x2029u));
+}
+
+std::uint16_t isSurrogateUnit(std::uint16_t u) {
+    return std::uint16_t(-int(std::uint16_t(u & 0xF800u) == 0xD800u));
+}
+
+} // namespace
+
 QString oneLine(const QString& text) {
-    const auto isBreak = [](QChar c) {
-        const char16_t u = c.unicode();
-        return u == u'\n' || u == u'\r' || u == u'\u2028' || u == u'\u2029';
-    };
     // Read first, copied only when there is a break to replace: a long text
     // without one is shared, not copied.
-    const auto first = std::find_if(text.cbegin(), text.cend(), isBreak);
-    if (first == text.cend()) return text;
+    const char16_t* const units = QStringView(text).utf16();
+    if (!anyUnit(units, units + text.size(), isBreakUnit)) return text;
     QString line = text;
-    for (auto c = line.begin() + (first - text.cbegin()); c != line.end(); ++c)
-        if (isBreak(*c)) *c = u' ';
+    for (QChar& c : line)
+        if (isBreakUnit(c.unicode()) != 0) c = u' ';
     return line;
+}
+
+bool isWellFormedUtf16(const QString& text) {
+    // Surrogates are rare: the pairing is checked only in a text that has one.
+    const char16_t* const units = QStringView(text).utf16();
+    if (!anyUnit(units, units + text.size(), isSurrogateUnit)) return true;
+    return text.isValidUtf16();
 }
 
 namespace {
@@ -83,7 +117,7 @@ constexpr qsizetype kFirstWindow = 256;
 
 // A cut at unit cut that does not part a surrogate pair: moved past the
 // low half.
-qsizetype wholeCodePoint(const QString& text, qsizetype cut) {
+qsizetype wholeCodePoint(QStringView text, qsizetype cut) {
     if (cut > 0 && cut < text.size() && text[cut].isLowSurrogate() &&
         text[cut - 1].isHighSurrogate())
         return cut + 1;
@@ -102,14 +136,14 @@ std::vector<qsizetype> graphemeBounds(const QString& text) {
 
 } // namespace
 
-QString lineWindow(const QString& text, const QFontMetricsF& metrics, double width, bool fromEnd) {
+QString lineWindow(QStringView text, const QFontMetricsF& metrics, double width, bool fromEnd) {
     for (qsizetype k = kFirstWindow; k < text.size(); k *= 2) {
         const qsizetype cut = wholeCodePoint(text, fromEnd ? text.size() - k : k);
-        const QString window = fromEnd ? text.mid(cut) : text.left(cut);
+        const QString window = (fromEnd ? text.mid(cut) : text.left(cut)).toString();
         if (metrics.horizontalAdvance(window) > width + kFitTolerance) return window;
         // Characters of little or no width: further in.
     }
-    return text;
+    return text.toString();
 }
 
 QString truncateLine(const QString& text, const QFontMetricsF& metrics, double width,

@@ -124,7 +124,8 @@ void DataViewInternals::DrawStringTruncated(QPainter& g, const QString& text, do
             left = separatorAt >= 0
                        ? x + width -
                              metrics.horizontalAdvance(imvaro::ui::lineWindow(
-                                 line.left(separatorAt + separator.size()), metrics, width, true))
+                                 QStringView(line).left(separatorAt + separator.size()), metrics,
+                                 width, true))
                        : x + width - shown;
             break;
         default:
@@ -147,8 +148,9 @@ void DataViewInternals::DrawStringTruncated(QPainter& g, const QString& text, do
             // The whole text, placed by its separator; of a long one only
             // what can reach the band is measured and drawn.
             const QString before =
-                imvaro::ui::lineWindow(line.left(separatorAt), metrics, width, true);
-            drawn = before + imvaro::ui::lineWindow(line.mid(separatorAt), metrics, width, false);
+                imvaro::ui::lineWindow(QStringView(line).left(separatorAt), metrics, width, true);
+            drawn = before + imvaro::ui::lineWindow(QStringView(line).mid(separatorAt), metrics,
+                                                    width, false);
             left = x + width - metrics.horizontalAdvance(before);
         } else {
             drawn = truncateLine(line, metrics, width, ElideMode::Start);
@@ -204,7 +206,7 @@ DataViewInternals::i64 DataViewInternals::get_cellWrap(i64 row, i64 column) {
 }
 
 std::optional<QString> DataViewInternals::stringToNSString(const QString& text) {
-    if (!text.isValidUtf16()) return std::nullopt;
+    if (!imvaro::ui::isWellFormedUtf16(text)) return std::nullopt;
     return text;
 }
 
