@@ -137,7 +137,8 @@ void DataViewInternals::set_editingCell(const Pair& cell) {
         // anyway): a sort it makes moves the editor with its row.
         LastEditingRow = std::uint64_t(std::uint32_t(source->RowID(target.Left)));
         flushAddRowComplete();
-        if (!Edit || EngineClosed() || meditingCell.Left < 0) return;
+        if (!Edit || EngineClosed() || EditGeneration != generation || meditingCell.Left < 0)
+            return;
         const i64 row = meditingCell.Left;
         const i64 column = target.Right;
         Edit->set_Value(value);
