@@ -2,10 +2,9 @@
 #include "app/shell/Preferences.h"
 
 #include "platform/core/errors.h"
+#include "platform/core/mainthread.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
-#include <QThread>
 #include <optional>
 
 namespace Preferences {
@@ -15,13 +14,8 @@ std::shared_ptr<imvaro::prefs::PrefDomain> MyPref;
 
 namespace {
 
-bool onMainThread() {
-    const QCoreApplication* app = QCoreApplication::instance();
-    return app == nullptr || QThread::currentThread() == app->thread();
-}
-
 imvaro::prefs::PrefDomain& domain(const char* where) {
-    Q_ASSERT_X(onMainThread(), where, "the preference store is used on the main thread only");
+    imvaro::requireMainThread(where, "the preference store is used on the main thread only");
     if (!MyPref) throw imvaro::NilObjectException(std::string("Preferences.MyPref in ") + where);
     return *MyPref;
 }
@@ -42,7 +36,7 @@ std::optional<QVariant> typedValue(const char* where, const QString& key, QMetaT
 } // namespace
 
 void initprefs(const QString& name, const QString& filePath) {
-    Q_ASSERT_X(onMainThread(), "initprefs", "the preference store is used on the main thread only");
+    imvaro::requireMainThread("initprefs", "the preference store is used on the main thread only");
     appname = QLatin1String(kDomainPrefix) + name;
     MyPref = std::make_shared<imvaro::prefs::PrefDomain>(appname, filePath);
 }

@@ -5,12 +5,11 @@
 #include "kit/foundation/TimerTMN.h"
 
 #include "kit/foundation/KitRuntime.h"
+#include "platform/core/mainthread.h"
 #include "platform/core/numeric.h"
 
-#include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
-#include <QThread>
 #include <algorithm>
 #include <cmath>
 
@@ -27,10 +26,8 @@ QHash<const TamrinKit::TimerWakeup*, QPointer<TimerTMN>>& IDRef() {
     return table;
 }
 
-void assertMainThread([[maybe_unused]] const char* where) {
-    Q_ASSERT_X(QCoreApplication::instance() == nullptr ||
-                   QThread::currentThread() == QCoreApplication::instance()->thread(),
-               where, "TimerTMN is used on the main thread only");
+void assertMainThread(const char* where) {
+    imvaro::requireMainThread(where, "TimerTMN is used on the main thread only");
 }
 
 } // namespace

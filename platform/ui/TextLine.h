@@ -46,9 +46,20 @@ inline constexpr char16_t kEllipsis = u'\u2026';
 // The text on one line: line and paragraph breaks show as spaces.
 QString oneLine(const QString& text);
 
+// Whether every surrogate of the text is half of a pair (QString::isValidUtf16,
+// at memory speed for a text without surrogates).
+bool isWellFormedUtf16(const QString& text);
+
+// A start of text (fromEnd: an end) wider than width, or the whole text
+// when none is: all that a band of that width can show of the text from
+// that side. The cut parts no surrogate pair but may part a grapheme
+// cluster; only the start (the end) is measured, however long the text.
+QString lineWindow(QStringView text, const QFontMetricsF& metrics, double width, bool fromEnd);
+
 // The text cut at whole characters (grapheme clusters) so that it and "…"
 // fit in width: "…" at the end, in the middle or at the start. The text
-// itself when it fits; an empty text when not even "…" fits.
+// itself when it fits; an empty text when not even "…" fits. A long text
+// costs what its shown part costs (lineWindow), not its length.
 QString truncateLine(const QString& text, const QFontMetricsF& metrics, double width,
                      ElideMode mode);
 

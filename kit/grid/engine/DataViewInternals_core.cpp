@@ -14,9 +14,8 @@
 #include "kit/grid/engine/InitialValue.h"
 #include "kit/grid/interaction/CellContainer.h"
 #include "kit/grid/interaction/CellEdit.h"
+#include "platform/core/mainthread.h"
 
-#include <QCoreApplication>
-#include <QThread>
 #include <exception>
 
 namespace TamrinDataView::Internal {
@@ -38,10 +37,7 @@ constexpr int kEditorInitialHeight = 20;
 } // namespace
 
 void DataViewInternals::assertMainThread(const char* where) {
-    Q_UNUSED(where);
-    Q_ASSERT_X(!QCoreApplication::instance() ||
-                   QThread::currentThread() == QCoreApplication::instance()->thread(),
-               where, "the grid engine belongs to the main thread");
+    imvaro::requireMainThread(where, "the grid engine belongs to the main thread");
 }
 
 // ===== construction

@@ -10,8 +10,8 @@
 //   a cell was open -> it ends: CellLostFocus -> (a handler that opened
 //   another cell has the last word) -> the grid takes the focus back, the
 //   editor hides -> p names a row: mode, alignment, CellWillEdit (true
-//   refuses: the refused cell ends too) -> text, size, font ->
-//   Adjust_EditCell -> shown, scrolled to, focused
+//   refuses: the refused cell ends too) -> a pending row pass -> text,
+//   size, font -> Adjust_EditCell -> shown, scrolled to, focused
 //   p names none: re-sort when the ended cell was in the sort column, the
 //   ended row redrawn, the editor parked and emptied
 #include "kit/grid/engine/DataViewInternals.h"
@@ -130,9 +130,16 @@ void DataViewInternals::set_editingCell(const Pair& cell) {
             set_editingCell(Pair{});
             return;
         }
-        const i64 row = target.Left;
-        const i64 column = target.Right;
         const std::shared_ptr<DataSource> source = iDataSource();
+        // From here on the row is followed by its identifier, and a pending
+        // row pass runs before the editor is laid out (which would run it
+        // anyway): a sort it makes moves the editor with its row.
+        LastEditingRow = std::uint64_t(std::uint32_t(source->RowID(target.Left)));
+        flushAddRowComplete();
+        if (!Edit || EngineClosed() || EditGeneration != generation || meditingCell.Left < 0)
+            return;
+        const i64 row = meditingCell.Left;
+        const i64 column = target.Right;
         Edit->set_Value(value);
         TextEdit* control = Edit->Editor();
         control->set_Text(text);
@@ -145,7 +152,6 @@ void DataViewInternals::set_editingCell(const Pair& cell) {
         Edit->setVisible(true);
         Edit->raise();
         if (isOpen) Edit->update();
-        LastEditingRow = std::uint64_t(std::uint32_t(source->RowID(row)));
         iScrollCellIntoView(row, viewColumn, -1.0);
         iInvalidateCell(row, viewColumn);
         LastClickedCell = Pair{row, column};

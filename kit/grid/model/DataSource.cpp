@@ -5,9 +5,8 @@
 #include "kit/grid/model/DataSource.h"
 
 #include "kit/grid/model/Saturating.h"
+#include "platform/core/mainthread.h"
 
-#include <QCoreApplication>
-#include <QThread>
 #include <stdexcept>
 
 namespace TamrinDataView::Internal {
@@ -16,10 +15,7 @@ DataSource::DataSource() = default;
 DataSource::~DataSource() = default;
 
 void DataSource::assertMainThread(const char* where) {
-    Q_UNUSED(where);
-    Q_ASSERT_X(!QCoreApplication::instance() ||
-                   QThread::currentThread() == QCoreApplication::instance()->thread(),
-               where, "the grid's data source belongs to the main thread");
+    imvaro::requireMainThread(where, "the grid's data source belongs to the main thread");
 }
 
 // ---- Hosts and notifications ----------------------------------------------------

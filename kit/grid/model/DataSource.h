@@ -150,6 +150,8 @@ public:
     bool GroupSuppressShowHideText(std::int64_t row) const;
     void set_GroupSuppressShowHideText(std::int64_t row, bool suppress);
     bool hasFolders() const { return !dFolderRows.empty(); }
+    // Whether any row records a parent (a child row need not sit in a folder).
+    bool hasChildRows() const { return !dRowParents.empty(); }
 
     // ---- Removing, clearing and swapping rows ---------------------------------------
     // In a hierarchical source the row's subtree goes with it.
@@ -432,6 +434,9 @@ private:
     std::uint32_t makeRow(const VariantArray& values);
     void insertIntoRows(std::int64_t row, std::uint32_t id);
     void inheritCheckState(std::int64_t parent, std::int64_t child);
+    // Whether a child added under parent starts hidden: the parent is
+    // hidden, or collapsed with persisting children.
+    bool newChildHidden(std::int64_t parent) const;
     // Removes the rows and, in a hierarchical source, their subtrees, with
     // everything stored under them; fromRows false keeps the identifiers in
     // Rows (virtual mode).

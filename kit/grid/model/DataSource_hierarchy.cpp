@@ -143,9 +143,10 @@ void DataSource::set_RowExpanded(std::int64_t row, bool expanded) {
     } else if (!expanded) {
         for (const std::uint32_t child : childrenOf(id))
             if (const std::int64_t r = RowByID(child); r >= 0) set_RowHidden(r, true);
-    } else {
+    } else if (!RowHidden(row, false)) {
         // Show the children; under an expanded child show its children too,
-        // under a collapsed one keep them hidden.
+        // under a collapsed one keep them hidden. A hidden row keeps its
+        // children hidden: they show with it, when its parent expands.
         std::vector<std::uint32_t> pending{id};
         std::size_t visited = 0;
         while (!pending.empty() && visited++ <= Rows.size()) {

@@ -136,6 +136,9 @@ void DataSource::AddChildRow(std::int64_t parent, const VariantArray& values) {
         throw std::out_of_range("DataSource::AddChildRow: parent is outside the rows");
     const std::uint32_t id = makeRow(values);
     SetParent(id, Rows[std::size_t(parent)]);
+    // A child makes a tree, under a folder or not: removing and sorting
+    // take children with their parents only in a hierarchical source.
+    iHierarchical = true;
     const std::int64_t at = parent + DeepChildCount(parent);
     if (mcount >= 0) {
         LastIndex = at;
@@ -144,7 +147,13 @@ void DataSource::AddChildRow(std::int64_t parent, const VariantArray& values) {
     insertIntoRows(at, id);
     LastIndex = RowByID(id);
     inheritCheckState(parent, LastIndex);
-    if (ChildrenPersist) set_RowHidden(LastIndex, !RowExpanded(parent));
+    if (newChildHidden(parent)) set_RowHidden(LastIndex, true);
+}
+
+bool DataSource::newChildHidden(std::int64_t parent) const {
+    // A hidden parent hides its new child whatever the mode; a collapsed
+    // one only where collapsed children stay (hidden) in the rows.
+    return RowHidden(parent, false) || (ChildrenPersist && !RowExpanded(parent));
 }
 
 void DataSource::InsertRow(std::int64_t row, const QString& text, std::int64_t unused) {

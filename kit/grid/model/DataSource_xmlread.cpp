@@ -227,9 +227,7 @@ void DataSource::readRows(const pugi::xpath_node_set& rows, std::int64_t inserti
     }
     const std::int64_t parentRow = implicitParent == kNoRowID ? -1 : RowByID(implicitParent);
     // A row joining a collapsed folder's persisting children is hidden with them.
-    const bool hideNew =
-        parentRow >= 0 && !inheritCheck &&
-        (RowHidden(parentRow, false) || (ChildrenPersist && !RowExpanded(parentRow)));
+    const bool hideNew = parentRow >= 0 && !inheritCheck && newChildHidden(parentRow);
 
     // One block insertion, however many rows.
     std::vector<std::uint32_t> ids(k);

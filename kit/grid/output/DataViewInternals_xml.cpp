@@ -22,7 +22,10 @@ void DataViewInternals::fromXML(const pugi::xml_document& document, i64 row) {
     const std::shared_ptr<DataSource> keep = iDataSource();
     // Whatever the document holds, the old selection does not survive a load.
     if (keep->fromXML(document, row) != XmlReadStatus::Read) keep->ClearSelections();
-    set_iHierarchical(keep->hasFolders());
+    set_iHierarchical(keep->hasFolders() || keep->hasChildRows());
+    // Rows may have gone in anywhere (or all been replaced): no cached top
+    // below the first row is known to hold.
+    reset_rowtops(0);
     InvalidateAllCells();
     if (EngineClosed()) return;
     HandleTimer_AddRowComplete(AddRowCompleteTimer.get());

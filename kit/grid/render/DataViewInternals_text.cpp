@@ -104,7 +104,10 @@ void DataViewInternals::DrawStringTruncated(QPainter& g, const QString& text, do
         // A page keeps the font and colour on g for what the printing draws next.
         g.setFont(font);
         g.setPen(color);
-        const double measured = std::min(width, metrics.horizontalAdvance(line));
+        // A line wider than the band is measured only as far as the band.
+        const QString shownLine = truncateLine(line, metrics, width, ElideMode::End);
+        const double measured =
+            shownLine.size() == line.size() ? metrics.horizontalAdvance(line) : width;
         const double shown = std::trunc(measured);
         const double ascent = metrics.ascent();
         const double lineHeight = metrics.height();
@@ -123,13 +126,15 @@ void DataViewInternals::DrawStringTruncated(QPainter& g, const QString& text, do
         case kDecimal:
             left = separatorAt >= 0
                        ? x + width -
-                             metrics.horizontalAdvance(line.left(separatorAt + separator.size()))
+                             metrics.horizontalAdvance(imvaro::ui::lineWindow(
+                                 QStringView(line).left(separatorAt + separator.size()), metrics,
+                                 width, true))
                        : x + width - shown;
             break;
         default:
             break;
         }
-        g.drawText(QPointF(left, y + baseline), truncateLine(line, metrics, width, ElideMode::End));
+        g.drawText(QPointF(left, y + baseline), shownLine);
         return;
     }
 
@@ -143,8 +148,13 @@ void DataViewInternals::DrawStringTruncated(QPainter& g, const QString& text, do
         // band's right edge also for bold or italic text.
         baseline = std::ceil(y + height) - (height - capHeight) / 2.0;
         if (separatorAt >= 0) {
-            drawn = line;
-            left = x + width - metrics.horizontalAdvance(line.left(separatorAt));
+            // The whole text, placed by its separator; of a long one only
+            // what can reach the band is measured and drawn.
+            const QString before =
+                imvaro::ui::lineWindow(QStringView(line).left(separatorAt), metrics, width, true);
+            drawn = before + imvaro::ui::lineWindow(QStringView(line).mid(separatorAt), metrics,
+                                                    width, false);
+            left = x + width - metrics.horizontalAdvance(before);
         } else {
             drawn = truncateLine(line, metrics, width, ElideMode::Start);
             left = x + width - metrics.horizontalAdvance(drawn);
@@ -199,7 +209,7 @@ DataViewInternals::i64 DataViewInternals::get_cellWrap(i64 row, i64 column) {
 }
 
 std::optional<QString> DataViewInternals::stringToNSString(const QString& text) {
-    if (!text.isValidUtf16()) return std::nullopt;
+    if (!imvaro::ui::isWellFormedUtf16(text)) return std::nullopt;
     return text;
 }
 

@@ -1,6 +1,7 @@
 // One line of plain text: cutting with "…" at the end, middle and start
 // (checked by measurement: the result fits, keeps the right ends, never
-// splits a character), fonts sized in a device's units, and line breaks.
+// splits a character), a long text cut as its shown ends are, fonts sized
+// in a device's units, and line breaks.
 #include "platform/ui/TextLine.h"
 
 #include <QFontDatabase>
@@ -110,4 +111,41 @@ TEST(TextLine, FamiliesAndLineBreaks) {
         EXPECT_EQ(familyFont(installed.front()).families().value(0), installed.front());
     }
     EXPECT_EQ(oneLine(QStringLiteral("a\nb\r\nc\u2028d")), QStringLiteral("a b  c d"));
+}
+
+TEST(TextLine, ALongTextIsMeasuredOnlyAsFarAsTheBandShows) {
+    QImage device(10, 10, QImage::Format_ARGB32_Premultiplied);
+    const QFontMetricsF fm(testFont(&device), &device);
+    // Clusters of one to three units, so the windows' cuts land inside them.
+    const QString unit = QStringLiteral("ab e\u0301") + QString::fromUcs4(U"\U0001D11E") +
+                         QStringLiteral("x\u0301\u0302");
+    QString text;
+    while (text.size() < 1'000'000)
+        text += unit;
+    const double width = 120.0;
+    // A band shows a start (an end) of a few hundred units, not the million.
+    for (bool fromEnd : {false, true}) {
+        const QString window = lineWindow(text, fm, width, fromEnd);
+        EXPECT_GT(fm.horizontalAdvance(window), width);
+        EXPECT_LT(window.size(), 2048) << fromEnd;
+        EXPECT_TRUE(fromEnd ? text.endsWith(window) : text.startsWith(window));
+        EXPECT_TRUE(window.isValidUtf16());
+    }
+    EXPECT_EQ(lineWindow(unit, fm, width, false), unit) << "a short text is the window";
+    // The cut is the one a short text with the same ends gets, measured whole.
+    const QString shortHead = text.left(200);
+    const QString shortTail = text.right(200);
+    ASSERT_GT(fm.horizontalAdvance(shortHead), 2 * width);
+    EXPECT_EQ(truncateLine(text, fm, width, ElideMode::End),
+              truncateLine(shortHead, fm, width, ElideMode::End));
+    EXPECT_EQ(truncateLine(text, fm, width, ElideMode::Start),
+              truncateLine(shortTail, fm, width, ElideMode::Start));
+    EXPECT_EQ(truncateLine(text, fm, width, ElideMode::Middle),
+              truncateLine(text.left(100) + text.right(100), fm, width, ElideMode::Middle));
+    // Characters of no width longer than the first window: looked past.
+    const QString invisible = QString(3000, QChar(0x200B)) + text.left(2000);
+    const QString cut = truncateLine(invisible, fm, width, ElideMode::End);
+    EXPECT_LE(fm.horizontalAdvance(cut), width + 1e-6);
+    EXPECT_TRUE(cut.contains(QLatin1Char('a')));
+    EXPECT_TRUE(cut.endsWith(kEllipsisText));
 }

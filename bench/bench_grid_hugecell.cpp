@@ -1,0 +1,106 @@
+// The grid's repaint of a screen that holds one cell of 8 MB of text: the
+// whole 1920 x 1080 view painted with every row rendered anew, the huge cell
+// in the first row of the view, left, centred, right and decimal aligned;
+// beside it the same screen without the huge cell. A one-line cell shows
+// only what fits, so the frame should cost what an ordinary one does.
+// The grid runs offscreen in a window of its own, as in bench_grid_render.
+#include "bench/bench_main.h"
+#include "kit/grid/engine/DataViewInternals.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QStringList>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+using TamrinDataView::Internal::DataSource;
+using TamrinDataView::Internal::DataViewInternals;
+using i64 = std::int64_t;
+
+constexpr int kViewW = 1920;
+constexpr int kViewH = 1080;
+constexpr int kColumns = 4;
+constexpr i64 kRows = 200;
+constexpr qsizetype kHugeBytes = 8 * 1024 * 1024;
+
+// 8 MB of words, a decimal point a third of the way in.
+QString hugeText() {
+    const QString word = QStringLiteral("lorem ipsum dolor sit amet ");
+    QString text;
+    text.reserve(kHugeBytes + word.size());
+    while (text.size() < kHugeBytes)
+        text += word;
+    text.truncate(kHugeBytes);
+    text[kHugeBytes / 3] = QLatin1Char('.');
+    return text;
+}
+
+struct HugeCellGrid {
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    DataViewInternals* grid = nullptr;
+    QImage target{kViewW, kViewH, QImage::Format_ARGB32_Premultiplied};
+
+    HugeCellGrid() {
+        window->resize(kViewW, kViewH);
+        grid = new DataViewInternals(window.get());
+        grid->setGeometry(0, 0, kViewW, kViewH);
+        std::shared_ptr<DataSource> ds = grid->iDataSource();
+        for (int c = 0; c < kColumns; ++c)
+            ds->AddColumn(QStringLiteral("Column %1").arg(c));
+        for (i64 r = 0; r < kRows; ++r)
+            ds->AddRow(QStringList{QStringLiteral("photo_%1.jpg").arg(r),
+                                   QStringLiteral("%1 KB").arg(r % 9000 + 12),
+                                   QStringLiteral("2048 x 1536"), QStringLiteral("Done")});
+        window->show();
+        QApplication::processEvents();
+    }
+    // The cell (0, 1) holds text, aligned as alignment says.
+    void set(const QString& text, i64 alignment) {
+        std::shared_ptr<DataSource> ds = grid->iDataSource();
+        ds->set_CellValue(0, 1, text);
+        ds->Column(1)->Alignment = alignment;
+        grid->InvalidateAllCells();
+        frame();
+    }
+    // One frame: every row rendered anew, the whole view painted.
+    void frame() {
+        grid->InvalidateAllCells();
+        QPainter g(&target);
+        grid->Event_Paint(g, {});
+    }
+};
+
+std::unique_ptr<HugeCellGrid> made;
+
+HugeCellGrid& fixture() {
+    if (!made) made = std::make_unique<HugeCellGrid>();
+    return *made;
+}
+
+// Args: alignment (1 left, 2 centre, 3 right, 4 decimal), huge (1) or not (0).
+void BM_RepaintWithHugeCell(benchmark::State& state) {
+    HugeCellGrid& f = fixture();
+    static const QString huge = hugeText();
+    f.set(state.range(1) ? huge : QStringLiteral("1234.5 KB"), state.range(0));
+    for (auto _ : state)
+        f.frame();
+    static const char* const names[] = {"", "left", "centre", "right", "decimal"};
+    state.SetLabel(std::string(names[state.range(0)]) +
+                   (state.range(1) ? ", an 8 MB cell" : ", ordinary cells"));
+}
+BENCHMARK(BM_RepaintWithHugeCell)
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Args({3, 1})
+    ->Args({4, 1})
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return imvarobench::runWithWidgets(argc, argv, [] { made.reset(); });
+}
