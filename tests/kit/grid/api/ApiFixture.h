@@ -2,7 +2,9 @@
 // on the offscreen platform, opened by showing the window, with the engine's
 // protected paint hook reachable, a log of the public methods the composed
 // methods call, and helpers that run the event loop until something has
-// happened. Each test makes its own; nothing is shared.
+// happened. The kit's timers run on the fixture's stepped clock
+// (steppedTime, which the control's canvas reads too). Each test makes its
+// own; nothing is shared.
 #pragma once
 
 #include "kit/grid/api/DataView.h"
@@ -85,6 +87,7 @@ protected:
         window = std::make_unique<QWidget>();
         window->resize(kWindowWidth, kWindowHeight);
         view = new ViewProbe(window.get()); // the window owns it
+        steppedTime.attach(*view);
         view->setGeometry(0, 0, kWindowWidth, kWindowHeight);
     }
 
@@ -110,11 +113,13 @@ protected:
             view->AddColumn(QStringLiteral("C%1").arg(c), QStringLiteral("c%1").arg(c));
     }
 
+    // Runs Qt's events and moves the stepped clock on, timer by timer, until
+    // done() holds or the time is up.
     static bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
-        return QTest::qWaitFor(done, timeoutMs);
+        return gridtest::waitUntil(done, timeoutMs);
     }
 
-    // Runs the event loop until none of the engine's deferred timers waits.
+    // Moves the clock until none of the engine's deferred timers waits.
     bool settle(int timeoutMs = 5000) { return gridtest::settleGrid(*view, timeoutMs); }
 
     // One paint of the scrolling layer at zoom 1, origin (0, 0).
@@ -126,6 +131,8 @@ protected:
             g, TamrinGeometry::DoubleRect(0, 0, view->width(), view->height()), 1.0, 0.0, 0.0);
     }
 
+    // Made before every grid of the test, so that their timers run on it.
+    gridtest::SteppedClock steppedTime;
     std::unique_ptr<QWidget> window;
     ViewProbe* view = nullptr;
 };

@@ -1,7 +1,10 @@
 // The grid engine tests' shared fixture: an engine inside a top-level window
 // on the offscreen platform, opened by showing the window, with helpers to
 // fill it with text rows and columns and to run the event loop until
-// something has happened. Each test makes its own; nothing is shared.
+// something has happened. The kit's timers run on a stepped clock of the
+// fixture's own (steppedTime, which the engine's canvas reads too): they fire
+// when a wait or a settle moves it, never by themselves. Each test makes its
+// own; nothing is shared.
 #pragma once
 
 #include "kit/grid/engine/DataViewInternals.h"
@@ -47,6 +50,7 @@ protected:
         window = std::make_unique<QWidget>();
         window->resize(kWindowWidth, kWindowHeight);
         grid = new EngineProbe(window.get()); // the window owns it
+        steppedTime.attach(*grid);
         grid->setGeometry(0, 0, kWindowWidth, kWindowHeight);
     }
 
@@ -99,14 +103,17 @@ protected:
         }
     }
 
-    // Runs the event loop until done() holds or the time is up.
+    // Runs Qt's events and moves the stepped clock on, timer by timer, until
+    // done() holds or the time is up.
     static bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
-        return QTest::qWaitFor(done, timeoutMs);
+        return gridtest::waitUntil(done, timeoutMs);
     }
 
-    // Runs the event loop until none of the engine's deferred timers waits.
+    // Moves the clock until none of the engine's deferred timers waits.
     bool settle(int timeoutMs = 5000) { return gridtest::settleGrid(*grid, timeoutMs); }
 
+    // Made before every grid of the test, so that their timers run on it.
+    gridtest::SteppedClock steppedTime;
     std::unique_ptr<QWidget> window;
     EngineProbe* grid = nullptr;
 };

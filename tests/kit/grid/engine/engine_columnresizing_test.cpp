@@ -21,6 +21,7 @@ protected:
         window = std::make_unique<QWidget>();
         window->resize(kWindowWidth, kWindowHeight);
         probe = new ResizeProbe(window.get());
+        steppedTime.attach(*probe);
         grid = probe;
         grid->setGeometry(0, 0, kWindowWidth, kWindowHeight);
         show();

@@ -6,6 +6,7 @@
 #include "kit/grid/interaction/CellEdit.h"
 #include "platform/ui/TextLine.h"
 #include "tests/kit/grid/engine/EngineFixture.h"
+#include "tests/kit/grid/model/model_fixtures.h"
 
 #include <algorithm>
 #include <set>
@@ -95,14 +96,22 @@ TEST_F(EngineCore, TheGridTakesTheFocus) {
 }
 
 TEST_F(EngineCore, DestroyedEngineIsNoLongerNotifiedByASharedSource) {
+    using TamrinDataView::Internal::DataSourceHost;
+    using TamrinDataView::Internal::DataSourceInspector;
+    const auto liveHosts = [](const DataSource& ds) {
+        const auto& hosts = DataSourceInspector::hostViews(ds);
+        return std::count_if(hosts.begin(), hosts.end(),
+                             [](const DataSourceHost::WeakRef& h) { return !h.expired(); });
+    };
     auto shared = std::make_shared<DataSource>();
     engine().events.getDataSource = [shared] { return shared; };
     show();
+    ASSERT_EQ(liveHosts(*shared), 1) << "the engine took the shared source";
     window.reset(); // the engine goes without closing first
     grid = nullptr;
+    EXPECT_EQ(liveHosts(*shared), 0) << "every host view the source holds has expired";
     shared->AddColumn(QStringLiteral("A")); // would reach a dead host
     shared->RaiseCountChanged();
-    SUCCEED();
 }
 
 // ===== opening and closing
@@ -223,6 +232,7 @@ TEST_F(EngineCore, ASharedSourceKeepsItsColumnsWhenAnotherGridOpens) {
 
     QWidget otherWindow;
     auto* other = new EngineProbe(&otherWindow);
+    steppedTime.attach(*other);
     for (const char* heading : {"X", "Y", "Z"})
         other->iDataSource()->AddColumn(QString::fromLatin1(heading));
     other->events.getDataSource = [shared] { return shared; };

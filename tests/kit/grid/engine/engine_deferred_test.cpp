@@ -1,11 +1,11 @@
 // Deferred completion through the engine: a burst of row, column and
 // invalidation requests is served by one pass, a steady stream of requests
 // still gets its pass within the bound, and what the notifications and the
-// passes do. Passes are counted by wrapping the timers' Action; the clock the
-// bound reads is the engine's, stepped by the test.
+// passes do. Passes are counted by wrapping the timers' Action; time is the
+// fixture's stepped clock, or a clock of the engine's alone where requests
+// must come with no timer firing between them.
 #include "EngineFixture.h"
 
-#include <QTimer>
 #include <functional>
 
 namespace enginetest {
@@ -100,29 +100,30 @@ TEST_F(EngineDeferred, RequestsPastTheBoundLeaveThePendingRunWhereItIs) {
 }
 
 TEST_F(EngineDeferred, AStreamOfRequestsDoesNotStarveThePass) {
-    // A request every millisecond of real time, each ten milliseconds apart on
-    // the engine's clock: a timer restarted by every request would never
+    // Requests half a period apart on the fixture's clock, which the timers
+    // and the bound both read: a timer restarted by every request would never
     // fire while the stream lasts.
     show();
     fill(3, 2);
     ASSERT_TRUE(settle());
-    useSteppedClock();
     for (const PassCase& c : kPasses) {
         SCOPED_TRACE(c.name);
         int runs = 0;
-        countRuns(*c.timer(engine()), runs);
+        TimerTMN& timer = *c.timer(engine());
+        countRuns(timer, runs);
+        const double gap = timer.Period() / 2.0;
+        const double first = steppedTime.nowMs();
+        double servedAfter = -1.0; // ms from the first request to the step that saw the run
         int requests = 0;
-        QTimer stream;
-        stream.setInterval(1);
-        QObject::connect(&stream, &QTimer::timeout, [&] {
-            now += 10000.0;
+        while (runs == 0 && steppedTime.nowMs() - first < 3.0 * DeferredPass::kMaxDeferralMs) {
             c.request(engine());
             ++requests;
-        });
-        stream.start();
-        const bool served = waitFor([&] { return runs > 0; }, 10000);
-        stream.stop();
-        EXPECT_TRUE(served) << "after " << requests << " requests";
+            steppedTime.advance(gap);
+            if (runs > 0) servedAfter = steppedTime.nowMs() - first;
+        }
+        ASSERT_GT(runs, 0) << "after " << requests << " requests";
+        EXPECT_LE(servedAfter, DeferredPass::kMaxDeferralMs + timer.Period() + gap);
+        EXPECT_GT(requests, 2) << "the stream outlasted one period";
         ASSERT_TRUE(settle());
     }
 }
@@ -199,10 +200,14 @@ TEST_F(EngineDeferred, TheRowCompletionSortsOnlyByAColumnThatExists) {
         EXPECT_EQ(grid->iCell(0, 0), QStringLiteral("b")) << column;
     }
     grid->mSortColumn = 0;
-    ds->Column(0)->SortDirection = 1;
+    ds->Column(0)->SortDirection = 1; // the texts' order reversed
     grid->HandeDataSource_CountChanged();
     ASSERT_TRUE(settle());
-    EXPECT_NE(grid->iCell(0, 0), QStringLiteral("b"));
+    QStringList column;
+    for (i64 r = 0; r < ds->Count(); ++r)
+        column << grid->iCell(r, 0);
+    EXPECT_EQ(column, (QStringList{"c", "b", "a", "0", "0"}))
+        << column.join(QLatin1Char(',')).toStdString();
 }
 
 TEST_F(EngineDeferred, ThePassesRunOnAControlWithNoWidthOrColumns) {

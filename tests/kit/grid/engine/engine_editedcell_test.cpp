@@ -26,6 +26,7 @@ protected:
         window = std::make_unique<QWidget>();
         window->resize(kWindowWidth + 20, kWindowHeight + 40);
         probe = new EditProbe(window.get());
+        steppedTime.attach(*probe);
         grid = probe;
         // The control sits at (10, 20) in its parent.
         grid->setGeometry(10, 20, kWindowWidth, kWindowHeight);

@@ -26,6 +26,7 @@ protected:
         window = std::make_unique<QWidget>();
         window->resize(kWindowWidth, kWindowHeight);
         probe = new GeometryProbe(window.get());
+        steppedTime.attach(*probe);
         grid = probe;
         grid->setGeometry(0, 0, kWindowWidth, kWindowHeight);
         grid->mAllowsUnderflow = true; // the widths as given, not stretched to the control

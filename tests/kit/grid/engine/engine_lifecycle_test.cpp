@@ -87,6 +87,7 @@ protected:
         window = std::make_unique<QWidget>();
         window->resize(kWindowWidth, kWindowHeight);
         probe = new LifecycleProbe(window.get());
+        steppedTime.attach(*probe);
         grid = probe;
         grid->setGeometry(0, 0, kWindowWidth, kWindowHeight);
     }
@@ -299,6 +300,7 @@ TEST_F(EngineLifecycle, ActivationAndFocusChooseTheRowCacheOfTheirState) {
     // The grid as a window of its own: Qt reports activation changes to
     // windows (the canvas's hooks hear them there).
     LifecycleProbe e;
+    steppedTime.attach(e);
     e.resize(kWindowWidth, kWindowHeight);
     QLineEdit* other = new QLineEdit(&e); // a control that can take the focus
     other->setGeometry(0, 0, 10, 10);
@@ -332,7 +334,9 @@ TEST_F(EngineLifecycle, ActivationAndFocusChooseTheRowCacheOfTheirState) {
     if (!QTest::qWaitForWindowActive(&elsewhere)) GTEST_SKIP() << "no second active window";
     e.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
-    QTest::qWait(20);
+    // The opening's passes (the column pass drops every row picture) run
+    // before the picture is planted.
+    ASSERT_TRUE(gridtest::settleGrid(e));
 
     // A picture kept in one state is not seen in another, and survives it.
     const int deactivations = raised["Deactivate"];

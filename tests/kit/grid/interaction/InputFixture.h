@@ -2,7 +2,9 @@
 // (offscreen) next to a line edit, so that the window holds another focusable
 // control; Qt events sent to the grid as the window system delivers them
 // (press, move, release, keys, drag and drop); and counters of the owner's
-// events. Each test makes its own; nothing is shared.
+// events. The kit's timers run on the fixture's stepped clock (steppedTime,
+// which the grid's canvas reads too). Each test makes its own; nothing is
+// shared.
 #pragma once
 
 #include "kit/grid/engine/DataViewInternals.h"
@@ -56,6 +58,7 @@ protected:
         edit = new QLineEdit(window.get());
         edit->setGeometry(0, 0, kWindowWidth, kEditHeight);
         grid = new InputProbe(window.get());
+        steppedTime.attach(*grid);
         grid->setGeometry(0, kEditHeight, kWindowWidth, kWindowHeight);
         grid->events.Change = [this] { ++changes; };
     }
@@ -101,7 +104,7 @@ protected:
         }
     }
 
-    // Runs the event loop until none of the engine's deferred timers waits.
+    // Moves the clock until none of the engine's deferred timers waits.
     bool settle() { return gridtest::settleGrid(*grid); }
 
     // The middle of a cell in the grid's own coordinates (unscrolled, unzoomed).
@@ -169,6 +172,8 @@ protected:
         return {rows.begin(), rows.end()};
     }
 
+    // Made before every grid of the test, so that their timers run on it.
+    gridtest::SteppedClock steppedTime;
     std::unique_ptr<QWidget> window;
     QLineEdit* edit = nullptr;
     InputProbe* grid = nullptr;

@@ -53,6 +53,7 @@ protected:
         InputFixture::SetUp();
         delete grid;
         probe = new PointerProbe(window.get());
+        steppedTime.attach(*probe);
         grid = probe;
         grid->setGeometry(0, kEditHeight, kWindowWidth, kWindowHeight);
         grid->events.Change = [this] { ++changes; };

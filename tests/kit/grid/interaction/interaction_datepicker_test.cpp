@@ -46,6 +46,9 @@ protected:
     }
     static QString keyOf(char16_t code) { return QString(QChar(code)); }
 
+    // The pickers' own timers (the pause in keyboard entry) fire only when
+    // a test moves this clock; the 300 ms close is Qt's and runs in real time.
+    gridtest::SteppedClock steppedTime;
     std::unique_ptr<QWidget> parent;
     std::vector<std::optional<QDateTime>> results;
     const QDateTime may17{QDate(2024, 5, 17), QTime(9, 30)};

@@ -35,6 +35,7 @@ protected:
         InputFixture::SetUp();
         delete grid;
         probe = new DragProbe(window.get());
+        steppedTime.attach(*probe);
         grid = probe;
         grid->setGeometry(0, kEditHeight, kWindowWidth, kWindowHeight);
         grid->events.Change = [this] { ++changes; };

@@ -45,6 +45,7 @@ protected:
         font.setPointSizeF(font.pointSizeF() * look.fontScale);
         window.setFont(font);
         grid = new EngineProbe(&window);
+        steppedTime.attach(*grid);
         grid->setGeometry(0, 0, 560, 320);
         auto ds = grid->iDataSource();
         for (const char* heading : {"Name", "Notes", "Taken"})
@@ -70,10 +71,8 @@ protected:
         TamrinDatePicker::Cancel();
         QApplication::setPalette(QApplication::style()->standardPalette());
     }
-    void settle() {
-        EXPECT_TRUE(gridtest::settleGrid(*grid, 5000));
-        QTest::qWait(30); // the canvas's refresh frames
-    }
+    // The passes, the canvas's frames and its animations done, and painted.
+    void settle() { EXPECT_TRUE(gridtest::settleFrames(*grid)); }
     void save(const QImage& picture, const char* step) {
         const QByteArray dir = qgetenv("IMVARO_SHOT_DIR");
         if (dir.isEmpty()) return;
@@ -89,6 +88,7 @@ protected:
         return QRect(int(r.Left), int(r.Top), int(r.Width), int(r.Height));
     }
 
+    gridtest::SteppedClock steppedTime; // made before the grid, so that its timers run on it
     QWidget window;
     EngineProbe* grid = nullptr;
 };

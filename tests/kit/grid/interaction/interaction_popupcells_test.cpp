@@ -251,6 +251,7 @@ protected:
         InputFixture::SetUp();
         delete grid;
         probe = new HoverProbe(window.get());
+        steppedTime.attach(*probe);
         grid = probe;
         grid->setGeometry(0, kEditHeight, kWindowWidth, kWindowHeight);
         grid->mSelectionType = 1;

@@ -81,6 +81,10 @@ struct DataSourceInspector {
                 ds.dRowChildren.size(),
                 ds.dRowsHidden.size()};
     }
+    // The views the source notifies, as it holds them: weakly.
+    static const std::vector<DataSourceHost::WeakRef>& hostViews(const DataSource& ds) {
+        return ds.HostViews;
+    }
 };
 
 } // namespace TamrinDataView::Internal

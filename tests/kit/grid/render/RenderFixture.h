@@ -66,6 +66,7 @@ protected:
         window = std::make_unique<QWidget>();
         window->resize(kWindowWidth, kWindowHeight + kNeighbourHeight);
         grid = new RenderProbe(window.get());
+        steppedTime.attach(*grid);
         grid->setGeometry(0, 0, kWindowWidth, kWindowHeight);
         neighbour = new QLineEdit(window.get());
         neighbour->setGeometry(0, kWindowHeight, kWindowWidth, kNeighbourHeight);

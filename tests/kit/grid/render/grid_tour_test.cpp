@@ -44,6 +44,7 @@ protected:
         font.setPointSizeF(font.pointSizeF() * look.fontScale);
         QApplication::setFont(font);
         grid = new EngineProbe(&window);
+        steppedTime.attach(*grid);
         grid->setGeometry(0, 0, kWidth, kHeight);
 
         auto ds = grid->iDataSource();
@@ -83,9 +84,10 @@ protected:
         grid->setFocus();
     }
 
+    // The window as the screen shows it once every deferred pass, the
+    // canvas's frames and its animations have run.
     QImage settledPicture(const char* step) {
-        EXPECT_TRUE(gridtest::settleGrid(*grid, 5000));
-        QTest::qWait(80);
+        EXPECT_TRUE(gridtest::settleFrames(*grid));
         QImage picture = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QByteArray dir = qgetenv("IMVARO_SHOT_DIR");
         if (!dir.isEmpty()) {
@@ -100,6 +102,7 @@ protected:
     void TearDown() override { QApplication::setFont(savedFont); }
 
     const QFont savedFont = QApplication::font();
+    gridtest::SteppedClock steppedTime; // made before the grid, so that its timers run on it
     QWidget window;
     EngineProbe* grid = nullptr;
 };

@@ -43,6 +43,7 @@ protected:
         font.setPointSizeF(font.pointSizeF() * look.fontScale);
         window.setFont(font);
         grid = new EngineProbe(&window);
+        steppedTime.attach(*grid);
         grid->setGeometry(0, 0, kWidth, kGridHeight);
         grid->setFocusPolicy(Qt::StrongFocus);
         auto* other = new QLineEdit(&window);
@@ -66,10 +67,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([this] { return window.focusWidget() == grid; }));
     }
 
-    // The window as the screen shows it once every deferred pass has run.
+    // The window as the screen shows it once every deferred pass, the
+    // canvas's frames and its animations have run.
     QImage settledPicture(const char* step) {
-        EXPECT_TRUE(gridtest::settleGrid(*grid, 5000));
-        QTest::qWait(50); // the canvas's refresh frames
+        EXPECT_TRUE(gridtest::settleFrames(*grid));
         QImage picture = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QByteArray dir = qgetenv("IMVARO_SHOT_DIR");
         if (!dir.isEmpty()) {
@@ -106,6 +107,7 @@ protected:
         return n;
     }
 
+    gridtest::SteppedClock steppedTime; // made before the grid, so that its timers run on it
     QWidget window;
     EngineProbe* grid = nullptr;
 };

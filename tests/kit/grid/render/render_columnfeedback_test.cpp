@@ -55,6 +55,7 @@ protected:
         RenderFixture::SetUp();
         delete grid;
         grid = new FeedbackProbe(window.get());
+        steppedTime.attach(*grid);
         grid->setGeometry(0, 0, kWindowWidth, kWindowHeight);
         grid->mUsesSystemColors = false;
         grid->events.RowWillRender = [this](i64) { ++rowRenders; };

@@ -38,6 +38,7 @@ protected:
     void SetUp() override {
         window = std::make_unique<QWidget>();
         grid = new EngineProbe(window.get());
+        steppedTime.attach(*grid);
     }
     QImage blank() const {
         QImage image(kW, kH, QImage::Format_ARGB32_Premultiplied);

@@ -44,6 +44,7 @@ protected:
     void SetUp() override {
         window = std::make_unique<QWidget>();
         probe = new TextProbe(window.get());
+        steppedTime.attach(*probe);
         grid = probe;
     }
 
