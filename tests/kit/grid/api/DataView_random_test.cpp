@@ -131,7 +131,7 @@ protected:
         rows = ordered;
     }
 
-    void check(const std::string& step, bool folders) {
+    void check(const std::string& step) {
         SCOPED_TRACE(step);
         ASSERT_EQ(view->ListCount(), i64(rows.size()));
         i64 top = 0;
@@ -148,15 +148,14 @@ protected:
             lastShown = row;
         }
         ASSERT_EQ(view->iDataSource()->TotalRowsHeight(), top);
-        if (lastShown < 0 || (folders && view->ScrollingLayerHeight() < top)) return;
+        if (lastShown < 0) return;
         view->ScrollRowIntoView(lastShown);
         settle();
         const auto rect = view->ViewRectFromCell(lastShown, 0);
         EXPECT_GE(rect.Top, 0) << "row " << lastShown;
         EXPECT_LE(rect.Top + rect.Height, view->height())
             << "row " << lastShown << " scroll " << view->ScrollPositionY() << " layer "
-            << view->ScrollingLayerHeight() << " total " << top << " visible "
-            << "";
+            << view->ScrollingLayerHeight() << " total " << top;
     }
 
     void flatStep(int step) {
@@ -221,7 +220,7 @@ protected:
         if (sorted) {
             ASSERT_NO_FATAL_FAILURE(takeOrder());
         }
-        check(std::to_string(step) + ": " + what, false);
+        check(std::to_string(step) + ": " + what);
     }
 
     void folderStep(int step) {
@@ -274,7 +273,7 @@ protected:
         }
         settle();
         deriveHidden();
-        check(std::to_string(step) + ": " + what, true);
+        check(std::to_string(step) + ": " + what);
     }
 
     double clock = 5'000'000.0; // microseconds
