@@ -275,7 +275,8 @@ TEST_F(EditorThreadsTest, TheUserClicksAndRemovesWhileEntriesArrive) {
     settle();
     // Every file was added once; what the user took away is gone.
     EXPECT_EQ(int(editor->images.size()) + removed + cleared, 60 + pasted);
-    EXPECT_TRUE(editor->selected == -1 || editor->selected < std::int64_t(editor->images.size()));
+    // An emptied list selects 0, as a new window does.
+    EXPECT_TRUE(editor->selected <= 0 || editor->selected < std::int64_t(editor->images.size()));
     EXPECT_TRUE(editor->loadingfile().empty());
 }
 
