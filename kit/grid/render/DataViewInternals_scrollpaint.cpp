@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <optional>
 
 namespace TamrinDataView::Internal {
 
@@ -235,10 +234,10 @@ QRectF DataViewInternals::OpaqueScrollingArea(const DoubleRect& area, double zoo
     const double x = -originX * lZoom; // the first segment's left
     const RenderedRowsDict& cache = RenderedRows();
     QRectF best;
-    std::optional<QRectF> run;
+    QRectF run; // the band being gathered, null between bands
     const auto endRun = [&] {
-        if (run && run->height() > best.height()) best = *run;
-        run.reset();
+        if (!run.isNull() && run.height() > best.height()) best = run;
+        run = QRectF();
     };
     for (i64 r = startRow; r <= endRow && r < rowCount; ++r) {
         if (ds->RowHidden(r, false)) continue;
@@ -255,14 +254,15 @@ QRectF DataViewInternals::OpaqueScrollingArea(const DoubleRect& area, double zoo
         const QSizeF size = picture->deviceIndependentSize();
         const double y = std::ceil(double(RowTop(r)) * zoom) + double(H) - originYZ;
         const QRectF drawn(x, y, size.width(), size.height());
-        if (run && drawn.top() > run->bottom()) endRun(); // a gap between rows
-        if (!run) {
+        if (drawn.isEmpty()) continue;
+        if (!run.isNull() && drawn.top() > run.bottom()) endRun(); // a gap between rows
+        if (run.isNull()) {
             run = drawn;
             continue;
         }
-        run->setLeft(std::max(run->left(), drawn.left()));
-        run->setRight(std::min(run->right(), drawn.right()));
-        run->setBottom(std::max(run->bottom(), drawn.bottom()));
+        run.setLeft(std::max(run.left(), drawn.left()));
+        run.setRight(std::min(run.right(), drawn.right()));
+        run.setBottom(std::max(run.bottom(), drawn.bottom()));
     }
     endRun();
     return best;

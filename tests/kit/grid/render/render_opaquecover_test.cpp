@@ -41,8 +41,9 @@ protected:
                 const QImage cached = frame(scale, Qt::magenta);
                 ASSERT_EQ(cached.size(), rendered.size());
                 EXPECT_TRUE(cached == rendered) << "a pixel differs";
-                if (opaqueBackground)
+                if (opaqueBackground) {
                     EXPECT_TRUE(frame(scale, Qt::green) == cached) << "a pixel was left unpainted";
+                }
             }
         }
     }
