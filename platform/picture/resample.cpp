@@ -15,6 +15,7 @@
 #include <cstring>
 #include <new>
 #include <numbers>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -149,10 +150,11 @@ double lanczos3(double x) {
     return kLobes * std::sin(px) * std::sin(px / kLobes) / (px * px);
 }
 
-ResampleWeights lanczos3Weights(int from, int to) {
+ResampleWeights lanczos3Weights(int from, int to, double extent) {
     ResampleWeights out;
     if (from < 1 || to < 1) return out;
-    const double ratio = double(from) / double(to);
+    if (!(extent > 0 && extent <= from)) extent = from;
+    const double ratio = extent / double(to);
     // Shrinking widens the kernel so it averages over every source pixel.
     const double stretch = std::max(ratio, 1.0);
     const double support = kLobes * stretch;
@@ -215,6 +217,28 @@ ResampleWeights lanczos3Weights(int from, int to) {
     return out;
 }
 
+namespace {
+
+// One output row from the source rows under its vertical taps.
+void makeRow(const uchar* const* rows, const std::int16_t* weights, int taps,
+             const ResampleWeights& across, int sourceWidth, int width, bool alpha, bool fast,
+             std::int16_t* column, uchar* line) {
+    const int bytes = sourceWidth * kChannels;
+#if defined(__SSE2__)
+    if (fast) {
+        verticalFast(rows, weights, taps, bytes, column);
+        horizontalFast(column, across, width, alpha, line);
+        return;
+    }
+#else
+    (void)fast;
+#endif
+    verticalPlain(rows, weights, taps, 0, bytes, column);
+    horizontalPlain(column, across, width, alpha, line);
+}
+
+} // namespace
+
 QImage resampleLanczos3(const QImage& picture, QSize size, ResampleLoops loops) {
     if (picture.isNull() || size.isEmpty()) return {};
     try {
@@ -227,34 +251,72 @@ QImage resampleLanczos3(const QImage& picture, QSize size, ResampleLoops loops) 
         out.setColorSpace(source.colorSpace());
         const ResampleWeights across = lanczos3Weights(source.width(), size.width());
         const ResampleWeights down = lanczos3Weights(source.height(), size.height());
-        const int bytes = source.width() * kChannels;
-        std::vector<std::int16_t> column(static_cast<std::size_t>(bytes));
-        std::vector<const uchar*> rows(std::size_t(down.taps));
-#if defined(__SSE2__)
-        const bool fast = loops == ResampleLoops::Fast;
-#else
-        (void)loops;
-#endif
+        std::vector<std::int16_t> column(static_cast<std::size_t>(source.width()) * kChannels);
+        std::vector<const uchar*> rows(static_cast<std::size_t>(down.taps));
         for (int y = 0; y < size.height(); ++y) {
             const int first = down.first[std::size_t(y)];
             for (int k = 0; k < down.taps; ++k)
                 rows[std::size_t(k)] = source.constScanLine(first + k);
-            const std::int16_t* weights = &down.weights[std::size_t(y) * std::size_t(down.taps)];
-            uchar* line = out.scanLine(y);
-#if defined(__SSE2__)
-            if (fast) {
-                verticalFast(rows.data(), weights, down.taps, bytes, column.data());
-                horizontalFast(column.data(), across, size.width(), alpha, line);
-                continue;
-            }
-#endif
-            verticalPlain(rows.data(), weights, down.taps, 0, bytes, column.data());
-            horizontalPlain(column.data(), across, size.width(), alpha, line);
+            makeRow(rows.data(), &down.weights[std::size_t(y) * std::size_t(down.taps)], down.taps,
+                    across, source.width(), size.width(), alpha, loops == ResampleLoops::Fast,
+                    column.data(), out.scanLine(y));
         }
         return out;
     } catch (const std::bad_alloc&) {
         return {};
     }
+}
+
+RowResampler::RowResampler(QSize from, QSize to, bool alpha, QSizeF extent, ResampleLoops loops)
+    : mFrom(from)
+    , mTo(to)
+    , mAlpha(alpha)
+    , mFast(loops == ResampleLoops::Fast) {
+    if (from.isEmpty() || to.isEmpty()) return;
+    try {
+        mAcross = lanczos3Weights(from.width(), to.width(), extent.width());
+        mDown = lanczos3Weights(from.height(), to.height(), extent.height());
+        // Output y is made once its last tap row is in; by then the ring
+        // must still hold its first: as many rows as the widest such span.
+        int lastNeeded = 0;
+        int ring = mDown.taps;
+        for (int y = 0; y < to.height(); ++y) {
+            const int first = mDown.first[std::size_t(y)];
+            lastNeeded = std::max(lastNeeded, first + mDown.taps - 1);
+            ring = std::max(ring, lastNeeded - first + 1);
+        }
+        const std::size_t stride = std::size_t(from.width()) * kChannels;
+        mRing.assign(std::size_t(ring) * stride, 0);
+        mRingRows = ring;
+        mColumn.assign(stride, 0);
+        mRows.assign(std::size_t(mDown.taps), nullptr);
+        mOut = QImage(to, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    } catch (const std::bad_alloc&) {
+        mOut = QImage();
+    }
+}
+
+bool RowResampler::push(const uchar* row) {
+    if (mOut.isNull() || mReceived >= mFrom.height()) return false;
+    const std::size_t stride = std::size_t(mFrom.width()) * kChannels;
+    std::memcpy(&mRing[std::size_t(mReceived % mRingRows) * stride], row, stride);
+    ++mReceived;
+    while (mMade < mTo.height()) {
+        const int first = mDown.first[std::size_t(mMade)];
+        if (first + mDown.taps > mReceived) break;
+        for (int k = 0; k < mDown.taps; ++k)
+            mRows[std::size_t(k)] = &mRing[std::size_t((first + k) % mRingRows) * stride];
+        makeRow(mRows.data(), &mDown.weights[std::size_t(mMade) * std::size_t(mDown.taps)],
+                mDown.taps, mAcross, mFrom.width(), mTo.width(), mAlpha, mFast, mColumn.data(),
+                mOut.scanLine(mMade));
+        ++mMade;
+    }
+    return true;
+}
+
+QImage RowResampler::take() {
+    if (mOut.isNull() || mMade < mTo.height()) return {};
+    return std::exchange(mOut, QImage());
 }
 
 } // namespace imvaro::picture

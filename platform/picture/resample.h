@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <QSizeF>
 #include <cstdint>
 #include <vector>
 
@@ -30,8 +31,12 @@ struct ResampleWeights {
     std::vector<std::int16_t> weights;
 };
 
-// The weights for resampling `from` samples to `to` (both at least 1).
-ResampleWeights lanczos3Weights(int from, int to);
+// The weights for resampling `from` samples to `to` (both at least 1). The
+// picture's content may end inside the last sample (a DCT-scaled decode of a
+// side that is no multiple of the block rounds up): `extent` (0 < extent <=
+// from, 0 for from) is where it ends, so the output covers the content and
+// not the rounding.
+ResampleWeights lanczos3Weights(int from, int to, double extent = 0);
 
 enum class ResampleLoops { Fast, Plain };
 
@@ -42,5 +47,37 @@ enum class ResampleLoops { Fast, Plain };
 // the same bytes as the fast ones; the tests compare them.
 QImage resampleLanczos3(const QImage& picture, QSize size,
                         ResampleLoops loops = ResampleLoops::Fast);
+
+// The same filter fed one source row at a time, top to bottom, for a decoder
+// that makes rows in order: it holds only the rows its taps still need and
+// makes each output row as soon as they are in. Its result has the bytes
+// resampleLanczos3 gives for the whole picture.
+class RowResampler {
+public:
+    // Rows of from.width() pixels, RGB32 or, with alpha, premultiplied ARGB32;
+    // extent as in lanczos3Weights (empty: the whole rows).
+    RowResampler(QSize from, QSize to, bool alpha, QSizeF extent = {},
+                 ResampleLoops loops = ResampleLoops::Fast);
+
+    // False when the sizes are empty or memory ran out.
+    bool ok() const { return !mOut.isNull(); }
+    // Takes the next source row (copied); false once all are in or when not ok.
+    bool push(const uchar* row);
+    // The output once every source row is in, else null.
+    QImage take();
+
+private:
+    QSize mFrom, mTo;
+    bool mAlpha = false;
+    bool mFast = true;
+    ResampleWeights mAcross, mDown;
+    std::vector<uchar> mRing;
+    int mRingRows = 1;
+    std::vector<std::int16_t> mColumn;
+    std::vector<const uchar*> mRows;
+    QImage mOut;
+    int mReceived = 0;
+    int mMade = 0;
+};
 
 } // namespace imvaro::picture

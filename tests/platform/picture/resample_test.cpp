@@ -212,4 +212,34 @@ TEST(Resample, EdgesStaySharpAndTransparencyStaysClear) {
     }
 }
 
+// Fed row by row, the filter gives the whole picture's bytes; a content
+// extent short of the last sample moves the outputs toward the top left.
+TEST(Resample, RowByRowGivesTheWholePicturesBytes) {
+    for (const auto& pair :
+         {std::pair{QSize(203, 117), QSize(64, 37)}, std::pair{QSize(50, 90), QSize(120, 200)},
+          std::pair{QSize(9, 700), QSize(9, 3)}}) {
+        const QImage source = noise(pair.first.width(), pair.first.height(), false, 7);
+        RowResampler rows(source.size(), pair.second, false);
+        ASSERT_TRUE(rows.ok());
+        EXPECT_TRUE(rows.take().isNull()); // not all in yet
+        for (int y = 0; y < source.height(); ++y)
+            ASSERT_TRUE(rows.push(source.constScanLine(y)));
+        EXPECT_FALSE(rows.push(source.constScanLine(0)));
+        EXPECT_EQ(rows.take(), resampleLanczos3(source, pair.second)) << pair.first.width();
+    }
+    EXPECT_FALSE(RowResampler(QSize(0, 4), QSize(2, 2), false).ok());
+
+    // Output 40 of 100 → 50 is centred on source 81; with the content
+    // ending at 99.5 it is centred on 80.595.
+    const auto centreOf = [](const ResampleWeights& w, int i) {
+        double sum = 0;
+        for (int k = 0; k < w.taps; ++k)
+            sum += w.weights[std::size_t(i * w.taps + k)] * (w.first[std::size_t(i)] + k + 0.5);
+        return sum / ResampleWeights::kOne;
+    };
+    EXPECT_NEAR(centreOf(lanczos3Weights(100, 50), 40), 81.0, 0.01);
+    EXPECT_NEAR(centreOf(lanczos3Weights(100, 50, 99.5), 40), 80.595, 0.01);
+    EXPECT_EQ(lanczos3Weights(100, 50, 0).weights, lanczos3Weights(100, 50).weights);
+}
+
 } // namespace
