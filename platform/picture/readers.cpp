@@ -393,9 +393,29 @@ std::optional<QImage> readJpegUpright(const QByteArray& bytes, int orientation) 
         const auto at = [&](int x, int y) {
             return reinterpret_cast<std::uint32_t*>(bits + y * stride) + x;
         };
-        // Where stored pixel (c, r) goes, as applyOrientation puts it.
+        // Where stored pixel (c, r) goes, as applyOrientation puts it. A turn
+        // writes the strip's rows across the picture's rows: column by column
+        // of the strip, so each picture row gets the strip's pixels side by
+        // side.
         const bool decoded =
             decodeStrips(rows, profile, [&](const QImage& strip, int top, int got) {
+                if (swap) {
+                    const bool fromRight = orientation == 6 || orientation == 7;
+                    const bool flip = orientation == 7 || orientation == 8;
+                    const std::uint32_t* from[kStripRows];
+                    for (int i = 0; i < got; ++i)
+                        from[i] = reinterpret_cast<const std::uint32_t*>(strip.constScanLine(i));
+                    // The strip's rows land side by side in each picture row:
+                    // rightward from column top, or leftward from h − 1 − top.
+                    const int column = fromRight ? h - 1 - top : top;
+                    const int step = fromRight ? -1 : 1;
+                    for (int c = 0; c < w; ++c) {
+                        std::uint32_t* line = at(column, flip ? w - 1 - c : c);
+                        for (int i = 0; i < got; ++i)
+                            line[i * step] = from[i][c];
+                    }
+                    return;
+                }
                 for (int i = 0; i < got; ++i) {
                     const int r = top + i;
                     const auto* from =
@@ -410,16 +430,6 @@ std::optional<QImage> readJpegUpright(const QByteArray& bytes, int orientation) 
                     case 4:
                         std::copy(from, from + w, at(0, h - 1 - r));
                         break;
-                    case 5:
-                    case 6:
-                    case 7:
-                    case 8: {
-                        const int x = orientation == 5 || orientation == 8 ? r : h - 1 - r;
-                        const bool flip = orientation == 7 || orientation == 8;
-                        for (int c = 0; c < w; ++c)
-                            *at(x, flip ? w - 1 - c : c) = from[c];
-                        break;
-                    }
                     default:
                         std::copy(from, from + w, at(0, r));
                         break;
