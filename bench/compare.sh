@@ -136,7 +136,7 @@ run_once() {
   t0=$(date +%s%N)
   # shellcheck disable=SC2046  # the command line is split on purpose
   /usr/bin/time -v -o "$work/time.txt" $(command_for "$1" "$2") >/dev/null 2>&1 ||
-    { echo "failed: $1 on $2" >&2; echo "0 0 0"; return; }
+    { echo "failed: $1 on $2" >&2; rm -f "$work/$1.jpg"; echo "0 0 0"; return; }
   t1=$(date +%s%N)
   kb=$(awk -F: '/Maximum resident set size/ {gsub(/ /, "", $2); print $2}' "$work/time.txt")
   cpu=$(awk -F: '/User time|System time/ {s += $2} END {printf "%d", s * 1000000}' "$work/time.txt")
@@ -191,6 +191,8 @@ for f in "${files[@]}"; do
   fi
   for input in "${inputs[@]}"; do
     name=$(basename "$input" .jpg)
+    # No output of an earlier input is checked as this one's.
+    for tool in "${tools[@]}"; do rm -f "$work/$tool.jpg"; done
     for tool in "${tools[@]}"; do run_once "$tool" "$input" >/dev/null; done # warm-up
     declare -A times=() cpus=() mems=()
     for ((i = 0; i < runs; i++)); do

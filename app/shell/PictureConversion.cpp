@@ -21,11 +21,12 @@ namespace {
 
 // How much larger than the output the decoded picture must be along each
 // side, in tenths, for the filter after the DCT scale to match a Lanczos-3
-// reduction of the whole picture (measured as PSNR against one on real
-// photos): TurboJPEG's 3/8 and 1/2 decodes are nearly exact low-pass
-// reductions and need 1.4 times the output; its 1/4 and 1/8 decodes alias,
-// and need twice the output. 5/8 to 7/8 would save little time over the
-// whole decode.
+// reduction of the whole picture (measured as PSNR against one, on real
+// photos and on fine noise): TurboJPEG's 1/2 decode is a nearly exact
+// low-pass reduction and needs 1.4 times the output, its 3/8 decode 1.5
+// times (at 1.4 fine noise aliases); its 1/4 and 1/8 decodes alias more and
+// need twice the output. 5/8 to 7/8 would save little time over the whole
+// decode, whose entropy decoding costs the same at every scale.
 struct ScaleRule {
     pic::JpegScale scale;
     std::int64_t marginTenths;
@@ -34,7 +35,7 @@ struct ScaleRule {
 constexpr std::array<ScaleRule, 4> kScaleRules = {{
     {{1, 8}, 20},
     {{1, 4}, 20},
-    {{3, 8}, 14},
+    {{3, 8}, 15},
     {{1, 2}, 14},
 }};
 
