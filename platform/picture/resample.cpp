@@ -15,6 +15,8 @@
 #include <cstring>
 #include <new>
 #include <numbers>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -31,6 +33,12 @@ constexpr int kColumnBits = 6;
 constexpr int kVerticalShift = ResampleWeights::kShift - kColumnBits;
 constexpr int kHorizontalShift = ResampleWeights::kShift + kColumnBits;
 constexpr int kChannels = 4;
+// A whole picture is shared out in bands of at least this much work (taps
+// times pixels, about 10 ms on one core) and this many output rows, on at
+// most this many threads.
+constexpr std::int64_t kWorkPerBand = 40'000'000;
+constexpr int kRowsPerBand = 32;
+constexpr int kMaxBands = 8;
 // Byte of the alpha channel in a 32-bit ARGB pixel in memory.
 constexpr int kAlphaByte = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? 3 : 0;
 
@@ -251,16 +259,49 @@ QImage resampleLanczos3(const QImage& picture, QSize size, ResampleLoops loops) 
         out.setColorSpace(source.colorSpace());
         const ResampleWeights across = lanczos3Weights(source.width(), size.width());
         const ResampleWeights down = lanczos3Weights(source.height(), size.height());
-        std::vector<std::int16_t> column(static_cast<std::size_t>(source.width()) * kChannels);
-        std::vector<const uchar*> rows(static_cast<std::size_t>(down.taps));
-        for (int y = 0; y < size.height(); ++y) {
-            const int first = down.first[std::size_t(y)];
-            for (int k = 0; k < down.taps; ++k)
-                rows[std::size_t(k)] = source.constScanLine(first + k);
-            makeRow(rows.data(), &down.weights[std::size_t(y) * std::size_t(down.taps)], down.taps,
-                    across, source.width(), size.width(), alpha, loops == ResampleLoops::Fast,
-                    column.data(), out.scanLine(y));
+        // Rows are independent: large pictures (the editor's shown one)
+        // are shared out in bands, each band with its own row between the
+        // passes. Pointers are taken here, so the bands touch no QImage.
+        const uchar* sourceBits = source.constBits();
+        const qsizetype sourceStride = source.bytesPerLine();
+        uchar* outBits = out.bits();
+        const qsizetype outStride = out.bytesPerLine();
+        const std::int64_t work = std::int64_t(size.height()) * source.width() * down.taps +
+                                  std::int64_t(size.height()) * size.width() * across.taps;
+        const int bands = int(std::clamp<std::int64_t>(
+            std::min<std::int64_t>(work / kWorkPerBand, size.height() / kRowsPerBand), 1,
+            std::clamp(int(std::thread::hardware_concurrency()), 1, kMaxBands)));
+        const std::size_t columnSize = static_cast<std::size_t>(source.width()) * kChannels;
+        const auto bandCount = static_cast<std::size_t>(bands);
+        std::vector<std::vector<std::int16_t>> columns(bandCount,
+                                                       std::vector<std::int16_t>(columnSize));
+        std::vector<std::vector<const uchar*>> rowSets(
+            bandCount, std::vector<const uchar*>(static_cast<std::size_t>(down.taps)));
+        const bool fast = loops == ResampleLoops::Fast;
+        const auto band = [&](int index) {
+            std::vector<const uchar*>& rows = rowSets[std::size_t(index)];
+            const int top = int(std::int64_t(size.height()) * index / bands);
+            const int bottom = int(std::int64_t(size.height()) * (index + 1) / bands);
+            for (int y = top; y < bottom; ++y) {
+                const int first = down.first[std::size_t(y)];
+                for (int k = 0; k < down.taps; ++k)
+                    rows[std::size_t(k)] = sourceBits + (first + k) * sourceStride;
+                makeRow(rows.data(), &down.weights[std::size_t(y) * std::size_t(down.taps)],
+                        down.taps, across, source.width(), size.width(), alpha, fast,
+                        columns[std::size_t(index)].data(), outBits + y * outStride);
+            }
+        };
+        std::vector<std::thread> helpers;
+        for (int index = 1; index < bands; ++index) {
+            try {
+                helpers.emplace_back(band, index);
+            } catch (const std::system_error&) {
+                band(index); // no thread to be had: this one does the band
+            }
         }
+        band(0);
+        for (std::thread& helper : helpers)
+            helper.join();
         return out;
     } catch (const std::bad_alloc&) {
         return {};
