@@ -22,10 +22,11 @@ namespace {
 // How much larger than the output the decoded picture must be along each
 // side, in tenths, for the filter after the DCT scale to match a Lanczos-3
 // reduction of the whole picture (measured as PSNR against one, on real
-// photos and on fine noise): TurboJPEG's 1/2 decode is a nearly exact
-// low-pass reduction and needs 1.4 times the output, its 3/8 decode 1.5
-// times (at 1.4 fine noise aliases); its 1/4 and 1/8 decodes alias more and
-// need twice the output. 5/8 to 7/8 would save little time over the whole
+// photos and on fine noise): TurboJPEG's 1/2 and 3/8 decodes are nearly
+// exact low-pass reductions and need 1.8 and 1.5 times the output (1/2 at
+// 1.76 times fell behind a whole decode, at 1.875 it did not; 3/8 at 1.4
+// let fine noise alias); its 1/4 and 1/8 decodes alias more and need twice
+// the output. 5/8 to 7/8 would save little time over the whole
 // decode, whose entropy decoding costs the same at every scale.
 struct ScaleRule {
     pic::JpegScale scale;
@@ -36,7 +37,7 @@ constexpr std::array<ScaleRule, 4> kScaleRules = {{
     {{1, 8}, 20},
     {{1, 4}, 20},
     {{3, 8}, 15},
-    {{1, 2}, 14},
+    {{1, 2}, 18},
 }};
 
 bool swapsSides(int orientation) {

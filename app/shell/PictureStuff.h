@@ -140,7 +140,7 @@ struct DecodePlan {
 // smallest of 1/8, 1/4, 3/8 and 1/2 whose decoded picture is still larger
 // than the target along each side by the margin that scale needs for the
 // filter after it to be as sharp as from the whole picture (twice for 1/8 and
-// 1/4, 1.5 times for 3/8, 1.4 times for 1/2), else the whole picture.
+// 1/4, 1.5 times for 3/8, 1.8 times for 1/2), else the whole picture.
 DecodePlan planDecode(QSize stored, int orientation, std::int64_t mode, std::int64_t scale);
 
 struct FileRender {
