@@ -379,8 +379,6 @@ QImage readJpegResampled(const QByteArray& bytes, JpegScale scale, QSize size) {
 
 std::optional<QImage> readJpegUpright(const QByteArray& bytes, int orientation) {
     try {
-        const QByteArray profile = jpegIccProfile(bytes);
-        if (!convertsPerPixel(profile)) return std::nullopt;
         JpegRows rows(bytes, JpegScale{});
         if (!rows.started()) return std::nullopt;
         const QSize stored = rows.size();
@@ -396,47 +394,48 @@ std::optional<QImage> readJpegUpright(const QByteArray& bytes, int orientation) 
         // Where stored pixel (c, r) goes, as applyOrientation puts it. A turn
         // writes the strip's rows across the picture's rows: column by column
         // of the strip, so each picture row gets the strip's pixels side by
-        // side.
-        const bool decoded =
-            decodeStrips(rows, profile, [&](const QImage& strip, int top, int got) {
-                if (swap) {
-                    const bool fromRight = orientation == 6 || orientation == 7;
-                    const bool flip = orientation == 7 || orientation == 8;
-                    const std::uint32_t* from[kStripRows];
+        // side. The colour is converted once the picture is whole: each
+        // pixel maps on its own, so turning first changes nothing, and the
+        // whole picture converts on several threads.
+        const bool decoded = decodeStrips(rows, {}, [&](const QImage& strip, int top, int got) {
+            if (swap) {
+                const bool fromRight = orientation == 6 || orientation == 7;
+                const bool flip = orientation == 7 || orientation == 8;
+                const std::uint32_t* from[kStripRows];
+                for (int i = 0; i < got; ++i)
+                    from[i] = reinterpret_cast<const std::uint32_t*>(strip.constScanLine(i));
+                // The strip's rows land side by side in each picture row:
+                // rightward from column top, or leftward from h − 1 − top.
+                const int column = fromRight ? h - 1 - top : top;
+                const int step = fromRight ? -1 : 1;
+                for (int c = 0; c < w; ++c) {
+                    std::uint32_t* line = at(column, flip ? w - 1 - c : c);
                     for (int i = 0; i < got; ++i)
-                        from[i] = reinterpret_cast<const std::uint32_t*>(strip.constScanLine(i));
-                    // The strip's rows land side by side in each picture row:
-                    // rightward from column top, or leftward from h − 1 − top.
-                    const int column = fromRight ? h - 1 - top : top;
-                    const int step = fromRight ? -1 : 1;
-                    for (int c = 0; c < w; ++c) {
-                        std::uint32_t* line = at(column, flip ? w - 1 - c : c);
-                        for (int i = 0; i < got; ++i)
-                            line[i * step] = from[i][c];
-                    }
-                    return;
+                        line[i * step] = from[i][c];
                 }
-                for (int i = 0; i < got; ++i) {
-                    const int r = top + i;
-                    const auto* from =
-                        reinterpret_cast<const std::uint32_t*>(strip.constScanLine(i));
-                    switch (orientation) {
-                    case 2:
-                        std::reverse_copy(from, from + w, at(0, r));
-                        break;
-                    case 3:
-                        std::reverse_copy(from, from + w, at(0, h - 1 - r));
-                        break;
-                    case 4:
-                        std::copy(from, from + w, at(0, h - 1 - r));
-                        break;
-                    default:
-                        std::copy(from, from + w, at(0, r));
-                        break;
-                    }
+                return;
+            }
+            for (int i = 0; i < got; ++i) {
+                const int r = top + i;
+                const auto* from = reinterpret_cast<const std::uint32_t*>(strip.constScanLine(i));
+                switch (orientation) {
+                case 2:
+                    std::reverse_copy(from, from + w, at(0, r));
+                    break;
+                case 3:
+                    std::reverse_copy(from, from + w, at(0, h - 1 - r));
+                    break;
+                case 4:
+                    std::copy(from, from + w, at(0, h - 1 - r));
+                    break;
+                default:
+                    std::copy(from, from + w, at(0, r));
+                    break;
                 }
-            });
+            }
+        });
         if (!decoded) return std::nullopt;
+        convertToSrgb(upright, jpegIccProfile(bytes));
         return upright;
     } catch (...) {
         logCaughtFailure(lcPicture, "readJpegUpright");

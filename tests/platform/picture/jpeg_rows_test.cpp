@@ -101,10 +101,10 @@ TEST(JpegRows, DamagedAndRefusedFiles) {
 
 TEST(JpegRows, UprightReadIsTheTurnedDecodeForEveryOrientation) {
     const QImage picture = detailed(37, 21);
-    for (const QByteArray& profile : {QByteArray(), adobeRgbProfile()})
+    for (const QByteArray& profile : {QByteArray(), adobeRgbProfile(), linearGreyProfile()})
         for (int orientation = 0; orientation <= 8; ++orientation) {
-            SCOPED_TRACE(testing::Message() << "orientation " << orientation
-                                            << (profile.isEmpty() ? "" : " Adobe RGB"));
+            SCOPED_TRACE(testing::Message() << "orientation " << orientation << ", profile of "
+                                            << profile.size() << " bytes");
             QByteArray bytes = jpegWithOrientation(picture, orientation);
             if (!profile.isEmpty()) bytes = withIccProfile(bytes, profile);
             const std::optional<QImage> upright = readJpegUpright(bytes, orientation);
@@ -112,9 +112,6 @@ TEST(JpegRows, UprightReadIsTheTurnedDecodeForEveryOrientation) {
             const DecodedPicture decoded = readJpeg(bytes);
             EXPECT_EQ(*upright, applyOrientation(decoded.picture, orientation));
         }
-    // A grey profile decides on the whole picture: the usual way takes it.
-    const QByteArray grey = withIccProfile(jpegOf(picture), linearGreyProfile());
-    EXPECT_FALSE(readJpegUpright(grey, 1).has_value());
 }
 
 TEST(JpegRows, ResampledReadIsTheResampledDecode) {
