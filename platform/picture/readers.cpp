@@ -378,6 +378,9 @@ QImage readJpegResampled(const QByteArray& bytes, JpegScale scale, QSize size) {
 }
 
 std::optional<QImage> readJpegUpright(const QByteArray& bytes, int orientation) {
+    // Upright as stored: TurboJPEG's whole decode into the picture is
+    // quicker, and nothing is turned.
+    if (orientation < 2 || orientation > 8) return std::nullopt;
     try {
         JpegRows rows(bytes, JpegScale{});
         if (!rows.started()) return std::nullopt;

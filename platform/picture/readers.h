@@ -64,8 +64,8 @@ QImage readJpegResampled(const QByteArray& bytes, JpegScale scale, QSize size);
 // readJpeg's whole picture made upright for the orientation while it
 // decodes, strip by strip, so no second full-size picture is made for a
 // turn: the same bytes as applyOrientation(readJpeg(bytes).picture, value).
-// Nothing when this way does not apply (CMYK, a decode error): the caller
-// takes readJpeg then.
+// Nothing when this way does not apply (orientation 0, 1 or unknown, which
+// need no turn; CMYK; a decode error): the caller takes readJpeg then.
 std::optional<QImage> readJpegUpright(const QByteArray& bytes, int orientation);
 
 // ---- Qt's reader, without automatic transformation -------------------------

@@ -102,12 +102,18 @@ TEST(JpegRows, DamagedAndRefusedFiles) {
 TEST(JpegRows, UprightReadIsTheTurnedDecodeForEveryOrientation) {
     const QImage picture = detailed(37, 21);
     for (const QByteArray& profile : {QByteArray(), adobeRgbProfile(), linearGreyProfile()})
-        for (int orientation = 0; orientation <= 8; ++orientation) {
+        for (int orientation = 0; orientation <= 9; ++orientation) {
             SCOPED_TRACE(testing::Message() << "orientation " << orientation << ", profile of "
                                             << profile.size() << " bytes");
             QByteArray bytes = jpegWithOrientation(picture, orientation);
             if (!profile.isEmpty()) bytes = withIccProfile(bytes, profile);
             const std::optional<QImage> upright = readJpegUpright(bytes, orientation);
+            // Nothing to turn (0, 1, and 9, which is no orientation): the
+            // whole decode is the quicker way.
+            if (orientation <= 1 || orientation > 8) {
+                EXPECT_FALSE(upright.has_value());
+                continue;
+            }
             ASSERT_TRUE(upright.has_value());
             const DecodedPicture decoded = readJpeg(bytes);
             EXPECT_EQ(*upright, applyOrientation(decoded.picture, orientation));
