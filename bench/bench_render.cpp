@@ -4,6 +4,7 @@
 #include "app/shell/PictureStuff.h"
 #include "bench/bench_pictures.h"
 #include "platform/picture/blend.h"
+#include "platform/picture/resample.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -65,6 +66,25 @@ void BM_QtSmoothOnly_24MP_To600(benchmark::State& state) {
             source().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 BENCHMARK(BM_QtSmoothOnly_24MP_To600)->Unit(benchmark::kMillisecond);
+
+// The Lanczos filter alone, in its SSE2 loops and in the plain ones.
+void BM_Lanczos_24MP_To1600(benchmark::State& state) {
+    const auto loops = state.range(0) != 0 ? imvaro::picture::ResampleLoops::Plain
+                                           : imvaro::picture::ResampleLoops::Fast;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            imvaro::picture::resampleLanczos3(source(), fitted(kExportWidth), loops));
+}
+BENCHMARK(BM_Lanczos_24MP_To1600)->Arg(0)->Arg(1)->ArgName("plain")->Unit(benchmark::kMillisecond);
+
+// Qt's smooth filter at the export width, for comparison.
+void BM_QtSmoothOnly_24MP_To1600(benchmark::State& state) {
+    const QSize size = fitted(kExportWidth);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            source().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+BENCHMARK(BM_QtSmoothOnly_24MP_To1600)->Unit(benchmark::kMillisecond);
 
 // A source with alpha: drawn over white after scaling.
 void BM_RenderScaled_24MP_Alpha_To1600(benchmark::State& state) {

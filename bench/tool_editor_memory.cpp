@@ -4,7 +4,7 @@
 // then runs Export All into OUTFOLDER. For each phase it prints the peak
 // resident memory above what the process held when the phase began, in MB
 // and in units of one full picture of the largest size (width × height × 4
-// bytes), which compare.sh holds against the goal of less than 3.
+// bytes, from the files' headers), which compare.sh holds against its goals.
 #include "app/editor/Editor.h"
 #include "app/editor/EditorLogic.h"
 #include "app/shell/App.h"
@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <fstream>
@@ -74,12 +75,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: no pictures\n", argv[1]);
         return 1;
     }
-    // The largest picture, as the shown one.
+    // The largest picture, from the files' headers: decoding every entry
+    // here would leave all their pictures in the list before the first
+    // phase begins.
     double pictureMB = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        editor->selected = std::int64_t(i);
-        const QImage picture = editor->images[i]->image();
-        pictureMB = std::max(pictureMB, double(picture.sizeInBytes()) / (1024.0 * 1024.0));
+        const QSize size = QImageReader(editor->images[i]->file.path()).size();
+        pictureMB =
+            std::max(pictureMB, double(size.width()) * size.height() * 4 / (1024.0 * 1024.0));
     }
     editor->selected = 0;
     editor->original = editor->images[0]->image();

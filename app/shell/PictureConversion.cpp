@@ -19,11 +19,26 @@ namespace pic = imvaro::picture;
 
 namespace {
 
-// The decoded side must hold this many times the output's pixels (as
-// kMarginNum / kMarginDenom): enough for the area filter to average, while a
-// 12 MP photo fitted to 1600 still decodes at half size.
-constexpr std::int64_t kMarginNum = 5;
-constexpr std::int64_t kMarginDenom = 4;
+// How much larger than the output the decoded picture must be along each
+// side, in tenths, for the filter after the DCT scale to match a Lanczos-3
+// reduction of the whole picture (measured as PSNR against one, on real
+// photos and on fine noise): TurboJPEG's 1/2 and 3/8 decodes are nearly
+// exact low-pass reductions and need 1.8 and 1.5 times the output (1/2 at
+// 1.76 times fell behind a whole decode, at 1.875 it did not; 3/8 at 1.4
+// let fine noise alias); its 1/4 and 1/8 decodes alias more and need twice
+// the output. 5/8 to 7/8 would save little time over the whole
+// decode, whose entropy decoding costs the same at every scale.
+struct ScaleRule {
+    pic::JpegScale scale;
+    std::int64_t marginTenths;
+};
+// Smallest first: the first that leaves room is the cheapest decode.
+constexpr std::array<ScaleRule, 4> kScaleRules = {{
+    {{1, 8}, 20},
+    {{1, 4}, 20},
+    {{3, 8}, 15},
+    {{1, 2}, 18},
+}};
 
 bool swapsSides(int orientation) {
     return orientation >= 5 && orientation <= 8;
@@ -33,8 +48,11 @@ QSize transposedIf(bool swap, QSize size) {
     return swap ? size.transposed() : size;
 }
 
-bool roomFor(std::int64_t decoded, std::int64_t target) {
-    return decoded * kMarginDenom >= target * kMarginNum;
+// The decoded side is stored × num / denom (before rounding up).
+bool roomFor(std::int64_t stored, pic::JpegScale scale, std::int64_t target,
+             std::int64_t marginTenths) {
+    constexpr std::int64_t kTenths = 10;
+    return stored * scale.num * kTenths >= target * marginTenths * scale.denom;
 }
 
 // The JPEG path of renderFromFile; a null picture when it cannot be taken.
@@ -48,12 +66,10 @@ QImage reducedRender(const QByteArray& bytes, std::int64_t mode, std::int64_t sc
     if (!orientation) return {};
     const DecodePlan plan = planDecode(header->size, *orientation, mode, scale);
     if (plan.target.isEmpty()) return {};
-    pic::DecodedPicture decoded = pic::readJpegAtScale(bytes, plan.scale);
-    if (decoded.picture.isNull() || !decoded.orientation) return {};
-    // Scaled as stored, then turned: the turn works on the small picture.
-    const QImage small =
-        renderScaledImage(decoded.picture, transposedIf(swapsSides(*orientation), plan.target), {});
-    decoded.picture = QImage();
+    // Resampled as stored while it decodes, then turned: the turn works on
+    // the small picture, and the decoded picture is never held whole.
+    const QImage small = pic::readJpegResampled(
+        bytes, plan.scale, transposedIf(swapsSides(*orientation), plan.target));
     if (small.isNull()) return {};
     const QImage upright = pic::applyOrientation(small, *orientation);
     if (upright.size() != plan.target) return {};
@@ -67,14 +83,11 @@ DecodePlan planDecode(QSize stored, int orientation, std::int64_t mode, std::int
     const bool swap = swapsSides(orientation);
     plan.target = scaledSize(transposedIf(swap, stored), mode, scale);
     if (plan.target.isEmpty()) return plan;
-    // Smallest first: the first that leaves room is the cheapest decode.
-    static constexpr std::array<pic::JpegScale, 3> kScales = {
-        pic::JpegScale{1, 8}, pic::JpegScale{1, 4}, pic::JpegScale{1, 2}};
-    for (const pic::JpegScale candidate : kScales) {
-        const QSize decoded = transposedIf(swap, pic::jpegScaledSize(stored, candidate));
-        if (roomFor(decoded.width(), plan.target.width()) &&
-            roomFor(decoded.height(), plan.target.height())) {
-            plan.scale = candidate;
+    const QSize upright = transposedIf(swap, stored);
+    for (const ScaleRule& rule : kScaleRules) {
+        if (roomFor(upright.width(), rule.scale, plan.target.width(), rule.marginTenths) &&
+            roomFor(upright.height(), rule.scale, plan.target.height(), rule.marginTenths)) {
+            plan.scale = rule.scale;
             break;
         }
     }

@@ -12,6 +12,7 @@
 // with the first decoder.
 #include "app/shell/PictureStuff.h"
 #include "platform/core/errors.h"
+#include "platform/picture/exif.h"
 #include "platform/picture/jpeg_codec.h"
 #include "platform/picture/orientation.h"
 #include "platform/picture/picture_file.h"
@@ -43,6 +44,17 @@ pic::DecodedPicture firstRead(const FolderItem& file, int maxSide) {
 }
 
 QImage uprightFirstRead(const FolderItem& file, int maxSide) {
+    if (maxSide == 0 && !file.isNull()) {
+        // A whole JPEG is put upright as it decodes: a turned photo never
+        // stands in memory twice.
+        const QByteArray bytes = pic::readFileBytes(file);
+        if (bytes.isEmpty()) return {};
+        if (pic::looksLikeJpeg(bytes)) {
+            if (const std::optional<int> orientation = pic::jpegExifOrientation(bytes))
+                if (std::optional<QImage> upright = pic::readJpegUpright(bytes, *orientation))
+                    return *std::move(upright);
+        }
+    }
     const pic::DecodedPicture decoded = firstRead(file, maxSide);
     if (decoded.picture.isNull() || !decoded.orientation) return {};
     return pic::applyOrientation(decoded.picture, *decoded.orientation);

@@ -4,6 +4,7 @@
 #include "app/shell/PictureStuff.h"
 #include "platform/picture/blend.h"
 #include "platform/picture/limits.h"
+#include "platform/picture/resample.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -16,16 +17,11 @@ namespace {
 
 // Pixels between the watermark and the edge it is aligned to.
 constexpr std::int64_t kWatermarkMargin = 5;
-// The source resampled to the size. Qt's smooth scaling averages areas when
-// it reduces (every source pixel counts, so fine detail does not alias) and
-// interpolates bilinearly when it enlarges; it also spreads large pictures
-// over several threads. A box pre-shrink of our own in front of it measured
-// slower at the same quality, so there is none.
+// The source resampled to the size with the Lanczos-3 filter: as sharp as a
+// reduction can be without aliasing, and the same filter for every size, so
+// the preview, the export and the conversion from a file all agree.
 QImage resampled(const QImage& picture, QSize size) {
-    QImage working = picture.convertToFormat(
-        picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    if (working.isNull() || working.size() == size) return working;
-    return working.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return imvaro::picture::resampleLanczos3(picture, size);
 }
 
 std::int64_t alignedOffset(std::int64_t room, std::int64_t align) {

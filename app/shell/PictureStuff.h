@@ -125,23 +125,24 @@ bool ExportRendered(const QImage& rendered, const FolderItem& target, const Expo
 // ---- Conversion from a file (PictureConversion.cpp) -------------------------
 // For a file converted without its picture on screen (the batch worker, Export
 // All past the shown entry): a JPEG is decoded at a reduced DCT scale where the
-// output is small enough, scaled to the exact output size in its stored
-// orientation, and only then turned upright, so no full-size picture and no
-// second full-size buffer for a turned photo is ever held. The result differs
+// output is small enough, resampled to the exact output size in its stored
+// orientation while it decodes, and only then turned upright, so neither the
+// decoded picture nor a second buffer for a turned photo is ever held whole. The result differs
 // from the full decode's render by a few levels at most, never in size.
 
 // How a JPEG is decoded for one output size.
 struct DecodePlan {
-    // {1, 1}, or TurboJPEG's 1/2, 1/4 or 1/8 (3/8 and 5/8 decode slower).
+    // {1, 1}, or TurboJPEG's 1/2, 3/8, 1/4 or 1/8.
     imvaro::picture::JpegScale scale;
     // The output size: scaledSize of the upright picture.
     QSize target;
 };
 
 // The plan for a JPEG stored at that size with that orientation value: the
-// smallest of 1/2, 1/4 and 1/8 whose decoded picture still has at least 5/4 of
-// the target's pixels along each side (so the filter after it averages), else
-// the whole picture.
+// smallest of 1/8, 1/4, 3/8 and 1/2 whose decoded picture is still larger
+// than the target along each side by the margin that scale needs for the
+// filter after it to be as sharp as from the whole picture (twice for 1/8 and
+// 1/4, 1.5 times for 3/8, 1.8 times for 1/2), else the whole picture.
 DecodePlan planDecode(QSize stored, int orientation, std::int64_t mode, std::int64_t scale);
 
 struct FileRender {

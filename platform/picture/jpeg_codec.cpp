@@ -27,6 +27,10 @@ constexpr int kRgb32PixelFormat =
 // Cap on progressive scans: a crafted file with thousands of tiny scans would
 // otherwise keep the decoder busy for minutes.
 constexpr int kDecodeFlags = TJFLAG_LIMITSCANS;
+// TurboJPEG encodes with its fast DCT unless told otherwise; the accurate one
+// keeps more of the picture at the same quality and size, for a few
+// milliseconds on a web-sized picture.
+constexpr int kEncodeFlags = TJFLAG_ACCURATEDCT;
 
 struct HandleCloser {
     void operator()(void* handle) const { tjDestroy(handle); }
@@ -125,9 +129,9 @@ QByteArray encodeJpeg(const QImage& picture, std::int64_t quality) {
         if (!handle) return {};
         unsigned char* raw = nullptr;
         unsigned long size = 0;
-        const int status = tjCompress2(handle.get(), source.constBits(), source.width(),
-                                       int(source.bytesPerLine()), source.height(),
-                                       kRgb32PixelFormat, &raw, &size, TJSAMP_420, clamped, 0);
+        const int status = tjCompress2(
+            handle.get(), source.constBits(), source.width(), int(source.bytesPerLine()),
+            source.height(), kRgb32PixelFormat, &raw, &size, TJSAMP_420, clamped, kEncodeFlags);
         const std::unique_ptr<unsigned char, BufferFreer> buffer(raw);
         if (status != 0 || !buffer) return {};
         return QByteArray(reinterpret_cast<const char*>(buffer.get()), qsizetype(size));

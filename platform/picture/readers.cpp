@@ -7,9 +7,11 @@
 #include "platform/picture/colour_profile.h"
 #include "platform/picture/exif.h"
 #include "platform/picture/jpeg_codec.h"
+#include "platform/picture/jpeg_rows.h"
 #include "platform/picture/limits.h"
 #include "platform/picture/picture_file.h"
 #include "platform/picture/read_trouble.h"
+#include "platform/picture/resample.h"
 
 #include <Magick++.h>
 #include <QBuffer>
@@ -313,6 +315,134 @@ DecodedPicture readJpegAtScale(const QByteArray& bytes, JpegScale scale) {
     } catch (...) {
         logCaughtFailure(lcPicture, "readJpegAtScale");
         return {};
+    }
+}
+
+namespace {
+
+// Rows a strip decodes at a time: enough to keep libjpeg's calls few, small
+// beside any picture.
+constexpr int kStripRows = 16;
+
+// Whether the profile converts pixel by pixel, so a strip converts as the
+// whole picture would (a grey profile looks at the whole picture first).
+bool convertsPerPixel(const QByteArray& profile) {
+    return profile.isEmpty() || profileSpace(profile) == ProfileSpace::Rgb;
+}
+
+// Decodes every row through the strip, converted to sRGB, handing each strip
+// to `take(strip, firstRow, rows)`; false on a decode error.
+template <typename Take> bool decodeStrips(JpegRows& rows, const QByteArray& profile, Take take) {
+    QImage strip(rows.size().width(), kStripRows, QImage::Format_RGB32);
+    if (strip.isNull()) return false;
+    int y = 0;
+    while (!rows.finished()) {
+        const int got = rows.read(strip);
+        if (got <= 0) return false;
+        // Only the rows read: a strip image over them, sharing its memory.
+        QImage part(strip.bits(), strip.width(), got, strip.bytesPerLine(), QImage::Format_RGB32);
+        convertToSrgb(part, profile);
+        take(strip, y, got);
+        y += got;
+    }
+    if (rows.warned()) noteReadTrouble(ReadTrouble::Damaged);
+    return true;
+}
+
+} // namespace
+
+QImage readJpegResampled(const QByteArray& bytes, JpegScale scale, QSize size) {
+    try {
+        const QByteArray profile = jpegIccProfile(bytes);
+        if (!convertsPerPixel(profile)) {
+            const DecodedPicture whole = readJpegAtScale(bytes, scale);
+            return resampleLanczos3(whole.picture, size);
+        }
+        JpegRows rows(bytes, scale);
+        if (!rows.started()) return {};
+        const std::optional<JpegHeader> header = readJpegHeader(bytes);
+        if (!header) return {};
+        const QSizeF extent(double(header->size.width()) * scale.num / scale.denom,
+                            double(header->size.height()) * scale.num / scale.denom);
+        RowResampler resampler(rows.size(), size, false, extent);
+        if (!resampler.ok()) return {};
+        const bool decoded = decodeStrips(rows, profile, [&](const QImage& strip, int, int got) {
+            for (int i = 0; i < got; ++i)
+                resampler.push(strip.constScanLine(i));
+        });
+        return decoded ? resampler.take() : QImage();
+    } catch (...) {
+        logCaughtFailure(lcPicture, "readJpegResampled");
+        return {};
+    }
+}
+
+std::optional<QImage> readJpegUpright(const QByteArray& bytes, int orientation) {
+    // Upright as stored: TurboJPEG's whole decode into the picture is
+    // quicker, and nothing is turned.
+    if (orientation < 2 || orientation > 8) return std::nullopt;
+    try {
+        JpegRows rows(bytes, JpegScale{});
+        if (!rows.started()) return std::nullopt;
+        const QSize stored = rows.size();
+        const int w = stored.width(), h = stored.height();
+        const bool swap = orientation >= 5 && orientation <= 8;
+        QImage upright(swap ? stored.transposed() : stored, QImage::Format_RGB32);
+        if (upright.isNull()) return std::nullopt;
+        uchar* bits = upright.bits();
+        const qsizetype stride = upright.bytesPerLine();
+        const auto at = [&](int x, int y) {
+            return reinterpret_cast<std::uint32_t*>(bits + y * stride) + x;
+        };
+        // Where stored pixel (c, r) goes, as applyOrientation puts it. A turn
+        // writes the strip's rows across the picture's rows: column by column
+        // of the strip, so each picture row gets the strip's pixels side by
+        // side. The colour is converted once the picture is whole: each
+        // pixel maps on its own, so turning first changes nothing, and the
+        // whole picture converts on several threads.
+        const bool decoded = decodeStrips(rows, {}, [&](const QImage& strip, int top, int got) {
+            if (swap) {
+                const bool fromRight = orientation == 6 || orientation == 7;
+                const bool flip = orientation == 7 || orientation == 8;
+                const std::uint32_t* from[kStripRows];
+                for (int i = 0; i < got; ++i)
+                    from[i] = reinterpret_cast<const std::uint32_t*>(strip.constScanLine(i));
+                // The strip's rows land side by side in each picture row:
+                // rightward from column top, or leftward from h − 1 − top.
+                const int column = fromRight ? h - 1 - top : top;
+                const int step = fromRight ? -1 : 1;
+                for (int c = 0; c < w; ++c) {
+                    std::uint32_t* line = at(column, flip ? w - 1 - c : c);
+                    for (int i = 0; i < got; ++i)
+                        line[i * step] = from[i][c];
+                }
+                return;
+            }
+            for (int i = 0; i < got; ++i) {
+                const int r = top + i;
+                const auto* from = reinterpret_cast<const std::uint32_t*>(strip.constScanLine(i));
+                switch (orientation) {
+                case 2:
+                    std::reverse_copy(from, from + w, at(0, r));
+                    break;
+                case 3:
+                    std::reverse_copy(from, from + w, at(0, h - 1 - r));
+                    break;
+                case 4:
+                    std::copy(from, from + w, at(0, h - 1 - r));
+                    break;
+                default:
+                    std::copy(from, from + w, at(0, r));
+                    break;
+                }
+            }
+        });
+        if (!decoded) return std::nullopt;
+        convertToSrgb(upright, jpegIccProfile(bytes));
+        return upright;
+    } catch (...) {
+        logCaughtFailure(lcPicture, "readJpegUpright");
+        return std::nullopt;
     }
 }
 

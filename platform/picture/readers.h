@@ -54,6 +54,20 @@ DecodedPicture readJpeg(const QByteArray& bytes, int maxSide = 0);
 // and on any failure: the caller reads the file the usual way then.
 DecodedPicture readJpegAtScale(const QByteArray& bytes, JpegScale scale);
 
+// readJpegAtScale's picture resampled to the size (Lanczos-3, resample.h)
+// while it decodes, so only a strip of rows and the filter's rows are held
+// besides the result; the filter covers the picture's exact extent at the
+// scale. As stored, not upright. Null for CMYK and YCCK files and on any
+// failure.
+QImage readJpegResampled(const QByteArray& bytes, JpegScale scale, QSize size);
+
+// readJpeg's whole picture made upright for the orientation while it
+// decodes, strip by strip, so no second full-size picture is made for a
+// turn: the same bytes as applyOrientation(readJpeg(bytes).picture, value).
+// Nothing when this way does not apply (orientation 0, 1 or unknown, which
+// need no turn; CMYK; a decode error): the caller takes readJpeg then.
+std::optional<QImage> readJpegUpright(const QByteArray& bytes, int orientation);
+
 // ---- Qt's reader, without automatic transformation -------------------------
 
 // The EXIF value of one of Qt's eight transformation combinations.

@@ -62,10 +62,15 @@ TEST(PictureConversion, PlanPicksTheSmallestScaleThatLeavesRoomForTheFilter) {
         // Turned: the target is for the upright picture, 1600 high.
         {{6000, 4000}, 6, 1, 1600, {1, 2}, {1066, 1600}},
         {{4000, 6000}, 8, 1, 1600, {1, 2}, {1600, 1066}},
-        // A 12 MP photo still halves for 1600.
-        {{4000, 3000}, 1, 1, 1600, {1, 2}, {1600, 1200}},
+        // 45 MP takes 3/8 for 1600.
+        {{8256, 5504}, 1, 1, 1600, {3, 8}, {1600, 1066}},
+        // 12 and 18 MP photos decode whole for 1600: half would leave the
+        // filter too little room.
+        {{4000, 3000}, 1, 1, 1600, {1, 1}, {1600, 1200}},
+        {{5640, 3172}, 1, 1, 1600, {1, 1}, {1600, 899}},
+        // 1/8 and 1/4 need twice the output: a 1 x 1 output of 9 rows takes 1/4.
         {{17, 9}, 1, 1, 1600, {1, 1}, {17, 9}},
-        {{17, 9}, 1, 0, 10, {1, 8}, {1, 1}},
+        {{17, 9}, 1, 0, 10, {1, 4}, {1, 1}},
         // Any other mode is 1 × 1; no output size at all is nothing to plan for.
         {{6000, 4000}, 1, 7, 1600, {1, 8}, {1, 1}},
         {{6000, 4000}, 1, 0, 1000000, {1, 1}, {}},
@@ -103,8 +108,8 @@ TEST_F(PictureConversionFiles, ReducedScaleMatchesTheFullDecodeForEveryOrientati
     for (int orientation = 1; orientation <= 8; ++orientation) {
         const FolderItem file = write(QString("o%1.jpg").arg(orientation),
                                       picturefixtures::jpegWithOrientation(stored, orientation));
-        // 1/2 and 1/4 of the stored size.
-        for (const std::int64_t side : {400, 200}) {
+        // 1/2 and 3/8 of the stored size.
+        for (const std::int64_t side : {330, 200}) {
             SCOPED_TRACE(testing::Message() << "orientation " << orientation << " to " << side);
             const FileRender reduced = renderFromFile(file, 1, side, watermark);
             const QImage full = fullRender(file, 1, side, watermark);

@@ -1,0 +1,49 @@
+// A JPEG decoded row by row, top to bottom, through libjpeg's scanline
+// interface: the same libjpeg-turbo that TurboJPEG wraps, with TurboJPEG's
+// settings (accurate integer DCT, smooth chroma upsampling, at most 500
+// progressive scans, RGB32 words), so the rows are the bytes decodeJpeg and
+// decodeJpegAtScale give, but a reader holds a few rows instead of the
+// whole picture. Never throws; a failure shows as failed().
+#pragma once
+
+#include "platform/picture/jpeg_codec.h"
+
+#include <QByteArrayView>
+#include <QImage>
+#include <QSize>
+#include <memory>
+
+namespace imvaro::picture {
+
+class JpegRows {
+public:
+    // Reads the header and starts the decode at the scale (one of
+    // TurboJPEG's). The bytes must outlive the reader. Not started for a
+    // CMYK or YCCK file, an unknown scale, a size beyond the caps or bytes
+    // that are no JPEG.
+    JpegRows(QByteArrayView bytes, JpegScale scale);
+    ~JpegRows();
+    JpegRows(const JpegRows&) = delete;
+    JpegRows& operator=(const JpegRows&) = delete;
+
+    bool started() const;
+    // The decoded size at the scale.
+    QSize size() const;
+    // Decodes the next rows into the top of the strip (RGB32, size().width()
+    // wide) and answers how many; 0 at the end or after a failure.
+    int read(QImage& strip);
+    // True when every row has been read.
+    bool finished() const;
+    // An error stopped the decode (a damaged file that still decodes, cut
+    // short say, only warns: see warned()).
+    bool failed() const;
+    // libjpeg warned about damaged data; the rows are what it could make.
+    bool warned() const;
+
+    struct State;
+
+private:
+    std::unique_ptr<State> mState;
+};
+
+} // namespace imvaro::picture

@@ -1,0 +1,141 @@
+// Row-by-row JPEG decoding and the readers on it: the rows are TurboJPEG's
+// bytes at every scale, for baseline, progressive and damaged files; the
+// upright read equals decoding and then turning, for every orientation; the
+// resampled read equals resampling the whole decode.
+#include "platform/picture/jpeg_rows.h"
+#include "platform/picture/orientation.h"
+#include "platform/picture/read_trouble.h"
+#include "platform/picture/readers.h"
+#include "platform/picture/resample.h"
+#include "tests/platform/picture/picture_fixtures.h"
+
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <turbojpeg.h>
+
+namespace {
+
+using namespace imvaro::picture;
+using namespace picturefixtures;
+
+QImage detailed(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y,
+                           qRgb(255 * x / width, 255 * y / height,
+                                int(128 + 100 * std::sin(x / 3.0) * std::cos(y / 5.0))));
+    return image;
+}
+
+QByteArray progressiveJpeg(const QImage& picture) {
+    const QImage source = picture.convertToFormat(QImage::Format_RGB32);
+    tjhandle handle = tjInitCompress();
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    const int status =
+        tjCompress2(handle, source.constBits(), source.width(), int(source.bytesPerLine()),
+                    source.height(), TJPF_BGRX, &buffer, &size, TJSAMP_420, 90, TJFLAG_PROGRESSIVE);
+    QByteArray out = status == 0
+                         ? QByteArray(reinterpret_cast<const char*>(buffer), qsizetype(size))
+                         : QByteArray();
+    tjFree(buffer);
+    tjDestroy(handle);
+    return out;
+}
+
+QImage allRows(JpegRows& rows) {
+    QImage out(rows.size(), QImage::Format_RGB32);
+    QImage strip(rows.size().width(), 7, QImage::Format_RGB32);
+    int y = 0;
+    while (!rows.finished()) {
+        const int got = rows.read(strip);
+        if (got == 0) return {};
+        for (int i = 0; i < got; ++i)
+            std::memcpy(out.scanLine(y + i), strip.constScanLine(i), size_t(out.bytesPerLine()));
+        y += got;
+    }
+    return out;
+}
+
+TEST(JpegRows, TheRowsAreTurboJpegsAtEveryScale) {
+    const QImage picture = detailed(203, 117);
+    const QByteArray baseline = jpegOf(picture);
+    const QByteArray progressive = progressiveJpeg(picture);
+    ASSERT_FALSE(progressive.isEmpty());
+    for (const QByteArray& bytes : {baseline, progressive})
+        for (const JpegScale scale : {JpegScale{1, 1}, JpegScale{1, 2}, JpegScale{3, 8},
+                                      JpegScale{1, 4}, JpegScale{1, 8}, JpegScale{7, 8}}) {
+            SCOPED_TRACE(testing::Message() << scale.num << "/" << scale.denom);
+            JpegRows rows(bytes, scale);
+            ASSERT_TRUE(rows.started());
+            EXPECT_EQ(rows.size(), jpegScaledSize(picture.size(), scale));
+            const QImage read = allRows(rows);
+            EXPECT_FALSE(rows.failed());
+            EXPECT_FALSE(rows.warned());
+            EXPECT_EQ(read, decodeJpegAtScale(bytes, scale));
+        }
+}
+
+TEST(JpegRows, DamagedAndRefusedFiles) {
+    const QByteArray whole = jpegOf(detailed(160, 96));
+    // Cut short in its picture data: decodes with the rest grey, as
+    // TurboJPEG does, and warns.
+    const QByteArray cut = whole.left(whole.size() / 2);
+    JpegRows rows(cut, JpegScale{});
+    ASSERT_TRUE(rows.started());
+    EXPECT_EQ(allRows(rows), decodeJpeg(cut));
+    EXPECT_TRUE(rows.warned());
+    EXPECT_FALSE(rows.failed());
+
+    for (const QByteArray& bad : {QByteArray("not a jpeg at all"), whole.left(40), QByteArray()}) {
+        JpegRows refused(bad, JpegScale{});
+        EXPECT_FALSE(refused.started());
+        QImage strip(16, 4, QImage::Format_RGB32);
+        EXPECT_EQ(refused.read(strip), 0);
+    }
+    JpegRows odd(whole, JpegScale{2, 3});
+    EXPECT_FALSE(odd.started());
+}
+
+TEST(JpegRows, UprightReadIsTheTurnedDecodeForEveryOrientation) {
+    const QImage picture = detailed(37, 21);
+    for (const QByteArray& profile : {QByteArray(), adobeRgbProfile(), linearGreyProfile()})
+        for (int orientation = 0; orientation <= 9; ++orientation) {
+            SCOPED_TRACE(testing::Message() << "orientation " << orientation << ", profile of "
+                                            << profile.size() << " bytes");
+            QByteArray bytes = jpegWithOrientation(picture, orientation);
+            if (!profile.isEmpty()) bytes = withIccProfile(bytes, profile);
+            const std::optional<QImage> upright = readJpegUpright(bytes, orientation);
+            // Nothing to turn (0, 1, and 9, which is no orientation): the
+            // whole decode is the quicker way.
+            if (orientation <= 1 || orientation > 8) {
+                EXPECT_FALSE(upright.has_value());
+                continue;
+            }
+            ASSERT_TRUE(upright.has_value());
+            const DecodedPicture decoded = readJpeg(bytes);
+            EXPECT_EQ(*upright, applyOrientation(decoded.picture, orientation));
+        }
+}
+
+TEST(JpegRows, ResampledReadIsTheResampledDecode) {
+    // Sides that the scales divide, so the decode has no partial block.
+    const QImage picture = detailed(320, 240);
+    const QByteArray bytes = withIccProfile(jpegOf(picture), adobeRgbProfile());
+    for (const JpegScale scale : {JpegScale{1, 2}, JpegScale{3, 8}, JpegScale{1, 1}}) {
+        SCOPED_TRACE(testing::Message() << scale.num << "/" << scale.denom);
+        const QImage whole = readJpegAtScale(bytes, scale).picture;
+        ASSERT_FALSE(whole.isNull());
+        for (const QSize size : {QSize(97, 61), QSize(400, 300)})
+            EXPECT_EQ(readJpegResampled(bytes, scale, size), resampleLanczos3(whole, size));
+    }
+    // Damage is noted as the whole decode notes it.
+    const QByteArray cut = bytes.left(bytes.size() * 2 / 3);
+    const ReadTroubleNotes scope;
+    EXPECT_FALSE(readJpegResampled(cut, JpegScale{1, 2}, QSize(50, 40)).isNull());
+    EXPECT_EQ(scope.trouble(), ReadTrouble::Damaged);
+}
+
+} // namespace
