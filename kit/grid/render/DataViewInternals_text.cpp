@@ -173,9 +173,13 @@ void DataViewInternals::DrawStringTruncated(QPainter& g, const QString& text, do
             drawn = truncateLine(line, metrics, width, ElideMode::End);
             break;
         }
-        const double advance = metrics.horizontalAdvance(drawn);
-        if (alignment == kCentre) left = x + width / 2.0 - advance / 2.0;
-        if (alignment == kRight) left = x + width - advance - margin;
+        // Measured only where it places the text: a left-aligned line starts
+        // at the band's left whatever its width.
+        if (alignment == kCentre || alignment == kRight) {
+            const double advance = metrics.horizontalAdvance(drawn);
+            left = alignment == kCentre ? x + width / 2.0 - advance / 2.0
+                                        : x + width - advance - margin;
+        }
     }
     imvaro::ui::drawLine(g, drawn, font, color, QPointF(left, baseline));
 }
