@@ -1,27 +1,10 @@
-// The per-thread scope of noted write errors and their texts.
+// The texts of noted write errors.
 #include "platform/files/WriteTrouble.h"
 
 #include <cerrno>
 #include <cstring>
 
 namespace imvaro {
-
-namespace {
-thread_local WriteTroubleNotes* tNotes = nullptr;
-}
-
-WriteTroubleNotes::WriteTroubleNotes()
-    : mPrevious(tNotes) {
-    tNotes = this;
-}
-
-WriteTroubleNotes::~WriteTroubleNotes() {
-    tNotes = mPrevious;
-}
-
-void noteWriteError(int error) {
-    if (error != 0 && tNotes && tNotes->mError == 0) tNotes->mError = error;
-}
 
 QString writeErrorText(int error) {
     switch (error) {

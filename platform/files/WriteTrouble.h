@@ -4,30 +4,24 @@
 // layers up can tell the user why without every layer passing it along.
 #pragma once
 
+#include "platform/core/thread_notes.h"
+
 #include <QString>
 
 namespace imvaro {
 
 // Opened around a write on one thread; holds the first error noted in it
 // (an errno value), 0 while none was.
-class WriteTroubleNotes {
+class WriteTroubleNotes : public ThreadNotes<int, 0> {
 public:
-    WriteTroubleNotes();
-    ~WriteTroubleNotes();
-    WriteTroubleNotes(const WriteTroubleNotes&) = delete;
-    WriteTroubleNotes& operator=(const WriteTroubleNotes&) = delete;
-
-    int error() const { return mError; }
-
-private:
-    friend void noteWriteError(int error);
-    int mError = 0;
-    WriteTroubleNotes* mPrevious = nullptr;
+    int error() const { return noted(); }
 };
 
 // Notes the error into the innermost scope of this thread, if any; 0 is
 // ignored.
-void noteWriteError(int error);
+inline void noteWriteError(int error) {
+    ThreadNotes<int, 0>::note(error);
+}
 
 // The error as a sentence for a message's detail: "No permission to write in
 // that folder.", "No space left on the disk.", "The folder does not

@@ -6,7 +6,11 @@
 // Threads: everything is per thread.
 #pragma once
 
+#include "platform/core/thread_notes.h"
+
 namespace imvaro::picture {
+
+using imvaro::ThreadNotes;
 
 enum class ReadTrouble {
     None,
@@ -18,24 +22,15 @@ enum class ReadTrouble {
 };
 
 // While it lives, readers on this thread note their trouble here; the first
-// one noted stays (a refusal is noted before any decoder runs). Scopes nest,
-// and only the innermost one is noted into.
-class ReadTroubleNotes {
+// one noted stays (a refusal is noted before any decoder runs).
+class ReadTroubleNotes : public ThreadNotes<ReadTrouble, ReadTrouble::None> {
 public:
-    ReadTroubleNotes();
-    ~ReadTroubleNotes();
-    ReadTroubleNotes(const ReadTroubleNotes&) = delete;
-    ReadTroubleNotes& operator=(const ReadTroubleNotes&) = delete;
-
-    ReadTrouble trouble() const { return mTrouble; }
-
-private:
-    friend void noteReadTrouble(ReadTrouble trouble);
-    ReadTrouble mTrouble = ReadTrouble::None;
-    ReadTroubleNotes* mPrevious = nullptr;
+    ReadTrouble trouble() const { return noted(); }
 };
 
 // Notes the trouble into the innermost scope of this thread, if any.
-void noteReadTrouble(ReadTrouble trouble);
+inline void noteReadTrouble(ReadTrouble trouble) {
+    ThreadNotes<ReadTrouble, ReadTrouble::None>::note(trouble);
+}
 
 } // namespace imvaro::picture
