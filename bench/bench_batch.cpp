@@ -185,11 +185,12 @@ public:
     }
     void report(benchmark::State& state, const std::string& name, int files) const {
         const double done = double(state.iterations()) * files;
+        const double perSecond = mWallS > 0 ? done / mWallS : 0;
         state.counters["files"] = double(files);
-        state.counters["files_per_s"] = mWallS > 0 ? done / mWallS : 0;
+        state.counters["files_per_s"] = perSecond;
         state.counters["cpu_s_per_file"] = done > 0 ? mCpuS / done : 0;
         state.counters["cores_used"] = mWallS > 0 ? mCpuS / mWallS : 0;
-        rates()[name] = mWallS > 0 ? done / mWallS : 0;
+        rates()[name] = perSecond;
     }
 
 private:
@@ -338,14 +339,15 @@ void printSummary() {
     };
     const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     const double ours = rate("imvaro_every_core");
+    const std::string vipsMany = "vips_" + std::to_string(kVipsProcesses) + "_processes";
     std::printf("batch: every core %.2f files/s, one lane %.2f files/s, vips one process %.2f, "
                 "vips %d processes %.2f\n",
                 ours, rate("imvaro_one_lane"), rate("vips_1_processes"), kVipsProcesses,
-                rate("vips_4_processes"));
+                rate(vipsMany.c_str()));
     std::printf("batch: every core / vips one process %.2f (goal >= 2.5), / vips %d processes "
                 "%.2f (goal >= 1.2)\n",
                 ratio(ours, rate("vips_1_processes")), kVipsProcesses,
-                ratio(ours, rate("vips_4_processes")));
+                ratio(ours, rate(vipsMany.c_str())));
 }
 
 std::string loadAverage() {

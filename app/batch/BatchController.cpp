@@ -10,7 +10,7 @@
 namespace {
 
 bool sameFile(const imvaro::FolderItem& a, const imvaro::FolderItem& b) {
-    return !a.isNull() && !b.isNull() && a.nativePath() == b.nativePath();
+    return !a.isNull() && a == b;
 }
 
 } // namespace
@@ -48,9 +48,7 @@ bool BatchController::Start() {
 
 void BatchController::Cancel() {
     if (mState != State::Running) return;
-    mState = State::Stopping;
-    // The rows not handed out are not reached: they keep their marks.
-    std::erase_if(mOrder, [](const Taken& t) { return t.stage == Taken::Stage::Held; });
+    stopHandingOut();
     markDone();
     if (mInFlight == 0) finish(false);
 }
@@ -207,9 +205,14 @@ std::int64_t BatchController::resumeIndex() const {
 void BatchController::fail() {
     // An error on the main thread stops the run as Cancel does.
     if (mState == State::Idle) return;
-    mState = State::Stopping;
-    std::erase_if(mOrder, [](const Taken& t) { return t.stage == Taken::Stage::Held; });
+    stopHandingOut();
     if (mInFlight == 0) finish(false);
+}
+
+void BatchController::stopHandingOut() {
+    mState = State::Stopping;
+    // The rows not handed out are not reached: they keep their marks.
+    std::erase_if(mOrder, [](const Taken& t) { return t.stage == Taken::Stage::Held; });
 }
 
 void BatchController::finish(bool completed) {

@@ -150,6 +150,8 @@ private:
     std::int64_t resumeIndex() const;
     void finish(bool completed);
     void fail();
+    // No job goes out any more, held rows included: the run is stopping.
+    void stopHandingOut();
 
     BatchList& mList;
     SettingsSource mSettings;

@@ -80,10 +80,9 @@ QImage reducedRender(const QByteArray& bytes, std::int64_t mode, std::int64_t sc
 
 DecodePlan planDecode(QSize stored, int orientation, std::int64_t mode, std::int64_t scale) {
     DecodePlan plan;
-    const bool swap = swapsSides(orientation);
-    plan.target = scaledSize(transposedIf(swap, stored), mode, scale);
+    const QSize upright = transposedIf(swapsSides(orientation), stored);
+    plan.target = scaledSize(upright, mode, scale);
     if (plan.target.isEmpty()) return plan;
-    const QSize upright = transposedIf(swap, stored);
     for (const ScaleRule& rule : kScaleRules) {
         if (roomFor(upright.width(), rule.scale, plan.target.width(), rule.marginTenths) &&
             roomFor(upright.height(), rule.scale, plan.target.height(), rule.marginTenths)) {

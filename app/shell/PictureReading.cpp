@@ -35,27 +35,22 @@ std::atomic<const Decoders*> gReplacement{nullptr};
 
 // The first decoder's read: TurboJPEG for JPEG content, Qt's reader for the
 // rest; maxSide 0 reads the whole picture.
-pic::DecodedPicture firstRead(const FolderItem& file, int maxSide) {
-    if (file.isNull()) return {};
-    const QByteArray bytes = pic::readFileBytes(file);
-    if (bytes.isEmpty()) return {};
+pic::DecodedPicture firstRead(const QByteArray& bytes, int maxSide) {
     return pic::looksLikeJpeg(bytes) ? pic::readJpeg(bytes, maxSide)
                                      : pic::readWithQt(bytes, maxSide);
 }
 
 QImage uprightFirstRead(const FolderItem& file, int maxSide) {
-    if (maxSide == 0 && !file.isNull()) {
-        // A whole JPEG is put upright as it decodes: a turned photo never
-        // stands in memory twice.
-        const QByteArray bytes = pic::readFileBytes(file);
-        if (bytes.isEmpty()) return {};
-        if (pic::looksLikeJpeg(bytes)) {
-            if (const std::optional<int> orientation = pic::jpegExifOrientation(bytes))
-                if (std::optional<QImage> upright = pic::readJpegUpright(bytes, *orientation))
-                    return *std::move(upright);
-        }
-    }
-    const pic::DecodedPicture decoded = firstRead(file, maxSide);
+    if (file.isNull()) return {};
+    const QByteArray bytes = pic::readFileBytes(file);
+    if (bytes.isEmpty()) return {};
+    // A whole JPEG is put upright as it decodes: a turned photo never stands
+    // in memory twice.
+    if (maxSide == 0 && pic::looksLikeJpeg(bytes))
+        if (const std::optional<int> orientation = pic::jpegExifOrientation(bytes))
+            if (std::optional<QImage> upright = pic::readJpegUpright(bytes, *orientation))
+                return *std::move(upright);
+    const pic::DecodedPicture decoded = firstRead(bytes, maxSide);
     if (decoded.picture.isNull() || !decoded.orientation) return {};
     return pic::applyOrientation(decoded.picture, *decoded.orientation);
 }

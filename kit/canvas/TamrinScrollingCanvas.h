@@ -703,8 +703,6 @@ private:
     void RedrawStaticLayerCG(const DoubleRect& area);
     void RedrawDragLayerCG(const DoubleRect& area);
     void RenderCocoa(QPainter& g, bool scrollingLayer, bool dragLayer, bool overlayPicture);
-    void paintLayers(QPainter& g, const IntRect& area, const QRectF& layerRect, double originX,
-                     double originY);
     // Where a direct paint of the scrolling layer goes for one area: the part
     // of the area the layer lies in (view units) and the layer coordinates
     // of its top-left corner; nothing when the layer misses the area.
@@ -713,11 +711,22 @@ private:
         double x0 = 0.0;
         double y0 = 0.0;
     };
+    // pass: directLayerPass of the same area and origin.
+    void paintLayers(QPainter& g, const IntRect& area, const QRectF& layerRect, double originX,
+                     double originY, const std::optional<DirectLayerPass>& pass);
     std::optional<DirectLayerPass> directLayerPass(const IntRect& area, double originX,
                                                    double originY) const;
+    // The area in layer coordinates at the zoom, as the layer's paint gets it.
+    DoubleRect layerArea(const IntRect& area, double originX, double originY) const;
     // The view rectangle the scrolling layer promises to cover opaquely in
     // this area (whole points inside the promise), or an empty one.
-    QRect opaqueLayerCover(const IntRect& area, double originX, double originY);
+    QRect opaqueLayerCover(const IntRect& area, double originX, double originY,
+                           const std::optional<DirectLayerPass>& pass);
+    // A clear colour without a pattern tiles nothing but clear pixels, which
+    // the paint then need not compose at every frame.
+    bool backgroundIsClear() const {
+        return pBackgroundPattern.isNull() && ((BackgroundColor() >> 24) & 0xFFu) == 0xFFu;
+    }
     void drawBackground(QPainter& g, double viewW, double viewH, const QRect& covered = {});
     void buildTiledBackground(double viewW, double viewH);
     void drawBorder(QPainter& g, double w, double h) const;
@@ -756,7 +765,6 @@ private:
     bool mUseAlpha = true;
     bool mBordered = false;
     bool mTransparent = true;      // the parent shows through
-    bool mBackgroundClear = false; // the tiled background holds only clear pixels
     bool mEraseBackground = false; // the background colour is opaque
     std::int64_t mrenderMode = kRenderDirect;
     NSVisualEffectMaterials mNSVisualEffectMaterial = NSVisualEffectMaterials::AppearanceBased;

@@ -75,10 +75,12 @@ void TamrinScrollingCanvas::PaintCocoa(QPainter& g, const std::vector<IntRect>& 
         // Each area is drawn only inside itself, so translucent content is
         // composed once however many areas overlap it.
         g.setClipRect(area.toQRect(), Qt::IntersectClip);
-        if (isMainPass) drawBackground(g, wg, hg, opaqueLayerCover(area, originX, originY));
+        const std::optional<DirectLayerPass> pass =
+            isVectorMode() ? directLayerPass(area, originX, originY) : std::nullopt;
+        if (isMainPass) drawBackground(g, wg, hg, opaqueLayerCover(area, originX, originY, pass));
         if (lZoom != 1.0) SetInterpolationQuality(&g, mInterpolation, false);
         if (!isMainPass) g.setClipRect(layerRect, Qt::IntersectClip); // the second copy only
-        paintLayers(g, area, layerRect, originX, originY);
+        paintLayers(g, area, layerRect, originX, originY, pass);
         SetInterpolationQuality(&g, false, true);
         if (isMainPass) {
             // The overlay is painted directly only while it has no cache, so
@@ -103,7 +105,8 @@ void TamrinScrollingCanvas::PaintCocoa(QPainter& g, const std::vector<IntRect>& 
 }
 
 void TamrinScrollingCanvas::paintLayers(QPainter& g, const IntRect& area, const QRectF& layerRect,
-                                        double originX, double originY) {
+                                        double originX, double originY,
+                                        const std::optional<DirectLayerPass>& pass) {
     const double z = lZoom;
     if (!isVectorMode()) {
         if (!mImage.isNull() && ScrollingImageScaled.isNull()) {
@@ -128,9 +131,7 @@ void TamrinScrollingCanvas::paintLayers(QPainter& g, const IntRect& area, const 
     }
 
     if (!mImage.isNull()) g.drawImage(layerRect, mImage);
-    RelativeArea = DoubleRect((double(area.Left) - originX) / z, (double(area.Top) - originY) / z,
-                              double(area.Width) / z, double(area.Height) / z);
-    const std::optional<DirectLayerPass> pass = directLayerPass(area, originX, originY);
+    RelativeArea = layerArea(area, originX, originY);
     if (!pass) return;
     const DoubleRect& c = pass->clip;
     const auto paintClipped = [&](auto&& paint) {
@@ -145,6 +146,13 @@ void TamrinScrollingCanvas::paintLayers(QPainter& g, const IntRect& area, const 
     paintClipped([&] { PaintDragLayer(g, *RelativeArea, z, pass->x0, pass->y0); });
 }
 
+DoubleRect TamrinScrollingCanvas::layerArea(const IntRect& area, double originX,
+                                            double originY) const {
+    const double z = lZoom;
+    return DoubleRect((double(area.Left) - originX) / z, (double(area.Top) - originY) / z,
+                      double(area.Width) / z, double(area.Height) / z);
+}
+
 std::optional<TamrinScrollingCanvas::DirectLayerPass>
 TamrinScrollingCanvas::directLayerPass(const IntRect& area, double originX, double originY) const {
     const double z = lZoom;
@@ -156,20 +164,17 @@ TamrinScrollingCanvas::directLayerPass(const IntRect& area, double originX, doub
     return DirectLayerPass{c, std::ceil(c.left() - originX) / z, std::ceil(c.top() - originY) / z};
 }
 
-QRect TamrinScrollingCanvas::opaqueLayerCover(const IntRect& area, double originX, double originY) {
+QRect TamrinScrollingCanvas::opaqueLayerCover(const IntRect& area, double originX, double originY,
+                                              const std::optional<DirectLayerPass>& pass) {
     // Only a direct paint draws the layer in this pass; a cached one shows
     // pictures whose opacity nobody has promised. At a backing scale that is
     // not whole, points fall between device pixels and pictures that meet in
     // points can leave a pixel row between them: the background fills it.
     const double bs = std::max(1.0, mBackingScale);
-    if (!isVectorMode() || lZoom <= 0.0 || bs != std::floor(bs)) return {};
-    const std::optional<DirectLayerPass> pass = directLayerPass(area, originX, originY);
-    if (!pass) return {};
+    if (!pass || lZoom <= 0.0 || bs != std::floor(bs)) return {};
     const DoubleRect& c = pass->clip;
-    const double z = lZoom;
-    const DoubleRect relative((double(area.Left) - originX) / z, (double(area.Top) - originY) / z,
-                              double(area.Width) / z, double(area.Height) / z);
-    const QRectF promised = OpaqueScrollingArea(relative, z, pass->x0, pass->y0);
+    const QRectF promised =
+        OpaqueScrollingArea(layerArea(area, originX, originY), lZoom, pass->x0, pass->y0);
     if (promised.isEmpty()) return {};
     // In view units, inside the layer's part of the area, and shrunk to whole
     // points inside the promise so that no edge pixel is left unpainted.
@@ -204,7 +209,7 @@ void TamrinScrollingCanvas::buildTiledBackground(double viewW, double viewH) {
 
 void TamrinScrollingCanvas::drawBackground(QPainter& g, double viewW, double viewH,
                                            const QRect& covered) {
-    const bool tiles = !CGBGPattern.isNull() && !mBackgroundClear;
+    const bool tiles = !CGBGPattern.isNull() && !backgroundIsClear();
     if (!tiles && mBackdropImage.isNull()) return;
     const TamrinCanvas::SavedState state(g);
     if (!covered.isEmpty()) {

@@ -84,9 +84,6 @@ void TamrinScrollingCanvas::set_BackgroundPattern(const QImage& p) {
             }
         }
     }
-    // A clear colour without a pattern tiles nothing but clear pixels, which
-    // the paint then need not compose at every frame.
-    mBackgroundClear = p.isNull() && ((BackgroundColor() >> 24) & 0xFFu) == 0xFFu;
     mBackgroundPattern = pictureToOSType(tile);
     mBackgroundPattern.setDevicePixelRatio(1.0); // the tile is in device pixels
     BGTileRect64.width = double(mBackgroundPattern.width());

@@ -10,8 +10,6 @@
 
 namespace imvaro::picture {
 
-using imvaro::ThreadNotes;
-
 enum class ReadTrouble {
     None,
     NotAPicture,  // no format we read, whatever its name

@@ -155,12 +155,15 @@ QString truncateLine(const QString& text, const QFontMetricsF& metrics, double w
     // Only as much of a long text is measured as the band can show: a start
     // (and an end) wider than the band; the rest lies beyond "…" whatever it
     // holds.
-    const QString head =
-        mode == ElideMode::Start ? QString() : lineWindow(text, metrics, width, false);
+    // A text no longer than the first window is never windowed.
+    const bool mayWindow = text.size() > kFirstWindow;
+    const QString head = mode == ElideMode::Start || !mayWindow
+                             ? QString()
+                             : lineWindow(text, metrics, width, false);
     const QString tail =
-        mode == ElideMode::End ? QString() : lineWindow(text, metrics, width, true);
+        mode == ElideMode::End || !mayWindow ? QString() : lineWindow(text, metrics, width, true);
     const qsizetype n = text.size();
-    const bool windowed = (mode == ElideMode::Start || head.size() < n) &&
+    const bool windowed = mayWindow && (mode == ElideMode::Start || head.size() < n) &&
                           (mode == ElideMode::End || tail.size() < n) &&
                           head.size() + tail.size() <= n;
     if (!windowed && fits(text)) return text;

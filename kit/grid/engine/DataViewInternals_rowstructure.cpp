@@ -29,6 +29,14 @@ void followOpenEditor(DataViewInternals& engine) {
     engine.followEditedRow();
 }
 
+// After rows came or went from row on: the row pass is asked for, the tops
+// below row are forgotten, and an open editor goes with its row.
+void rowsMovedFrom(DataViewInternals& engine, i64 row) {
+    engine.restartDeferredPass(*engine.AddRowCompleteTimer, engine.AddRowCompletePass);
+    engine.reset_rowtops(row);
+    followOpenEditor(engine);
+}
+
 } // namespace
 
 // ===== adding
@@ -82,27 +90,21 @@ void DataViewInternals::iAddChildRow(i64 parent, const QStringList& texts) {
     assertMainThread("DataViewInternals::iAddChildRow");
     if (EngineClosed()) return;
     mDataSource->AddChildRow(parent, texts);
-    restartDeferredPass(*AddRowCompleteTimer, AddRowCompletePass);
-    reset_rowtops(parent);
-    followOpenEditor(*this);
+    rowsMovedFrom(*this, parent);
 }
 
 void DataViewInternals::iAddChildRow(i64 parent, const QString& text) {
     assertMainThread("DataViewInternals::iAddChildRow");
     if (EngineClosed()) return;
     mDataSource->AddChildRow(parent, Variant(text));
-    restartDeferredPass(*AddRowCompleteTimer, AddRowCompletePass);
-    reset_rowtops(parent);
-    followOpenEditor(*this);
+    rowsMovedFrom(*this, parent);
 }
 
 void DataViewInternals::iAddChildRow(i64 parent, const VariantArray& values) {
     assertMainThread("DataViewInternals::iAddChildRow");
     if (EngineClosed()) return;
     mDataSource->AddChildRow(parent, values);
-    restartDeferredPass(*AddRowCompleteTimer, AddRowCompletePass);
-    reset_rowtops(parent);
-    followOpenEditor(*this);
+    rowsMovedFrom(*this, parent);
 }
 
 void DataViewInternals::iAddFolder(const QStringList& texts) {
@@ -125,35 +127,27 @@ void DataViewInternals::iInsertRow(i64 row, const QStringList& texts, i64 depth)
     assertMainThread("DataViewInternals::iInsertRow");
     if (EngineClosed()) return;
     mDataSource->InsertRow(row, texts, depth);
-    restartDeferredPass(*AddRowCompleteTimer, AddRowCompletePass);
-    reset_rowtops(row);
-    followOpenEditor(*this);
+    rowsMovedFrom(*this, row);
 }
 
 void DataViewInternals::iInsertRow(i64 row, const QString& text, i64 depth) {
     assertMainThread("DataViewInternals::iInsertRow");
     if (EngineClosed()) return;
     iInsertRow(row, QStringList{text}, depth);
-    restartDeferredPass(*AddRowCompleteTimer, AddRowCompletePass);
-    reset_rowtops(row);
 }
 
 void DataViewInternals::iInsertRow(i64 row, const VariantArray& values, i64 depth) {
     assertMainThread("DataViewInternals::iInsertRow");
     if (EngineClosed()) return;
     mDataSource->InsertRow(row, values, depth);
-    restartDeferredPass(*AddRowCompleteTimer, AddRowCompletePass);
-    reset_rowtops(row);
-    followOpenEditor(*this);
+    rowsMovedFrom(*this, row);
 }
 
 void DataViewInternals::iInsertRows(i64 row, const QStringList& texts, const VariantArray& values) {
     assertMainThread("DataViewInternals::iInsertRows");
     if (EngineClosed()) return;
     mDataSource->InsertRows(row, texts, values);
-    restartDeferredPass(*AddRowCompleteTimer, AddRowCompletePass);
-    reset_rowtops(row);
-    followOpenEditor(*this);
+    rowsMovedFrom(*this, row);
 }
 
 void DataViewInternals::iInsertFolder(i64 row, const QString& text, i64 depth) {
@@ -188,9 +182,7 @@ void DataViewInternals::iRemoveRow(i64 row) {
     if (row < 0) return;
     if (FocusedCell().Left == row) set_FocusedCell(Pair{});
     source.RemoveRow(row);
-    restartDeferredPass(*AddRowCompleteTimer, AddRowCompletePass);
-    reset_rowtops(row);
-    followOpenEditor(*this);
+    rowsMovedFrom(*this, row);
     for (i64 c = 0, n = iColumnCount(); c < n; ++c)
         Clear_OverlapsForCell(row, c);
     if (hasCheckColumn) {

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace TamrinDataView::Internal {
 
@@ -31,6 +32,24 @@ using imvaro::toInt64Saturating;
 constexpr int kSegmentColumns = 4;
 // Further than any painter reaches, for a clip bounded on one side only.
 constexpr double kUnbounded = 1e7; // points
+
+// The first and last rows a paint of the layer area a goes over: from the
+// row above the first in view (or the row whose taller cell reaches into
+// it) to the row at the area's bottom.
+std::pair<i64, i64> paintedRows(DataViewInternals& engine, const TamrinGeometry::DoubleRect& a,
+                                i64 headingSpace) {
+    const i64 topRow = engine.RowFromY(toInt64Saturating(a.top() - double(headingSpace)), false);
+    i64 startRow = TamrinGeometry::MaxInt(0, topRow - 1);
+    if (const auto o = engine.OverlappedRows.find(startRow); o != engine.OverlappedRows.end())
+        startRow = o->second;
+    return {startRow, engine.RowFromY(toInt64Saturating(a.bottom()), false)};
+}
+
+// Where the paint puts a row's top, in g's units.
+double paintedRowTop(DataViewInternals& engine, i64 row, double zoom, i64 headingSpace,
+                     double originYZ) {
+    return std::ceil(double(engine.RowTop(row)) * zoom) + double(headingSpace) - originYZ;
+}
 
 } // namespace
 
@@ -92,11 +111,7 @@ bool DataViewInternals::PaintScrollingLayer(QPainter& g, const DoubleRect& area,
         p.Lw = toInt64Saturating(double(p.Lw) + double(mColumnWidth(c)) * Zc * p.B);
     const i64 lockedWidth = p.Lw;
 
-    const i64 topRow = RowFromY(toInt64Saturating(a.top() - double(H)), false);
-    i64 startRow = TamrinGeometry::MaxInt(0, topRow - 1);
-    if (const auto o = OverlappedRows.find(startRow); o != OverlappedRows.end())
-        startRow = o->second; // the row whose taller cell reaches into it
-    i64 endRow = RowFromY(toInt64Saturating(a.bottom()), false);
+    auto [startRow, endRow] = paintedRows(*this, a, H);
     // Only as far as rows can move into view while a folder animates.
     folderAnimationRange(p, startRow, endRow);
     if (columnCount == 0) return true;
@@ -129,7 +144,7 @@ bool DataViewInternals::PaintScrollingLayer(QPainter& g, const DoubleRect& area,
             // It measures the row's cells, and the container cells hear of it.
             (void)EffectiveRowHeight(r, false);
             if (r < 0 || ds->RowHidden(r, false)) continue;
-            i64 y = toInt64Saturating(std::ceil(double(RowTop(r)) * zoom) + double(H) - originYZ);
+            i64 y = toInt64Saturating(paintedRowTop(*this, r, zoom, H, originYZ));
             const i64 h = r < rowCount - 1
                               ? toInt64Saturating(std::ceil(double(RowTop(r + 1)) * zoom) +
                                                   double(H) - originYZ - double(y))
@@ -223,13 +238,8 @@ QRectF DataViewInternals::OpaqueScrollingArea(const DoubleRect& area, double zoo
     // The same rows and places as the paint's. Rows that are not cached yet
     // (they are rendered in the paint, new rows coming into view) or not
     // opaque, and group rows, break the band; the tallest run is promised.
-    const DoubleRect a = area.Normalized();
     const i64 H = Calculate_HeadingSpace(true);
-    const i64 topRow = RowFromY(toInt64Saturating(a.top() - double(H)), false);
-    i64 startRow = TamrinGeometry::MaxInt(0, topRow - 1);
-    if (const auto o = OverlappedRows.find(startRow); o != OverlappedRows.end())
-        startRow = o->second;
-    const i64 endRow = RowFromY(toInt64Saturating(a.bottom()), false);
+    const auto [startRow, endRow] = paintedRows(*this, area.Normalized(), H);
     const double originYZ = std::floor(originY * zoom);
     const double x = -originX * lZoom; // the first segment's left
     const RenderedRowsDict& cache = RenderedRows();
@@ -252,8 +262,8 @@ QRectF DataViewInternals::OpaqueScrollingArea(const DoubleRect& area, double zoo
             continue;
         }
         const QSizeF size = picture->deviceIndependentSize();
-        const double y = std::ceil(double(RowTop(r)) * zoom) + double(H) - originYZ;
-        const QRectF drawn(x, y, size.width(), size.height());
+        const QRectF drawn(x, paintedRowTop(*this, r, zoom, H, originYZ), size.width(),
+                           size.height());
         if (drawn.isEmpty()) continue;
         if (!run.isNull() && drawn.top() > run.bottom()) endRun(); // a gap between rows
         if (run.isNull()) {

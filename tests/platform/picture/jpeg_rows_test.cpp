@@ -29,22 +29,6 @@ QImage detailed(int width, int height) {
     return image;
 }
 
-QByteArray progressiveJpeg(const QImage& picture) {
-    const QImage source = picture.convertToFormat(QImage::Format_RGB32);
-    tjhandle handle = tjInitCompress();
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    const int status =
-        tjCompress2(handle, source.constBits(), source.width(), int(source.bytesPerLine()),
-                    source.height(), TJPF_BGRX, &buffer, &size, TJSAMP_420, 90, TJFLAG_PROGRESSIVE);
-    QByteArray out = status == 0
-                         ? QByteArray(reinterpret_cast<const char*>(buffer), qsizetype(size))
-                         : QByteArray();
-    tjFree(buffer);
-    tjDestroy(handle);
-    return out;
-}
-
 QImage allRows(JpegRows& rows) {
     QImage out(rows.size(), QImage::Format_RGB32);
     QImage strip(rows.size().width(), 7, QImage::Format_RGB32);
@@ -62,7 +46,7 @@ QImage allRows(JpegRows& rows) {
 TEST(JpegRows, TheRowsAreTurboJpegsAtEveryScale) {
     const QImage picture = detailed(203, 117);
     const QByteArray baseline = jpegOf(picture);
-    const QByteArray progressive = progressiveJpeg(picture);
+    const QByteArray progressive = jpegOf(picture, 90, TJFLAG_PROGRESSIVE);
     ASSERT_FALSE(progressive.isEmpty());
     for (const QByteArray& bytes : {baseline, progressive})
         for (const JpegScale scale : {JpegScale{1, 1}, JpegScale{1, 2}, JpegScale{3, 8},

@@ -110,15 +110,16 @@ inline bool swapsSides(int orientation) {
     return orientation >= 5 && orientation <= 8;
 }
 
-// A baseline 4:2:0 JPEG made with TurboJPEG directly, not through our codec.
-inline QByteArray jpegOf(const QImage& picture, int quality = 90) {
+// A 4:2:0 JPEG made with TurboJPEG directly, not through our codec:
+// baseline, or as the TurboJPEG flags say (TJFLAG_PROGRESSIVE).
+inline QByteArray jpegOf(const QImage& picture, int quality = 90, int flags = 0) {
     const QImage source = picture.convertToFormat(QImage::Format_RGB32);
     tjhandle handle = tjInitCompress();
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     const int status =
         tjCompress2(handle, source.constBits(), source.width(), int(source.bytesPerLine()),
-                    source.height(), TJPF_BGRX, &buffer, &size, TJSAMP_420, quality, 0);
+                    source.height(), TJPF_BGRX, &buffer, &size, TJSAMP_420, quality, flags);
     QByteArray out = status == 0
                          ? QByteArray(reinterpret_cast<const char*>(buffer), qsizetype(size))
                          : QByteArray();
