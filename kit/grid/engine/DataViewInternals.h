@@ -2024,7 +2024,8 @@ public:
     // ones means none), set and reset by editingCell; the sort driver finds that row again with
     // it; it reads 0 until the first edit
     std::uint64_t LastEditingRow = 0;
-    std::uint64_t EditGeneration = 0;     // counts the edits opened and ended
+    static constexpr std::uint64_t kNoEditingRow = 0xFFFFFFFFu; // LastEditingRow's "none"
+    std::uint64_t EditGeneration = 0;                           // counts the edits opened and ended
     std::optional<Pair> DeferredEditCell; // an EditCell asked for while an edit ends
     // public AutoExpandCellEditor: the editor grows with its text
     bool mAutoExpandCellEditor = false;

@@ -28,8 +28,6 @@ using IntRect = DataViewInternals::IntRect;
 
 namespace {
 
-// What the editing code calls "no row is being edited" (the sort driver reads it).
-constexpr std::uint64_t kNoEditingRow = 0xFFFFFFFFu;
 constexpr int kParkedEditorTop = -1000;
 // Points of indentation per hierarchy level in the first column.
 constexpr double kIndentPerLevel = 15.0;

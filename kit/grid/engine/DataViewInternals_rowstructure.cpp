@@ -17,15 +17,14 @@ using i64 = DataViewInternals::i64;
 
 namespace {
 
-constexpr std::uint64_t kNoEditingRow = 0xFFFFFFFFu;
-
 // Rows inserted or removed above an open editor move its row: the editor
 // goes with it, as it does across a sort. Only an editor that is open and
 // has noted its row's identifier (an edit being opened follows its row
 // itself; a virtual count has no identifiers).
 void followOpenEditor(DataViewInternals& engine) {
     if (engine.meditingCell.Left < 0 || !engine.Edit || engine.Edit->isHidden()) return;
-    if (engine.LastEditingRow == 0 || engine.LastEditingRow == kNoEditingRow) return;
+    if (engine.LastEditingRow == 0 || engine.LastEditingRow == DataViewInternals::kNoEditingRow)
+        return;
     engine.followEditedRow();
 }
 

@@ -17,8 +17,6 @@ using i64 = DataViewInternals::i64;
 
 namespace {
 
-// The editing code's "no row is being edited".
-constexpr std::uint64_t kNoEditingRow = 0xFFFFFFFFu;
 constexpr i64 kAscending = -1; // a column's SortDirection that sorts ascending
 
 } // namespace

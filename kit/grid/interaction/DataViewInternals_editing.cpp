@@ -29,7 +29,6 @@ using i64 = DataViewInternals::i64;
 
 namespace {
 
-constexpr std::uint64_t kNoEditingRow = 0xFFFFFFFFu;
 constexpr char16_t kKeyCodeEnter = TamrinCanvas::kKeyEnter;
 constexpr char16_t kKeyCodeTab = TamrinCanvas::kKeyTab;
 constexpr char16_t kKeyCodeLineFeed = 10;
