@@ -1463,6 +1463,8 @@ public:
     virtual void fromXML(const pugi::xml_document& document, i64 row);
     // The tallest and widest page a PDF reader is sure to open, in points.
     static constexpr i64 kMaxPdfPageSide = 14400;
+    // The scheme's text on paper: the light scheme's text colour.
+    static constexpr ColorValue kPaperTextColor = 0x000000u;
 
 protected:
     // ===== scrolling layer paint
@@ -2043,6 +2045,9 @@ public:
     // set while pages are printed in a run: the view is refreshed once at its end instead of after
     // every page
     bool mPrintingPages = false;
+    // set while a printed cell shows a light page (no background, or a light or translucent one):
+    // a dark scheme's light text colour (iTextColor) is then the light scheme's
+    bool mPrintingOnPaper = false;
     // the export's page height in the units iPrintPage draws in (a single page taller than a PDF
     // page may be goes on over further pages)
     i64 mpdf_pageHeight = 0;

@@ -124,7 +124,13 @@ void DataViewInternals::set_iListHighlightedTextColor(ColorValue color) {
 }
 
 ColorValue DataViewInternals::iTextColor() {
-    return mUsesSystemColors ? SystemColor(key(u"TextColor"), 0x000000u) : miTextColor;
+    if (!mUsesSystemColors) return miTextColor;
+    const ColorValue scheme = SystemColor(key(u"TextColor"), 0x000000u);
+    // A dark scheme's light text would vanish on a light printed page.
+    constexpr int kMidGrey = 128;
+    if (mPrintingOnPaper && qGray(imvaro::toQColor(scheme).rgb()) >= kMidGrey)
+        return kPaperTextColor;
+    return scheme;
 }
 
 void DataViewInternals::set_iTextColor(ColorValue color) {

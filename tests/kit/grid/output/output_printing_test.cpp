@@ -4,6 +4,7 @@
 // prints, and the printed height of the whole grid.
 #include "kit/grid/output/CellInfo.h"
 #include "tests/kit/grid/engine/EngineFixture.h"
+#include "tests/support/palettes.h"
 
 #include <QImage>
 #include <QPainter>
@@ -212,4 +213,65 @@ TEST_F(Printing, TheHeadingKeepsItsBackgroundWithoutCellBackgrounds) {
             if (qBlue(p) > 150 && qRed(p) < 100 && qGreen(p) < 100) ++blue;
         }
     EXPECT_GT(blue, 5);
+}
+
+// With a dark scheme the cells' text is light: on paper (no cell
+// backgrounds) it prints in the light scheme's dark text, on the printed
+// dark rows it stays light. An owner's column colour is printed as given.
+TEST_F(Printing, ADarkSchemesTextIsReadableOnPaper) {
+    grid->setPalette(imvarotest::darkPalette());
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(grid->iUsesSystemColors());
+    grid->iDataSource()->Column(1)->TextColor = imvaro::fromQColor(QColor(255, 0, 0));
+    const auto print = [&](bool backgrounds) {
+        QImage picture(150, 100, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::white);
+        QPainter g(&picture);
+        grid->iPrintPage(g, 0.0, {0, 1}, {100, 50}, false, backgrounds, false, 0, 0, 150, 100, 1.0,
+                         0, 0);
+        return picture;
+    };
+    // The darkest and the reddest pixel of the first rows' text, per column.
+    const auto inks = [](const QImage& picture, int left, int right) {
+        int darkest = 255 * 3;
+        bool red = false;
+        for (int y = 0; y < 36; ++y)
+            for (int x = left; x < right; ++x) {
+                const QRgb p = picture.pixel(x, y);
+                darkest = std::min(darkest, qRed(p) + qGreen(p) + qBlue(p));
+                red = red || (qRed(p) > 200 && qGreen(p) < 80 && qBlue(p) < 80);
+            }
+        return std::pair{darkest, red};
+    };
+    const QImage paper = print(false);
+    if (qEnvironmentVariableIsSet("IMVARO_SAVE_PICTURES"))
+        paper.save(QStringLiteral("/tmp/output_printed_dark_on_paper.png"));
+    EXPECT_LT(inks(paper, 0, 100).first, 150) << "the scheme's text on paper is dark";
+    EXPECT_TRUE(inks(paper, 100, 150).second) << "the owner's column colour";
+    for (const CellInfo& cell : pages.back()) {
+        if (cell.Column == 0) {
+            EXPECT_EQ(cell.TextColor, 0x000000u);
+        }
+    }
+
+    // The dark scheme's rows are translucent: over the paper they are light
+    // too, and so is what prints on them.
+    const QImage rows = print(true);
+    if (qEnvironmentVariableIsSet("IMVARO_SAVE_PICTURES"))
+        rows.save(QStringLiteral("/tmp/output_printed_dark_rows.png"));
+    EXPECT_LT(inks(rows, 0, 100).first, 150);
+
+    // On opaque dark rows the scheme's light text stays.
+    grid->set_iUsesSystemColors(false);
+    grid->set_iListBackgroundColorA(0x202020u);
+    grid->set_iListBackgroundColorB(0x202020u);
+    grid->set_iTextColor(0xE0E0E0u);
+    const QImage dark = print(true);
+    int lightest = 0;
+    for (int y = 0; y < 36; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const QRgb p = dark.pixel(x, y);
+            lightest = std::max(lightest, qRed(p) + qGreen(p) + qBlue(p));
+        }
+    EXPECT_GT(lightest, 600) << "light text on the dark rows";
 }
