@@ -455,17 +455,11 @@ void batchProc::removeSelectedRows() {
 void batchProc::updateDeleteCommand() {
     // Bound on the window, whose table the menu bar follows, exactly while
     // rows are selected: Edit > Delete is enabled then and removes them.
-    imvaro::MenuHandlerTable& table = imvaro::MenuHandlerTable::of(this);
-    const QString name = QStringLiteral("EditClear");
-    const bool selected = LBFiles->SelCount() > 0;
-    if (selected == bool(table.handler(name))) return;
-    if (selected)
-        table.AddMenuHandler(name, [this] {
-            removeSelectedRows();
-            return true;
-        });
-    else
-        table.RemoveMenuHandler(name);
+    imvaro::MenuHandlerTable::of(this).BindMenuHandlerWhile(QStringLiteral("EditClear"),
+                                                            LBFiles->SelCount() > 0, [this] {
+                                                                removeSelectedRows();
+                                                                return true;
+                                                            });
 }
 
 bool batchProc::eventFilter(QObject* watched, QEvent* event) {

@@ -330,13 +330,9 @@ void Editor::bindImageCommands(bool bound) {
         {"ImageMirrorHorizontal", &Editor::ImageMirrorHorizontal_Action},
         {"ImageMirrorVertical", &Editor::ImageMirrorVertical_Action},
     };
-    for (const auto& [name, handler] : commands) {
-        const QString item = QString::fromLatin1(name);
-        if (!bound)
-            table.RemoveMenuHandler(item);
-        else if (!table.handler(item))
-            table.AddMenuHandler(item, [this, handler] { return (this->*handler)(); });
-    }
+    for (const auto& [name, handler] : commands)
+        table.BindMenuHandlerWhile(QString::fromLatin1(name), bound,
+                                   [this, handler] { return (this->*handler)(); });
 }
 
 // ---- Opening -----------------------------------------------------------------------------------

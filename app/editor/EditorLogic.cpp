@@ -29,6 +29,14 @@ std::int64_t floorDiv(std::int64_t numerator, std::int64_t denominator) {
     return quotient;
 }
 
+// The first mostLines lines, one a line, and "and N more" for the rest.
+QString firstLines(const QStringList& lines, int mostLines) {
+    QStringList shown = lines.mid(0, mostLines);
+    if (lines.size() > mostLines)
+        shown << QStringLiteral("and %1 more").arg(lines.size() - mostLines);
+    return shown.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 ScaleFactors scaleFactors(QSize picture, QSize rendered) {
@@ -96,24 +104,18 @@ QString loadTroubleMessage(const std::vector<LoadTrouble>& troubles, int mostLin
                              (t.missing ? QStringLiteral("no such file or folder")
                                         : troubleReason(t.trouble));
     }
-    const auto listed = [mostLines](const QStringList& lines) {
-        QStringList shown = lines.mid(0, mostLines);
-        if (lines.size() > mostLines)
-            shown << QStringLiteral("and %1 more").arg(lines.size() - mostLines);
-        return shown.join(QLatin1Char('\n'));
-    };
     QStringList parts;
     if (!notLoaded.isEmpty())
         parts << (notLoaded.size() == 1 ? QStringLiteral("This file was not loaded:\n")
                                         : QStringLiteral("These files were not loaded:\n")) +
-                     listed(notLoaded);
+                     firstLines(notLoaded, mostLines);
     if (!damaged.isEmpty())
         parts << (damaged.size() == 1
                       ? QStringLiteral(
                             "This file is damaged; what could be read of it was loaded:\n")
                       : QStringLiteral(
                             "These files are damaged; what could be read of them was loaded:\n")) +
-                     listed(damaged);
+                     firstLines(damaged, mostLines);
     return parts.join(QStringLiteral("\n\n"));
 }
 
@@ -129,12 +131,9 @@ ExportFailureMessage exportFailureMessage(const std::vector<ExportFailure>& fail
     QStringList lines;
     for (const ExportFailure& f : failures)
         lines << f.fileName + QStringLiteral(": ") + f.reason;
-    QStringList shown = lines.mid(0, mostLines);
-    const bool cut = lines.size() > mostLines;
-    if (cut) shown << QStringLiteral("and %1 more").arg(lines.size() - mostLines);
-    return {QStringLiteral("These files could not be created:\n") + shown.join(QLatin1Char('\n')),
+    return {QStringLiteral("These files could not be created:\n") + firstLines(lines, mostLines),
             {},
-            cut ? lines.join(QLatin1Char('\n')) : QString()};
+            lines.size() > mostLines ? lines.join(QLatin1Char('\n')) : QString()};
 }
 
 std::optional<QString> renamedTo(const QString& text) {

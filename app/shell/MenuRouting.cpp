@@ -36,6 +36,14 @@ void MenuHandlerTable::RemoveMenuHandler(const QString& name) {
     if (mHandlers.erase(name) > 0) emit changed();
 }
 
+void MenuHandlerTable::BindMenuHandlerWhile(const QString& name, bool bound, Handler handler) {
+    if (bound == mHandlers.contains(name)) return;
+    if (bound)
+        AddMenuHandler(name, std::move(handler));
+    else
+        RemoveMenuHandler(name);
+}
+
 MenuHandlerTable::Handler MenuHandlerTable::handler(const QString& name) const {
     const auto it = mHandlers.find(name);
     return it == mHandlers.end() ? Handler() : it->second;

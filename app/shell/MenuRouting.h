@@ -33,6 +33,9 @@ public:
     // Binds the handler to the item name, replacing one bound before.
     void AddMenuHandler(const QString& name, Handler handler);
     void RemoveMenuHandler(const QString& name);
+    // Keeps the item bound exactly while `bound` holds: the handler is added
+    // when the item has none, the item's handler removed when bound is false.
+    void BindMenuHandlerWhile(const QString& name, bool bound, Handler handler);
     // The handler bound to the name, or an empty function.
     Handler handler(const QString& name) const;
 

@@ -55,10 +55,14 @@ QFont familyFont(QStringView family) {
 QFont fontForUnits(const QFont& base, double size, const QPaintDevice* device) {
     if (!(size > 0.0)) size = kDefaultTextSize;
     size = std::min(size, kMaxTextSize);
-    const double dpi = device && device->logicalDpiY() > 0 ? device->logicalDpiY() : kFallbackDpi;
     QFont f = base;
-    f.setPointSizeF(size * 72.0 / dpi);
+    f.setPointSizeF(size / unitsPerPoint(device));
     return f;
+}
+
+double unitsPerPoint(const QPaintDevice* device) {
+    const double dpi = device && device->logicalDpiY() > 0 ? device->logicalDpiY() : kFallbackDpi;
+    return dpi / 72.0;
 }
 
 namespace {

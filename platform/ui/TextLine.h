@@ -38,6 +38,9 @@ QFont familyFont(QStringView family);
 // device is the size. Sizes not above 0 (and NaN) mean kDefaultTextSize;
 // sizes above kMaxTextSize are drawn at it. A null device counts 96 dpi.
 QFont fontForUnits(const QFont& base, double size, const QPaintDevice* device);
+// The painter's units in one font point on device: a point size fontForUnits
+// gave times this is the size it was given.
+double unitsPerPoint(const QPaintDevice* device);
 
 enum class ElideMode { End, Middle, Start };
 

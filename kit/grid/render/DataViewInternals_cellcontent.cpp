@@ -10,6 +10,7 @@
 #include "kit/grid/render/PainterState.h"
 #include "kit/grid/render/WrapRules.h"
 #include "platform/core/numeric.h"
+#include "platform/ui/TextLine.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -24,14 +25,6 @@ namespace {
 
 using i64 = std::int64_t;
 using imvaro::toInt64Saturating;
-
-// The painter units of one font point on device: a font's point size times
-// this is the size fontForUnits was given (with its fallback of 96 dpi).
-double unitsPerPoint(const QPaintDevice* device) {
-    constexpr double kFallbackDpi = 96.0;
-    const int dpi = device ? device->logicalDpiY() : 0;
-    return (dpi > 0 ? double(dpi) : kFallbackDpi) / 72.0;
-}
 
 bool isSystemFontName(const QString& name) {
     return name.isEmpty() || name.compare(QLatin1String("System"), Qt::CaseInsensitive) == 0;
@@ -221,7 +214,7 @@ void DataViewInternals::Render_CellText(QPainter& g, i64 x, i64 row, i64 column,
                     if (after.pixelSize() > 0)
                         size = double(after.pixelSize()) * scale;
                     else if (after.pointSizeF() != f.pointSizeF())
-                        size = after.pointSizeF() * unitsPerPoint(g.device()) * scale;
+                        size = after.pointSizeF() * imvaro::ui::unitsPerPoint(g.device()) * scale;
                     if (after.family() != f.family()) font = after.family();
                     bold = after.bold();
                     italic = after.italic();
