@@ -27,7 +27,6 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPainter>
 #include <QTimer>
 #include <QUrl>
 #include <chrono>
@@ -109,14 +108,9 @@ void loadEntries(const FolderItem& item, const std::atomic<bool>& cancel,
 }
 
 QImage onWhite(const QImage& picture) {
-    if (picture.isNull() || !picture.hasAlphaChannel()) return picture;
-    QImage flat(picture.size(), QImage::Format_RGB32);
-    if (flat.isNull()) return picture;
-    flat.setDevicePixelRatio(picture.devicePixelRatio());
-    flat.fill(Qt::white);
-    QPainter painter(&flat);
-    painter.drawImage(QPointF(0, 0), picture);
-    return flat;
+    // A picture too large to copy is kept as it is.
+    QImage flat = PictureStuff::onWhite(picture);
+    return flat.isNull() ? picture : flat;
 }
 
 Entry entryForFile(const FolderItem& file) {

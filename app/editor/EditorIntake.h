@@ -66,8 +66,8 @@ Entry entryForFileAt(const FolderItem& file, double pixelRatio);
 // The entry of a picture with no file (dropped or pasted): the picture is its
 // full picture, its list picture made from it. It is dated by dateEntry.
 Entry entryForPicture(const QImage& picture, const QString& name, double pixelRatio = 1);
-// The picture with what is transparent in it put on white; an opaque one as
-// it is.
+// The picture with what is transparent in it put on white; an opaque one,
+// or one too large to copy, as it is.
 QImage onWhite(const QImage& picture);
 // Dates an entry made by the two above: its file's creation date, or now for
 // an entry without a file. Main thread only: local times are made there

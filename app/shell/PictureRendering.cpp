@@ -72,21 +72,24 @@ QImage renderScaledImage(const QImage& picture, QSize size, const WatermarkSetti
         return {};
     QImage scaled = resampled(picture, size);
     if (scaled.isNull()) return {};
-    QImage result;
-    if (scaled.hasAlphaChannel()) {
-        // Where the source is transparent the opaque white background shows.
-        result = QImage(size, QImage::Format_RGB32);
-        if (result.isNull()) return {};
-        result.fill(Qt::white);
-        QPainter painter(&result);
-        painter.drawImage(QPoint(0, 0), scaled);
-    } else {
-        // Moved, so the watermark draws into it without a copy.
-        result = std::move(scaled).convertToFormat(QImage::Format_RGB32);
-        if (result.isNull()) return {};
-    }
+    // Moved when opaque, so the watermark draws into it without a copy.
+    QImage result = scaled.hasAlphaChannel()
+                        ? onWhite(scaled)
+                        : std::move(scaled).convertToFormat(QImage::Format_RGB32);
+    if (result.isNull()) return {};
     if (watermark.watermark && !watermark.watermarkimage.isNull()) watermarkit(result, watermark);
     return result;
+}
+
+QImage onWhite(const QImage& picture) {
+    if (picture.isNull() || !picture.hasAlphaChannel()) return picture;
+    QImage flat(picture.size(), QImage::Format_RGB32);
+    if (flat.isNull()) return {};
+    flat.setDevicePixelRatio(picture.devicePixelRatio());
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(QPointF(0, 0), picture);
+    return flat;
 }
 
 void watermarkit(QImage& picture, const WatermarkSettings& watermark) {

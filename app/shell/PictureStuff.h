@@ -88,6 +88,10 @@ QSize scaledSize(QSize source, std::int64_t mode, std::int64_t scale);
 // picture, with the watermark drawn when it is on; null when the picture is
 // null or the size is empty or beyond the caps.
 QImage renderScaledImage(const QImage& picture, QSize size, const WatermarkSettings& watermark);
+// The picture over opaque white, as RGB32 at its pixel ratio: where it is
+// transparent the white shows, as an export writes it. A picture without an
+// alpha channel comes back as it is; null when the copy cannot be made.
+QImage onWhite(const QImage& picture);
 // Draws the watermark onto the picture at its alignment, in its blend mode.
 void watermarkit(QImage& picture, const WatermarkSettings& watermark);
 // Top-left corner of the watermark on a picture for the alignments.
