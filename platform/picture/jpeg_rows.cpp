@@ -165,10 +165,6 @@ int readInto(JpegRows::State& s, JSAMPROW* lines, int count) {
     return read;
 }
 
-} // namespace
-
-namespace {
-
 void setUpErrors(JpegRows::State& s) {
     s.info.err = jpeg_std_error(&s.errors.manager);
     s.errors.manager.error_exit = JpegRows::State::errorExit;

@@ -5,6 +5,7 @@
 #include "app/shell/PictureStuff.h"
 #include "platform/picture/picture_file.h"
 #include "platform/picture/read_trouble.h"
+#include "platform/picture/readers.h"
 #include "tests/platform/picture/picture_fixtures.h"
 #include "tests/support/fixtures.h"
 
@@ -215,7 +216,14 @@ TEST_F(PictureConversionFiles, TheStreamedConversionIsTheHeldOne) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const FolderItem file = write(QString(c.name) + ".jpg", c.bytes);
-        EXPECT_TRUE(pic::PictureFileStream(file).streams());
+        {
+            pic::PictureFileStream stream(file);
+            EXPECT_TRUE(stream.streams());
+            // The streamed decode itself declines or fails where the
+            // conversion falls back.
+            EXPECT_EQ(pic::readJpegResampled(stream, {1, 2}, QSize(300, 200)).isNull(),
+                      c.fallsBack);
+        }
         const FolderItem streamedOut(dir.file(QString(c.name) + "-s.jpg"));
         const FolderItem heldOut(dir.file(QString(c.name) + "-h.jpg"));
         const auto convert = [&](const FolderItem& out, pic::ReadTrouble& trouble) {
