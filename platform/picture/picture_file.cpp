@@ -708,6 +708,7 @@ struct PictureFileStream::State {
     std::unique_ptr<FileSource> source;
     Sniffed sniffed;
     QByteArray head;
+    bool reopened = false;
 };
 
 PictureFileStream::PictureFileStream(const imvaro::FolderItem& file)
@@ -745,7 +746,7 @@ PictureFileStream::PictureFileStream(const imvaro::FolderItem& file)
 PictureFileStream::~PictureFileStream() = default;
 
 bool PictureFileStream::streams() const {
-    return !mState->head.isEmpty();
+    return !mState->head.isEmpty() && !mState->reopened;
 }
 
 const QByteArray& PictureFileStream::head() const {
@@ -757,11 +758,13 @@ std::int64_t PictureFileStream::size() const {
 }
 
 std::int64_t PictureFileStream::read(std::int64_t offset, char* into, std::int64_t length) {
-    return mState->source ? mState->source->readInto(offset, into, length) : 0;
+    // Nothing of a file opened again: a decode must not mix two versions.
+    if (!mState->source || mState->reopened) return 0;
+    return mState->source->readInto(offset, into, length);
 }
 
 bool PictureFileStream::unchanged() const {
-    return mState->source && mState->source->unchanged();
+    return mState->source && !mState->reopened && mState->source->unchanged();
 }
 
 PictureFile PictureFileStream::readWhole() {
@@ -770,6 +773,13 @@ PictureFile PictureFileStream::readWhole() {
     if (!s.source) return {};
     PictureFile out;
     try {
+        // Changed since the open: what it holds now, with its size now.
+        if (s.source->isRegularFile() && !s.source->unchanged()) {
+            // The head stays while the stream lives: a decode may still point into it.
+            s.reopened = true;
+            s.source = std::make_unique<FileSource>(s.path);
+            s.sniffed = sniffOpened(*s.source);
+        }
         out = readOpened(*s.source, s.sniffed);
     } catch (...) {
         logCaughtFailure(lcPicture, "PictureFileStream::readWhole");

@@ -128,14 +128,17 @@ public:
     // The file's size when it was opened: what a decode reads up to.
     std::int64_t size() const;
     // Up to length bytes from the offset into `into` (not past size());
-    // the count read, fewer only when the file has shrunk or failed.
+    // the count read, fewer only when the file has shrunk or failed (none
+    // once readWhole has opened it again).
     std::int64_t read(std::int64_t offset, char* into, std::int64_t length);
     // False when the open file has been written, cut or grown since it was
     // opened (its size, change time or modification time differ).
     bool unchanged() const;
     // readPictureFile over this open file, with its checks and notes: what a
-    // fall-back to the usual reading reads. Inside a OnePictureRead scope for
-    // the same file it answers, and becomes, the scope's result.
+    // fall-back to the usual reading reads (a file changed since the open is
+    // opened again and read as it is now; it streams no more). Inside a
+    // OnePictureRead scope for the same file it answers, and becomes, the
+    // scope's result.
     PictureFile readWhole();
 
     struct State;

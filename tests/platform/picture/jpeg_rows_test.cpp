@@ -173,7 +173,8 @@ TEST(JpegRows, AStreamedFileDecodesAsItsBytes) {
 }
 
 // A file cut, rewritten or grown after its head was read fails the streamed
-// decode: never a picture of two versions, nor of half a file, taken as whole.
+// decode: never a picture of two versions, nor of half a file, taken as
+// whole; the usual reading then reads it as it is.
 TEST(JpegRows, AFileChangedWhileItStreamsFails) {
     const testsupport::TempDir dir;
     const QByteArray jpeg = jpegOf(detailed(640, 480), 100);
@@ -213,6 +214,9 @@ TEST(JpegRows, AFileChangedWhileItStreamsFails) {
         ASSERT_TRUE(rows.started());
         EXPECT_TRUE(allRows(rows).isNull());
         EXPECT_TRUE(rows.failed());
+        // The usual reading after it reads the file as it is now.
+        EXPECT_EQ(stream.readWhole().bytes, testsupport::readAll(file.path()));
+        EXPECT_FALSE(stream.streams());
     }
 }
 
