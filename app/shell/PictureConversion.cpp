@@ -1,6 +1,7 @@
 // Conversion from a file where no preview is shown: the decode plan, the
-// reduced-scale JPEG decode scaled before it is turned upright, and the
-// fall-back to the usual reading for everything else. The size rule and the
+// reduced-scale JPEG decode scaled before it is turned upright (streamed
+// from the file where it can be), and the fall-back to the usual reading for
+// everything else. The size rule and the
 // render are PictureRendering.cpp's; the readers are platform/picture's.
 #include "app/shell/PictureStuff.h"
 #include "platform/core/logging.h"
@@ -56,20 +57,22 @@ bool roomFor(std::int64_t stored, pic::JpegScale scale, std::int64_t target,
 }
 
 // The JPEG path of renderFromFile; a null picture when it cannot be taken.
-QImage reducedRender(const QByteArray& bytes, std::int64_t mode, std::int64_t scale,
+// The metadata comes from `jpeg`, the whole file or a streaming file's head;
+// `decode(scale, size)` gives the picture resampled as stored.
+template <typename Decode>
+QImage reducedRender(QByteArrayView jpeg, Decode decode, std::int64_t mode, std::int64_t scale,
                      const WatermarkSettings& watermark) {
-    if (!pic::looksLikeJpeg(bytes)) return {};
-    const std::optional<pic::JpegHeader> header = pic::readJpegHeader(bytes);
+    if (!pic::looksLikeJpeg(jpeg)) return {};
+    const std::optional<pic::JpegHeader> header = pic::readJpegHeader(jpeg);
     if (!header || header->cmyk) return {};
-    const std::optional<int> orientation = pic::jpegExifOrientation(bytes);
+    const std::optional<int> orientation = pic::jpegExifOrientation(jpeg);
     // Unreadable metadata sends the file to the next decoder, as a read does.
     if (!orientation) return {};
     const DecodePlan plan = planDecode(header->size, *orientation, mode, scale);
     if (plan.target.isEmpty()) return {};
     // Resampled as stored while it decodes, then turned: the turn works on
     // the small picture, and the decoded picture is never held whole.
-    const QImage small = pic::readJpegResampled(
-        bytes, plan.scale, transposedIf(swapsSides(*orientation), plan.target));
+    const QImage small = decode(plan.scale, transposedIf(swapsSides(*orientation), plan.target));
     if (small.isNull()) return {};
     const QImage upright = pic::applyOrientation(small, *orientation);
     if (upright.size() != plan.target) return {};
@@ -99,10 +102,26 @@ FileRender renderFromFile(const FolderItem& file, std::int64_t mode, std::int64_
     if (file.isNull()) return out;
     // The fall-back below reads the same bytes again without touching the file.
     const pic::OnePictureRead once(file);
+    // Opened once. A JPEG streams from it, only its head held; the usual
+    // reading reads this open file whole, and only when it is needed.
+    pic::PictureFileStream stream(file);
+    if (stream.streams()) {
+        const auto streamed = [&stream](pic::JpegScale s, QSize size) {
+            return pic::readJpegResampled(stream, s, size);
+        };
+        out.rendered = reducedRender(stream.head(), streamed, mode, scale, watermark);
+        if (!out.rendered.isNull()) {
+            out.read = true;
+            return out;
+        }
+    }
     {
-        const QByteArray bytes = pic::readFileBytes(file);
+        const QByteArray bytes = stream.readWhole().bytes;
         if (bytes.isEmpty()) return out;
-        out.rendered = reducedRender(bytes, mode, scale, watermark);
+        const auto fromBytes = [&bytes](pic::JpegScale s, QSize size) {
+            return pic::readJpegResampled(bytes, s, size);
+        };
+        out.rendered = reducedRender(bytes, fromBytes, mode, scale, watermark);
     }
     if (!out.rendered.isNull()) {
         out.read = true;

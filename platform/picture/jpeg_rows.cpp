@@ -6,13 +6,16 @@
 #include "platform/picture/jpeg_rows.h"
 
 #include "platform/picture/limits.h"
+#include "platform/picture/picture_file.h"
 
 #include <QSysInfo>
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <jerror.h>
 #include <jpeglib.h>
 #include <turbojpeg.h>
+#include <vector>
 
 namespace imvaro::picture {
 
@@ -36,6 +39,12 @@ struct JpegRows::State {
         bool warned = false;
     } errors;
     jpeg_progress_mgr progress{};
+    // A streaming file: the source that reads it, the file offset it reads
+    // next and its piece.
+    jpeg_source_mgr fileSource{};
+    PictureFileStream* file = nullptr;
+    std::int64_t fileNext = 0;
+    std::vector<JOCTET> piece;
     bool created = false;
     bool started = false;
     bool failed = false;
@@ -50,6 +59,42 @@ struct JpegRows::State {
         if (level < 0) reinterpret_cast<Errors*>(common->err)->warned = true;
     }
     static void outputMessage(j_common_ptr) {}
+    // The next piece of the file; past the end the memory source's answer, a
+    // warning and a made-up end of image, so a file cut short decodes as its
+    // bytes in memory would. A file that has shrunk since it was opened is
+    // an error: its head and its rest may be of two versions.
+    static boolean fillFromFile(j_decompress_ptr info) {
+        auto& s = *static_cast<State*>(info->client_data);
+        const std::int64_t left = s.file->size() - s.fileNext;
+        if (left <= 0) {
+            static const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
+            WARNMS(info, JWRN_JPEG_EOF);
+            info->src->next_input_byte = kEndOfImage;
+            info->src->bytes_in_buffer = 2;
+            return TRUE;
+        }
+        const std::int64_t wanted = std::min<std::int64_t>(left, std::int64_t(s.piece.size()));
+        const std::int64_t got =
+            s.file->read(s.fileNext, reinterpret_cast<char*>(s.piece.data()), wanted);
+        if (got != wanted) ERREXIT(info, JERR_INPUT_EOF);
+        s.fileNext += got;
+        info->src->next_input_byte = s.piece.data();
+        info->src->bytes_in_buffer = std::size_t(got);
+        return TRUE;
+    }
+    // As libjpeg's own sources skip: piece by piece, past the end too.
+    static void skipInFile(j_decompress_ptr info, long count) {
+        jpeg_source_mgr& source = *info->src;
+        if (count <= 0) return;
+        while (count > long(source.bytes_in_buffer)) {
+            count -= long(source.bytes_in_buffer);
+            fillFromFile(info);
+        }
+        source.next_input_byte += count;
+        source.bytes_in_buffer -= std::size_t(count);
+    }
+    static void noSourceWork(j_decompress_ptr) {}
+
     static void progressed(j_common_ptr common) {
         const auto* info = reinterpret_cast<j_decompress_ptr>(common);
         if (common->is_decompressor && info->input_scan_number > kMaxScans) {
@@ -70,14 +115,33 @@ bool knownScale(JpegScale scale) {
     return false;
 }
 
-// The start of a decode; false on any error. Only trivially destructible
-// locals, for the jump.
+// The streaming file's source: its head first, from memory.
+void useFile(JpegRows::State& s) {
+    using State = JpegRows::State;
+    s.info.client_data = &s;
+    s.fileSource.init_source = State::noSourceWork;
+    s.fileSource.fill_input_buffer = State::fillFromFile;
+    s.fileSource.skip_input_data = State::skipInFile;
+    s.fileSource.resync_to_restart = jpeg_resync_to_restart;
+    s.fileSource.term_source = State::noSourceWork;
+    const QByteArray& head = s.file->head();
+    s.fileSource.next_input_byte = reinterpret_cast<const JOCTET*>(head.constData());
+    s.fileSource.bytes_in_buffer = std::size_t(head.size());
+    s.fileNext = head.size();
+    s.info.src = &s.fileSource;
+}
+
+// The start of a decode, from the bytes or else the streaming file; false on
+// any error. Only trivially destructible locals, for the jump.
 bool startDecode(JpegRows::State& s, QByteArrayView bytes, JpegScale scale) {
     if (setjmp(s.errors.jump)) return false;
     jpeg_create_decompress(&s.info);
     s.created = true;
-    jpeg_mem_src(&s.info, reinterpret_cast<const unsigned char*>(bytes.data()),
-                 static_cast<unsigned long>(bytes.size()));
+    if (s.file)
+        useFile(s);
+    else
+        jpeg_mem_src(&s.info, reinterpret_cast<const unsigned char*>(bytes.data()),
+                     static_cast<unsigned long>(bytes.size()));
     if (jpeg_read_header(&s.info, TRUE) != JPEG_HEADER_OK) return false;
     if (s.info.jpeg_color_space == JCS_CMYK || s.info.jpeg_color_space == JCS_YCCK) return false;
     if (!sizeAllowed(s.info.image_width, s.info.image_height)) return false;
@@ -101,17 +165,32 @@ int readInto(JpegRows::State& s, JSAMPROW* lines, int count) {
     return read;
 }
 
+void setUpErrors(JpegRows::State& s) {
+    s.info.err = jpeg_std_error(&s.errors.manager);
+    s.errors.manager.error_exit = JpegRows::State::errorExit;
+    s.errors.manager.emit_message = JpegRows::State::emitMessage;
+    s.errors.manager.output_message = JpegRows::State::outputMessage;
+}
+
 } // namespace
 
 JpegRows::JpegRows(QByteArrayView bytes, JpegScale scale)
     : mState(std::make_unique<State>()) {
     State& s = *mState;
-    s.info.err = jpeg_std_error(&s.errors.manager);
-    s.errors.manager.error_exit = State::errorExit;
-    s.errors.manager.emit_message = State::emitMessage;
-    s.errors.manager.output_message = State::outputMessage;
+    setUpErrors(s);
     if (bytes.size() < 3 || !knownScale(scale)) return;
     s.started = startDecode(s, bytes, scale);
+    s.failed = !s.started;
+}
+
+JpegRows::JpegRows(PictureFileStream& file, JpegScale scale)
+    : mState(std::make_unique<State>()) {
+    State& s = *mState;
+    setUpErrors(s);
+    if (!file.streams() || file.head().size() < 3 || !knownScale(scale)) return;
+    s.file = &file;
+    s.piece.resize(std::size_t(kFilePieceBytes));
+    s.started = startDecode(s, {}, scale);
     s.failed = !s.started;
 }
 
@@ -126,6 +205,11 @@ bool JpegRows::started() const {
 QSize JpegRows::size() const {
     if (!mState->started) return {};
     return QSize(int(mState->info.output_width), int(mState->info.output_height));
+}
+
+QSize JpegRows::storedSize() const {
+    if (!mState->started) return {};
+    return QSize(int(mState->info.image_width), int(mState->info.image_height));
 }
 
 int JpegRows::read(QImage& strip) {
@@ -144,6 +228,11 @@ int JpegRows::read(QImage& strip) {
         return 0;
     }
     s.finished = s.info.output_scanline >= s.info.output_height;
+    // Rows of a file written to meanwhile may mix two versions of it.
+    if (s.finished && s.file && !s.file->unchanged()) {
+        s.failed = true;
+        return 0;
+    }
     return read;
 }
 

@@ -15,6 +15,8 @@
 
 namespace imvaro::picture {
 
+class PictureFileStream;
+
 class JpegRows {
 public:
     // Reads the header and starts the decode at the scale (one of
@@ -22,13 +24,20 @@ public:
     // CMYK or YCCK file, an unknown scale, a size beyond the caps or bytes
     // that are no JPEG.
     JpegRows(QByteArrayView bytes, JpegScale scale);
+    // The same from a streaming file (picture_file.h): its head, then the
+    // rest in pieces of kFilePieceBytes up to the size it had when opened,
+    // so the decode sees the bytes a whole read would have held. The file
+    // must outlive the reader. A file that shrinks while it is read, or has
+    // been written to when the last row is read, fails the decode.
+    JpegRows(PictureFileStream& file, JpegScale scale);
     ~JpegRows();
     JpegRows(const JpegRows&) = delete;
     JpegRows& operator=(const JpegRows&) = delete;
 
     bool started() const;
-    // The decoded size at the scale.
+    // The decoded size at the scale, and the size the frame header gives.
     QSize size() const;
+    QSize storedSize() const;
     // Decodes the next rows into the top of the strip (RGB32, size().width()
     // wide) and answers how many; 0 at the end or after a failure.
     int read(QImage& strip);
@@ -39,6 +48,9 @@ public:
     bool failed() const;
     // libjpeg warned about damaged data; the rows are what it could make.
     bool warned() const;
+
+    // What a streaming file is read in.
+    static constexpr std::int64_t kFilePieceBytes = 64 * 1024;
 
     struct State;
 

@@ -56,8 +56,8 @@ public:
         // open; fstat then refuses it.
         mFd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (mFd < 0) mOpenError = errno;
-        struct stat st = {};
-        if (mFd >= 0 && ::fstat(mFd, &st) == 0 && S_ISREG(st.st_mode)) mSize = st.st_size;
+        if (mFd >= 0 && ::fstat(mFd, &mOpened) == 0 && S_ISREG(mOpened.st_mode))
+            mSize = mOpened.st_size;
     }
     ~FileSource() override {
         if (mFd >= 0) ::close(mFd);
@@ -72,25 +72,43 @@ public:
 
     QByteArray read(std::int64_t offset, std::int64_t length) override {
         if (mSize < 0 || offset < 0 || length <= 0 || offset >= mSize) return {};
+        QByteArray out(qsizetype(std::min(length, mSize - offset)), Qt::Uninitialized);
+        out.truncate(qsizetype(readInto(offset, out.data(), out.size())));
+        return out;
+    }
+
+    // Up to length bytes from the offset, not past the size at the open.
+    std::int64_t readInto(std::int64_t offset, char* into, std::int64_t length) {
+        if (mSize < 0 || offset < 0 || length <= 0 || offset >= mSize) return 0;
         const std::int64_t wanted = std::min(length, mSize - offset);
-        QByteArray out(qsizetype(wanted), Qt::Uninitialized);
         std::int64_t done = 0;
         while (done < wanted) {
             const ssize_t n =
-                ::pread(mFd, out.data() + done, size_t(wanted - done), off_t(offset + done));
+                ::pread(mFd, into + done, size_t(wanted - done), off_t(offset + done));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break; // the file shrank, or an I/O error
             done += n;
         }
         tBytesRead += done;
-        out.truncate(qsizetype(done));
-        return out;
+        return done;
+    }
+
+    // The same size and times as at the open: nothing has written to it.
+    bool unchanged() const {
+        struct stat now = {};
+        if (mSize < 0 || ::fstat(mFd, &now) != 0) return false;
+        const auto same = [](const timespec& a, const timespec& b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        return now.st_size == mOpened.st_size && same(now.st_mtim, mOpened.st_mtim) &&
+               same(now.st_ctim, mOpened.st_ctim);
     }
 
 private:
     int mFd = -1;
     int mOpenError = 0;
     std::int64_t mSize = -1;
+    struct stat mOpened = {};
 };
 
 // The header bytes, with reads beyond them going to the source.
@@ -225,6 +243,36 @@ std::optional<PictureHeader> jpegHeader(Reader& r) {
     const QByteArray f = r.at(walk.frame, 9);
     if (f.size() < 9) return std::nullopt;
     return sized(PictureFormat::Jpeg, be16(f, 7), be16(f, 5));
+}
+
+// The length of a JPEG's head: its segments up to the end of the first
+// scan's header, and the two bytes after that. -1 unless the segments are
+// laid out plainly: each marker right where the one before ends (fill bytes
+// allowed), no second start of image, no end of image or stuffed zero
+// before the scan, within kMaxJpegHeadBytes. Every parser of the segments
+// walks such a head as it walks the whole file.
+std::int64_t jpegHeadLength(Reader& r) {
+    std::int64_t pos = 2;
+    for (int segment = 0; segment < kMaxJpegSegments && pos < kMaxJpegHeadBytes; ++segment) {
+        const QByteArray m = r.at(pos, 4);
+        if (m.size() < 2 || uchar(m[0]) != 0xFF) return -1;
+        const std::uint64_t marker = byteAt(m, 1);
+        if (marker == 0xFF) { // a fill byte
+            pos += 1;
+            continue;
+        }
+        if (marker == 0x00 || marker == 0xD8 || marker == 0xD9) return -1;
+        if (isStandalone(marker)) {
+            pos += 2;
+            continue;
+        }
+        if (m.size() < 4) return -1;
+        const std::int64_t length = std::int64_t(be16(m, 2));
+        if (length < 2) return -1;
+        pos += 2 + length;
+        if (marker == 0xDA) return pos + 2 <= kMaxJpegHeadBytes ? pos + 2 : -1;
+    }
+    return -1;
 }
 
 // ---- TIFF ----------------------------------------------------------------
@@ -582,45 +630,162 @@ struct OnePictureRead::State {
 };
 
 OnePictureRead::OnePictureRead(const imvaro::FolderItem& file)
-    : mState(new State{file.nativePath(), std::nullopt})
+    : mState(nullptr)
     , mPrevious(tOneRead) {
+    // Inside a scope for the same file: that scope's read serves.
+    if (mPrevious && mPrevious->path == file.nativePath()) return;
+    mState = new State{file.nativePath(), std::nullopt};
     tOneRead = mState;
 }
 
 OnePictureRead::~OnePictureRead() {
+    if (!mState) return;
     tOneRead = mPrevious;
     delete mState;
 }
 
+namespace {
+
+// What sniffing an open file found.
+struct Sniffed {
+    std::optional<PictureHeader> header;
+    bool knownSignature = false;
+};
+
+Sniffed sniffOpened(FileSource& source) {
+    Sniffed out;
+    if (source.isRegularFile()) out.header = sniffWithSignature(source, out.knownSignature);
+    return out;
+}
+
+// readPictureFile's checks, notes and read over an open file, sniffed.
+PictureFile readOpened(FileSource& source, const Sniffed& sniffed) {
+    PictureFile out;
+    const std::optional<PictureHeader>& header = sniffed.header;
+    if (source.isRegularFile() && header &&
+        fileSizeAllowed(source.size(), header->width, header->height)) {
+        // What the size said and no more: the file may grow meanwhile.
+        QByteArray bytes = source.read(0, source.size());
+        if (hasPictureData(header->format, bytes))
+            out = {std::move(bytes), *header};
+        else
+            noteReadTrouble(ReadTrouble::Damaged);
+    } else {
+        noteReadTrouble(troubleOfRefusal(source, header, sniffed.knownSignature));
+    }
+    return out;
+}
+
+// The scope's result for the path, if it holds one.
+const PictureFile* heldRead(const QByteArray& path) {
+    const OnePictureRead::State* once = tOneRead;
+    return once && once->path == path && once->result ? &*once->result : nullptr;
+}
+
+void holdRead(const QByteArray& path, const PictureFile& read) {
+    if (OnePictureRead::State* once = tOneRead; once && once->path == path) once->result = read;
+}
+
+} // namespace
+
 PictureFile readPictureFile(const imvaro::FolderItem& file) {
     if (file.isNull()) return {};
-    OnePictureRead::State* once = tOneRead;
-    if (once && once->path == file.nativePath() && once->result) return *once->result;
+    if (const PictureFile* held = heldRead(file.nativePath())) return *held;
     PictureFile out;
     try {
         FileSource source(file.nativePath());
-        std::optional<PictureHeader> header;
-        bool knownSignature = false;
-        if (source.isRegularFile()) {
-            header = sniffWithSignature(source, knownSignature);
-            if (header && fileSizeAllowed(source.size(), header->width, header->height)) {
-                // What the size said and no more: the file may grow meanwhile.
-                QByteArray bytes = source.read(0, source.size());
-                if (hasPictureData(header->format, bytes))
-                    out = {std::move(bytes), *header};
-                else
-                    noteReadTrouble(ReadTrouble::Damaged);
-            } else {
-                noteReadTrouble(troubleOfRefusal(source, header, knownSignature));
-            }
-        } else {
-            noteReadTrouble(troubleOfRefusal(source, header, knownSignature));
-        }
+        out = readOpened(source, sniffOpened(source));
     } catch (...) {
         logCaughtFailure(lcPicture, "readPictureFile");
         out = {};
     }
-    if (once && once->path == file.nativePath()) once->result = out;
+    holdRead(file.nativePath(), out);
+    return out;
+}
+
+struct PictureFileStream::State {
+    QByteArray path;
+    std::unique_ptr<FileSource> source;
+    Sniffed sniffed;
+    QByteArray head;
+    bool reopened = false;
+};
+
+PictureFileStream::PictureFileStream(const imvaro::FolderItem& file)
+    : mState(std::make_unique<State>()) {
+    State& s = *mState;
+    if (file.isNull()) return;
+    s.path = file.nativePath();
+    // A scope that has read the file answers for it: the file is not opened again.
+    if (heldRead(s.path)) return;
+    try {
+        s.source = std::make_unique<FileSource>(s.path);
+        s.sniffed = sniffOpened(*s.source);
+        const std::optional<PictureHeader>& header = s.sniffed.header;
+        if (!header || header->format != PictureFormat::Jpeg ||
+            !fileSizeAllowed(s.source->size(), header->width, header->height))
+            return;
+        std::int64_t length = 0;
+        {
+            Reader reader(*s.source);
+            length = jpegHeadLength(reader);
+        }
+        if (length < 0) return;
+        // A file that ends sooner is all head, as a whole read would be.
+        QByteArray head = s.source->read(0, length);
+        if (head.size() != std::min(length, s.source->size()) ||
+            !hasPictureData(PictureFormat::Jpeg, head))
+            return;
+        s.head = std::move(head);
+    } catch (...) {
+        logCaughtFailure(lcPicture, "PictureFileStream");
+        s.head.clear();
+    }
+}
+
+PictureFileStream::~PictureFileStream() = default;
+
+bool PictureFileStream::streams() const {
+    return !mState->head.isEmpty() && !mState->reopened;
+}
+
+const QByteArray& PictureFileStream::head() const {
+    return mState->head;
+}
+
+std::int64_t PictureFileStream::size() const {
+    return mState->source ? mState->source->size() : 0;
+}
+
+std::int64_t PictureFileStream::read(std::int64_t offset, char* into, std::int64_t length) {
+    // Nothing of a file opened again: a decode must not mix two versions.
+    if (!mState->source || mState->reopened) return 0;
+    return mState->source->readInto(offset, into, length);
+}
+
+bool PictureFileStream::unchanged() const {
+    return mState->source && !mState->reopened && mState->source->unchanged();
+}
+
+PictureFile PictureFileStream::readWhole() {
+    State& s = *mState;
+    if (const PictureFile* held = heldRead(s.path)) return *held;
+    if (!s.source) return {};
+    PictureFile out;
+    try {
+        // Changed since the open: what it holds now, with its size now.
+        if (s.source->isRegularFile() && !s.source->unchanged()) {
+            // The head stays while the stream lives: a decode may still point into it.
+            s.reopened = true;
+            s.source = std::make_unique<FileSource>(s.path);
+            s.sniffed = sniffOpened(*s.source);
+        }
+        out = readOpened(*s.source, s.sniffed);
+    } catch (...) {
+        logCaughtFailure(lcPicture, "PictureFileStream::readWhole");
+        out = {};
+    }
+    holdRead(s.path, out);
     return out;
 }
 

@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace imvaro::picture {
@@ -84,7 +85,8 @@ struct PictureFile {
 PictureFile readPictureFile(const imvaro::FolderItem& file);
 
 // While it lives, readPictureFile on this thread reads its file only once, so
-// the decoders of one fall-through share one read. Scopes nest.
+// the decoders of one fall-through share one read. Scopes nest; one opened
+// inside a scope for the same file shares that scope's read.
 class OnePictureRead {
 public:
     explicit OnePictureRead(const imvaro::FolderItem& file);
@@ -97,6 +99,52 @@ public:
 private:
     State* mState;
     State* mPrevious;
+};
+
+// The longest JPEG head a PictureFileStream holds; a file whose segments
+// before its first scan run longer is read whole.
+inline constexpr std::int64_t kMaxJpegHeadBytes = std::int64_t(4) << 20;
+
+// A picture file opened once, for a decode that streams a JPEG from it
+// instead of holding its bytes. When the file is a JPEG that passes
+// readPictureFile's checks and its segments up to the first scan are laid
+// out plainly (no stray bytes between them, within kMaxJpegHeadBytes), its
+// head is read and held: those segments, the first scan's header and the two
+// bytes after it, so every parse of the head's metadata answers as on the
+// whole file. The rest is read in pieces from the same open file. Anything
+// else does not stream, and readWhole() is the usual read.
+//
+// One per decode, on one thread: nothing is shared.
+class PictureFileStream {
+public:
+    explicit PictureFileStream(const imvaro::FolderItem& file);
+    ~PictureFileStream();
+    PictureFileStream(const PictureFileStream&) = delete;
+    PictureFileStream& operator=(const PictureFileStream&) = delete;
+
+    bool streams() const;
+    // The JPEG's head (empty unless it streams).
+    const QByteArray& head() const;
+    // The file's size when it was opened: what a decode reads up to.
+    std::int64_t size() const;
+    // Up to length bytes from the offset into `into` (not past size());
+    // the count read, fewer only when the file has shrunk or failed (none
+    // once readWhole has opened it again).
+    std::int64_t read(std::int64_t offset, char* into, std::int64_t length);
+    // False when the open file has been written, cut or grown since it was
+    // opened (its size, change time or modification time differ).
+    bool unchanged() const;
+    // readPictureFile over this open file, with its checks and notes: what a
+    // fall-back to the usual reading reads (a file changed since the open is
+    // opened again and read as it is now; it streams no more). Inside a
+    // OnePictureRead scope for the same file it answers, and becomes, the
+    // scope's result.
+    PictureFile readWhole();
+
+    struct State;
+
+private:
+    std::unique_ptr<State> mState;
 };
 
 // Bytes read from picture files by this thread so far (tests and benchmarks

@@ -351,6 +351,27 @@ template <typename Take> bool decodeStrips(JpegRows& rows, const QByteArray& pro
 
 } // namespace
 
+namespace {
+
+// The started rows resampled to the size over the picture's exact extent at
+// the scale, converted through the profile (one that converts pixel by
+// pixel) strip by strip.
+QImage resampledRows(JpegRows& rows, const QByteArray& profile, JpegScale scale, QSize size) {
+    if (!rows.started()) return {};
+    const QSize stored = rows.storedSize();
+    const QSizeF extent(double(stored.width()) * scale.num / scale.denom,
+                        double(stored.height()) * scale.num / scale.denom);
+    RowResampler resampler(rows.size(), size, false, extent);
+    if (!resampler.ok()) return {};
+    const bool decoded = decodeStrips(rows, profile, [&](const QImage& strip, int, int got) {
+        for (int i = 0; i < got; ++i)
+            resampler.push(strip.constScanLine(i));
+    });
+    return decoded ? resampler.take() : QImage();
+}
+
+} // namespace
+
 QImage readJpegResampled(const QByteArray& bytes, JpegScale scale, QSize size) {
     try {
         const QByteArray profile = jpegIccProfile(bytes);
@@ -359,18 +380,20 @@ QImage readJpegResampled(const QByteArray& bytes, JpegScale scale, QSize size) {
             return resampleLanczos3(whole.picture, size);
         }
         JpegRows rows(bytes, scale);
-        if (!rows.started()) return {};
-        const std::optional<JpegHeader> header = readJpegHeader(bytes);
-        if (!header) return {};
-        const QSizeF extent(double(header->size.width()) * scale.num / scale.denom,
-                            double(header->size.height()) * scale.num / scale.denom);
-        RowResampler resampler(rows.size(), size, false, extent);
-        if (!resampler.ok()) return {};
-        const bool decoded = decodeStrips(rows, profile, [&](const QImage& strip, int, int got) {
-            for (int i = 0; i < got; ++i)
-                resampler.push(strip.constScanLine(i));
-        });
-        return decoded ? resampler.take() : QImage();
+        return resampledRows(rows, profile, scale, size);
+    } catch (...) {
+        logCaughtFailure(lcPicture, "readJpegResampled");
+        return {};
+    }
+}
+
+QImage readJpegResampled(PictureFileStream& file, JpegScale scale, QSize size) {
+    try {
+        // The profile comes before the scans, so the head holds it.
+        const QByteArray profile = jpegIccProfile(file.head());
+        if (!convertsPerPixel(profile)) return {};
+        JpegRows rows(file, scale);
+        return resampledRows(rows, profile, scale, size);
     } catch (...) {
         logCaughtFailure(lcPicture, "readJpegResampled");
         return {};

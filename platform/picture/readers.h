@@ -25,6 +25,8 @@
 
 namespace imvaro::picture {
 
+class PictureFileStream;
+
 // Starts GraphicsMagick with its resource limits and raises Qt's allocation
 // limit, once per process. Every reader calls it; calling it again is free.
 void initPictureLibraries();
@@ -60,6 +62,12 @@ DecodedPicture readJpegAtScale(const QByteArray& bytes, JpegScale scale);
 // scale. As stored, not upright. Null for CMYK and YCCK files and on any
 // failure.
 QImage readJpegResampled(const QByteArray& bytes, JpegScale scale, QSize size);
+// The same from a streaming file (picture_file.h), which is never held
+// whole: the same pixels as from its bytes. Null also for a file whose
+// profile converts the whole picture at once (a grey one), which needs the
+// whole decode, and for one written to while it was read: the caller reads
+// the file the usual way then.
+QImage readJpegResampled(PictureFileStream& file, JpegScale scale, QSize size);
 
 // readJpeg's whole picture made upright for the orientation while it
 // decodes, strip by strip, so no second full-size picture is made for a

@@ -3,6 +3,9 @@
 // orientation (same size, the watermark in the same place, close pixels),
 // and the files that take the usual reading instead.
 #include "app/shell/PictureStuff.h"
+#include "platform/picture/picture_file.h"
+#include "platform/picture/read_trouble.h"
+#include "platform/picture/readers.h"
 #include "tests/platform/picture/picture_fixtures.h"
 #include "tests/support/fixtures.h"
 
@@ -10,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <turbojpeg.h>
 
 namespace {
 
@@ -166,6 +170,103 @@ TEST_F(PictureConversionFiles, OtherFilesTakeTheUsualReading) {
     EXPECT_EQ(QImage(out.path()).size(), QSize(66, 100));
     EXPECT_FALSE(ExportFromFile(FolderItem(dir.file("none.jpg")), out, plan, std::nullopt));
     EXPECT_EQ(QImage(out.path()).size(), QSize(66, 100));
+}
+
+// A conversion streams a JPEG from its file; held in a read of the file (as
+// the conversion read it before it streamed), the same file renders and
+// writes the same, with the same notes, whichever way the conversion goes:
+// streamed, turned and with a profile, cut short, with a grey profile that
+// takes the whole decode, or failing part way and falling back.
+TEST_F(PictureConversionFiles, TheStreamedConversionIsTheHeldOne) {
+    namespace pic = imvaro::picture;
+    const QImage stored = photoLike(1200, 800);
+    const QByteArray baseline = picturefixtures::jpegOf(stored, 95);
+    const QByteArray progressive = picturefixtures::jpegOf(stored, 95, TJFLAG_PROGRESSIVE);
+    const auto turned = [](const QByteArray& jpeg, const QByteArray& profile) {
+        return picturefixtures::withIccProfile(
+            picturefixtures::withApp1(jpeg, picturefixtures::exifPayload(6)), profile);
+    };
+    // A later scan header whose length does not fit its components: an
+    // error once the decode has started.
+    QByteArray failing = progressive;
+    const qsizetype secondScan = failing.indexOf("\xFF\xDA", failing.indexOf("\xFF\xDA") + 2);
+    ASSERT_GT(secondScan, 0);
+    failing[secondScan + 2] = 0;
+    failing[secondScan + 3] = 3;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool fallsBack;
+    } cases[] = {
+        {"baseline", turned(baseline, picturefixtures::adobeRgbProfile()), false},
+        {"progressive", turned(progressive, picturefixtures::adobeRgbProfile()), false},
+        {"plain", baseline, false},
+        {"cut", baseline.left(baseline.size() / 2), false},
+        {"grey", turned(baseline, picturefixtures::linearGreyProfile()), true},
+        {"failing", failing, true},
+    };
+    WatermarkSettings watermark;
+    watermark.watermark = true;
+    watermark.watermarkimage = QImage(40, 20, QImage::Format_RGB32);
+    watermark.watermarkimage.fill(qRgb(255, 0, 255));
+    ExportPlan plan;
+    plan.mode = 1;
+    plan.scale = 330;
+    plan.watermark = watermark;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FolderItem file = write(QString(c.name) + ".jpg", c.bytes);
+        {
+            pic::PictureFileStream stream(file);
+            EXPECT_TRUE(stream.streams());
+            // The streamed decode itself declines or fails where the
+            // conversion falls back.
+            EXPECT_EQ(pic::readJpegResampled(stream, {1, 2}, QSize(300, 200)).isNull(),
+                      c.fallsBack);
+        }
+        const FolderItem streamedOut(dir.file(QString(c.name) + "-s.jpg"));
+        const FolderItem heldOut(dir.file(QString(c.name) + "-h.jpg"));
+        const auto convert = [&](const FolderItem& out, pic::ReadTrouble& trouble) {
+            const pic::ReadTroubleNotes notes;
+            const FileRender render = renderFromFile(file, 1, 330, watermark);
+            EXPECT_EQ(ExportFromFile(file, out, plan, std::nullopt), render.read);
+            trouble = notes.trouble();
+            return render;
+        };
+        pic::ReadTrouble streamedTrouble{}, heldTrouble{};
+        const std::int64_t before = pic::pictureFileBytesRead();
+        const FileRender streamed = convert(streamedOut, streamedTrouble);
+        // Streamed, nothing is read twice; falling back, the file is read
+        // whole once more for the usual reading, by each of the two calls.
+        EXPECT_LE(pic::pictureFileBytesRead() - before,
+                  (c.fallsBack ? 4 : 2) * (c.bytes.size() + 3 * pic::kHeaderBytes));
+        FileRender held;
+        {
+            const pic::OnePictureRead once(file);
+            ASSERT_FALSE(pic::readPictureFile(file).isNull());
+            EXPECT_FALSE(pic::PictureFileStream(file).streams());
+            held = convert(heldOut, heldTrouble);
+        }
+        EXPECT_EQ(streamed.read, held.read);
+        EXPECT_EQ(streamed.rendered, held.rendered);
+        EXPECT_EQ(streamedTrouble, heldTrouble);
+        EXPECT_EQ(testsupport::readAll(streamedOut.path()), testsupport::readAll(heldOut.path()));
+    }
+}
+
+// The usual reading after a conversion's own attempt reads the file once.
+TEST_F(PictureConversionFiles, TheFallBackReadsTheFileOnce) {
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(photoLike(300, 200).save(&buffer, "PNG"));
+    }
+    const FolderItem file = write("once.png", png);
+    const std::int64_t before = imvaro::picture::pictureFileBytesRead();
+    EXPECT_TRUE(renderFromFile(file, 0, 50, {}).read);
+    EXPECT_LE(imvaro::picture::pictureFileBytesRead() - before,
+              png.size() + 2 * imvaro::picture::kHeaderBytes);
 }
 
 } // namespace

@@ -4,15 +4,21 @@
 // resampled read equals resampling the whole decode.
 #include "platform/picture/jpeg_rows.h"
 #include "platform/picture/orientation.h"
+#include "platform/picture/picture_file.h"
 #include "platform/picture/read_trouble.h"
 #include "platform/picture/readers.h"
 #include "platform/picture/resample.h"
 #include "tests/platform/picture/picture_fixtures.h"
+#include "tests/support/fixtures.h"
 
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <turbojpeg.h>
+#include <unistd.h>
 
 namespace {
 
@@ -120,6 +126,98 @@ TEST(JpegRows, ResampledReadIsTheResampledDecode) {
     const ReadTroubleNotes scope;
     EXPECT_FALSE(readJpegResampled(cut, JpegScale{1, 2}, QSize(50, 40)).isNull());
     EXPECT_EQ(scope.trouble(), ReadTrouble::Damaged);
+}
+
+// Streamed from the file, in pieces, a decode gives the pixels and notes
+// the decode of the file's bytes gives: baseline and progressive, turned and
+// with a profile, whole and cut short; a grey profile is left to the whole
+// decode.
+TEST(JpegRows, AStreamedFileDecodesAsItsBytes) {
+    const testsupport::TempDir dir;
+    // Larger than a few of the stream's pieces.
+    const QImage picture = detailed(640, 480);
+    const QByteArray baseline = jpegOf(picture, 100);
+    const QByteArray progressive = jpegOf(picture, 100, TJFLAG_PROGRESSIVE);
+    ASSERT_GT(baseline.size(), 2 * JpegRows::kFilePieceBytes);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"baseline", withIccProfile(withApp1(baseline, exifPayload(6)), adobeRgbProfile())},
+        {"progressive", withIccProfile(withApp1(progressive, exifPayload(6)), adobeRgbProfile())},
+        {"plain", baseline},
+        {"cut", baseline.left(baseline.size() / 2)},
+        {"cutProgressive", progressive.left(progressive.size() * 2 / 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const imvaro::FolderItem file(dir.write(QString(c.name) + ".jpg", c.bytes));
+        PictureFileStream stream(file);
+        ASSERT_TRUE(stream.streams());
+        for (const JpegScale scale : {JpegScale{1, 2}, JpegScale{3, 8}, JpegScale{1, 1}}) {
+            const QSize size(201, 150);
+            const ReadTroubleNotes fromBytes;
+            const QImage held = readJpegResampled(c.bytes, scale, size);
+            const ReadTroubleNotes fromFile;
+            const QImage streamed = readJpegResampled(stream, scale, size);
+            ASSERT_FALSE(held.isNull());
+            EXPECT_EQ(streamed, held);
+            EXPECT_EQ(fromFile.trouble(), fromBytes.trouble());
+        }
+    }
+    const imvaro::FolderItem grey(
+        dir.write("grey.jpg", withIccProfile(baseline, linearGreyProfile())));
+    PictureFileStream stream(grey);
+    ASSERT_TRUE(stream.streams());
+    EXPECT_TRUE(readJpegResampled(stream, JpegScale{1, 2}, QSize(50, 40)).isNull());
+}
+
+// A file cut, rewritten or grown after its head was read fails the streamed
+// decode: never a picture of two versions, nor of half a file, taken as
+// whole; the usual reading then reads it as it is.
+TEST(JpegRows, AFileChangedWhileItStreamsFails) {
+    const testsupport::TempDir dir;
+    const QByteArray jpeg = jpegOf(detailed(640, 480), 100);
+    QByteArray other = jpeg;
+    for (qsizetype i = jpeg.size() / 2; i < jpeg.size() / 2 + 100; ++i)
+        other[i] = char(0x11); // scan data, no marker
+    const auto change = [](const imvaro::FolderItem& file, const std::function<void(int)>& how) {
+        const int fd = ::open(file.nativePath().constData(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        how(fd);
+        ::close(fd);
+    };
+    const struct {
+        const char* name;
+        std::function<void(int)> how;
+    } changes[] = {
+        {"cut", [&](int fd) { EXPECT_EQ(::ftruncate(fd, off_t(jpeg.size() / 2)), 0); }},
+        {"rewritten",
+         [&](int fd) {
+             EXPECT_EQ(::pwrite(fd, other.constData(), size_t(other.size()), 0),
+                       ssize_t(other.size()));
+             // Surely another time than the write that made the file.
+             const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+             EXPECT_EQ(::futimens(fd, times), 0);
+         }},
+        {"grown", [&](int fd) { EXPECT_EQ(::pwrite(fd, "more", 4, off_t(jpeg.size())), 4); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        const imvaro::FolderItem file(dir.write(QString(c.name) + ".jpg", jpeg));
+        PictureFileStream stream(file);
+        ASSERT_TRUE(stream.streams());
+        change(file, c.how);
+        EXPECT_FALSE(stream.unchanged());
+        EXPECT_TRUE(readJpegResampled(stream, JpegScale{1, 2}, QSize(100, 75)).isNull());
+        JpegRows rows(stream, JpegScale{1, 8});
+        ASSERT_TRUE(rows.started());
+        EXPECT_TRUE(allRows(rows).isNull());
+        EXPECT_TRUE(rows.failed());
+        // The usual reading after it reads the file as it is now.
+        EXPECT_EQ(stream.readWhole().bytes, testsupport::readAll(file.path()));
+        EXPECT_FALSE(stream.streams());
+    }
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 // what is refused unread, the size caps, pictures with no data after their
 // headers, and what reading a file costs in bytes.
 #include "platform/picture/picture_file.h"
+#include "platform/picture/read_trouble.h"
 #include "tests/platform/picture/picture_fixtures.h"
 #include "tests/support/fixtures.h"
 
+#include <QBuffer>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -209,3 +211,89 @@ TEST(PictureFile, APictureIsReadWholeOnceInAScope) {
 }
 
 } // namespace
+
+// The head a conversion streams from: the segments to the first scan and two
+// bytes more, for a plainly laid-out JPEG that a read would take; anything
+// else is read the usual way, through the same open file.
+TEST(PictureFileStream, AJpegStreamsFromItsHead) {
+    const testsupport::TempDir dir;
+    const QByteArray jpeg =
+        withIccProfile(jpegWithOrientation(quadrantPicture(64, 48), 6), adobeRgbProfile());
+    const FolderItem file(dir.write("a.jpg", jpeg));
+    {
+        PictureFileStream stream(file);
+        ASSERT_TRUE(stream.streams());
+        EXPECT_EQ(stream.head(), jpeg.left(scanDataStart(jpeg) + 2));
+        EXPECT_EQ(stream.size(), jpeg.size());
+        EXPECT_TRUE(stream.unchanged());
+        EXPECT_EQ(stream.readWhole().bytes, jpeg);
+    }
+
+    const qsizetype sof = jpeg.indexOf("\xFF\xC0");
+    QByteArray strayBeforeFrame = jpeg;
+    strayBeforeFrame.insert(sof, QByteArray(3, 'x'));
+    QByteArray stuffed = jpeg;
+    stuffed.insert(sof, QByteArray("\xFF\x00", 2));
+    QByteArray longHead = jpeg.left(2);
+    for (int i = 0; i < 70; ++i) // beyond kMaxJpegHeadBytes
+        longHead += segment(0xEB, QByteArray(65000, 'h'));
+    longHead += jpeg.mid(2);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(quadrantPicture(20, 10).save(&buffer, "PNG"));
+    }
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool read; // whole, the usual way
+    } others[] = {
+        {"strayBeforeFrame.jpg", strayBeforeFrame, true},
+        {"stuffed.jpg", stuffed, true},
+        {"long.jpg", longHead, true},
+        {"q.png", png, true},
+        {"headersOnly.jpg", jpeg.left(scanDataStart(jpeg)), false},
+        {"garbage.jpg", QByteArray(5000, 'x'), false},
+    };
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.name);
+        const FolderItem f(dir.write(other.name, other.bytes));
+        PictureFileStream stream(f);
+        EXPECT_FALSE(stream.streams());
+        const ReadTroubleNotes notes;
+        const PictureFile whole = stream.readWhole();
+        EXPECT_EQ(whole.bytes, other.read ? other.bytes : QByteArray());
+        const ReadTroubleNotes again;
+        EXPECT_EQ(readPictureFile(f).bytes, whole.bytes);
+        EXPECT_EQ(notes.trouble(), again.trouble()); // the same refusal, if any
+    }
+    PictureFileStream missing(FolderItem(dir.file("missing.jpg")));
+    EXPECT_FALSE(missing.streams());
+    EXPECT_TRUE(missing.readWhole().isNull());
+}
+
+// The usual read through a stream fills its scope; a scope inside one for the
+// same file shares its read, and a stream there does not open the file.
+TEST(PictureFileStream, TheFallBackReadsOnceInAScope) {
+    const testsupport::TempDir dir;
+    const QByteArray jpeg = jpegOf(quadrantPicture(300, 200));
+    const FolderItem file(dir.write("a.jpg", jpeg));
+    const OnePictureRead once(file);
+    std::int64_t before = pictureFileBytesRead();
+    PictureFileStream stream(file);
+    ASSERT_TRUE(stream.streams());
+    // Only the head was read.
+    EXPECT_LE(pictureFileBytesRead() - before, 3 * kHeaderBytes);
+    const PictureFile whole = stream.readWhole();
+    EXPECT_EQ(whole.bytes, jpeg);
+    before = pictureFileBytesRead();
+    {
+        const OnePictureRead inner(file);
+        EXPECT_EQ(readPictureFile(file).bytes.constData(), whole.bytes.constData());
+        PictureFileStream held(file);
+        EXPECT_FALSE(held.streams());
+        EXPECT_EQ(held.readWhole().bytes.constData(), whole.bytes.constData());
+    }
+    EXPECT_EQ(pictureFileBytesRead(), before);
+}
