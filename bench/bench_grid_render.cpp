@@ -125,6 +125,7 @@ BENCHMARK(BM_ScrollFrameWarm)
     ->Args({1000000, 50, 1})
     ->Args({1000000, 100, 1})
     ->Args({1000000, 50, 2})
+    ->MeasureProcessCPUTime() // the frame copy's helper threads count too
     ->Unit(benchmark::kMillisecond);
 
 // Cold: every frame jumps to rows never seen since the cache was emptied,
@@ -151,6 +152,7 @@ void BM_ScrollFrameCold(benchmark::State& state) {
 BENCHMARK(BM_ScrollFrameCold)
     ->Args({1000000, 1})
     ->Args({1000000, 2})
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
 // One row segment of the view's width, four text cells, rendered anew.

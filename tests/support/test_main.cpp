@@ -12,8 +12,14 @@
 // Debian's Qt is not built for ThreadSanitizer, so the hand-overs inside its
 // own thread pool are invisible to it: a pool thread's last wake-up and the
 // pool's wait condition destroyed at exit show as a race that is Qt's alone.
+// The raster engine also shares large fills and scaling of one paint with
+// that pool, so the memory calls Qt makes there (allocations, copies) look
+// unordered: those made from Qt's own libraries are not checked. Our code's
+// calls, its copies into Qt's pictures among them, still are.
 extern "C" const char* __tsan_default_suppressions() {
-    return "race:QWaitCondition::~QWaitCondition\n";
+    return "race:QWaitCondition::~QWaitCondition\n"
+           "called_from_lib:libQt6Core.so.6\n"
+           "called_from_lib:libQt6Gui.so.6\n";
 }
 #endif
 

@@ -1469,8 +1469,9 @@ public:
 protected:
     // ===== scrolling layer paint
     // (render/DataViewInternals_scrollpaint.cpp) The canvas's paint hooks: the
-    // rows from the row cache, then the owner's PaintScrollingLayer; the drag
-    // layer and the scroll bars are left to the canvas.
+    // rows from the row cache (copied at once through OpaquePictureCopy where
+    // the target takes copies), then the owner's PaintScrollingLayer; the
+    // drag layer and the scroll bars are left to the canvas.
     bool PaintScrollingLayer(QPainter& g, const DoubleRect& area, double zoom, double originX,
                              double originY) override;
     // The rows PaintScrollingLayer will copy from opaque cached pictures,

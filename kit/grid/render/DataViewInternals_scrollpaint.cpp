@@ -7,6 +7,7 @@
 // _lockedcolumns.cpp and _gridlinepaint.cpp; the heading and drag feedback
 // belong to the overlay layer. The drag layer and the scroll bars are left
 // to the canvas.
+#include "kit/canvas/OpaquePictureCopy.h"
 #include "kit/foundation/TamrinGeometry.h"
 #include "kit/grid/engine/DataViewInternals.h"
 #include "kit/grid/render/PainterState.h"
@@ -132,6 +133,10 @@ bool DataViewInternals::PaintScrollingLayer(QPainter& g, const DoubleRect& area,
                 Qt::IntersectClip);
         }
         const double originYZ = std::floor(originY * zoom);
+        // The row pictures, copied at once where the target allows; each
+        // other drawing of the pass flushes them first, so the order holds.
+        TamrinCanvas::OpaquePictureCopy rows(g);
+        const bool folderMoving = FolderAnimationEndRow > -1 && FolderAnimationpercent < 1.0;
         for (i64 r = endRow; r >= startRow; --r) {
             // An opening folder's block is shown by its picture at the row
             // after the folder: the pass goes straight there.
@@ -164,6 +169,7 @@ bool DataViewInternals::PaintScrollingLayer(QPainter& g, const DoubleRect& area,
                 else if (offset == 1.0 && r == DropInsertionAfterRow)
                     y = toInt64Saturating(double(y) - offset * pct * space + space);
             }
+            if (folderMoving) rows.flush(); // the folder's picture may be drawn here
             if (folderAnimationRow(g, p, r, y)) continue;
             if (r > rowCount - 1 && !mPaintEmptyRows) continue;
 
@@ -186,14 +192,15 @@ bool DataViewInternals::PaintScrollingLayer(QPainter& g, const DoubleRect& area,
                     // A group row spans the view and is drawn from its left edge,
                     // except while it floats (the overlay draws it then).
                     if (r != FloatingGroupHeading)
-                        g.drawImage(QPointF(ScrollPositionX() - originX * Zc, double(y)), picture);
+                        rows.draw(QPointF(ScrollPositionX() - originX * Zc, double(y)), picture);
                     continue;
                 }
-                g.drawImage(QPointF(double(seg * Ws) - originX * Zc, double(y)), picture);
+                rows.draw(QPointF(double(seg * Ws) - originX * Zc, double(y)), picture);
             }
             if (LockedColumnCount > 0 && scrolledSideways) lockedColumnsRow(p, r, y, h);
             if (p.gridLines) collectGridLineRects(p, r);
         }
+        rows.flush();
     }
     // Lines are drawn on g in its own units: the rectangles move by the paint's
     // origin (the scrolled ones) and, for the locked ones, back by the scroll.
