@@ -8,19 +8,30 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_THREAD__)
-// Debian's Qt is not built for ThreadSanitizer, so the hand-overs inside its
-// own thread pool are invisible to it: a pool thread's last wake-up and the
-// pool's wait condition destroyed at exit show as a race that is Qt's alone.
-// The raster engine also shares large fills and scaling of one paint with
-// that pool, so the memory calls Qt makes there (allocations, copies) look
-// unordered: those made from Qt's own libraries are not checked. Our code's
-// calls, its copies into Qt's pictures among them, still are.
-extern "C" const char* __tsan_default_suppressions() {
-    return "race:QWaitCondition::~QWaitCondition\n"
-           "called_from_lib:libQt6Core.so.6\n"
-           "called_from_lib:libQt6Gui.so.6\n";
+// The sanitizers' options are built in: ctest hands a test only the first
+// of several environment variables given to a test binary's discovered
+// tests, so options set there never reached the tests.
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=1:abort_on_error=1";
 }
+extern "C" const char* __ubsan_default_options() {
+    return "print_stacktrace=1:halt_on_error=1";
+}
+// Leaks inside system libraries that the tests cannot free (font caches and
+// the like); our own code is never listed here.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n"
+           "leak:libdbus\n"
+           "leak:libglib\n";
+}
+
+#if defined(__SANITIZE_THREAD__)
+extern "C" const char* __tsan_default_options() {
+    return "halt_on_error=1:second_deadlock_stack=1";
+}
+
+// The suppressions are each binary's own: support/tsan_suppressions.cpp, or
+// support/tsan_qt_paint.cpp where large frames are painted on several threads.
 #endif
 
 // The offscreen screens: a desktop of 1600 x 1000, on which the windows'

@@ -1,0 +1,17 @@
+// ThreadSanitizer's suppressions of the threaded test binaries that paint
+// large frames on several threads (kit/canvas, kit/grid); every other binary
+// links support/tsan_suppressions.cpp.
+#if defined(__SANITIZE_THREAD__)
+// Debian's Qt is not built for ThreadSanitizer, so the hand-overs inside its
+// own thread pool are invisible to it: a pool thread's last wake-up and the
+// pool's wait condition destroyed at exit show as a race that is Qt's alone.
+// The raster engine also shares large fills and scaling of one paint with
+// that pool, so the memory calls Qt makes there (allocations, copies) look
+// unordered: here the calls made from Qt's own libraries are not checked.
+// Our code's calls, its copies into Qt's pictures among them, still are.
+extern "C" const char* __tsan_default_suppressions() {
+    return "race:QWaitCondition::~QWaitCondition\n"
+           "called_from_lib:libQt6Core.so.6\n"
+           "called_from_lib:libQt6Gui.so.6\n";
+}
+#endif
