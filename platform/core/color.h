@@ -22,4 +22,16 @@ inline ColorValue fromQColor(const QColor& c) {
            (ColorValue(rgb.green()) << 8) | ColorValue(rgb.blue());
 }
 
+// Whether the colour, seen over white (a translucent one lets the white
+// through), is light: its grey at least the middle.
+inline bool lightOverWhite(ColorValue c) {
+    const QColor q = toQColor(c);
+    const double a = q.alphaF();
+    const auto over = [a](int channel) {
+        return int(double(channel) * a + 255.0 * (1.0 - a)); // within 0 to 255
+    };
+    constexpr int kMidGrey = 128;
+    return qGray(over(q.red()), over(q.green()), over(q.blue())) >= kMidGrey;
+}
+
 } // namespace imvaro

@@ -349,10 +349,6 @@ template <typename Take> bool decodeStrips(JpegRows& rows, const QByteArray& pro
     return true;
 }
 
-} // namespace
-
-namespace {
-
 // The started rows resampled to the size over the picture's exact extent at
 // the scale, converted through the profile (one that converts pixel by
 // pixel) strip by strip.

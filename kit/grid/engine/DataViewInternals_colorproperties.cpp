@@ -127,9 +127,7 @@ ColorValue DataViewInternals::iTextColor() {
     if (!mUsesSystemColors) return miTextColor;
     const ColorValue scheme = SystemColor(key(u"TextColor"), 0x000000u);
     // A dark scheme's light text would vanish on a light printed page.
-    constexpr int kMidGrey = 128;
-    if (mPrintingOnPaper && qGray(imvaro::toQColor(scheme).rgb()) >= kMidGrey)
-        return kPaperTextColor;
+    if (mPrintingOnPaper && imvaro::lightOverWhite(scheme)) return kPaperTextColor;
     return scheme;
 }
 

@@ -30,18 +30,6 @@ QSizeF logicalSize(const QPainter& g) {
     return r.size();
 }
 
-// Whether a cell printed with this background (or none) shows a light page:
-// a translucent background is seen over white paper.
-bool lightOnPaper(bool drawBackground, imvaro::ColorValue background) {
-    if (!drawBackground) return true;
-    const QColor c = imvaro::toQColor(background);
-    const double a = c.alphaF();
-    const auto over = [a](int channel) {
-        return imvaro::toIntSaturating(double(channel) * a + 255.0 * (1.0 - a));
-    };
-    constexpr int kMidGrey = 128;
-    return qGray(over(c.red()), over(c.green()), over(c.blue())) >= kMidGrey;
-}
 } // namespace
 
 double DataViewInternals::iPrintPage(QPainter& g, double startRow, std::vector<i64> columns,
@@ -121,7 +109,7 @@ double DataViewInternals::iPrintPage(QPainter& g, double startRow, std::vector<i
                 imvaro::toInt64Saturating(printTextSize(double(iCellTextSize(r, c)), iTextSize()));
             cell.Italic = iCellItalic(r, c);
             cell.Bold = iCellBold(r, c);
-            const FlagScope paper(mPrintingOnPaper, lightOnPaper(drawBackground, bg));
+            const FlagScope paper(mPrintingOnPaper, !drawBackground || imvaro::lightOverWhite(bg));
             ColorValue text = iCellTextColor(r, c);
             if (text == imvaro::kColorUnset)
                 if (const ListColumnRef column = iColumn(c)) text = column->TextColor;
@@ -149,7 +137,8 @@ double DataViewInternals::iPrintPage(QPainter& g, double startRow, std::vector<i
         }
         if (!raise(events.PrintCell, g, cell) && cell.Row < source.Count()) {
             const bool folder = cell.Column == 0 && iRowIsFolder(cell.Row);
-            const FlagScope paper(mPrintingOnPaper, lightOnPaper(drawBackground, cell.BGColor));
+            const FlagScope paper(mPrintingOnPaper,
+                                  !drawBackground || imvaro::lightOverWhite(cell.BGColor));
             g.save();
             Render_CellText(g, cell.X, cell.Row, cell.Column, cell.Width, cell.Height, s,
                             imvaro::kColorUnset, false, false, folder, cell.Y, true, true, offsetX,

@@ -119,9 +119,11 @@ bool DataViewInternals::PaintScrollingLayer(QPainter& g, const DoubleRect& area,
 
     p.gridLines = GridlinePaintRequired();
     findFloatingGroupHeading(p);
-    // Only an animation with a picture moves rows (a folder without children has none).
-    const bool animating =
-        FolderAnimationEndRow > -1 && FolderAnimationpercent < 1.0 && !ChildRowsImage.isNull();
+    // While a folder opens or closes the pass may draw its picture (made on
+    // the way if need be); only an animation with a picture moves rows (a
+    // folder without children has none).
+    const bool folderMoving = FolderAnimationEndRow > -1 && FolderAnimationpercent < 1.0;
+    const bool animating = folderMoving && !ChildRowsImage.isNull();
 
     const bool scrolledSideways = L.left() < 0.0;
     {
@@ -136,7 +138,6 @@ bool DataViewInternals::PaintScrollingLayer(QPainter& g, const DoubleRect& area,
         // The row pictures, copied at once where the target allows; each
         // other drawing of the pass flushes them first, so the order holds.
         TamrinCanvas::OpaquePictureCopy rows(g);
-        const bool folderMoving = FolderAnimationEndRow > -1 && FolderAnimationpercent < 1.0;
         for (i64 r = endRow; r >= startRow; --r) {
             // An opening folder's block is shown by its picture at the row
             // after the folder: the pass goes straight there.
