@@ -3,6 +3,7 @@
 
 #include "app/dialogs/PresetStore.h"
 #include "app/shell/OutputNames.h"
+#include "app/shell/ScaleQuality.h"
 #include "platform/core/numeric.h"
 
 #include <QPainter>
@@ -81,11 +82,19 @@ QImage statusMark(int side, const QColor& color, int gap) {
 }
 
 PresetValues presetValues(const QVariantMap& preset) {
-    PresetValues values;
-    values.Mode = PresetStore::wholeNumberOf(preset, PresetStore::kModeKey).value_or(0);
-    values.Scale = PresetStore::wholeNumberOf(preset, PresetStore::kSizeKey).value_or(0);
-    values.Quality = PresetStore::wholeNumberOf(preset, PresetStore::kQualityKey).value_or(0);
-    return values;
+    const ScaleQuality::Values usable =
+        ScaleQuality::usablePreset(PresetStore::wholeNumberOf(preset, PresetStore::kModeKey),
+                                   PresetStore::wholeNumberOf(preset, PresetStore::kSizeKey),
+                                   PresetStore::wholeNumberOf(preset, PresetStore::kQualityKey));
+    return PresetValues{usable.mode, usable.scale, usable.quality};
+}
+
+PresetValues runValues(const std::optional<PresetValues>& applied, std::int64_t appMode,
+                       std::int64_t appScale, std::int64_t appQuality) {
+    if (applied) return *applied;
+    const ScaleQuality::Values usable =
+        ScaleQuality::usableSettings(ScaleQuality::Values{appMode, appScale, appQuality});
+    return PresetValues{usable.mode, usable.scale, usable.quality};
 }
 
 QString windowTitle(const PresetValues& values) {
@@ -107,13 +116,8 @@ int centredGroupLeft(double windowWidth, double groupWidth) {
     return imvaro::toIntSaturating(windowWidth / 2 - groupWidth / 2);
 }
 
-bool usablePreset(const PresetValues& values) {
-    return (values.Mode == 0 || values.Mode == 1) && values.Scale >= 1;
-}
-
-bool processEnabled(std::int64_t listCount, const std::optional<PresetValues>& applied,
-                    bool running) {
-    return !running && listCount > 0 && applied && usablePreset(*applied);
+bool processEnabled(std::int64_t listCount, bool running) {
+    return !running && listCount > 0;
 }
 
 MessagePlace messagePlace(double areaWidth, double areaHeight, double textWidth, double ascent) {

@@ -79,8 +79,14 @@ struct PresetValues {
     std::int64_t Scale = 0;
     std::int64_t Quality = 0;
 };
-// "Mode", "Size" and "Quality" made whole (0 where missing).
+// "Mode", "Size" and "Quality" made whole; one that is missing or unusable
+// (ScaleQuality::usablePreset) is read as its default: mode 0, 100, 85.
 PresetValues presetValues(const QVariantMap& preset);
+// What a run converts with: the applied preset's values, or without one the
+// application's current mode, scale and quality, each unusable one read as
+// its default (a first start: 100 % at quality 85).
+PresetValues runValues(const std::optional<PresetValues>& applied, std::int64_t appMode,
+                       std::int64_t appScale, std::int64_t appQuality);
 
 // "Scale to 640 Pixels at 85% Quality": "%" in mode 0, " Pixels" in mode 1,
 // nothing for any other mode.
@@ -92,15 +98,9 @@ QString destinationLabel(const FolderItem& folder);
 // group / 2), in floating point, truncated toward zero.
 int centredGroupLeft(double windowWidth, double groupWidth);
 
-// True for a preset a run can use: mode 0 or 1 and a size of at least 1.
-// Anything else scales every picture to 1 × 1.
-bool usablePreset(const PresetValues& values);
-
-// Whether Process may be pressed: never during a run, never for an empty
-// list, and never before a usable preset is applied (a run would otherwise
-// write 1 × 1 pictures at quality 0 over real files).
-bool processEnabled(std::int64_t listCount, const std::optional<PresetValues>& applied,
-                    bool running);
+// Whether Process may be pressed: exactly when the list has rows, outside a
+// run. Without a preset a run uses the current settings (runValues).
+bool processEnabled(std::int64_t listCount, bool running);
 
 // Where the row message is drawn in the cell's text area: its left edge
 // width − textWidth − 10, its baseline height / 2 + ascent / 2.

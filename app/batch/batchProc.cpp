@@ -552,9 +552,12 @@ BatchWorker::Settings batchProc::jobSettings() const {
     const App& app = App::instance();
     BatchWorker::Settings settings;
     settings.destination = DestinationFolder;
-    settings.mode = Mode;
-    settings.scale = Scale;
-    settings.quality = Quality;
+    // With no preset applied, the application's current settings.
+    const BatchRules::PresetValues values =
+        BatchRules::runValues(appliedPreset, app.mode.load(), app.scale(), app.quality.load());
+    settings.mode = values.Mode;
+    settings.scale = values.Scale;
+    settings.quality = values.Quality;
     settings.overwrite = Overwritefiles;
     settings.watermark = app.watermarkSnapshot();
     settings.preserveDate = app.preserveDate.load();
@@ -562,6 +565,5 @@ BatchWorker::Settings batchProc::jobSettings() const {
 }
 
 void batchProc::updateProcess() {
-    PBProcess->setEnabled(
-        BatchRules::processEnabled(LBFiles->ListCount(), appliedPreset, Thread1->Running()));
+    PBProcess->setEnabled(BatchRules::processEnabled(LBFiles->ListCount(), Thread1->Running()));
 }

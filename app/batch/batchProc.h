@@ -131,7 +131,8 @@ private:
     // enabled, Process by its rule.
     void returnToIdle();
     // What the next job is converted with: the window's destination, preset
-    // and overwrite box with the application's watermark and preserve-date
+    // (without one, the application's current mode, scale and quality) and
+    // overwrite box with the application's watermark and preserve-date
     // settings as they are now.
     BatchWorker::Settings jobSettings() const;
     // Return presses Process while it is enabled, Escape the Cancel button;

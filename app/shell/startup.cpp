@@ -65,9 +65,18 @@ void openDocumentsLater(const std::vector<FolderItem>& documents) {
 
 std::vector<FolderItem> documentsOnCommandLine(int argc, char** argv) {
     std::vector<FolderItem> documents;
-    for (int i = 1; i < argc; ++i)
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        // "--" ends the options: what follows is a path, whatever it looks like.
+        if (options && argument == "--") {
+            options = false;
+            continue;
+        }
+        if (options && argument.size() > 1 && argument.startsWith('-')) continue;
         if (FolderItem item = FolderItem::fromNativePath(QByteArray(argv[i])); !item.isNull())
             documents.push_back(std::move(item));
+    }
     return documents;
 }
 

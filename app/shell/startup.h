@@ -30,7 +30,8 @@ void ApplicationAddMenuHandlers();
 // Documents opened from the system: the command-line paths, each handed to
 // App::Event_OpenDocument as one event once the loop runs.
 void openDocumentsLater(const std::vector<FolderItem>& documents);
-// The paths after the program's name, as the bytes they were given in.
+// The paths after the program's name, as the bytes they were given in:
+// before a "--" every argument but the options, after it every argument.
 std::vector<FolderItem> documentsOnCommandLine(int argc, char** argv);
 
 // The quit command: closes every window; quits once they have all closed.

@@ -20,6 +20,7 @@
 #include <QStyleFactory>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -31,22 +32,30 @@ namespace {
 // decode or encode, with room to spare.
 constexpr std::chrono::seconds kWorkersAtExit{10};
 
-} // namespace
+// The status of a command line that names an option nobody knows.
+constexpr int kUsageStatus = 2;
 
-std::optional<QString> informationAsked(int argc, char** argv) {
-    bool asked = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument(argv[i]);
-        if (argument == "--") break;
-        asked = asked || argument == "--help" || argument == "-h" || argument == "-?" ||
-                argument == "--version" || argument == "-v";
-    }
-    if (!asked) return std::nullopt;
+// Qt's own options (the application's, the platform's and the widgets'),
+// without their leading dash; Qt takes "--name" as "-name" too. Those that
+// take a value take the next argument, or "=value".
+const std::set<std::string_view> kQtOptionsWithValue{
+    "platform",    "platformpluginpath", "platformtheme", "plugin",  "qwindowgeometry", "geometry",
+    "qwindowicon", "qwindowtitle",       "title",         "session", "display",         "name",
+    "style",       "stylesheet",         "qmljsdebugger", "visual"};
+const std::set<std::string_view> kQtFlags{"reverse", "widgetcount", "nograb",
+                                          "dograb",  "sync",        "testability"};
+const std::set<std::string_view> kOwnOptions{"--help", "--help-all", "-h", "-?", "--version", "-v"};
+
+bool isOption(std::string_view argument) {
+    return argument.size() > 1 && argument.front() == '-';
+}
+
+// The usage, as --help prints it, for a core application made here when
+// none exists: the parser names the program from the application's
+// arguments, which a plain core application gives without a window system.
+QString usageText(int argc, char** argv, bool* versionAsked = nullptr) {
     QCoreApplication::setApplicationName(QStringLiteral("Imvaro"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(App::ShortVersion));
-    // The parser's usage line names the program from the application's
-    // arguments; a plain core application gives them without any window
-    // system.
     int coreArgc = argc;
     std::unique_ptr<QCoreApplication> core;
     if (!QCoreApplication::instance()) core = std::make_unique<QCoreApplication>(coreArgc, argv);
@@ -62,9 +71,45 @@ std::optional<QString> informationAsked(int argc, char** argv) {
         arguments << QString::fromLocal8Bit(argv[i]);
     // Other options are Qt's own or paths; they do not stop the answer.
     parser.parse(arguments);
-    if (parser.isSet(help) || !parser.isSet(version)) return parser.helpText();
+    if (versionAsked) *versionAsked = !parser.isSet(help) && parser.isSet(version);
+    return parser.helpText();
+}
+
+} // namespace
+
+std::optional<QString> informationAsked(int argc, char** argv) {
+    bool asked = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument == "--") break;
+        asked = asked || kOwnOptions.contains(argument);
+    }
+    if (!asked) return std::nullopt;
+    bool version = false;
+    const QString usage = usageText(argc, argv, &version);
+    if (!version) return usage;
     return QCoreApplication::applicationName() + QLatin1Char(' ') +
            QCoreApplication::applicationVersion() + QLatin1Char('\n');
+}
+
+std::optional<QString> unknownOptionAsked(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument == "--") break;
+        if (!isOption(argument) || kOwnOptions.contains(argument)) continue;
+        std::string_view name = argument.substr(argument.starts_with("--") ? 2 : 1);
+        const std::size_t equals = name.find('=');
+        const bool inlineValue = equals != std::string_view::npos;
+        if (inlineValue) name = name.substr(0, equals);
+        if (kQtOptionsWithValue.contains(name)) {
+            if (!inlineValue) ++i; // its value, whatever it looks like
+            continue;
+        }
+        if (kQtFlags.contains(name) && !inlineValue) continue;
+        return QStringLiteral("Unknown option '%1'.\n").arg(QString::fromLocal8Bit(argv[i])) +
+               usageText(argc, argv);
+    }
+    return std::nullopt;
 }
 
 void lateStartup() {
@@ -75,6 +120,12 @@ int runApplication(int argc, char** argv) {
     if (const std::optional<QString> information = informationAsked(argc, argv)) {
         std::fputs(information->toLocal8Bit().constData(), stdout);
         return 0;
+    }
+    // Refused before the window system is reached: taken for a file, an
+    // unknown option opened the display first (and without one, aborted).
+    if (const std::optional<QString> refusal = unknownOptionAsked(argc, argv)) {
+        std::fputs(refusal->toLocal8Bit().constData(), stderr);
+        return kUsageStatus;
     }
     // Qt 6 draws at the screen's scale factor by itself; fractional factors
     // are used as they are rather than rounded.

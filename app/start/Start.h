@@ -15,11 +15,16 @@ namespace imvaro {
 // without a display.
 std::optional<QString> informationAsked(int argc, char** argv);
 
+// An option before any "--" that is neither ours nor Qt's: the usage with
+// that option named, which the start sequence prints to the error output
+// before it ends with status 2. Nothing when every option is known.
+std::optional<QString> unknownOptionAsked(int argc, char** argv);
+
 // Late start-up: the default window, one editor.
 void lateStartup();
 
 // The start sequence: --help and --version answered and the process ended,
-// else the QApplication, early start-up, the settings, the
+// an unknown option refused likewise, else the QApplication, early start-up, the settings, the
 // default window, documents from the command line, the loop, and the
 // settings written back at quit.
 int runApplication(int argc, char** argv);

@@ -28,6 +28,7 @@ constexpr int kProcessTimeoutMs = 180000;
 
 struct Finished {
     bool ok = false; // ran, exited normally with status 0
+    int status = -1; // the exit status of a normal exit
     QString output;  // stdout and stderr
 };
 
@@ -47,7 +48,8 @@ Finished run(const QString& program, const QStringList& arguments,
         return result;
     }
     result.output = QString::fromLocal8Bit(process.readAll());
-    result.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (process.exitStatus() == QProcess::NormalExit) result.status = process.exitCode();
+    result.ok = result.status == 0;
     return result;
 }
 
@@ -219,6 +221,12 @@ TEST_F(InstalledTree, HelpAndVersionNeedNoDisplay) {
     ASSERT_TRUE(help.ok) << help.output.toStdString();
     EXPECT_TRUE(help.output.startsWith("Usage: ")) << help.output.toStdString();
     EXPECT_TRUE(help.output.contains("[pictures or folders...]"));
+    // An unknown option is refused likewise, before the display is reached:
+    // taken for a file name, it made Qt abort for want of one.
+    const Finished bogus = run(installed("bin/imvaro"), {"--bogus"}, environment);
+    EXPECT_EQ(bogus.status, 2) << bogus.output.toStdString();
+    EXPECT_TRUE(bogus.output.startsWith("Unknown option '--bogus'.\nUsage: "))
+        << bogus.output.toStdString();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <QVariantMap>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace BatchRules;
 using imvaro::FolderItem;
@@ -110,7 +111,16 @@ TEST(BatchRules, PresetTitleAndDestinationLabel) {
     const PresetValues loose = presetValues(QVariantMap{{"Mode", "1"}, {"Size", 99.9}});
     EXPECT_EQ(loose.Mode, 1);
     EXPECT_EQ(loose.Scale, 99);
-    EXPECT_EQ(loose.Quality, 0);
+    EXPECT_EQ(loose.Quality, 85); // missing: the default
+    // Unusable stored values are read as the defaults; a preset by percent
+    // may enlarge (the preset editor's new preset is 500).
+    const PresetValues odd =
+        presetValues(QVariantMap{{"Mode", 3}, {"Size", 0}, {"Quality", "abc"}});
+    EXPECT_EQ(std::tuple(odd.Mode, odd.Scale, odd.Quality), std::tuple(0, 100, 85));
+    const PresetValues large =
+        presetValues(QVariantMap{{"Mode", 0}, {"Size", 500}, {"Quality", 101}});
+    EXPECT_EQ(std::tuple(large.Mode, large.Scale, large.Quality), std::tuple(0, 500, 85));
+    EXPECT_EQ(presetValues(QVariantMap{{"Mode", 1}, {"Size", 2001}, {"Quality", 1}}).Scale, 100);
 
     EXPECT_EQ(destinationLabel(FolderItem()), "Destination: None Selected");
     EXPECT_EQ(destinationLabel(FolderItem("/tmp/Exports")), "Destination: Exports");
@@ -122,26 +132,45 @@ TEST(BatchRules, ButtonGroupIsCentredByTruncation) {
     EXPECT_EQ(centredGroupLeft(150, 287), -68); // toward zero, not down
 }
 
-TEST(BatchRules, ProcessNeedsRowsAUsablePresetAndNoRun) {
-    const PresetValues web{1, 640, 85};
+TEST(BatchRules, ProcessNeedsRowsAndNoRunButNoPreset) {
     const struct {
         std::int64_t rows;
-        std::optional<PresetValues> preset;
         bool running;
         bool enabled;
     } cases[] = {
-        {3, web, false, true},
-        {0, web, false, false},                    // an empty list
-        {3, std::nullopt, false, false},           // no preset applied yet
-        {3, PresetValues{1, 0, 85}, false, false}, // size 0 writes 1 × 1 pictures
-        {3, PresetValues{0, 0, 0}, false, false},
-        {3, PresetValues{2, 640, 85}, false, false}, // no such mode: also 1 × 1
-        {3, PresetValues{0, 1, 0}, false, true},
-        {3, web, true, false}, // during a run
+        {3, false, true},
+        {1, false, true},
+        {0, false, false}, // an empty list
+        {3, true, false},  // during a run
     };
     for (const auto& c : cases)
-        EXPECT_EQ(processEnabled(c.rows, c.preset, c.running), c.enabled)
-            << c.rows << " " << c.running;
+        EXPECT_EQ(processEnabled(c.rows, c.running), c.enabled) << c.rows << " " << c.running;
+}
+
+// Without a preset a run takes the application's current settings; an
+// unusable value, of a preset or of the application, is read as its default
+// (mode 0, 100, 85), never as a 1 x 1 picture at quality 0.
+TEST(BatchRules, ARunUsesThePresetOrTheCurrentSettingsMadeUsable) {
+    const struct {
+        const char* what;
+        std::optional<PresetValues> applied;
+        PresetValues app;
+        PresetValues expected;
+    } cases[] = {
+        {"preset", PresetValues{1, 640, 70}, {0, 50, 60}, {1, 640, 70}},
+        {"first start", std::nullopt, {0, 100, 85}, {0, 100, 85}},
+        {"current settings", std::nullopt, {1, 1200, 40}, {1, 1200, 40}},
+        {"nothing loaded", std::nullopt, {0, 0, 0}, {0, 100, 85}},
+        {"no such mode", std::nullopt, {7, 50, 2}, {0, 50, 2}},
+        {"percent too large", std::nullopt, {0, 150, 101}, {0, 100, 85}},
+        {"pixels too large", std::nullopt, {1, 2001, -5}, {1, 100, 85}},
+    };
+    for (const auto& c : cases) {
+        const PresetValues v = runValues(c.applied, c.app.Mode, c.app.Scale, c.app.Quality);
+        EXPECT_EQ(std::tuple(v.Mode, v.Scale, v.Quality),
+                  std::tuple(c.expected.Mode, c.expected.Scale, c.expected.Quality))
+            << c.what;
+    }
 }
 
 TEST(BatchRules, MessageStandsRightAlignedAndCentred) {

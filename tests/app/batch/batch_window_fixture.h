@@ -7,6 +7,7 @@
 #include "app/batch/batchProc.h"
 #include "app/dialogs/PresetMenu.h"
 #include "app/shell/Preferences.h"
+#include "tests/app/app_settings_fixture.h"
 #include "tests/app/batch/batch_fixture.h"
 #include "tests/kit/grid/GridSettle.h"
 
@@ -31,6 +32,8 @@ protected:
 
     void SetUp() override {
         BatchTest::SetUp();
+        // A window without a preset converts with these.
+        testapp::resetAppSettings();
         App::instance().set_watermark(false);
         App::instance().preserveDate = false;
     }

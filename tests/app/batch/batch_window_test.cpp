@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QPainter>
@@ -50,10 +51,10 @@ TEST_F(BatchWindowTest, OpensWithTheFirstPresetOrWithoutOne) {
     EXPECT_EQ(bare->LBFiles->EditDelay(), 0.8);
     EXPECT_EQ(bare->LBFiles->DragDelay(), 0.8);
     EXPECT_TRUE(bare->LBFiles->UseFocusRing());
-    // Files dropped without a preset: Process stays off (scale 0 would write 1 x 1).
+    // Files dropped without a preset: Process is on, for the current settings.
     dropFiles(bare, {writePicture("in/a.jpg")});
     EXPECT_EQ(bare->LBFiles->ListCount(), 1);
-    EXPECT_FALSE(bare->PBProcess->isEnabled());
+    EXPECT_TRUE(bare->PBProcess->isEnabled());
 
     storePresets({preset("Web", 1, 640, 85), preset("Half", 0, 50, 70)});
     batchProc* window = openWindow();
@@ -62,6 +63,49 @@ TEST_F(BatchWindowTest, OpensWithTheFirstPresetOrWithoutOne) {
     EXPECT_EQ(window->Scale, 640);
     EXPECT_EQ(window->Quality, 85);
     EXPECT_FALSE(window->PBProcess->isEnabled());
+}
+
+// The first value of a JPEG file's first quantisation table: libjpeg's
+// standard table scaled by the quality (5 at 85, 20 at 40).
+int firstQuantiser(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray bytes = file.readAll();
+    const qsizetype table = bytes.indexOf(QByteArray("\xFF\xDB", 2));
+    // The marker, its two bytes of length, the precision and table number.
+    return table < 0 || table + 5 >= bytes.size() ? -1 : int(quint8(bytes[table + 5]));
+}
+
+// A fresh install has no preset: with a row listed Process is enabled at
+// once, and a run converts with the application's current mode, scale and
+// quality (a first start: 100 % at quality 85), read for each file, so what
+// the size sheet set since applies too.
+TEST_F(BatchWindowTest, AFreshInstallProcessesWithTheCurrentSettings) {
+    App::instance().Event_Open(mDir.file("first-start.plist"));
+    batchProc* window = openWindow();
+    EXPECT_EQ(window->windowTitle(), "Batch Process");
+    EXPECT_EQ(window->PresetsMenu->count(), 2); // the empty row and "Edit List"
+    EXPECT_FALSE(window->PBProcess->isEnabled());
+    dropFiles(window, {writePicture("in/a.jpg", {300, 200})});
+    EXPECT_TRUE(window->PBProcess->isEnabled());
+    window->events.ChooseFolder = [this] { return mDir.file("out"); };
+    QTest::mouseClick(window->PBProcess, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }, 20000));
+    EXPECT_EQ(messages.back(), BatchRules::summaryText(1, 0));
+    EXPECT_EQ(sizeOf(output("a.jpg")), QSize(300, 200));
+    EXPECT_EQ(firstQuantiser(output("a.jpg")), 5);
+    EXPECT_TRUE(window->PBProcess->isEnabled());
+
+    App& app = App::instance();
+    app.mode = 1;
+    app.set_scale(50);
+    app.quality = 40;
+    window->CBOverwrite->setChecked(true);
+    QTest::mouseClick(window->PBProcess, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 2; }, 20000));
+    EXPECT_EQ(messages.back(), BatchRules::summaryText(1, 0));
+    EXPECT_EQ(sizeOf(output("a.jpg")), QSize(50, 33));
+    EXPECT_EQ(firstQuantiser(output("a.jpg")), 20);
 }
 
 TEST_F(BatchWindowTest, DroppedFilesAndFoldersAreListedWithTheFileInTheTag) {

@@ -1,5 +1,6 @@
 // The command line: document paths reach the file system as they were given;
-// --help and --version are answered.
+// --help and --version are answered; unknown options are refused and "--"
+// ends the options.
 #include "app/shell/startup.h"
 #include "app/start/Start.h"
 
@@ -18,6 +19,60 @@ TEST(Startup, CommandLinePathsKeepTheirBytes) {
     EXPECT_EQ(documents[1].nativePath(), QByteArray("b.png"));
 }
 
+TEST(Startup, DoubleDashEndsTheOptionsSoAFileMayLookLikeOne) {
+    char program[] = "imvaro";
+    char a[] = "a.jpg";
+    char end[] = "--";
+    char bogus[] = "--bogus";
+    char again[] = "--";
+    char* argv[] = {program, a, end, bogus, again, nullptr};
+    const std::vector<imvaro::FolderItem> documents = imvaro::documentsOnCommandLine(5, argv);
+    ASSERT_EQ(documents.size(), 3u);
+    EXPECT_EQ(documents[0].nativePath(), QByteArray("a.jpg"));
+    EXPECT_EQ(documents[1].nativePath(), QByteArray("--bogus"));
+    EXPECT_EQ(documents[2].nativePath(), QByteArray("--"));
+    EXPECT_FALSE(imvaro::unknownOptionAsked(5, argv));
+}
+
+TEST(Startup, UnknownOptionsAreNamedWithTheUsageAndQtsOwnPass) {
+    struct Case {
+        std::vector<const char*> arguments;
+        const char* refused; // the option named; nullptr when all are known
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"a.jpg", "-x", "b.jpg"}, "-x"},
+        {{"--platform=offscreen", "--helpme"}, "--helpme"},
+        {{"-reverse=1"}, "-reverse=1"}, // a flag takes no value
+        {{"-platform", "offscreen", "-style", "Fusion", "-reverse", "a.jpg"}, nullptr},
+        {{"--platform", "--odd-name", "-session=abc", "-qwindowgeometry", "10x10"}, nullptr},
+        {{"-", "a.jpg"}, nullptr}, // a lone dash is a name
+        {{"-v"}, nullptr},
+        {{"--", "--bogus"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> owned{"imvaro"};
+        for (const char* a : c.arguments)
+            owned.emplace_back(a);
+        std::vector<char*> argv;
+        for (std::string& a : owned)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const std::optional<QString> answer =
+            imvaro::unknownOptionAsked(int(owned.size()), argv.data());
+        const std::string first = c.arguments.front();
+        if (!c.refused) {
+            EXPECT_FALSE(answer.has_value()) << first;
+            continue;
+        }
+        ASSERT_TRUE(answer.has_value()) << first;
+        EXPECT_TRUE(answer->startsWith(QStringLiteral("Unknown option '%1'.\n").arg(c.refused)))
+            << answer->toStdString();
+        EXPECT_TRUE(answer->contains("Usage:")) << first;
+        EXPECT_TRUE(answer->contains("[pictures or folders...]")) << first;
+    }
+}
+
 TEST(Startup, HelpAndVersionAreAnsweredAndPathsAreNot) {
     struct Case {
         std::vector<const char*> arguments;
@@ -28,6 +83,7 @@ TEST(Startup, HelpAndVersionAreAnsweredAndPathsAreNot) {
         {{"a.jpg", "-v"}, "Imvaro v1.9.0\n"},
         {{"--help"}, "[pictures or folders...]"},
         {{"-h"}, "--version"},
+        {{"--help-all"}, "Usage:"},
         {{"-platform", "offscreen", "--help"}, "Usage:"},
         {{"a.jpg", "folder"}, nullptr},
         {{"--", "--help"}, nullptr}, // after "--", a file of that name
