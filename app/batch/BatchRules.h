@@ -109,5 +109,7 @@ struct MessagePlace {
     double baseline = 0;
 };
 MessagePlace messagePlace(double areaWidth, double areaHeight, double textWidth, double ascent);
+// Room kept between a name cut with "…" and the message's left edge, in points.
+inline constexpr double kNameMessageGap = 6;
 
 } // namespace BatchRules

@@ -15,6 +15,7 @@
 #include "kit/canvas/CanvasInputRules.h"
 #include "kit/grid/interaction/CellEdit.h"
 #include "platform/core/numeric.h"
+#include "platform/ui/TextLine.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -400,25 +401,41 @@ bool batchProc::LBFiles_CellTextPaint(QPainter& g, i64 row, i64 column, i64 x, i
     const QString t = LBFiles->CellTag(row, column).toString();
     if (t.isEmpty()) return false;
     // The painter stands at the cell's top-left corner; the text area is
-    // x .. x + width across and the row's height down.
-    g.save();
-    QFont font = g.font();
+    // x .. x + width across and the row's height down. Its font and pen are
+    // the grid's for the name.
+    const QFont nameFont = g.font();
+    const QColor nameColor = g.pen().color();
+    QFont font = nameFont;
     if (font.pixelSize() > 0)
         font.setPixelSize(
             std::max(1, imvaro::toIntSaturating(font.pixelSize() * kMessageTextScale)));
     else
         font.setPointSizeF(font.pointSizeF() * kMessageTextScale);
     const QFontMetricsF metrics(font, g.device());
-    const BatchRules::MessagePlace place =
-        BatchRules::messagePlace(double(width), double(LBFiles->RowHeight(row)),
-                                 metrics.horizontalAdvance(t), metrics.ascent());
-    const bool darkList = g.pen().color().lightness() > kLightText;
+    const double rowHeight = double(LBFiles->RowHeight(row));
+    const BatchRules::MessagePlace place = BatchRules::messagePlace(
+        double(width), rowHeight, metrics.horizontalAdvance(t), metrics.ascent());
+    // A name longer than the room left of the message is cut with "…" there
+    // (drawn here, where the grid's own cut is at the cell's end, under the
+    // message), its capitals centred in the row as the grid centres a cut line.
+    const QFontMetricsF nameMetrics(nameFont, g.device());
+    const QString name = imvaro::ui::oneLine(LBFiles->Cell(row, column));
+    const double room = place.x - BatchRules::kNameMessageGap;
+    const bool cut = nameMetrics.horizontalAdvance(name) > room;
+    if (cut) {
+        const QString shown =
+            imvaro::ui::truncateLine(name, nameMetrics, room, imvaro::ui::ElideMode::End);
+        imvaro::ui::drawLine(g, shown, nameFont, nameColor,
+                             QPointF(double(x), (rowHeight + nameMetrics.capHeight()) / 2));
+    }
+    const bool darkList = nameColor.lightness() > kLightText;
+    g.save();
     g.setFont(font);
     g.setPen(darkList ? kMessageColor.lighter(kLighterPercent) : kMessageColor);
     g.drawText(QPointF(double(x) + place.x, place.baseline), t);
-    // The grid draws the name with its own font and colour after this.
+    // The grid draws a name that fits with its own font and colour after this.
     g.restore();
-    return false;
+    return cut;
 }
 
 void batchProc::PresetsMenu_Open() {

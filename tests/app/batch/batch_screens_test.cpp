@@ -186,6 +186,39 @@ TEST_P(BatchScreens, RunMarkedAndSummary) {
     save(window->grab().toImage(), QString("batch_%1_cancelled.png").arg(variant));
 }
 
+// A fresh install (no preset ever stored): Process enabled once rows are
+// listed, then a run at the current settings whose rows carry messages, one
+// of them after a name too long for the room left of its message.
+TEST_P(BatchScreens, FreshInstallWithALongName) {
+    const QString variant = QString::fromLatin1(GetParam());
+    if (variant.startsWith("dark")) QApplication::setPalette(darkPalette());
+    if (variant == "large") {
+        QFont larger = mFont;
+        larger.setPointSizeF(mFont.pointSizeF() * 1.6);
+        QApplication::setFont(larger);
+    }
+    if (variant.endsWith("12")) {
+        QFont twelve = mFont;
+        twelve.setPointSizeF(12);
+        QApplication::setFont(twelve);
+    }
+    App::instance().Event_Open(mDir.file("first-start.plist"));
+    batchProc* window = openWindow();
+    window->move(40, 40);
+    const QString longName =
+        writePicture("in/Holiday_in_the_mountains_with_the_whole_family_IMG_0001.jpg", {64, 48});
+    writeFile("out/Holiday_in_the_mountains_with_the_whole_family_IMG_0001.jpg", "taken");
+    const QString shortName = writePicture("in/beach.jpg", {64, 48});
+    const QString text = writeFile("in/notes_about_the_holiday_in_the_mountains.txt", "text");
+    dropFiles(window, {longName, shortName, text});
+    save(window->grab().toImage(), QString("fresh_%1_listed.png").arg(variant));
+    window->events.ChooseFolder = [this] { return mDir.file("out"); };
+    QTest::mouseClick(window->PBProcess, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }, 20000));
+    settleGrid(window);
+    save(window->grab().toImage(), QString("fresh_%1_marked.png").arg(variant));
+}
+
 INSTANTIATE_TEST_SUITE_P(Palettes, BatchScreens,
                          testing::Values("light", "dark", "large", "light12", "dark12"));
 

@@ -574,6 +574,66 @@ TEST_F(BatchWindowTest, TheMessageIsDrawnAtTheRightOfItsRow) {
     }
 }
 
+// A name too long for the room left of its message is cut with "…" before
+// the message's left edge; drawn whole it ran on under the red message. On a
+// light and on a dark list, with the mark before the name.
+TEST_F(BatchWindowTest, ALongNameIsCutBeforeTheMessage) {
+    batchProc* window = openWindow();
+    const QString longName =
+        QStringLiteral("Holiday_in_the_mountains_with_the_whole_family_2026_IMG_0001.jpg");
+    dropFiles(window, {writePicture("in/" + longName), writePicture("in/b.jpg")});
+    window->LBFiles->set_CellTag(0, 0, kExists);
+    window->LBFiles->set_RowPicture(0, window->gbad);
+    window->LBFiles->set_CellTag(1, 0, kExists);
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QPalette palette = QApplication::palette();
+        if (dark) {
+            palette.setColor(QPalette::Base, QColor(30, 30, 30));
+            palette.setColor(QPalette::Window, QColor(40, 40, 40));
+            palette.setColor(QPalette::Text, QColor(230, 230, 230));
+            palette.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        }
+        window->setPalette(palette);
+        window->LBFiles->Redraw();
+        settleGrid(window);
+        const QImage shot = window->LBFiles->grab().toImage();
+        const double dpr = shot.devicePixelRatio();
+        // Per row: the leftmost red column (the message's left edge) and the
+        // rightmost column of grey ink (the name), right of the mark.
+        const auto inkOf = [&](i64 row) {
+            const auto r = window->LBFiles->ViewRectFromCell(row, 0);
+            const int top = int(double(r.Top + 2) * dpr);
+            const int bottom = int(double(r.Top + r.Height - 2) * dpr);
+            const QColor base = shot.pixelColor(int(double(r.Left + r.Width - 3) * dpr), top);
+            int redLeft = shot.width();
+            int greyRight = -1;
+            const int from = int(double(r.Left + 20) * dpr);
+            const int to = int(double(r.Left + r.Width - 4) * dpr);
+            for (int y = top; y < bottom; ++y)
+                for (int x = from; x < to; ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    if (c.red() > c.green() + 40 && c.red() > c.blue() + 40)
+                        redLeft = std::min(redLeft, x);
+                    else if (std::abs(c.red() - c.green()) < 20 &&
+                             std::abs(c.red() - c.blue()) < 20 &&
+                             std::abs(c.lightness() - base.lightness()) > 80)
+                        greyRight = std::max(greyRight, x);
+                }
+            return std::pair{redLeft, greyRight};
+        };
+        const auto [messageLeft, nameRight] = inkOf(0);
+        ASSERT_LT(messageLeft, shot.width());
+        ASSERT_GE(nameRight, 0);
+        EXPECT_LT(nameRight, messageLeft);
+        // Cut near the message, not far before it: the "…" ends in the gap.
+        EXPECT_GT(double(nameRight), double(messageLeft) - 3 * BatchRules::kNameMessageGap * dpr);
+        // A short name is the grid's own, drawn whole and far from its message.
+        const auto [shortMessage, shortName] = inkOf(1);
+        EXPECT_LT(shortName, shortMessage - int(40 * dpr));
+    }
+}
+
 // The green mark and the name keep their gap of 3 points, at the scale the
 // test runs at (QT_SCALE_FACTOR=2 shows it at scale 2 too).
 TEST_F(BatchWindowTest, TheMarkKeepsItsGapToTheName) {
