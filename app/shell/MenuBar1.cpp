@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -206,12 +207,46 @@ public:
         }
     }
 
+    // One of the bar's menus: the control that has the keyboard focus as it
+    // opens gets it back when Escape closes it. Qt leaves the bar in its
+    // keyboard mode then, holding the focus, so the keys meant for that
+    // control (Delete on a list) did nothing.
+    void watch(QMenu* menu) {
+        menu->installEventFilter(this);
+        connect(menu, &QMenu::aboutToShow, this, [this] {
+            QWidget* focused = mWindow ? mWindow->focusWidget() : nullptr;
+            if (focused != mBar) mFocusBefore = focused;
+        });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+            qobject_cast<QMenu*>(watched))
+            // After the menu has handled the key and closed.
+            QMetaObject::invokeMethod(
+                this, [this] { giveFocusBack(); }, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
     static constexpr const char* kKindProperty = "imvaroMenuItemKind";
     static constexpr const char* kWindowEntryProperty = "imvaroWindowEntry";
 
 private:
+    void giveFocusBack() {
+        // A submenu closed: its parent menu is still open.
+        if (!mBar || !mWindow || QApplication::activePopupWidget()) return;
+        if (mWindow->focusWidget() != mBar) return;
+        // Escape on the bar ends its keyboard mode, as a second Escape does.
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(mBar, &escape);
+        if (mFocusBefore && mFocusBefore->window() == mWindow && mFocusBefore->isVisible())
+            mFocusBefore->setFocus(Qt::PopupFocusReason);
+    }
+
     QPointer<QMenuBar> mBar;
     QPointer<QWidget> mWindow;
+    QPointer<QWidget> mFocusBefore;
 };
 
 } // namespace
@@ -230,6 +265,7 @@ QMenuBar* MenuBar1::buildMenuBar(QWidget* window) const {
         menu->setObjectName(title->Name());
         menu->menuAction()->setObjectName(title->Name());
         menu->menuAction()->setVisible(title->Visible());
+        view->watch(menu);
         if (title->Name() == QLatin1String("WindowMenu")) {
             QObject::connect(menu, &QMenu::aboutToShow, view,
                              [view, menu] { view->fillWindowMenu(menu); });

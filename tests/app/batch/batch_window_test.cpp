@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <unistd.h>
@@ -518,6 +519,41 @@ TEST_F(BatchWindowTest, TheEditMenuReachesTheGridAndItsEditor) {
         for (const char* name : {"EditCopy", "EditCut", "EditPaste", "EditSelectAll"})
             EXPECT_TRUE(table->handler(QString::fromLatin1(name))) << name;
     }
+}
+
+// The Edit menu opened from the menu bar and closed with Escape leaves the
+// keyboard focus where it was: on the list, so Delete removes the selected
+// rows. The bar kept it (its keyboard mode) and Delete did nothing.
+TEST_F(BatchWindowTest, EscapeFromTheEditMenuGivesTheFocusBack) {
+    batchProc* window = openWindow();
+    dropFiles(window, {writePicture("in/a.jpg"), writePicture("in/b.jpg")});
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->LBFiles->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), window->LBFiles);
+    window->LBFiles->ClearSelections();
+    window->LBFiles->set_Selected(0, true);
+    QMenuBar* bar = window->menuBar();
+    QMenu* edit = bar->findChild<QMenu*>(QStringLiteral("EditMenu"));
+    ASSERT_TRUE(edit);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          bar->actionGeometry(edit->menuAction()).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return edit->isVisible(); }, 5000));
+        QTest::keyClick(edit, Qt::Key_Escape);
+        settle();
+        EXPECT_FALSE(edit->isVisible());
+        // The window's focus: the offscreen platform hands the activation
+        // back to no window after a popup, a window manager to this one.
+        EXPECT_EQ(window->focusWidget(), window->LBFiles);
+        EXPECT_FALSE(bar->hasFocus());
+    }
+    // Delete goes where the window's keys go.
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(window->focusWidget(), &down);
+    settleGrid(window);
+    EXPECT_EQ(names(window), QStringList{"b.jpg"});
 }
 
 // The message as the grid draws it: red, right-aligned 10 points before the
