@@ -5,9 +5,10 @@
 
 #include "app/dialogs/DialogParts.h"
 #include "app/dialogs/PresetStore.h"
+#include "app/dialogs/WholeNumberField.h"
 #include "app/shell/DesignScale.h"
+#include "app/shell/ScaleQuality.h"
 #include "app/shell/WindowFit.h"
-#include "platform/core/parse.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -91,9 +92,14 @@ void EditPresets::setupWidgets() {
     mLayout.add(Label2, QRect(260, 48, 52, 20), kPinned);
     Label3 = rightAlignedLabel("Size:", this);
     mLayout.add(Label3, QRect(260, 81, 52, 20), kPinned);
-    SizeField = new QLineEdit(this);
+    // A size of 2 to 2000 in either mode and a quality of 2 to 100, whole.
+    SizeField = new WholeNumberField(this);
+    SizeField->setRange(ScaleQuality::kPresetSizeRange.minimum,
+                        ScaleQuality::kPresetSizeRange.maximum);
     mLayout.add(SizeField, QRect(324, 80, 108, 22), kPinned);
-    QualityField = new QLineEdit(this);
+    QualityField = new WholeNumberField(this);
+    QualityField->setRange(ScaleQuality::kQualityRange.minimum,
+                           ScaleQuality::kQualityRange.maximum);
     mLayout.add(QualityField, QRect(324, 114, 108, 22), kPinned);
     Label4 = rightAlignedLabel("Quality:", this);
     mLayout.add(Label4, QRect(260, 115, 52, 20), kPinned);
@@ -123,6 +129,8 @@ void EditPresets::setupConnections() {
     connect(LableField, &QLineEdit::textChanged, this, &EditPresets::LableField_TextChange);
     connect(SizeField, &QLineEdit::textChanged, this, &EditPresets::SizeField_TextChange);
     connect(QualityField, &QLineEdit::textChanged, this, &EditPresets::QualityField_TextChange);
+    SizeField->installEventFilter(this);
+    QualityField->installEventFilter(this);
     connect(ModePopup, &QComboBox::currentIndexChanged, this, &EditPresets::ModePopup_Change);
     connect(AddButton, &QPushButton::clicked, this, &EditPresets::AddButton_Action);
     connect(RemoveButton, &QPushButton::clicked, this, &EditPresets::RemoveButton_Action);
@@ -139,6 +147,15 @@ void EditPresets::ShowModal() {
     }
     exec();
     deleteLater();
+}
+
+bool EditPresets::eventFilter(QObject* watched, QEvent* event) {
+    // Any other text gives way to the preset's value, with the field saying why.
+    if (event->type() == QEvent::FocusOut && selectedIndex() != kNoRow) {
+        if (watched == SizeField) SizeField->commit();
+        if (watched == QualityField) QualityField->commit();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void EditPresets::done(int result) {
@@ -220,12 +237,14 @@ void EditPresets::PresetList_Change() {
             ModePopup->setCurrentIndex(kNoRow);
         } else {
             const QVariantMap preset = rowTag(row);
-            const auto whole = [&](const QString& key) {
-                return QString::number(PresetStore::wholeNumberOf(preset, key).value_or(0));
-            };
+            // A missing or unusable size or quality shows (and so is stored)
+            // as its default, as a run reads it.
+            const ScaleQuality::Values usable = ScaleQuality::usablePreset(
+                std::nullopt, PresetStore::wholeNumberOf(preset, PresetStore::kSizeKey),
+                PresetStore::wholeNumberOf(preset, PresetStore::kQualityKey));
             LableField->setText(PresetStore::labelOf(preset));
-            QualityField->setText(whole(PresetStore::kQualityKey));
-            SizeField->setText(whole(PresetStore::kSizeKey));
+            QualityField->showValue(usable.quality);
+            SizeField->showValue(usable.scale);
             // A mode that is no row of the pop-up shows as no row.
             const std::int64_t mode =
                 PresetStore::wholeNumberOf(preset, PresetStore::kModeKey).value_or(kNoRow);
@@ -257,12 +276,17 @@ void EditPresets::LableField_TextChange() {
     PresetList->item(row)->setText(text);
 }
 
+// Only a whole number in the field's range reaches the preset, as a
+// floating-point number; while the text is anything else the preset keeps
+// its last good value, which comes back when the field is left.
 void EditPresets::SizeField_TextChange() {
-    setSelectedValue(PresetStore::kSizeKey, imvaro::parseLeadingNumber(SizeField->text()));
+    if (const std::optional<std::int64_t> value = SizeField->takeTyped())
+        setSelectedValue(PresetStore::kSizeKey, double(*value));
 }
 
 void EditPresets::QualityField_TextChange() {
-    setSelectedValue(PresetStore::kQualityKey, imvaro::parseLeadingNumber(QualityField->text()));
+    if (const std::optional<std::int64_t> value = QualityField->takeTyped())
+        setSelectedValue(PresetStore::kQualityKey, double(*value));
 }
 
 void EditPresets::ModePopup_Change() {

@@ -20,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class WholeNumberField;
 
 class EditPresets : public QDialog {
     Q_OBJECT
@@ -48,14 +49,18 @@ public:
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
-    QLineEdit* SizeField = nullptr;
-    QLineEdit* QualityField = nullptr;
+    WholeNumberField* SizeField = nullptr;
+    WholeNumberField* QualityField = nullptr;
     QLabel* Label4 = nullptr;
     QComboBox* ModePopup = nullptr;
 
     // Every way of closing ends here (Done, Return, the close box, Escape):
     // the list is written before the window goes.
     void done(int result) override;
+
+protected:
+    // Leaving the size or quality field takes its text (WholeNumberField).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     explicit EditPresets(QWidget* parent);

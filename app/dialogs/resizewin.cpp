@@ -9,16 +9,16 @@
 #include "app/dialogs/PresetMenu.h"
 #include "app/dialogs/PresetStore.h"
 #include "app/dialogs/UpDownArrows.h"
+#include "app/dialogs/WholeNumberField.h"
 #include "app/shell/App.h"
 #include "app/shell/DesignScale.h"
+#include "app/shell/ScaleQuality.h"
 #include "app/shell/WindowFit.h"
 #include "platform/core/numeric.h"
-#include "platform/core/parse.h"
 
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -32,23 +32,21 @@ namespace {
 const imvaro::Anchors kPinned = imvaro::Anchor::Left | imvaro::Anchor::Top;
 
 constexpr int kNoRow = -1;
-constexpr int kPercentMode = 0;
-constexpr int kFitToSizeMode = 1;
+constexpr int kPercentMode = int(ScaleQuality::kPercentMode);
+constexpr int kFitToSizeMode = int(ScaleQuality::kFitToSizeMode);
 
 // The scale slider's range follows the mode: percent up to 100, pixels up to
-// 2000. Until a mode gives it its own, it runs from 2 to 1000.
-constexpr int kScaleMinimum = 2;
+// 2000 (ScaleQuality's). Until a mode gives it its own, it runs from 2 to 1000.
+constexpr int kScaleMinimum = int(ScaleQuality::kScaleMinimum);
 constexpr int kScaleDesignMaximum = 1000;
 constexpr int kScaleDesignValue = 100;
-constexpr int kPercentMaximum = 100;
-constexpr int kPixelsMaximum = 2000;
+constexpr int kPercentMaximum = int(ScaleQuality::kPercentMaximum);
+constexpr int kPixelsMaximum = int(ScaleQuality::kPixelsMaximum);
 // Fit to size starts at no less than this many pixels.
 constexpr int kFitToSizeStartPixels = 600;
-constexpr int kQualityMinimum = 2;
-constexpr int kQualityMaximum = 100;
+constexpr int kQualityMinimum = int(ScaleQuality::kQualityMinimum);
+constexpr int kQualityMaximum = int(ScaleQuality::kQualityMaximum);
 constexpr int kQualityDesignValue = 85;
-// A quality field below the minimum is corrected to this.
-constexpr int kQualityFallback = 85;
 // The sheet opens with no lower quality than this, and a scale of at least 1.
 constexpr std::int64_t kOpeningQualityFloor = 20;
 constexpr std::int64_t kOpeningScaleFloor = 1;
@@ -67,9 +65,10 @@ QLabel* label(const char* text, Qt::Alignment alignment, QWidget* parent) {
 }
 
 // The fields draw with the palette's own Base and Text, so a dark palette's
-// field is dark with light digits and a light one the other way round.
-QLineEdit* numberField(QWidget* parent) {
-    return new QLineEdit(parent);
+// field is dark with light digits and a light one the other way round. Each
+// takes a whole number in its slider's range only.
+WholeNumberField* numberField(QWidget* parent) {
+    return new WholeNumberField(parent);
 }
 
 } // namespace
@@ -118,10 +117,12 @@ void resizewin::setupWidgets() {
     StaticText2 = label("Mode:", Qt::AlignRight, this);
     mLayout.add(StaticText2, QRect(19, 9, 86, 20), kPinned);
     qualiytField = numberField(this);
+    qualiytField->setRange(kQualityMinimum, kQualityMaximum);
     mLayout.add(qualiytField, QRect(518, 38, 41, 22), kPinned);
     StaticText3 = label("%", Qt::AlignLeft, this);
     mLayout.add(StaticText3, QRect(561, 39, 24, 20), kPinned);
     ScaleField = numberField(this);
+    ScaleField->setRange(kScaleMinimum, kScaleDesignMaximum);
     mLayout.add(ScaleField, QRect(518, 65, 41, 22), kPinned);
     scaleSuffix = label("", Qt::AlignLeft, this);
     mLayout.add(scaleSuffix, QRect(561, 64, 45, 20), kPinned);
@@ -198,8 +199,9 @@ void resizewin::fill(int mode, std::int64_t scale, std::int64_t quality) {
     }
     ScaleSlider->setValue(toSliderValue(scale));
     QualitySlider->setValue(toSliderValue(quality));
-    ScaleField->setText(QString::number(ScaleSlider->value()));
-    qualiytField->setText(QString::number(QualitySlider->value()));
+    ScaleField->setRange(ScaleSlider->minimum(), ScaleSlider->maximum());
+    ScaleField->showValue(ScaleSlider->value());
+    qualiytField->showValue(QualitySlider->value());
 }
 
 void resizewin::apply(int fields, bool quiet) {
@@ -298,6 +300,12 @@ bool resizewin::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+void resizewin::hideEvent(QHideEvent* event) {
+    if (qualiytField->text() != QString::number(QualitySlider->value())) qualiytField_LostFocus();
+    if (ScaleField->text() != QString::number(ScaleSlider->value())) ScaleField_LostFocus();
+    QDialog::hideEvent(event);
+}
+
 void resizewin::PushButton1_Action() {
     // Nothing to write: every change took effect when it was made.
     hide();
@@ -306,12 +314,12 @@ void resizewin::PushButton1_Action() {
 // ---- Sliders ----------------------------------------------------------------------
 
 void resizewin::ScaleSlider_ValueChanged(int value) {
-    ScaleField->setText(QString::number(value));
+    ScaleField->showValue(value);
     apply(kScaleField, false);
 }
 
 void resizewin::QualitySlider_ValueChanged(int value) {
-    qualiytField->setText(QString::number(value));
+    qualiytField->showValue(value);
     apply(kQualityField, false);
 }
 
@@ -323,17 +331,23 @@ void resizewin::modeSelect_Change() {
 
 // ---- Fields and arrows ------------------------------------------------------------
 
+// A field takes a whole number in its slider's range; any other text (0,
+// letters, a fraction, a number out of the range) gives way to the slider's
+// value, with the field showing why.
 void resizewin::qualiytField_LostFocus() {
-    if (imvaro::parseLeadingNumber(qualiytField->text()) < kQualityMinimum)
-        qualiytField->setText(QString::number(kQualityFallback));
-    QualitySlider->setValue(toSliderValue(imvaro::parseWholeNumber(qualiytField->text())));
+    if (const std::optional<std::int64_t> value = qualiytField->commit())
+        QualitySlider->setValue(toSliderValue(*value));
 }
 
 void resizewin::ScaleField_LostFocus() {
-    if (!opener) return;
-    const std::int64_t mode = opener->editorMode();
-    if (mode != kPercentMode && mode != kFitToSizeMode) return;
-    ScaleSlider->setValue(toSliderValue(imvaro::parseWholeNumber(ScaleField->text())));
+    // For a mode the sheet does not know the field has no range to take.
+    const std::int64_t mode = opener ? opener->editorMode() : modeSelect->currentIndex();
+    if (mode != kPercentMode && mode != kFitToSizeMode) {
+        ScaleField->showValue(ScaleSlider->value());
+        return;
+    }
+    if (const std::optional<std::int64_t> value = ScaleField->commit())
+        ScaleSlider->setValue(toSliderValue(*value));
 }
 
 void resizewin::UpDownArrowsScale_Up() {
@@ -365,11 +379,14 @@ void resizewin::PresetsMenu_RefreshNeeded(const QVariantMap& preset) {
         row = int(*mode);
         changeMode(row, true);
     }
-    const std::int64_t quality = PresetStore::wholeNumberOf(preset, PresetStore::kQualityKey)
-                                     .value_or(QualitySlider->value());
-    const std::int64_t scale =
-        PresetStore::wholeNumberOf(preset, PresetStore::kSizeKey).value_or(ScaleSlider->value());
-    fill(row, scale, quality);
+    // A value no preset may hold is read as its default.
+    std::optional<std::int64_t> quality =
+        PresetStore::wholeNumberOf(preset, PresetStore::kQualityKey);
+    if (quality && !ScaleQuality::kQualityRange.holds(*quality))
+        quality = ScaleQuality::kDefaultQuality;
+    std::optional<std::int64_t> scale = PresetStore::wholeNumberOf(preset, PresetStore::kSizeKey);
+    if (scale && !ScaleQuality::kPresetSizeRange.holds(*scale)) scale = ScaleQuality::kDefaultScale;
+    fill(row, scale.value_or(ScaleSlider->value()), quality.value_or(QualitySlider->value()));
     apply(kScaleField | kQualityField, true);
     if (opener && !opener->originalIsEmpty()) opener->PerformUpdate();
     update();

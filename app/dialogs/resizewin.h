@@ -19,10 +19,10 @@ class EditorServices;
 class PresetMenu;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QSlider;
 class UpDownArrows;
+class WholeNumberField;
 
 class resizewin : public QDialog {
     Q_OBJECT
@@ -53,9 +53,9 @@ public:
     QLabel* StaticText1 = nullptr;
     QComboBox* modeSelect = nullptr;
     QLabel* StaticText2 = nullptr;
-    QLineEdit* qualiytField = nullptr;
+    WholeNumberField* qualiytField = nullptr;
     QLabel* StaticText3 = nullptr;
-    QLineEdit* ScaleField = nullptr;
+    WholeNumberField* ScaleField = nullptr;
     QLabel* scaleSuffix = nullptr;
     QPushButton* PushButton1 = nullptr;
     UpDownArrows* UpDownArrowsQuality = nullptr;
@@ -84,6 +84,10 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // However the sheet goes (Done, Return, Escape), the fields' texts are
+    // taken first: a good number is applied, any other text gives way to
+    // the last good value.
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

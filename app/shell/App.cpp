@@ -24,10 +24,6 @@ const QString kWatermarkHAlignKey = QStringLiteral("watermarkhalign");
 const QString kWatermarkVAlignKey = QStringLiteral("watermarkvalign");
 const QString kWatermarkBlendModeKey = QStringLiteral("watermarkBlendMode");
 
-// What a scale or a quality of 0 (nothing stored, or no number) becomes.
-constexpr std::int64_t kDefaultScalePercent = 100;
-constexpr std::int64_t kDefaultQuality = 85;
-
 std::int64_t storedWholeNumber(const QString& key, const QString& defaultText) {
     return imvaro::parseWholeNumber(Preferences::prefgetstringvalue(key, defaultText));
 }
@@ -88,6 +84,10 @@ void App::set_watermarkSnapshot(const WatermarkSettings& value) {
     mWatermark = value;
 }
 
+ScaleQuality::Values App::usableExportSettings() const {
+    return ScaleQuality::usableSettings(ScaleQuality::Values{mode.load(), scale(), quality.load()});
+}
+
 imvaro::MenuHandlerTable& App::menuHandlers() {
     return *mMenuHandlers;
 }
@@ -122,17 +122,23 @@ void App::Event_Open(const QString& preferencesFile) {
 
     FileDialogs::loadRememberedFolder();
 
-    if (scale() == 0) set_scale(kDefaultScalePercent);
-    if (quality == 0) quality = kDefaultQuality;
+    // Nothing stored (0), no number or a value out of its control's range
+    // (a scale of 0 gave 2 x 1 pictures) is read as its default.
+    const ScaleQuality::Values usable = usableExportSettings();
+    mode = usable.mode;
+    set_scale(usable.scale);
+    quality = usable.quality;
     // The Window menu needs no hand-over here: every window's menu bar lists
     // the open windows itself when its Window menu opens.
 }
 
 void App::Event_Close() {
     const WatermarkSettings current = watermarkSnapshot();
-    storeWholeNumber(kScaleModeKey, mode);
-    storeWholeNumber(kScaleKey, scale());
-    storeWholeNumber(kQualityKey, quality);
+    // The store never receives a mode, scale or quality no control allows.
+    const ScaleQuality::Values usable = usableExportSettings();
+    storeWholeNumber(kScaleModeKey, usable.mode);
+    storeWholeNumber(kScaleKey, usable.scale);
+    storeWholeNumber(kQualityKey, usable.quality);
     Preferences::prefaddbooleanvalue(kPreserveDateKey, preserveDate);
     Preferences::prefaddbooleanvalue(kWarnOverwriteKey, warnoverwrite);
     Preferences::prefaddbooleanvalue(kWatermarkKey, current.watermark);

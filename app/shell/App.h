@@ -14,6 +14,7 @@
 // Everything else here is main-thread only.
 #pragma once
 
+#include "app/shell/ScaleQuality.h"
 #include "app/shell/WatermarkSettings.h"
 
 #include <QImage>
@@ -63,6 +64,9 @@ public:
 
     std::int64_t scale() const { return mscale.load(); }
     void set_scale(std::int64_t value) { mscale.store(value); }
+    // Mode, scale and quality with each value no control allows read as its
+    // default (ScaleQuality::usableSettings): what is loaded and stored.
+    ScaleQuality::Values usableExportSettings() const;
 
     bool watermark() const;
     void set_watermark(bool value);

@@ -1,6 +1,7 @@
 // The preset editor: loading, showing the selection, editing label, size,
 // quality and mode, New and Remove, and the list written on every close.
 #include "app/dialogs/EditPresets.h"
+#include "app/dialogs/WholeNumberField.h"
 #include "tests/app/dialogs/dialogs_fixture.h"
 
 #include <QComboBox>
@@ -99,27 +100,71 @@ TEST_F(EditPresetsTest, EditsGoIntoTheSelectedPresetOnly) {
     EXPECT_EQ(editor->PresetList->item(0)->text(), "Big");
     editor->LableField->setText("");
     EXPECT_EQ(editor->PresetList->item(0)->text(), "");
-    const std::pair<const char*, double> sizes[] = {{"12.5", 12.5}, {"abc", 0},    {"", 0},
-                                                    {"nan", 0},     {"1e3", 1000}, {"-4x", -4}};
-    for (const auto& [typed, value] : sizes) {
-        editor->SizeField->setText(typed);
-        EXPECT_EQ(editor->rowTag(0)["Size"].toDouble(), value) << typed;
-        EXPECT_EQ(editor->SizeField->text(), typed); // no correction
+    // Only a whole number from 2 to 2000 reaches the preset, at each
+    // keystroke; any other text leaves the last good one there, and leaving
+    // the field puts it back with the reason shown. (Letters stored 0.)
+    const struct {
+        const char* typed;
+        double stored;
+        bool good;
+    } sizes[] = {
+        {"12", 12, true},      {"12.5", 12, false},  {"abc", 12, false},  {"", 12, false},
+        {"0", 12, false},      {"1", 12, false},     {"2", 2, true},      {"2000", 2000, true},
+        {"2001", 2000, false}, {"1e3", 2000, false}, {"-4", 2000, false}, {"640", 640, true},
+    };
+    for (const auto& c : sizes) {
+        SCOPED_TRACE(c.typed);
+        editor->SizeField->setText(c.typed);
+        EXPECT_EQ(editor->rowTag(0)["Size"].toDouble(), c.stored);
+        EXPECT_EQ(editor->rowTag(0)["Size"].typeId(), QMetaType::Double);
+        QFocusEvent out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(editor->SizeField, &out);
+        EXPECT_EQ(editor->SizeField->text(), QString::number(c.stored));
+        EXPECT_EQ(editor->SizeField->reason().isEmpty(), c.good);
     }
-    editor->SizeField->setText("12.5");
-    editor->QualityField->setText("66.6");
+    EXPECT_EQ(editor->SizeField->maximum(), 2000);
+    EXPECT_EQ(editor->QualityField->maximum(), 100);
+    editor->QualityField->setText("101");
+    editor->QualityField->setText("66");
     editor->ModePopup->setCurrentIndex(1);
     const QVariantMap edited = editor->rowTag(0);
     EXPECT_EQ(edited["Label"], "");
-    EXPECT_EQ(edited["Quality"].toDouble(), 66.6);
+    EXPECT_EQ(edited["Quality"].toDouble(), 66);
     EXPECT_EQ(edited["Mode"].typeId(), QMetaType::LongLong);
     EXPECT_EQ(edited["Mode"].toLongLong(), 1);
 
-    // Shown again later, the fractional size is a whole number.
-    editor->PresetList->clearSelection();
-    expectEmptyState(editor);
-    editor->PresetList->setCurrentRow(0);
-    EXPECT_EQ(editor->SizeField->text(), "12");
+    // Shown again later, a fractional stored size is a whole number.
+    editor->close();
+    storePresets(QVariantList{preset("A", 0, 12.5, 66.6)});
+    EditPresets* again = open();
+    again->PresetList->setCurrentRow(0);
+    EXPECT_EQ(again->SizeField->text(), "12");
+    EXPECT_EQ(again->QualityField->text(), "66");
+}
+
+// A stored size or quality that no field allows (from an older version, or
+// made by hand) is shown, and so stored, as its default: 100 and 85.
+TEST_F(EditPresetsTest, StoredUnusableNumbersAreReadAsTheDefaults) {
+    storePresets(QVariantList{preset("zero", 1, qint64(0), qint64(0)),
+                              preset("huge", 0, 1e30, qint64(500)),
+                              preset("text", 0, QStringLiteral("abc"), QStringLiteral("-5")),
+                              preset("fine", 1, qint64(2000), qint64(2))});
+    EditPresets* editor = open();
+    const std::pair<const char*, const char*> shown[] = {
+        {"100", "85"}, {"100", "85"}, {"100", "85"}, {"2000", "2"}};
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        editor->PresetList->setCurrentRow(row);
+        EXPECT_EQ(editor->SizeField->text(), shown[row].first);
+        EXPECT_EQ(editor->QualityField->text(), shown[row].second);
+        EXPECT_TRUE(editor->SizeField->reason().isEmpty());
+    }
+    editor->close();
+    const QVariantList stored = storedPresets()->toList();
+    ASSERT_EQ(stored.size(), 4);
+    EXPECT_EQ(stored[0].toMap()["Size"].toDouble(), 100.0);
+    EXPECT_EQ(stored[0].toMap()["Quality"].toDouble(), 85.0);
+    EXPECT_EQ(stored[3].toMap()["Size"].toDouble(), 2000.0);
 }
 
 TEST_F(EditPresetsTest, NewAppendsAndSelectsRemoveDeletesTheSelection) {
@@ -157,7 +202,7 @@ TEST_F(EditPresetsTest, OddEntriesAreShownSafely) {
     EXPECT_EQ(rows(editor), QStringList({"", "ok"}));
     editor->PresetList->setCurrentRow(0);
     EXPECT_EQ(editor->ModePopup->currentIndex(), -1);
-    EXPECT_EQ(editor->SizeField->text(), "0");
+    EXPECT_EQ(editor->SizeField->text(), "100"); // none stored: the default
     editor->close();
     const QVariantList stored = storedPresets()->toList();
     ASSERT_EQ(stored.size(), 3);

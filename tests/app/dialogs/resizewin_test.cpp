@@ -2,8 +2,8 @@
 // and without a picture, the fields and arrows with their limits, applying
 // presets, and how many renders and timer starts each change causes.
 #include "app/dialogs/PresetMenu.h"
+#include "app/dialogs/WholeNumberField.h"
 #include "app/dialogs/resizewin.h"
-#include "platform/core/parse.h"
 #include "tests/app/dialogs/FakeEditor.h"
 #include "tests/app/dialogs/dialogs_fixture.h"
 
@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
+#include <functional>
 
 namespace {
 
@@ -211,50 +213,106 @@ TEST_F(ResizeWinTest, EachSliderChangeStartsOneTimerAndRendersNothing) {
     EXPECT_EQ(App::instance().quality, 60);
 }
 
-TEST_F(ResizeWinTest, FieldsAreReadWithTheOneParserAndBoundedBySliders) {
-    openEditor(0, 50, 85);
+// A field takes a whole number in its slider's range only; any other text
+// gives way to the slider's value, with the field showing why, and the
+// editor and App keep theirs. (0 in fit to size gave 2-pixel pictures, and
+// "abc" stayed in the field.)
+TEST_F(ResizeWinTest, FieldsTakeOnlyWholeNumbersInTheirRange) {
+    openEditor(1, 640, 85);
     auto sheet = openSheet();
-    // Below 2 the field is corrected to "85"; otherwise it keeps what was
-    // typed unless the slider's change rewrites it.
-    const std::pair<const char*, int> quality[] = {
-        {"1", 85},
-        {"1.5", 85},
-        {"abc", 85},
-        {"", 85},
-        {"nan", 85},
-        {"inf", 85},
-        {"-7", 85},
-        {"2", 2},
-        {"150", 100},
-        {"1e30", 100},
-        {"99999999999999999999", 100},
-        {" 42.9x", 42},
+    struct Case {
+        const char* typed;
+        int expected; // the value afterwards
+        bool taken;
     };
-    for (const auto& [typed, expected] : quality) {
-        SCOPED_TRACE(typed);
-        sheet->qualiytField->setText(typed);
-        sheet->qualiytField_LostFocus();
-        EXPECT_EQ(sheet->QualitySlider->value(), expected);
-        EXPECT_EQ(editor.quality, expected);
-        EXPECT_EQ(App::instance().quality, expected);
-        if (imvaro::parseLeadingNumber(QString(typed)) < 2) {
-            EXPECT_EQ(sheet->qualiytField->text(), "85");
+    const auto check = [&](WholeNumberField* field, const Case* begin, const Case* end,
+                           const std::function<void()>& leave, const std::function<int()>& slider,
+                           const std::function<std::int64_t()>& editorValue,
+                           const std::function<std::int64_t()>& appValue) {
+        for (const Case* c = begin; c != end; ++c) {
+            SCOPED_TRACE(c->typed);
+            field->setText(c->typed);
+            leave();
+            EXPECT_EQ(slider(), c->expected);
+            EXPECT_EQ(editorValue(), c->expected);
+            EXPECT_EQ(appValue(), c->expected);
+            EXPECT_EQ(field->text(), QString::number(c->expected));
+            EXPECT_EQ(field->reason().isEmpty(), c->taken);
+            EXPECT_EQ(field->toolTip(), field->reason());
         }
-    }
-    const std::pair<const char*, int> scale[] = {{"0", 2},      {"12.9", 12}, {"abc", 2},
-                                                 {"1e30", 100}, {"-5", 2},    {"77", 77}};
-    for (const auto& [typed, expected] : scale) {
-        SCOPED_TRACE(typed);
-        sheet->ScaleField->setText(typed);
-        sheet->ScaleField_LostFocus();
-        EXPECT_EQ(sheet->ScaleSlider->value(), expected);
-        EXPECT_EQ(editor.scale, expected);
-    }
+    };
+    const Case quality[] = {
+        {"2", 2, true},
+        {"1", 2, false},
+        {"0", 2, false},
+        {"100", 100, true},
+        {"101", 100, false},
+        {"", 100, false},
+        {"abc", 100, false},
+        {"1.5", 100, false},
+        {"-7", 100, false},
+        {" 42", 100, false},
+        {"042", 42, true},
+        {"1e30", 42, false},
+        {"99999999999999999999", 42, false},
+    };
+    check(
+        sheet->qualiytField, std::begin(quality), std::end(quality),
+        [&] { sheet->qualiytField_LostFocus(); }, [&] { return sheet->QualitySlider->value(); },
+        [&] { return editor.quality; }, [&] { return App::instance().quality.load(); });
+    EXPECT_EQ(WholeNumberField::reasonFor(2, 100), "Enter a whole number from 2 to 100");
+
+    const Case pixels[] = {{"0", 640, false},    {"2000", 2000, true},  {"2001", 2000, false},
+                           {"abc", 2000, false}, {"12.9", 2000, false}, {"1e3", 2000, false},
+                           {"700", 700, true},   {"", 700, false}};
+    check(
+        sheet->ScaleField, std::begin(pixels), std::end(pixels),
+        [&] { sheet->ScaleField_LostFocus(); }, [&] { return sheet->ScaleSlider->value(); },
+        [&] { return editor.scale; }, [&] { return App::instance().scale(); });
+    sheet->ScaleField->setText("0");
+    sheet->ScaleField_LostFocus();
+    EXPECT_EQ(sheet->ScaleField->reason(), "Enter a whole number from 2 to 2000");
+    // Typing again clears the reason; letters and signs cannot be typed at all.
+    sheet->ScaleField->clear();
+    QTest::keyClicks(sheet->ScaleField, "a1-b2.x");
+    EXPECT_EQ(sheet->ScaleField->text(), "12");
+    EXPECT_TRUE(sheet->ScaleField->reason().isEmpty());
+
+    // By percent the range is the slider's: up to 100.
+    sheet->modeSelect->setCurrentIndex(0);
+    const int percent = sheet->ScaleSlider->value();
+    sheet->ScaleField->setText("150");
+    sheet->ScaleField_LostFocus();
+    EXPECT_EQ(sheet->ScaleSlider->value(), percent);
+    EXPECT_EQ(sheet->ScaleField->reason(), "Enter a whole number from 2 to 100");
+
     // An editor in a mode the sheet does not know ignores the scale field.
     editor.mode = 7;
     sheet->ScaleField->setText("40");
     sheet->ScaleField_LostFocus();
-    EXPECT_EQ(sheet->ScaleSlider->value(), 77);
+    EXPECT_EQ(sheet->ScaleSlider->value(), percent);
+    EXPECT_EQ(sheet->ScaleField->text(), QString::number(percent));
+}
+
+// However the sheet goes, a typed good number is applied and a bad one gives
+// way to the last good value, which is what App stores at quit.
+TEST_F(ResizeWinTest, HidingTheSheetTakesTheFields) {
+    openEditor(1, 640, 85);
+    auto sheet = openSheet();
+    sheet->show();
+    sheet->ScaleField->setText("800");
+    sheet->qualiytField->setText("0");
+    sheet->PushButton1->click();
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(editor.scale, 800);
+    EXPECT_EQ(App::instance().scale(), 800);
+    EXPECT_EQ(App::instance().quality, 85);
+    EXPECT_EQ(sheet->qualiytField->text(), "85");
+    sheet->show();
+    sheet->ScaleField->setText("0");
+    sheet->reject(); // Escape
+    EXPECT_EQ(App::instance().scale(), 800);
+    EXPECT_EQ(sheet->ScaleField->text(), "800");
 }
 
 TEST_F(ResizeWinTest, ArrowsStepOneAndStopAtTheLimits) {
@@ -315,12 +373,22 @@ TEST_F(ResizeWinTest, ApplyingAPresetSuspendsTimersAndRendersOnce) {
          2000,
          "pixels",
          0},
+        // No preset may hold these: each is read as its default.
         {"numbers as text, huge",
          {{"Mode", "1"}, {"Quality", "1e30"}, {"Size", "99999999999999999999"}},
          true,
          1,
+         85,
          100,
          2000,
+         "pixels",
+         1},
+        {"zero size and quality",
+         {{"Mode", 1}, {"Quality", 0}, {"Size", 0}},
+         true,
+         1,
+         85,
+         100,
          2000,
          "pixels",
          1},

@@ -4,6 +4,7 @@
 #include "app/shell/App.h"
 #include "app/shell/BuiltinPictures.h"
 #include "app/shell/Preferences.h"
+#include "tests/app/app_settings_fixture.h"
 #include "tests/support/fixtures.h"
 
 #include <QBuffer>
@@ -13,7 +14,11 @@ namespace {
 
 class AppSettingsTest : public testing::Test {
 protected:
-    void TearDown() override { Preferences::MyPref.reset(); }
+    void TearDown() override {
+        Preferences::MyPref.reset();
+        // The next test finds App as every test starts.
+        testapp::resetAppSettings();
+    }
 
     App& app = App::instance();
     testsupport::TempDir mDir;
@@ -62,17 +67,22 @@ TEST_F(AppSettingsTest, StoredTextsAreFixedUpOnLoad) {
         std::int64_t loaded;
     };
     const Case cases[] = {
+        // A scale or quality no control allows is read as its default.
         {"scale", "0", 100},
         {"scale", "abc", 100},
-        {"scale", "250", 250},
-        {"scale", "-40", -40},
+        {"scale", "250", 100}, // by percent (no mode stored): up to 100
+        {"scale", "-40", 100},
+        {"scale", "1", 100},
         {"scale", "12.9", 12},
         {"quality", "0", 85},
         {"quality", "12.9", 12},
         {"quality", "", 85},
-        {"quality", "-3.7", -3},
+        {"quality", "-3.7", 85},
+        {"quality", "101", 85},
+        {"quality", "2", 2},
         {"scalemode", "1", 1},
         {"scalemode", "x", 0},
+        {"scalemode", "7", 0},
         {"watermarkhalign", "x", 0},
         {"watermarkhalign", nullptr, 1},
         {"watermarkhalign", "2", 2},
@@ -98,10 +108,30 @@ TEST_F(AppSettingsTest, StoredTextsAreFixedUpOnLoad) {
     }
 }
 
+// The scale's range is its mode's: pixels up to 2000, a percent up to 100.
+TEST_F(AppSettingsTest, AStoredScaleIsReadInItsModesRange) {
+    const struct {
+        const char* mode;
+        const char* scale;
+        std::int64_t loadedMode;
+        std::int64_t loadedScale;
+    } cases[] = {
+        {"1", "1500", 1, 1500}, {"1", "2000", 1, 2000}, {"1", "2001", 1, 100},
+        {"0", "1500", 0, 100},  {"3", "1500", 0, 100},  {"0", "100", 0, 100},
+    };
+    for (const auto& c : cases) {
+        testsupport::TempDir dir;
+        mStore = dir.file("org.imvaro.Imvaro.plist");
+        openWith({{"scalemode", c.mode}, {"scale", c.scale}});
+        EXPECT_EQ(app.mode, c.loadedMode) << c.mode << " " << c.scale;
+        EXPECT_EQ(app.scale(), c.loadedScale) << c.mode << " " << c.scale;
+    }
+}
+
 TEST_F(AppSettingsTest, CloseWritesEveryKeyInItsStoredForm) {
     app.Event_Open(mStore);
     app.mode = 1;
-    app.set_scale(-640);
+    app.set_scale(640);
     app.quality = 70;
     app.preserveDate = false;
     app.set_watermark(true);
@@ -113,7 +143,7 @@ TEST_F(AppSettingsTest, CloseWritesEveryKeyInItsStoredForm) {
     Preferences::initprefs("Imvaro", mStore);
     const auto stored = [](const char* key) { return Preferences::MyPref->CopyAppValue(key); };
     const std::pair<const char*, const char*> texts[] = {
-        {"scalemode", "1"},       {"scale", "-640"},        {"quality", "70"},
+        {"scalemode", "1"},       {"scale", "640"},         {"quality", "70"},
         {"watermarkhalign", "2"}, {"watermarkvalign", "1"}, {"watermarkBlendMode", "24"},
     };
     for (const auto& [key, text] : texts) {
@@ -132,6 +162,37 @@ TEST_F(AppSettingsTest, CloseWritesEveryKeyInItsStoredForm) {
     EXPECT_EQ(stored("watermarkimage")->typeId(), QMetaType::QByteArray);
     EXPECT_TRUE(stored("watermarkimage")->toByteArray().startsWith("\x89PNG"));
     EXPECT_EQ(Preferences::prefgetpicturevalue("watermarkimage").size(), WatermarkExample().size());
+}
+
+// What no control allows never reaches the store: it is stored as its
+// default, so the next start is not a run of 2 x 1 pictures.
+TEST_F(AppSettingsTest, CloseNeverStoresAnUnusableScaleOrQuality) {
+    const struct {
+        std::int64_t mode, scale, quality;
+        const char *storedMode, *storedScale, *storedQuality;
+    } cases[] = {
+        {1, 0, 0, "1", "100", "85"},        {1, -640, 101, "1", "100", "85"},
+        {0, 150, 1, "0", "100", "85"},      {9, 50, 40, "0", "50", "40"},
+        {1, 2000, 100, "1", "2000", "100"}, {0, 2, 2, "0", "2", "2"},
+    };
+    for (const auto& c : cases) {
+        testsupport::TempDir dir;
+        mStore = dir.file("org.imvaro.Imvaro.plist");
+        app.Event_Open(mStore);
+        app.mode = c.mode;
+        app.set_scale(c.scale);
+        app.quality = c.quality;
+        app.Event_Close();
+        Preferences::initprefs("Imvaro", mStore);
+        const auto text = [](const char* key) {
+            return Preferences::prefgetstringvalue(QString::fromLatin1(key), "missing");
+        };
+        const std::string what = std::to_string(c.mode) + " " + std::to_string(c.scale) + " " +
+                                 std::to_string(c.quality);
+        EXPECT_EQ(text("scalemode"), c.storedMode) << what;
+        EXPECT_EQ(text("scale"), c.storedScale) << what;
+        EXPECT_EQ(text("quality"), c.storedQuality) << what;
+    }
 }
 
 TEST_F(AppSettingsTest, AnUnchangedRunStoresTheSameValuesAgain) {

@@ -5,6 +5,7 @@
 #include "app/batch/batchProc.h"
 #include "app/dialogs/EditPresets.h"
 #include "app/dialogs/GetLabelWin.h"
+#include "app/dialogs/WholeNumberField.h"
 #include "app/dialogs/about.h"
 #include "app/dialogs/resizewin.h"
 #include "app/dialogs/settings.h"
@@ -321,8 +322,9 @@ TEST_F(WindowFitTest, TheSizeFieldsDrawWithThePalettesTextColour) {
             const QImage shot = field->grab().toImage().convertToFormat(QImage::Format_RGB32);
             const QColor base = palette.color(QPalette::Base);
             const QColor text = palette.color(QPalette::Text);
-            // Inside the frame, away from the digits: the base colour.
-            EXPECT_EQ(QColor(shot.pixel(3, shot.height() / 2)), base)
+            // Inside the frame, right of the digits (an "8" reaches the left
+            // edge's third pixel): the base colour.
+            EXPECT_EQ(QColor(shot.pixel(shot.width() - 4, shot.height() / 2)), base)
                 << field->objectName().toStdString();
             // The pixel farthest from the base is the digits' ink.
             const auto distance = [](QColor a, QColor b) {
