@@ -8,6 +8,7 @@
 //   IMVARO_TEST_PLATFORM=xcb DISPLAY=:25 IMVARO_WINDOW_SHOTS=/tmp/shots
 //     test_app --gtest_filter='WindowShots*'   (one command line)
 #include "app/dialogs/EditPresets.h"
+#include "app/dialogs/WholeNumberField.h"
 #include "app/dialogs/resizewin.h"
 #include "app/dialogs/settings.h"
 #include "app/editor/Editor.h"
@@ -22,6 +23,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProcess>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
@@ -85,6 +87,12 @@ protected:
         EXPECT_TRUE(screen.save(path)) << path.toStdString();
     }
 
+    // The tool tip shown now, where there is one.
+    void saveToolTip(const QString& name) const {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel") && w->isVisible()) save(w, name);
+    }
+
     QString mShots;
     QPalette mPalette;
     QFont mFont;
@@ -115,6 +123,11 @@ TEST_F(WindowShots, EveryWindowInBothPalettesAtNineAndTwelvePoints) {
             auto* sheet = new resizewin(editor);
             sheet->show();
             save(sheet, "size_" + tag);
+            // A refused text: the last good value back, the reason shown.
+            sheet->ScaleField->setText(QStringLiteral("0"));
+            sheet->ScaleField_LostFocus();
+            save(sheet, "size_refused_" + tag);
+            saveToolTip("size_refused_tip_" + tag);
             sheet->hide();
 
             settings* advanced = settings::instance();
@@ -125,6 +138,12 @@ TEST_F(WindowShots, EveryWindowInBothPalettesAtNineAndTwelvePoints) {
             EditPresets* presets = EditPresets::instance(editor);
             presets->show();
             save(presets, "presets_" + tag);
+            presets->AddButton->click();
+            presets->QualityField->setText(QStringLiteral("abc"));
+            QFocusEvent out(QEvent::FocusOut);
+            QCoreApplication::sendEvent(presets->QualityField, &out);
+            save(presets, "presets_refused_" + tag);
+            saveToolTip("presets_refused_tip_" + tag);
             presets->hide();
 
             statuswindow* status = statuswindow::instance();
