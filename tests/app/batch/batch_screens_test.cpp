@@ -55,6 +55,23 @@ protected:
         QApplication::setFont(mFont);
     }
 
+    // The palette and font the test's parameter names; the parameter.
+    QString useVariant() const {
+        const QString variant = QString::fromLatin1(GetParam());
+        if (variant.startsWith("dark")) QApplication::setPalette(darkPalette());
+        if (variant == "large") {
+            QFont larger = mFont;
+            larger.setPointSizeF(mFont.pointSizeF() * 1.6);
+            QApplication::setFont(larger);
+        }
+        if (variant.endsWith("12")) {
+            QFont twelve = mFont;
+            twelve.setPointSizeF(12);
+            QApplication::setFont(twelve);
+        }
+        return variant;
+    }
+
     void save(const QImage& image, const QString& name) const {
         QString file = name;
         if (image.devicePixelRatio() > 1)
@@ -90,18 +107,7 @@ protected:
 };
 
 TEST_P(BatchScreens, RunMarkedAndSummary) {
-    const QString variant = QString::fromLatin1(GetParam());
-    if (variant.startsWith("dark")) QApplication::setPalette(darkPalette());
-    if (variant == "large") {
-        QFont larger = mFont;
-        larger.setPointSizeF(mFont.pointSizeF() * 1.6);
-        QApplication::setFont(larger);
-    }
-    if (variant.endsWith("12")) {
-        QFont twelve = mFont;
-        twelve.setPointSizeF(12);
-        QApplication::setFont(twelve);
-    }
+    const QString variant = useVariant();
     storePresets({preset("Web", 1, 640, 85), preset("Half", 0, 50, 70)});
     batchProc* window = openWindow(true);
     window->move(40, 40);
@@ -190,18 +196,7 @@ TEST_P(BatchScreens, RunMarkedAndSummary) {
 // listed, then a run at the current settings whose rows carry messages, one
 // of them after a name too long for the room left of its message.
 TEST_P(BatchScreens, FreshInstallWithALongName) {
-    const QString variant = QString::fromLatin1(GetParam());
-    if (variant.startsWith("dark")) QApplication::setPalette(darkPalette());
-    if (variant == "large") {
-        QFont larger = mFont;
-        larger.setPointSizeF(mFont.pointSizeF() * 1.6);
-        QApplication::setFont(larger);
-    }
-    if (variant.endsWith("12")) {
-        QFont twelve = mFont;
-        twelve.setPointSizeF(12);
-        QApplication::setFont(twelve);
-    }
+    const QString variant = useVariant();
     App::instance().Event_Open(mDir.file("first-start.plist"));
     batchProc* window = openWindow();
     window->move(40, 40);

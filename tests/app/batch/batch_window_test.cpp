@@ -27,6 +27,20 @@ namespace {
 using imvaro::FolderItem;
 
 const QString kExists = QStringLiteral("Could not overwrite file");
+
+// The application's palette on the window, or a dark one, and the list drawn again.
+void useListPalette(batchProc* window, bool dark) {
+    QPalette palette = QApplication::palette();
+    if (dark) {
+        palette.setColor(QPalette::Base, QColor(30, 30, 30));
+        palette.setColor(QPalette::Window, QColor(40, 40, 40));
+        palette.setColor(QPalette::Text, QColor(230, 230, 230));
+        palette.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    }
+    window->setPalette(palette);
+    window->LBFiles->Redraw();
+    gridtest::settleGrid(*window->LBFiles);
+}
 const QString kUnreadable = QStringLiteral("Image file not read");
 
 TEST_F(BatchWindowTest, OpensWithTheFirstPresetOrWithoutOne) {
@@ -565,16 +579,7 @@ TEST_F(BatchWindowTest, TheMessageIsDrawnAtTheRightOfItsRow) {
     window->LBFiles->set_CellTag(0, 0, "Failed to write file");
     window->LBFiles->set_CellTag(1, 0, "");
     for (const bool dark : {false, true}) {
-        QPalette palette = QApplication::palette();
-        if (dark) {
-            palette.setColor(QPalette::Base, QColor(30, 30, 30));
-            palette.setColor(QPalette::Window, QColor(40, 40, 40));
-            palette.setColor(QPalette::Text, QColor(230, 230, 230));
-            palette.setColor(QPalette::WindowText, QColor(230, 230, 230));
-        }
-        window->setPalette(palette);
-        window->LBFiles->Redraw();
-        settleGrid(window);
+        useListPalette(window, dark);
         const QImage shot = window->LBFiles->grab().toImage();
         // The reddest column of each row's band.
         const auto reddest = [&](i64 row) {
@@ -623,16 +628,7 @@ TEST_F(BatchWindowTest, ALongNameIsCutBeforeTheMessage) {
     window->LBFiles->set_CellTag(1, 0, kExists);
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
-        QPalette palette = QApplication::palette();
-        if (dark) {
-            palette.setColor(QPalette::Base, QColor(30, 30, 30));
-            palette.setColor(QPalette::Window, QColor(40, 40, 40));
-            palette.setColor(QPalette::Text, QColor(230, 230, 230));
-            palette.setColor(QPalette::WindowText, QColor(230, 230, 230));
-        }
-        window->setPalette(palette);
-        window->LBFiles->Redraw();
-        settleGrid(window);
+        useListPalette(window, dark);
         const QImage shot = window->LBFiles->grab().toImage();
         const double dpr = shot.devicePixelRatio();
         // Per row: the leftmost red column (the message's left edge) and the

@@ -8,6 +8,26 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+// "imvaro" and the arguments as main() gets them: owned texts and the
+// pointers to them, ending in a null.
+struct CommandLine {
+    explicit CommandLine(const std::vector<const char*>& arguments) {
+        owned.emplace_back("imvaro");
+        for (const char* a : arguments)
+            owned.emplace_back(a);
+        for (std::string& a : owned)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+    }
+    int argc() const { return int(owned.size()); }
+    std::vector<std::string> owned;
+    std::vector<char*> argv;
+};
+
+} // namespace
+
 TEST(Startup, CommandLinePathsKeepTheirBytes) {
     char program[] = "imvaro";
     char latin1[] = "/tmp/caf\xE9.jpg";
@@ -51,15 +71,9 @@ TEST(Startup, UnknownOptionsAreNamedWithTheUsageAndQtsOwnPass) {
         {{"--", "--bogus"}, nullptr},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> owned{"imvaro"};
-        for (const char* a : c.arguments)
-            owned.emplace_back(a);
-        std::vector<char*> argv;
-        for (std::string& a : owned)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
+        CommandLine line(c.arguments);
         const std::optional<QString> answer =
-            imvaro::unknownOptionAsked(int(owned.size()), argv.data());
+            imvaro::unknownOptionAsked(line.argc(), line.argv.data());
         const std::string first = c.arguments.front();
         if (!c.refused) {
             EXPECT_FALSE(answer.has_value()) << first;
@@ -89,15 +103,9 @@ TEST(Startup, HelpAndVersionAreAnsweredAndPathsAreNot) {
         {{"--", "--help"}, nullptr}, // after "--", a file of that name
     };
     for (const Case& c : cases) {
-        std::vector<std::string> owned{"imvaro"};
-        for (const char* a : c.arguments)
-            owned.emplace_back(a);
-        std::vector<char*> argv;
-        for (std::string& a : owned)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
+        CommandLine line(c.arguments);
         const std::optional<QString> answer =
-            imvaro::informationAsked(int(owned.size()), argv.data());
+            imvaro::informationAsked(line.argc(), line.argv.data());
         const std::string first = c.arguments.front();
         if (!c.answer) {
             EXPECT_FALSE(answer.has_value()) << first;
