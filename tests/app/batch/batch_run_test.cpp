@@ -213,6 +213,29 @@ TEST_F(BatchRunTest, ARunNeverWritesOverItsOwnSources) {
     }
 }
 
+// Rows added during a run join its sources: the destination's file, dropped
+// onto the list while the run goes on, is not replaced by the row before it
+// that names it as its output.
+TEST_F(BatchRunTest, SourcesAddedDuringARunAreNeverWrittenOver) {
+    const QString a = writePicture("in/a.png", {40, 30});
+    const QString b = writePicture("in/b.png", {30, 20});
+    const QString there = writePicture("out/b.jpg", {60, 40});
+    const QByteArray thereBytes = testsupport::readAll(there);
+    list.add(a);
+    list.add(b);
+    list.onMark = [&](std::int64_t row) {
+        if (list.rows[std::size_t(row)].path == a) list.add(there);
+    };
+    settings.overwrite = true;
+    makeController();
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(messageOf(a), "");
+    EXPECT_EQ(messageOf(b), kExists);
+    EXPECT_EQ(messageOf(there), kExists);
+    EXPECT_EQ(testsupport::readAll(there), thereBytes);
+    EXPECT_EQ(summaries, QStringList{summary(1, 2)});
+}
+
 // Output names keep the bytes of names that are not UTF-8, so sources whose
 // names only look alike keep outputs of their own.
 TEST_F(BatchRunTest, NamesThatAreNotUtf8KeepTheirBytesInTheOutputs) {
