@@ -208,7 +208,7 @@ void BM_BatchWorker_OneFile_FitTo1600(benchmark::State& state) {
     std::int64_t done = 0;
     for (auto _ : state) {
         job.source = imvaro::FolderItem(f.files[int(done % f.files.size())]);
-        job.out = BatchRules::outputFile(job.settings.destination, job.source.name());
+        job.out = BatchRules::outputFile(job.settings.destination, job.source.nativeName());
         if (BatchWorker::processJob(job) != BatchRules::Outcome::Converted)
             state.SkipWithError("a file failed");
         ++done;

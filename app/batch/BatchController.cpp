@@ -7,13 +7,7 @@
 #include <algorithm>
 #include <thread>
 
-namespace {
-
-bool sameFile(const imvaro::FolderItem& a, const imvaro::FolderItem& b) {
-    return !a.isNull() && a == b;
-}
-
-} // namespace
+using imvaro::FileIdentity;
 
 BatchController::BatchController(BatchList& list, SettingsSource settings)
     : mList(list)
@@ -38,6 +32,10 @@ bool BatchController::Start() {
     if (mList.ListCount() <= 0) return false;
     mOrder.clear();
     mWritten.clear();
+    mSources.clear();
+    mSourceRowIDs.clear();
+    mSourceRowsSeen = 0;
+    noteSources();
     mTakenIDs.clear();
     mLastID = 0;
     mLastIndex = -1;
@@ -62,7 +60,7 @@ void BatchController::Thread1_Result(const BatchWorker::Result& result) {
             taken.stage = Taken::Stage::Done;
             taken.outcome = result.outcome;
             if (result.outcome == BatchWorker::Outcome::Converted && !taken.job.out.isNull())
-                mWritten.insert(taken.job.out.nativePath());
+                mWritten.insert(FileIdentity(taken.job.out));
             break;
         }
         markDone();
@@ -127,8 +125,11 @@ bool BatchController::takeNext() {
         if (mSettings) taken.job.settings = mSettings();
         // The settings' source may have cancelled the run.
         if (mState != State::Running) return false;
+        // Named by the source name's bytes, which need not be UTF-8.
         taken.job.out =
-            BatchRules::outputFile(taken.job.settings.destination, taken.job.source.name());
+            BatchRules::outputFile(taken.job.settings.destination, taken.job.source.nativeName());
+        taken.sourceIdentity = FileIdentity(taken.job.source);
+        taken.outIdentity = FileIdentity(taken.job.out);
         mOrder.push_back(std::move(taken));
         // Held or not, it is sent by the pass that called this.
         return true;
@@ -137,20 +138,24 @@ bool BatchController::takeNext() {
 }
 
 bool BatchController::mustWait(std::size_t index) const {
-    const BatchWorker::Job& job = mOrder[index].job;
+    const Taken& taken = mOrder[index];
     for (std::size_t i = 0; i < index; ++i) {
         const Taken& earlier = mOrder[i];
         if (earlier.stage == Taken::Stage::Done) continue;
-        if (sameFile(job.out, earlier.job.out) || sameFile(job.out, earlier.job.source) ||
-            sameFile(job.source, earlier.job.out))
+        if (sameFile(taken.outIdentity, earlier.outIdentity) ||
+            sameFile(taken.outIdentity, earlier.sourceIdentity) ||
+            sameFile(taken.sourceIdentity, earlier.outIdentity))
             return true;
     }
     return false;
 }
 
 void BatchController::send(Taken& taken) {
-    taken.job.outWrittenByRun =
-        !taken.job.out.isNull() && mWritten.contains(taken.job.out.nativePath());
+    // The output as it is now, after every earlier row that shares it is done.
+    noteSources();
+    const FileIdentity out(taken.job.out);
+    taken.job.outWrittenByRun = mWritten.contains(out);
+    taken.job.outIsSource = out.exists() && mSources.contains(out);
     taken.stage = Taken::Stage::Sent;
     ++mInFlight;
     try {
@@ -213,6 +218,17 @@ void BatchController::stopHandingOut() {
     mState = State::Stopping;
     // The rows not handed out are not reached: they keep their marks.
     std::erase_if(mOrder, [](const Taken& t) { return t.stage == Taken::Stage::Held; });
+}
+
+void BatchController::noteSources() {
+    const std::int64_t count = mList.ListCount();
+    // Rows are appended at the end: a new last row, or a new count, shows them.
+    if (count == mSourceRowsSeen && (count == 0 || mSourceRowIDs.contains(mList.RowID(count - 1))))
+        return;
+    for (std::int64_t row = 0; row < count; ++row)
+        if (const std::uint32_t id = mList.RowID(row); id != 0 && mSourceRowIDs.insert(id).second)
+            mSources.insert(FileIdentity(mList.RowTag(row)));
+    mSourceRowsSeen = count;
 }
 
 void BatchController::finish(bool completed) {

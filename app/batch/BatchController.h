@@ -21,9 +21,12 @@
 //
 // Outcomes do not depend on the lanes: a row that names the output of an
 // earlier row, or reads or writes what an earlier row writes, waits for that
-// row's outcome, and a run never replaces a file it wrote itself ("Could not
-// overwrite file"). So a run on every core and a run one file at a time
-// mark the same rows alike and write the same bytes.
+// row's outcome, and a run never replaces a file it wrote itself nor a file
+// that is one of its sources, listed in any row ("Could not overwrite
+// file"). Files are compared by identity (platform/files/FileIdentity.h), so
+// a link or a second path to a file is that file. So a run on every core
+// and a run one file at a time mark the same rows alike and write the same
+// bytes.
 //
 // Threads: main thread only. Destroying the controller cancels its run
 // without waiting: the files being written are finished, their results
@@ -31,11 +34,10 @@
 #pragma once
 
 #include "app/batch/BatchWorker.h"
+#include "platform/files/FileIdentity.h"
 #include "platform/files/FolderItem.h"
 
-#include <QByteArray>
 #include <QImage>
-#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <deque>
@@ -128,6 +130,9 @@ private:
     struct Taken {
         enum class Stage { Held, Sent, Done };
         BatchWorker::Job job;
+        // Its source and output as they were when it was taken.
+        imvaro::FileIdentity sourceIdentity;
+        imvaro::FileIdentity outIdentity;
         Stage stage = Stage::Held;
         BatchWorker::Outcome outcome = BatchWorker::Outcome::Missing;
     };
@@ -152,6 +157,9 @@ private:
     void fail();
     // No job goes out any more, held rows included: the run is stopping.
     void stopHandingOut();
+    // Adds the sources of rows not seen yet (all of them at the start, then
+    // rows added during the run) to the run's sources.
+    void noteSources();
 
     BatchList& mList;
     SettingsSource mSettings;
@@ -165,8 +173,12 @@ private:
     std::int64_t mGoodCount = 0;
     std::int64_t mBadCount = 0;
     std::deque<Taken> mOrder;
-    // The outputs this run has written, by their paths' bytes.
-    QSet<QByteArray> mWritten;
+    // The outputs this run has written, and the files its rows list, by
+    // identity, with the rows whose sources are noted.
+    imvaro::FileIdentitySet mWritten;
+    imvaro::FileIdentitySet mSources;
+    std::unordered_set<std::uint32_t> mSourceRowIDs;
+    std::int64_t mSourceRowsSeen = 0;
     // The rows taken in this run, by identifier, and the last one with the
     // index it had when it was taken.
     std::unordered_set<std::uint32_t> mTakenIDs;

@@ -20,13 +20,13 @@ constexpr double kMessageRightGap = 10;
 
 } // namespace
 
-QString outputName(const QString& sourceName) {
-    return OutputNames::entryName(sourceName) + QStringLiteral(".jpg");
+QByteArray outputName(const QByteArray& sourceName) {
+    return OutputNames::nativeEntryName(sourceName) + ".jpg";
 }
 
-FolderItem outputFile(const FolderItem& destination, const QString& sourceName) {
+FolderItem outputFile(const FolderItem& destination, const QByteArray& sourceName) {
     // The editor's export rule, so both windows keep the file in the folder.
-    return OutputNames::outputFileIn(destination, OutputNames::entryName(sourceName));
+    return OutputNames::outputFileIn(destination, OutputNames::nativeEntryName(sourceName));
 }
 
 QString messageFor(Outcome outcome) {

@@ -21,15 +21,16 @@ using imvaro::FolderItem;
 
 // ---- Names -----------------------------------------------------------------
 
-// The output name of a source: the text before its first "." with ".jpg"
-// ("holiday.raw.png" gives "holiday.jpg"), or, as the editor names its
-// entries, the whole name when that text is empty ("README" gives
-// "README.jpg", ".profile" gives ".profile.jpg").
-QString outputName(const QString& sourceName);
+// The output name of a source, from its name's bytes: the bytes before its
+// first "." with ".jpg" ("holiday.raw.png" gives "holiday.jpg"), or, as the
+// editor names its entries, the whole name when that part is empty
+// ("README" gives "README.jpg", ".profile" gives ".profile.jpg"). Bytes that
+// are not UTF-8 are kept, so sources of distinct names keep distinct outputs.
+QByteArray outputName(const QByteArray& sourceName);
 
 // The output file of a source in the destination: outputName directly inside
 // it; nil for a nil destination or a name that would land elsewhere.
-FolderItem outputFile(const FolderItem& destination, const QString& sourceName);
+FolderItem outputFile(const FolderItem& destination, const QByteArray& sourceName);
 
 // ---- Outcomes -------------------------------------------------------------------------
 

@@ -87,10 +87,11 @@ Outcome processJob(const Job& job) {
                                                job.settings.watermark)
                 : PictureStuff::FileRender{};
         const bool read = render.read;
-        // A file this run wrote counts as one that may not be replaced.
-        const bool taken = read && (job.outWrittenByRun || somethingAt(job.out));
-        if (const auto refused =
-                BatchRules::refusal(read, taken, job.settings.overwrite && !job.outWrittenByRun))
+        // A file this run wrote, or one it reads, counts as one that may not
+        // be replaced.
+        const bool kept = job.outWrittenByRun || job.outIsSource;
+        const bool taken = read && (kept || somethingAt(job.out));
+        if (const auto refused = BatchRules::refusal(read, taken, job.settings.overwrite && !kept))
             return *refused;
         const std::optional<QDateTime> date =
             job.settings.preserveDate ? std::optional(source.creationDateUtc()) : std::nullopt;

@@ -42,6 +42,9 @@ struct Job {
     FolderItem out;
     // An earlier row of this run wrote out: it is never replaced.
     bool outWrittenByRun = false;
+    // out is a file some row of this run lists as its source: it is never
+    // replaced either.
+    bool outIsSource = false;
     Settings settings;
 };
 
@@ -52,7 +55,8 @@ struct Result {
 
 // Converts one listed file: Missing when it no longer exists, Unreadable
 // when no reader takes it (or it is not a regular file), Exists when the
-// output was written earlier in the run, or is there and overwriting is off
+// output was written earlier in the run or is one of the run's sources, or
+// is there and overwriting is off
 // (also when another writer put it there meanwhile), WriteFailed when no
 // output results or anything throws, else Converted. Never throws.
 Outcome processJob(const Job& job);

@@ -197,7 +197,10 @@ public:
     struct ExportJob {
         QString name;
         FolderItem output; // nil: the name would leave the folder
-        bool write = true; // false: the user chose Skip
+        bool write = true; // false: the user chose Skip, or it is refused
+        // Why the run may not write it (it is one of the run's pictures, or
+        // an earlier item writes that file); empty when it may.
+        QString refusal;
         QImage picture;
         FolderItem source;
         bool shown = false;

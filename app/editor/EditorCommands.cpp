@@ -11,8 +11,10 @@
 #include "app/shell/App.h"
 #include "app/shell/ErrorReport.h"
 #include "app/shell/FileDialogs.h"
+#include "app/shell/OutputNames.h"
 #include "app/shell/Toolbar1.h"
 #include "app/shell/Workers.h"
+#include "platform/files/FileIdentity.h"
 #include "platform/files/WriteTrouble.h"
 
 #include <QClipboard>
@@ -24,7 +26,6 @@
 #include <QSlider>
 #include <QTimer>
 #include <algorithm>
-#include <set>
 
 using EditorLogic::ExportFailure;
 
@@ -36,6 +37,12 @@ QString exportFailureReason(const imvaro::WriteTroubleNotes& notes) {
     return notes.error() != 0 ? imvaro::writeErrorText(notes.error())
                               : QStringLiteral("The picture could not be converted.");
 }
+
+// Why Export All keeps a file it was asked to write.
+const QString kKeptSource =
+    QStringLiteral("It is one of the pictures being exported, so it was kept.");
+const QString kKeptOwnOutput =
+    QStringLiteral("An earlier picture of this export is written to that name.");
 
 } // namespace
 
@@ -97,22 +104,37 @@ void Editor::saveall() {
     statuswindow* sheet = statuswindow::instance();
     mPassSheet = sheet;
     if (sheet) sheet->ShowWithin(this);
-    // Every question is asked here, before the run: a file the run itself
-    // writes counts as existing for the items after it (two of one name).
+    // Every question is asked here, before the run. A run never writes over
+    // the file of one of its own pictures, nor over a file it writes itself
+    // (two items of one name), whatever the warning says: those items are
+    // refused and named in the run's one box. So the question is asked only
+    // for a file that was there before the run. Files are compared by
+    // identity: a link or another path to a picture's file is that file.
     const bool warn = App::instance().warnoverwrite.load();
-    // Keyed by the path's bytes: two names can show as the same text.
-    std::set<QByteArray> written;
+    imvaro::FileIdentitySet sources;
+    for (const Entry& entry : items)
+        sources.insert(imvaro::FileIdentity(entry->file));
+    imvaro::FileIdentitySet claimed;
     std::vector<ExportJob> jobs;
     jobs.reserve(items.size());
     const Entry shown = namesEntry(selected) ? images[std::size_t(selected)] : Entry();
     for (const Entry& entry : items) {
         ExportJob job;
         job.name = entry->name;
-        job.output = EditorLogic::outputFileIn(folder, entry->name);
-        if (warn && !job.output.isNull() &&
-            (job.output.exists() || written.count(job.output.nativePath()) > 0))
-            job.write = verifyOverwrite(entry->name);
-        if (job.write && !job.output.isNull()) written.insert(job.output.nativePath());
+        // Named by the file name's bytes while the entry keeps its file's name.
+        job.output =
+            EditorLogic::outputFileIn(folder, OutputNames::exportName(entry->name, entry->file));
+        if (!job.output.isNull()) {
+            const imvaro::FileIdentity output(job.output);
+            if (output.exists() && sources.contains(output))
+                job.refusal = kKeptSource;
+            else if (claimed.contains(output))
+                job.refusal = kKeptOwnOutput;
+            else if (warn && output.exists())
+                job.write = verifyOverwrite(entry->name);
+            if (!job.refusal.isEmpty()) job.write = false;
+            if (job.write) claimed.insert(output);
+        }
         job.shown = entry == shown;
         job.source = entry->file;
         // Only a picture that cannot be read again travels with the job.
@@ -143,6 +165,10 @@ void Editor::saveall_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
             SetControlValue(sheet.ProgressBar1, last == 0 ? 0.0 : double(i) / double(last));
             const QVariant text(QStringLiteral("Exporting ") + job.name);
             SetControlValue(sheet.statusText, text);
+            if (!job.refusal.isEmpty()) {
+                outcome.failures.push_back({job.output.name(), job.refusal});
+                continue;
+            }
             if (!job.write) continue;
             // A name that would leave the folder is never written.
             if (job.output.isNull()) {

@@ -247,11 +247,14 @@ FolderItem FolderItem::absolute() const {
 }
 
 FolderItem FolderItem::child(const QString& name) const {
-    if (isNull() || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
-        name.contains(QLatin1Char('/')) || name.contains(QChar(u'\0')))
+    return nativeChild(name.toUtf8());
+}
+
+FolderItem FolderItem::nativeChild(const QByteArray& name) const {
+    if (isNull() || name.isEmpty() || name == "." || name == ".." || name.contains('/') ||
+        name.contains('\0'))
         return {};
-    const QByteArray bytes = name.toUtf8();
-    return fromNativePath(mNative.endsWith('/') ? mNative + bytes : mNative + '/' + bytes);
+    return fromNativePath(mNative.endsWith('/') ? mNative + name : mNative + '/' + name);
 }
 
 std::vector<FolderItem> FolderItem::children() const {

@@ -1,7 +1,8 @@
 // The file reference value type: a path with the questions the program asks
 // of a file (name, extension, existence, visibility, children, dates).
 // It holds no open file; every question looks at the file system anew.
-// Replacing a file's contents safely is in FileReplacement.h.
+// Replacing a file's contents safely is in FileReplacement.h; whether two
+// references reach one file is FileIdentity.h.
 //
 // Names as the file system has them: a Linux file name is any bytes, and
 // not every one is valid UTF-8 (old cameras, archives from other systems).
@@ -89,6 +90,8 @@ public:
     // The item of that name inside this folder (the name encoded as UTF-8);
     // nil when the name is empty, "." or "..", or holds a "/" or a NUL.
     FolderItem child(const QString& name) const;
+    // The same for a name given as bytes, which need not be UTF-8.
+    FolderItem nativeChild(const QByteArray& name) const;
     // The items in this folder, hidden ones and those whose names are not
     // valid UTF-8 included, in name order (by byte, which is character-code
     // order, so "B" comes before "a"); empty for anything else.

@@ -34,10 +34,16 @@ public:
         std::optional<QString> cellTag;
         QImage picture;
         int invalidations = 0;
+        // The path's bytes, for a name that is not UTF-8 (path is then empty).
+        QByteArray native;
     };
 
     std::uint32_t add(const QString& path) {
-        rows.push_back(Row{mNextID, path, std::nullopt, QImage(), 0});
+        rows.push_back(Row{mNextID, path, std::nullopt, QImage(), 0, {}});
+        return mNextID++;
+    }
+    std::uint32_t addNative(const QByteArray& path) {
+        rows.push_back(Row{mNextID, QString(), std::nullopt, QImage(), 0, path});
         return mNextID++;
     }
     void removeAt(std::int64_t row) { rows.erase(rows.begin() + row); }
@@ -57,9 +63,10 @@ public:
         return -1;
     }
     imvaro::FolderItem RowTag(std::int64_t row) const override {
-        return valid(row) && !rows[std::size_t(row)].path.isEmpty()
-                   ? imvaro::FolderItem(rows[std::size_t(row)].path)
-                   : imvaro::FolderItem();
+        if (!valid(row)) return {};
+        const Row& r = rows[std::size_t(row)];
+        if (!r.native.isEmpty()) return imvaro::FolderItem::fromNativePath(r.native);
+        return r.path.isEmpty() ? imvaro::FolderItem() : imvaro::FolderItem(r.path);
     }
     void set_CellTag(std::int64_t row, std::int64_t column, const QString& text) override {
         EXPECT_EQ(column, 0);

@@ -2,8 +2,9 @@
 // also under ThreadSanitizer: the same list in two copies of one folder
 // gives the same marks, messages, summary and written bytes, with and
 // without overwriting, with two rows that name one output, a file listed
-// twice, a source that an earlier row writes, an unreadable file and an
-// output that was there before the run; rows are marked in list order; and
+// twice, a source that another row would write, an unreadable file and an
+// output that was there before the run, and a link to an earlier row's
+// output among the sources; rows are marked in list order; and
 // a cancelled run's files are all whole, written by threads below the main
 // thread's priority.
 #include "tests/app/batch/batch_fixture.h"
@@ -118,12 +119,66 @@ TEST_F(BatchParallelTest, SeveralWorkersGiveTheOutcomesAndBytesOfOneAtATime) {
         // p05's output was there before: kept, or replaced with overwriting on.
         EXPECT_EQ(one.rows[9], overwrite ? good : exists);
         EXPECT_EQ(one.files.at("/out/p05.jpg") == "old", !overwrite);
-        // c.png replaces out/c.jpg only with overwriting on; out/c.jpg is then
-        // read as the run wrote it, and is never replaced by itself: with
-        // overwriting on because the run wrote it, off because it is there.
-        EXPECT_EQ(one.rows[10], overwrite ? good : exists);
+        // out/c.jpg is the next row's source: c.png never replaces it, nor
+        // does that row itself, with overwriting on as well.
+        EXPECT_EQ(one.rows[10], exists);
         EXPECT_EQ(one.rows[11], exists);
+        EXPECT_EQ(sizeOf(mDir.file(tag + "one/out/c.jpg")), QSize(20, 20));
         EXPECT_EQ(sizeOf(mDir.file(tag + "one/out/a.jpg")), QSize(50, 30));
+    }
+}
+
+// A source that is a link to an earlier row's output: the files are told
+// apart by identity, not by their paths, so six workers read and write
+// what one does. With an older output there, it is a source of the run and
+// is never replaced, and the link converts it; with none, the link is
+// converted from what the earlier row wrote.
+TEST_F(BatchParallelTest, ALinkToAnEarlierRowsOutputGivesOneOutcomeOnAnyLanes) {
+    for (const bool olderOutput : {true, false}) {
+        SCOPED_TRACE(olderOutput ? "an older output" : "no output yet");
+        std::map<int, Run> runs;
+        for (const int laneCount : {1, 6}) {
+            const QString root =
+                QString("%1link%2").arg(olderOutput ? "old" : "new").arg(laneCount);
+            // Large enough that a conversion takes a while.
+            const QString a = writePicture(root + "/src/a.jpg", {900, 600});
+            if (olderOutput) writePicture(root + "/dest/a.jpg", {300, 150});
+            QDir().mkpath(mDir.file(root + "/dest"));
+            const QString link = mDir.file(root + "/src/l.jpg");
+            EXPECT_TRUE(QFile::link("../dest/a.jpg", link));
+            list.rows.clear();
+            summaries.clear();
+            list.add(a);
+            list.add(link);
+            settings.destination = FolderItem(mDir.file(root + "/dest"));
+            settings.overwrite = true;
+            lanes = laneCount;
+            makeController();
+            ASSERT_TRUE(controller->Start());
+            ASSERT_TRUE(waitForEnd());
+            Run& result = runs[laneCount];
+            for (const FakeBatchList::Row& row : list.rows)
+                result.rows.push_back(
+                    Row{row.cellTag.value_or("<none>"), row.picture == controller->gok()});
+            result.summaries = summaries;
+            for (const char* name : {"/dest/a.jpg", "/dest/l.jpg"})
+                result.files[name] = testsupport::readAll(mDir.file(root + name));
+        }
+        EXPECT_EQ(runs[6].rows, runs[1].rows);
+        EXPECT_EQ(runs[6].summaries, runs[1].summaries);
+        EXPECT_EQ(runs[6].files, runs[1].files);
+        const QString root = QString("%1link1").arg(olderOutput ? "old" : "new");
+        if (olderOutput) {
+            EXPECT_EQ(runs[1].rows[0], (Row{"Could not overwrite file", false}));
+            EXPECT_EQ(sizeOf(mDir.file(root + "/dest/a.jpg")), QSize(300, 150));
+        } else {
+            EXPECT_EQ(runs[1].rows[0], (Row{"", true}));
+            EXPECT_EQ(sizeOf(mDir.file(root + "/dest/a.jpg")), QSize(640, 426));
+        }
+        // The link is converted from what dest/a.jpg held when it was read.
+        EXPECT_EQ(runs[1].rows[1], (Row{"", true}));
+        EXPECT_EQ(sizeOf(mDir.file(root + "/dest/l.jpg")),
+                  olderOutput ? QSize(300, 150) : QSize(640, 426));
     }
 }
 

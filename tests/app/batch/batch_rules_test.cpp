@@ -11,11 +11,16 @@
 using namespace BatchRules;
 using imvaro::FolderItem;
 
-TEST(BatchRules, OutputNameIsTheTextBeforeTheFirstDot) {
+TEST(BatchRules, OutputNameIsTheBytesBeforeTheFirstDot) {
     const struct {
         const char* source;
         const char* output;
     } cases[] = {
+        // Bytes that are not UTF-8 stay as they are, and stay distinct.
+        {"bad\xff\xfename.jpg", "bad\xff\xfename.jpg"},
+        {"x\xfe.jpg", "x\xfe.jpg"},
+        {"x\xff.jpg", "x\xff.jpg"},
+        {"caf\xe9.photo.png", "caf\xe9.jpg"},
         {"holiday.raw.png", "holiday.jpg"},
         {"IMG_0042.JPG", "IMG_0042.jpg"},
         {"photo.jpg", "photo.jpg"},
@@ -26,7 +31,7 @@ TEST(BatchRules, OutputNameIsTheTextBeforeTheFirstDot) {
         {"été.tiff", "été.jpg"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(outputName(QString::fromUtf8(c.source)), QString::fromUtf8(c.output)) << c.source;
+        EXPECT_EQ(outputName(c.source), QByteArray(c.output)) << c.source;
 }
 
 TEST(BatchRules, OutputFileStaysDirectlyInTheDestination) {
@@ -35,7 +40,8 @@ TEST(BatchRules, OutputFileStaysDirectlyInTheDestination) {
     EXPECT_EQ(outputFile(destination, "holiday.raw.png").path(), dir.file("holiday.jpg"));
     EXPECT_EQ(outputFile(destination, ".profile").path(), dir.file(".profile.jpg"));
     EXPECT_TRUE(outputFile(FolderItem(), "photo.png").isNull());
-    EXPECT_TRUE(outputFile(destination, QString("bad") + QChar(u'\0') + ".png").isNull());
+    EXPECT_TRUE(outputFile(destination, QByteArray("bad\0.png", 8)).isNull());
+    EXPECT_EQ(outputFile(destination, "x\xff.png").nativePath(), dir.nativePath() + "/x\xff.jpg");
 }
 
 TEST(BatchRules, MessagesAndTheRefusalOrder) {

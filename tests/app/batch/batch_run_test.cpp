@@ -1,12 +1,15 @@
 // Runs of the batch controller and worker over real files in a temporary
 // folder: outcomes, marks and messages per row, output sizes, the summary
 // text, a second run with overwriting off, cancel, errors of the file layer,
-// links at the output, and preserved dates.
+// links at the output, preserved dates, a run into its sources' folder and
+// names that are not UTF-8.
 #include "app/shell/PictureStuff.h"
 #include "tests/app/batch/batch_fixture.h"
 
 #include <QTimeZone>
+#include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -137,8 +140,8 @@ TEST_F(BatchRunTest, SameOutputNameFromTwoSources) {
     }
 }
 
-TEST_F(BatchRunTest, ScaleByPercentAndDestinationEqualToTheSource) {
-    const QString source = writePicture("in/x.jpg", {1000, 800});
+TEST_F(BatchRunTest, ScaleByPercentIntoTheSourcesFolder) {
+    const QString source = writePicture("in/x.png", {1000, 800});
     const QDateTime date(QDate(2011, 5, 6), QTime(7, 8, 9), QTimeZone::utc());
     ASSERT_TRUE(FolderItem(source).set_creationDate(date));
     const QDateTime sourceDate = FolderItem(source).creationDateUtc();
@@ -151,10 +154,123 @@ TEST_F(BatchRunTest, ScaleByPercentAndDestinationEqualToTheSource) {
     makeController();
     ASSERT_TRUE(runToEnd());
     EXPECT_EQ(messageOf(source), "");
-    // The source itself was replaced by its converted picture, dated as it was.
-    EXPECT_EQ(sizeOf(source), QSize(500, 400));
-    EXPECT_EQ(FolderItem(source).modificationDate().toMSecsSinceEpoch(),
+    // Written beside its source, dated as the source.
+    const QString written = mDir.file("in/x.jpg");
+    EXPECT_EQ(sizeOf(written), QSize(500, 400));
+    EXPECT_EQ(FolderItem(written).modificationDate().toMSecsSinceEpoch(),
               sourceDate.toMSecsSinceEpoch());
+}
+
+// A run into its pictures' own folder never replaces one of them, whatever
+// overwriting says, also when the folder is reached through a link or the
+// picture is the source of a later row: those rows are refused, red and
+// counted. A file there that is no source of the run is still replaced with
+// overwriting on. One file at a time and six at once agree.
+TEST_F(BatchRunTest, ARunNeverWritesOverItsOwnSources) {
+    const struct {
+        bool overwrite;
+        bool throughLink; // the destination is a link to the sources' folder
+        int lanes;
+    } cases[] = {{true, false, 1}, {true, true, 1}, {true, false, 6}, {false, false, 1}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "overwrite " << c.overwrite << " link " << c.throughLink
+                                        << " lanes " << c.lanes);
+        const QString folder = QString("in%1").arg(n++);
+        const QString garden = writePicture(folder + "/Garden.jpg", {1280, 800});
+        const QString aqua = writePicture(folder + "/Aqua.jpg", {1000, 700});
+        // Pic.png writes Pic.jpg, the next row's source.
+        const QString picPng = writePicture(folder + "/Pic.png", {30, 20});
+        const QString picJpg = writePicture(folder + "/Pic.jpg", {60, 40});
+        // Other.jpg is there, but no row lists it.
+        const QString other = writePicture(folder + "/Other.png", {50, 25});
+        const QString otherOut = writeFile(folder + "/Other.jpg", "old");
+        std::map<QString, QByteArray> before;
+        for (const QString& path : {garden, aqua, picPng, picJpg})
+            before[path] = testsupport::readAll(path);
+        list.rows.clear();
+        summaries.clear();
+        for (const QString& path : {garden, aqua, picPng, picJpg, other})
+            list.add(path);
+        QString destination = mDir.file(folder);
+        if (c.throughLink) {
+            destination = mDir.file(folder + "-link");
+            ASSERT_TRUE(QFile::link(mDir.file(folder), destination));
+        }
+        settings.destination = FolderItem(destination);
+        settings.overwrite = c.overwrite;
+        lanes = c.lanes;
+        makeController();
+        ASSERT_TRUE(runToEnd());
+        for (const QString& path : {garden, aqua, picPng, picJpg}) {
+            EXPECT_EQ(messageOf(path), kExists) << path.toStdString();
+            EXPECT_TRUE(markedBad(path)) << path.toStdString();
+            EXPECT_EQ(testsupport::readAll(path), before[path]) << path.toStdString();
+        }
+        EXPECT_EQ(messageOf(other), c.overwrite ? "" : kExists);
+        EXPECT_EQ(sizeOf(otherOut), c.overwrite ? QSize(50, 25) : QSize());
+        EXPECT_EQ(summaries, QStringList{c.overwrite ? summary(1, 4) : summary(0, 5)});
+    }
+}
+
+// Rows added during a run join its sources: the destination's file, dropped
+// onto the list while the run goes on, is not replaced by the row before it
+// that names it as its output.
+TEST_F(BatchRunTest, SourcesAddedDuringARunAreNeverWrittenOver) {
+    const QString a = writePicture("in/a.png", {40, 30});
+    const QString b = writePicture("in/b.png", {30, 20});
+    const QString there = writePicture("out/b.jpg", {60, 40});
+    const QByteArray thereBytes = testsupport::readAll(there);
+    list.add(a);
+    list.add(b);
+    list.onMark = [&](std::int64_t row) {
+        if (list.rows[std::size_t(row)].path == a) list.add(there);
+    };
+    settings.overwrite = true;
+    makeController();
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(messageOf(a), "");
+    EXPECT_EQ(messageOf(b), kExists);
+    EXPECT_EQ(messageOf(there), kExists);
+    EXPECT_EQ(testsupport::readAll(there), thereBytes);
+    EXPECT_EQ(summaries, QStringList{summary(1, 2)});
+}
+
+// Output names keep the bytes of names that are not UTF-8, so sources whose
+// names only look alike keep outputs of their own.
+TEST_F(BatchRunTest, NamesThatAreNotUtf8KeepTheirBytesInTheOutputs) {
+    ASSERT_TRUE(QDir().mkpath(mDir.file("in")));
+    const struct {
+        QByteArray source;
+        QByteArray output;
+        QSize size;
+    } cases[] = {
+        {"in/bad\xff\xfename.jpg", "out/bad\xff\xfename.jpg", {40, 30}},
+        {"in/x\xfe.jpg", "out/x\xfe.jpg", {30, 20}},
+        {"in/x\xff.png", "out/x\xff.jpg", {20, 10}},
+    };
+    std::vector<QByteArray> made;
+    for (const auto& c : cases) {
+        const QImage picture = testsupport::patternImage(c.size.width(), c.size.height());
+        made.push_back(mDir.writeNative(c.source, c.source.endsWith(".png")
+                                                      ? picturefixtures::qtEncoded(picture, "png")
+                                                      : picturefixtures::jpegOf(picture)));
+        ASSERT_FALSE(made.back().isEmpty());
+        list.addNative(made.back());
+    }
+    makeController();
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(summaries, QStringList{summary(3, 0)});
+    for (const auto& c : cases) {
+        const QByteArray written = mDir.nativePath() + "/" + c.output;
+        EXPECT_EQ(QImage::fromData(testsupport::readAllNative(written)).size(), c.size)
+            << c.output.toStdString();
+        made.push_back(written);
+    }
+    EXPECT_EQ(FolderItem(mDir.file("out")).children().size(), 3U);
+    // QTemporaryDir cannot remove names it cannot spell.
+    for (const QByteArray& path : made)
+        ::unlink(path.constData());
 }
 
 TEST_F(BatchRunTest, CancelFinishesTheCurrentFileAndShowsNoSummary) {

@@ -1,6 +1,7 @@
 // Export of the selected picture, Export All into a folder (sizes by the
 // window's rule, the overwrite question, the stop key, names that would
-// leave the folder), Copy, and the toolbar's dispatch to them.
+// leave the folder, two pictures of one name, the pictures' own folder,
+// names that are not UTF-8), Copy, and the toolbar's dispatch to them.
 #include "app/batch/batchProc.h"
 #include "app/dialogs/resizewin.h"
 #include "app/dialogs/settings.h"
@@ -20,8 +21,10 @@
 #include <QTimer>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +64,27 @@ protected:
         poll->start();
     }
 
+    // Answers every modal message box from now on with the buttons named, in
+    // turn, keeping each box's text; the test fails on a box it did not expect.
+    void answerEveryBox(const QStringList& buttons) {
+        asked.clear();
+        mAnswerer = std::make_unique<QTimer>();
+        mAnswerer->setInterval(5);
+        QObject::connect(mAnswerer.get(), &QTimer::timeout, [this, buttons] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            asked << box->text();
+            const qsizetype i = asked.size() - 1;
+            QAbstractButton* button = i < buttons.size() ? buttonNamed(box, buttons[i]) : nullptr;
+            EXPECT_TRUE(button) << "unexpected box: " << box->text().toStdString();
+            if (button)
+                button->click();
+            else
+                box->reject();
+        });
+        mAnswerer->start();
+    }
+
     static QAbstractButton* buttonNamed(QMessageBox* box, const QString& text) {
         for (QAbstractButton* button : box->buttons())
             if (button->text() == text) return button;
@@ -69,6 +93,8 @@ protected:
 
     testsupport::TempDir mOut;
     QStringList messages;
+    QStringList asked; // the boxes' texts, for answerEveryBox
+    std::unique_ptr<QTimer> mAnswerer;
 };
 
 TEST_F(EditorExportTest, ExportAllFitsEveryItemByItsOwnPicture) {
@@ -130,17 +156,98 @@ TEST_F(EditorExportTest, OverwriteQuestionSkipsOnReturnAndReplacesOnOverWrite) {
     EXPECT_EQ(writtenSize("item0.jpg"), QSize(40, 30));
 }
 
-TEST_F(EditorExportTest, TwoItemsOfOneNameMeetTheirOwnOutput) {
-    Editor* editor = editorWith({{40, 30}, {20, 10}});
-    editor->images[1]->name = "item0";
-    int questions = 0;
-    answerNextBox([&](QMessageBox* box) {
-        ++questions;
-        buttonNamed(box, "OverWrite")->click();
-    });
-    exportAll(editor);
-    EXPECT_EQ(questions, 1);
-    EXPECT_EQ(writtenSize("item0.jpg"), QSize(20, 10));
+// Two pictures of one name (two camera folders with IMG_0001.JPG): the run
+// never replaces the file it wrote for the first, whatever the warning says,
+// and names the second in its box; the question is asked only for a file
+// that was there before the run, and a Skip leaves the name to the next.
+TEST_F(EditorExportTest, TwoItemsOfOneNameNeverReplaceEachOther) {
+    const QString refused = "Error Creating File IMG_0001.jpg.";
+    const QString question = "IMG_0001 already exists. Overwrite?";
+    const struct {
+        bool warn;
+        bool there; // an IMG_0001.jpg was there before the run
+        QStringList answers;
+        int questions;
+        QSize written; // of the file at the end; 0 × 0: the old file is kept
+        QStringList messages;
+    } cases[] = {
+        {false, false, {}, 0, {40, 30}, {refused}},
+        {true, false, {}, 0, {40, 30}, {refused}},
+        {false, true, {}, 0, {40, 30}, {refused}},
+        {true, true, {"OverWrite"}, 1, {40, 30}, {refused}},
+        {true, true, {"Skip", "OverWrite"}, 2, {20, 10}, {}},
+        {true, true, {"Skip", "Skip"}, 2, {0, 0}, {}},
+    };
+    const QString first = writePicture("100CANON/IMG_0001.JPG", {40, 30});
+    const QString second = writePicture("101CANON/IMG_0001.JPG", {20, 10});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "warn " << c.warn << " there " << c.there << " "
+                                        << c.answers.join(",").toStdString());
+        auto* editor = new Editor;
+        editor->events.ShowMessage = [this](const QString& m) { messages << m; };
+        testsupport::TempDir out;
+        editor->events.ChooseFolder = [&out] { return out.path(); };
+        editor->handleFile(FolderItem(first));
+        editor->handleFile(FolderItem(second));
+        ASSERT_EQ(editor->images.size(), 2U);
+        if (c.there) out.write("IMG_0001.jpg", "old");
+        App::instance().warnoverwrite = c.warn;
+        messages.clear();
+        answerEveryBox(c.answers);
+        exportAll(editor);
+        mAnswerer.reset();
+        EXPECT_EQ(asked, QStringList(c.questions, question));
+        EXPECT_EQ(QImage(out.file("IMG_0001.jpg")).size(), c.written);
+        if (c.written.isEmpty()) {
+            EXPECT_EQ(testsupport::readAll(out.file("IMG_0001.jpg")), "old");
+        }
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{"IMG_0001.jpg"});
+        editor->close();
+    }
+}
+
+// Export All into the folder its pictures came from never replaces one of
+// them, whatever the warning says and also when the folder is chosen
+// through a link: they are named in the run's one box, with no question.
+// A file there that is no picture of the run is replaced as the warning
+// says.
+TEST_F(EditorExportTest, ExportAllNeverWritesOverItsOwnPictures) {
+    const QString kept = "It is one of the pictures being exported, so it was kept.";
+    for (const bool warn : {false, true}) {
+        SCOPED_TRACE(warn ? "warn, through a link" : "no warning");
+        const QString folder = mDir.file(warn ? "warned" : "plain");
+        const QString garden =
+            writePicture(QFileInfo(folder).fileName() + "/Garden.jpg", {128, 80});
+        const QString aqua = writePicture(QFileInfo(folder).fileName() + "/Aqua.jpg", {100, 70});
+        const QByteArray gardenBytes = testsupport::readAll(garden);
+        const QByteArray aquaBytes = testsupport::readAll(aqua);
+        auto* editor = new Editor;
+        editor->events.ShowMessage = [this](const QString& m) { messages << m; };
+        editor->handleFile(FolderItem(folder));
+        ASSERT_EQ(editor->images.size(), 2U);
+        // A picture of no file, whose output is there already.
+        editor->add(testsupport::patternImage(40, 30), "Other", QDateTime::currentDateTime(), {});
+        const QString other = mDir.write(QFileInfo(folder).fileName() + "/Other.jpg", "old");
+        QString chosen = folder;
+        if (warn) {
+            chosen = folder + "-link";
+            ASSERT_TRUE(QFile::link(folder, chosen));
+        }
+        editor->events.ChooseFolder = [chosen] { return chosen; };
+        App::instance().warnoverwrite = warn;
+        messages.clear();
+        answerEveryBox({"OverWrite"});
+        exportAll(editor);
+        mAnswerer.reset();
+        EXPECT_EQ(asked, warn ? QStringList{"Other already exists. Overwrite?"} : QStringList());
+        EXPECT_EQ(testsupport::readAll(garden), gardenBytes);
+        EXPECT_EQ(testsupport::readAll(aqua), aquaBytes);
+        EXPECT_EQ(QImage(other).size(), QSize(40, 30));
+        EXPECT_EQ(messages, QStringList{"These files could not be created:\nAqua.jpg: " + kept +
+                                        "\nGarden.jpg: " + kept});
+        editor->close();
+    }
 }
 
 TEST_F(EditorExportTest, StopKeyAtTheFirstItemWritesNothing) {
@@ -406,31 +513,51 @@ TEST_F(EditorExportTest, SettingsToolsOpenTheirSheetsForThisWindow) {
     Preferences::MyPref.reset();
 }
 
-// A folder holding a file whose name is Latin-1, not UTF-8: it is listed and
-// read, and Export All writes it under a valid UTF-8 name in the folder.
-TEST_F(EditorExportTest, ANameThatIsNotUtf8IsLoadedAndExportedUnderAValidName) {
-    QByteArray jpeg;
-    {
+// A folder holding files whose names are not UTF-8: they are listed and
+// read, and Export All names each output by its source name's bytes, so
+// names that only look alike keep outputs of their own.
+TEST_F(EditorExportTest, NamesThatAreNotUtf8KeepTheirBytesInTheOutputs) {
+    const struct {
+        QByteArray source;
+        QByteArray output;
+        QSize size;
+    } cases[] = {
+        {"bad\xff\xfename.jpg", "bad\xff\xfename.jpg", {40, 30}},
+        {"caf\xe9.photo.jpg", "caf\xe9.jpg", {36, 24}},
+        {"x\xfe.jpg", "x\xfe.jpg", {30, 20}},
+        {"x\xff.jpg", "x\xff.jpg", {20, 10}},
+    };
+    ASSERT_EQ(::mkdir((mDir.nativePath() + "/in").constData(), 0755), 0);
+    std::vector<QByteArray> made;
+    for (const auto& c : cases) {
+        QByteArray jpeg;
         QBuffer buffer(&jpeg);
         buffer.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(testsupport::patternImage(40, 30).save(&buffer, "JPEG", 95));
+        ASSERT_TRUE(
+            testsupport::patternImage(c.size.width(), c.size.height()).save(&buffer, "JPEG", 95));
+        made.push_back(mDir.writeNative("in/" + c.source, jpeg));
+        ASSERT_FALSE(made.back().isEmpty());
     }
-    ASSERT_EQ(::mkdir((mDir.nativePath() + "/in").constData(), 0755), 0);
-    ASSERT_FALSE(mDir.writeNative("in/caf\xE9.jpg", jpeg).isEmpty());
     auto* editor = new Editor;
     editor->events.ChooseFolder = [this] { return mOut.path(); };
     editor->events.ShowMessage = [this](const QString& m) { messages << m; };
     editor->handleFile(FolderItem::fromNativePath(mDir.nativePath() + "/in"));
-    ASSERT_EQ(editor->images.size(), 1u);
-    EXPECT_EQ(editor->images[0]->name, QString::fromUtf8("caf\uFFFD"));
-    EXPECT_EQ(editor->original.size(), QSize(40, 30));
+    ASSERT_EQ(editor->images.size(), 4U);
+    EXPECT_EQ(editor->images[0]->name, QString::fromUtf8("bad\uFFFD\uFFFDname"));
 
+    App::instance().warnoverwrite = false;
     exportAll(editor);
     EXPECT_TRUE(messages.isEmpty());
-    const std::vector<FolderItem> written = FolderItem(mOut.path()).children();
-    ASSERT_EQ(written.size(), 1u);
-    EXPECT_EQ(written[0].nativeName(), QByteArray("caf\xEF\xBF\xBD.jpg"));
-    EXPECT_EQ(QImage(written[0].path()).size(), QSize(40, 30));
+    EXPECT_EQ(FolderItem(mOut.path()).children().size(), 4U);
+    for (const auto& c : cases) {
+        const QByteArray written = mOut.path().toUtf8() + "/" + c.output;
+        EXPECT_EQ(QImage::fromData(testsupport::readAllNative(written)).size(), c.size)
+            << c.output.toStdString();
+        made.push_back(written);
+    }
+    // QTemporaryDir cannot remove names it cannot spell.
+    for (const QByteArray& path : made)
+        ::unlink(path.constData());
 }
 
 } // namespace

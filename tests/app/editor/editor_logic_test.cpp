@@ -67,6 +67,32 @@ TEST(EditorLogic, EntryNamesComeFromTheFileName) {
         EXPECT_EQ(entryName(QString::fromLatin1(file)), QString::fromLatin1(name)) << file;
 }
 
+// An entry's output is named by its file name's bytes while it keeps the name
+// its file gave it (which shows each invalid byte as U+FFFD), else by its name.
+TEST(EditorLogic, ExportNamesKeepTheFileNamesBytes) {
+    const struct {
+        const char* file; // empty: no file
+        QString name;
+        QByteArray exported;
+    } cases[] = {
+        {"/in/x\xfe.jpg", QString::fromUtf8("x\uFFFD"), "x\xfe"},
+        {"/in/x\xff.jpg", QString::fromUtf8("x\uFFFD"), "x\xff"},
+        {"/in/bad\xff\xfename.tar.gz", QString::fromUtf8("bad\uFFFD\uFFFDname"), "bad\xff\xfename"},
+        {"/in/holiday.jpg", "holiday", "holiday"},
+        {"/in/.beach.png", ".beach.png", ".beach.png"},
+        {"/in/x\xfe.jpg", "renamed", "renamed"},
+        {"/in/x\xfe.jpg", QString::fromUtf8("caf\u00e9"), "caf\xc3\xa9"},
+        {"", "Clipping", "Clipping"},
+    };
+    for (const auto& c : cases) {
+        const FolderItem file = *c.file ? FolderItem::fromNativePath(c.file) : FolderItem();
+        EXPECT_EQ(OutputNames::exportName(c.name, file), c.exported) << c.file;
+        if (!file.isNull() && c.exported == OutputNames::nativeEntryName(file.nativeName())) {
+            EXPECT_EQ(entryName(file.name()), c.name) << c.file; // the name loading gives
+        }
+    }
+}
+
 TEST(EditorLogic, RenamesNeverMakeAPathOutOfAName) {
     EXPECT_EQ(renamedTo("  "), QString("  ")); // blanks are a name like any other
     EXPECT_EQ(renamedTo("sea & sky"), QString("sea & sky"));
@@ -81,7 +107,7 @@ TEST(EditorLogic, RenamesNeverMakeAPathOutOfAName) {
     EXPECT_EQ(outputFileIn(folder, "holiday").path(), dir.file("holiday.jpg"));
     EXPECT_EQ(outputFileIn(FolderItem(dir.path() + "/"), "a").path(), dir.path() + "/a.jpg");
     for (const char* escaping : {"../x", "a/b", "/etc/passwd"})
-        EXPECT_TRUE(outputFileIn(folder, QString::fromLatin1(escaping)).isNull()) << escaping;
+        EXPECT_TRUE(outputFileIn(folder, escaping).isNull()) << escaping;
     // "." and ".." with ".jpg" are plain names inside the folder.
     EXPECT_EQ(outputFileIn(folder, "..").path(), dir.file("...jpg"));
 }
