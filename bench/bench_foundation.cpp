@@ -17,7 +17,7 @@ std::atomic<std::size_t> gAllocations{0};
 
 // Allocations made while the loop ran, per iteration.
 // Counted from the first pass through the body to the end of the last, so
-// the framework's own start-up allocations stay out of the figure.
+// Google Benchmark's own start-up allocations stay out of the figure.
 class AllocationCount {
 public:
     explicit AllocationCount(benchmark::State& state)

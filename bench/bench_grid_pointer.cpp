@@ -6,6 +6,7 @@
 // within 40 ms).
 #include "bench/bench_main.h"
 #include "kit/grid/engine/DataViewInternals.h"
+#include "tests/kit/grid/GridWindow.h"
 
 #include <QApplication>
 #include <QImage>
@@ -29,18 +30,14 @@ public:
 
 // A shown grid of rows x columns 60 points wide.
 struct PointerFixture {
-    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
-    Probe* grid = nullptr;
+    std::unique_ptr<QWidget> window = gridtest::makeGridWindow(1200, 800);
+    Probe* grid = gridtest::placeGrid<Probe>(*window, QRect(0, 0, 1200, 800));
 
     PointerFixture(i64 rows, i64 columns) {
-        window->resize(1200, 800);
-        grid = new Probe(window.get());
-        grid->setGeometry(0, 0, 1200, 800);
         grid->mAllowsOverflow = true;
         grid->set_iDefaultColumnWidth(QStringLiteral("60"));
         std::shared_ptr<DataSource> ds = grid->iDataSource();
-        for (i64 c = 0; c < columns; ++c)
-            ds->AddColumn(QStringLiteral("C%1").arg(c));
+        gridtest::addTextColumns(*ds, columns);
         for (i64 r = 0; r < rows; ++r)
             ds->AddRow(QStringList{QStringLiteral("r%1").arg(r)});
         window->show();

@@ -325,7 +325,7 @@ void settings::ImageWell1_Paint(QPainter& g, QSize size) {
     if (!DrawRing) ring.setAlphaF(kRingOpacity);
     g.setPen(QPen(ring, kRingWidth));
     g.setBrush(Qt::NoBrush);
-    // Stroked inside the well, as the framework's pen draws.
+    // Stroked inside the well, so the ring keeps to the well's size.
     const double inset = kRingWidth / 2;
     g.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(inset, inset, -inset, -inset),
                       kWellCornerRadius - inset, kWellCornerRadius - inset);

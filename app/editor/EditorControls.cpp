@@ -11,14 +11,15 @@
 
 namespace {
 
-// Qt reports a wheel notch as 120 eighths of a degree; the framework scrolls
-// 15 pixels for it, one degree a pixel.
+// Qt reports a wheel notch as 120 eighths of a degree; the kit's wheel units
+// scroll 15 pixels for it, one degree a pixel, as the canvas's notches do.
 constexpr int kEighthsPerPixel = 8;
 
 } // namespace
 
-QPoint frameworkWheelDelta(const QWheelEvent* event) {
-    // Qt counts away from the user as positive; the framework counts down.
+QPoint kitWheelDelta(const QWheelEvent* event) {
+    // Qt counts away from the user as positive; the kit counts down, the way
+    // the content moves under the view.
     if (!event->pixelDelta().isNull()) return -event->pixelDelta();
     return -event->angleDelta() / kEighthsPerPixel;
 }
@@ -61,7 +62,7 @@ void EditorCanvas::mouseReleaseEvent(QMouseEvent* event) {
 
 void EditorCanvas::wheelEvent(QWheelEvent* event) {
     const QPoint at = event->position().toPoint();
-    const QPoint delta = frameworkWheelDelta(event);
+    const QPoint delta = kitWheelDelta(event);
     if (events.MouseWheel && events.MouseWheel(at.x(), at.y(), delta.x(), delta.y()))
         event->accept();
     else
@@ -75,7 +76,7 @@ EditorScrollBar::EditorScrollBar(Qt::Orientation orientation, QWidget* parent)
 
 void EditorScrollBar::wheelEvent(QWheelEvent* event) {
     const QPoint at = event->position().toPoint();
-    const QPoint delta = frameworkWheelDelta(event);
+    const QPoint delta = kitWheelDelta(event);
     if (events.MouseWheel && events.MouseWheel(at.x(), at.y(), delta.x(), delta.y()))
         event->accept();
     else

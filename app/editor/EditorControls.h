@@ -1,5 +1,5 @@
 // The small controls the editor window is made of: a canvas that raises the
-// framework's pointer and paint events to its window, a scroll bar whose
+// kit's pointer and paint events to its window, a scroll bar whose
 // wheel the window handles, the rename field and its timer, and the content
 // area that keeps each control's locked edges as the window is resized.
 // What the events do is the window's business (Editor.h).
@@ -18,8 +18,9 @@
 #include <vector>
 
 // A canvas: draws nothing of its own, fills no background, and raises the
-// framework's events. A press that MouseDown answers true with is followed
-// by MouseDrag for each move and MouseUp at the release; otherwise by neither.
+// kit's events (press, drag, release, wheel, paint) to its window. A press that MouseDown answers
+// true with is followed by MouseDrag for each move and MouseUp at the release; otherwise by
+// neither.
 class EditorCanvas : public QWidget {
     Q_OBJECT
 public:
@@ -123,5 +124,5 @@ private:
     QSize mLaidOutFor;
 };
 
-// The framework's wheel deltas from Qt's: positive down and right, in pixels.
-QPoint frameworkWheelDelta(const QWheelEvent* event);
+// The kit's wheel units from Qt's deltas: positive down and right, in pixels.
+QPoint kitWheelDelta(const QWheelEvent* event);

@@ -1,7 +1,7 @@
 // A progress bar that keeps the value it was given. QProgressBar ignores a
-// value outside its range; the framework's bar stores any value and shows it
-// clamped, and the thread-safe updates rely on that (a posted 4 reads back as
-// 400 against a maximum of 100).
+// value outside its range; this bar stores any value and shows it clamped,
+// since the thread-safe updates store what a worker posted as it is (a
+// posted 4 reads back as 400 against a maximum of 100).
 //
 // Threads: main thread only, like every widget.
 #pragma once

@@ -28,7 +28,7 @@ QIcon toolbarIcon(const QImage& drawing, const QPalette& palette);
 class ToolButton : public QWidgetAction {
     Q_OBJECT
 public:
-    // The framework's style codes.
+    // Item styles, numbered as the toolbar's item table writes them.
     enum Style { PushButton = 0, DropDownMenuButton = 3, FixedSpace = 5, FlexibleSpace = 6 };
 
     explicit ToolButton(QObject* parent);

@@ -3,7 +3,7 @@
 
 namespace TamrinCanvas {
 
-QString frameworkKeyText(int qtKey, const QString& text) {
+QString kitKeyText(int qtKey, const QString& text) {
     switch (qtKey) {
     case Qt::Key_Home:
         return QString(QChar(kKeyHome));

@@ -1,5 +1,5 @@
-// Pure rules of the canvas's key and drop handling: the framework's key
-// string for a Qt key, and the drop action the canvas accepts for a hover.
+// Pure rules of the canvas's key and drop handling: the kit's key string
+// for a Qt key, and the drop action the canvas accepts for a hover.
 // No widget here; the canvas's input file calls these.
 #pragma once
 
@@ -8,7 +8,8 @@
 
 namespace TamrinCanvas {
 
-// The framework's character codes of the keys that carry no text.
+// The kit's key codes of the keys that carry no text: one character each,
+// so that a key is always a string and a table of keys is one switch.
 inline constexpr char16_t kKeyHome = 1;
 inline constexpr char16_t kKeyEnter = 3;
 inline constexpr char16_t kKeyEnd = 4;
@@ -24,11 +25,11 @@ inline constexpr char16_t kKeyUp = 30;
 inline constexpr char16_t kKeyDown = 31;
 inline constexpr char16_t kKeyDelete = 127;
 
-// The key as the framework's KeyDown sees it. The navigation keys come from
+// The key as the kit's KeyDown sees it. The navigation keys come from
 // the key code; a letter or digit whose text is a control character (Ctrl+K
 // gives character 11, the Page Up code, on X11) gives its own character.
-// Empty for keys the framework does not report (modifiers alone, F-keys).
-QString frameworkKeyText(int qtKey, const QString& text);
+// Empty for keys the kit does not report (modifiers alone, F-keys).
+QString kitKeyText(int qtKey, const QString& text);
 
 // The action to accept for a hover that the receivers did not refuse: the
 // proposed one, except that a move from another application is taken only

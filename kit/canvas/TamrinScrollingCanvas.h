@@ -59,7 +59,7 @@ public:
     using IntRect = TamrinGeometry::IntRect;
     using IntPoint = TamrinGeometry::IntPoint;
 
-    // The framework's integer size, in points.
+    // The kit's integer size, in points.
     struct Size {
         std::int64_t Width = 0;
         std::int64_t Height = 0;
@@ -340,7 +340,7 @@ public:
     // Its native window, or null before it has been created.
     virtual QWindow* TrueWindowOrNilHandle() const;
 
-    // ===== operations: the framework's events, as the canvas handles them
+    // ===== operations: the kit's events, as the canvas handles them
     virtual void Event_Open();
     virtual void Event_Close();
     virtual void Event_Paint(QPainter& g, const std::vector<IntRect>& areas);

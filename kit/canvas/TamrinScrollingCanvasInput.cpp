@@ -1,5 +1,5 @@
 // Input routing: Qt's pointer, key, menu and drag-and-drop events become the
-// framework's events of the canvas, which offer each to the owner, then the
+// kit's events of the canvas, which offer each to the owner, then the
 // overlay layer, then the scrolling layer (content coordinates). A taken
 // press is followed by the press poll (dragTimer, 1 ms), which turns pointer
 // movement into drag steps and raises the one release of the press. The
@@ -81,7 +81,7 @@ void TamrinScrollingCanvas::mousePressEvent(QMouseEvent* e) {
 }
 
 void TamrinScrollingCanvas::mouseDoubleClickEvent(QMouseEvent* e) {
-    mousePressEvent(e); // the framework sees a second press first
+    mousePressEvent(e); // the kit sees a second press first, as Qt delivers it
     if (e->button() != Qt::LeftButton) return;
     // Before the press's release: Qt delivers that only after this returns,
     // and the press poll raises it then.
@@ -117,7 +117,7 @@ void TamrinScrollingCanvas::leaveEvent(QEvent* e) {
     guarded([this] { Event_MouseExit(); });
 }
 
-// ===== the framework's pointer events
+// ===== the kit's pointer events
 
 bool TamrinScrollingCanvas::Event_MouseDown(std::int64_t x, std::int64_t y) {
     if (HasFullSizeContentView && y < kTitleStripHeight) return true; // the title's
@@ -335,7 +335,7 @@ void TamrinScrollingCanvas::RunNestedLoop(const std::function<void()>& loop) {
 void TamrinScrollingCanvas::keyPressEvent(QKeyEvent* e) {
     bool handled = false;
     guarded([this, e, &handled] {
-        const QString key = TamrinCanvas::frameworkKeyText(e->key(), e->text());
+        const QString key = TamrinCanvas::kitKeyText(e->key(), e->text());
         if (!key.isEmpty()) handled = Event_KeyDown(key);
     });
     e->setAccepted(handled);
@@ -345,7 +345,7 @@ void TamrinScrollingCanvas::keyReleaseEvent(QKeyEvent* e) {
     // Held keys repeat their presses, not their release: one KeyUp per key.
     if (!e->isAutoRepeat()) {
         guarded([this, e] {
-            const QString key = TamrinCanvas::frameworkKeyText(e->key(), e->text());
+            const QString key = TamrinCanvas::kitKeyText(e->key(), e->text());
             if (!key.isEmpty()) KeyUp(key);
         });
     }

@@ -1,6 +1,6 @@
 // Wheel and trackpad scrolling. Qt's wheel event becomes the platform's
 // kinds of input: a plain wheel (whole notches, no phases) goes to the
-// framework's MouseWheel event; a trackpad (gesture phases or pixel deltas)
+// kit's MouseWheel event; a trackpad (gesture phases or pixel deltas)
 // goes to the tracking view's handler SwipeGesture. DoScrollWheel then
 // offers the event to the layers and moves the layer: eased steps for a
 // wheel, direct movement with a rubber band for fingers, momentum steps

@@ -160,7 +160,7 @@ public:
 
     // ===== engine core: row caches and utilities
     // (engine/DataViewInternals_rowcache.cpp)
-    // Debug builds stop when an engine entry runs off the main thread.
+    // Every build stops when an engine entry runs off the main thread.
     static void assertMainThread(const char* where);
     // Once closed the engine stays inert: it does not open again, its timers
     // have no handlers, and the later calls that would restart a timer or

@@ -86,8 +86,8 @@ void CellContainer::set_Width(std::int64_t w) {
 // ===== opening
 
 bool CellContainer::event(QEvent* e) {
-    // The framework opens a control once, before it is first shown or drawn;
-    // Polish comes then, after the subclass's constructor made its controls.
+    // A container opens once, before it is first shown or drawn, and only
+    // after the subclass's constructor made its controls: Polish comes then.
     if (e->type() == QEvent::Polish && !mOpened) open();
     return QWidget::event(e);
 }

@@ -474,7 +474,7 @@ void CellEdit::Reposition(i64 left, i64 top, i64 width, i64 height, bool autoHei
 }
 
 bool CellEdit::keyDown(QKeyEvent& e) {
-    const QString key = TamrinCanvas::frameworkKeyText(e.key(), e.text());
+    const QString key = TamrinCanvas::kitKeyText(e.key(), e.text());
     if (key.isEmpty() || !events.mKeyDown) return false;
     Qt::KeyboardModifiers modifiers = e.modifiers();
     if (e.key() == Qt::Key_Backtab) modifiers |= Qt::ShiftModifier;

@@ -17,7 +17,7 @@ enum class PickerKeyAction {
     Other,   // nothing but the reset of the digit buffer's pause
 };
 
-// By the character code of the key's first character (the framework's codes:
+// By the character code of the key's first character (the kit's key codes:
 // 28 to 31 are the arrows).
 PickerKeyAction pickerKeyAction(char16_t code);
 

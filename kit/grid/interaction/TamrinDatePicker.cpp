@@ -261,7 +261,7 @@ void TamrinDatePicker::handleKeyPressReset(TimerTMN* /*timer*/) {
 bool TamrinDatePicker::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
-        const QString key = TamrinCanvas::frameworkKeyText(k->key(), k->text());
+        const QString key = TamrinCanvas::kitKeyText(k->key(), k->text());
         if (key.isEmpty()) return false;
         guarded([this, &key] { HandleKeyDown(key); });
         return true;

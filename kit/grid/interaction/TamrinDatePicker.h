@@ -56,7 +56,7 @@ public:
 
     ~TamrinDatePicker() override;
 
-    // One key press (the framework's key string); keys reach it from the
+    // One key press (the kit's key string); keys reach it from the
     // pop-up's own keyboard grab as well as from the grid.
     void HandleKeyDown(const QString& key);
     // The control the picker was opened for; null once it is gone.

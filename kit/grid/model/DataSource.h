@@ -16,7 +16,7 @@
 //   DataSource_xmlwrite.cpp   the cell element, the cell-list and table documents
 //   DataSource_xmlread.cpp    reading them back (GridXml.h: parsing, value texts, limits)
 // The model belongs to the main thread: even readers write caches, so no
-// call may run in parallel with another. Mutators assert it in debug builds.
+// call may run in parallel with another. Mutators check it in every build.
 #pragma once
 
 #include "kit/grid/model/DataSourceHost.h"

@@ -275,7 +275,8 @@ void DataViewInternals::mFillRoundRect(QPainter& g, i64 x, i64 y, i64 w, i64 h, 
     g.save();
     g.setPen(Qt::NoPen);
     g.setBrush(c);
-    // The framework's arcs are diameters; Qt's radii are half of them.
+    // The grid's arcs are diameters, as its owners give them; Qt's radii are
+    // half of them.
     g.drawRoundedRect(QRectF(double(x), double(y), double(w), double(h)), double(arcWidth) / 2.0,
                       double(arcHeight) / 2.0);
     g.restore();

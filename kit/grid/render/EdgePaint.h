@@ -36,8 +36,9 @@ inline void strokeLockedEdge(QPainter& g, double edge, double top, double bottom
                               std::nullopt);
 }
 
-// A frame of the given width inside the rectangle, as the framework's
-// DrawRect draws one; an empty rectangle draws nothing.
+// A frame of the given width inside the rectangle, as the kit's DrawRect
+// draws one: the frame stays on the rectangle's own pixels, so it never
+// spills into a neighbouring cell. An empty rectangle draws nothing.
 inline void frameInside(QPainter& g, const QRectF& r, double width, const QColor& color) {
     if (!(r.width() > 0.0) || !(r.height() > 0.0)) return;
     const double w = std::min({width, r.width() / 2.0, r.height() / 2.0});

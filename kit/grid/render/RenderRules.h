@@ -20,7 +20,7 @@ using ColorValue = imvaro::ColorValue;
 
 // ----- opacity
 // A transfer table over mask values (0 opaque .. 255 transparent), as the
-// framework's masks count them.
+// kit's masks count them.
 using MaskTable = std::array<std::uint8_t, 256>;
 // Dragged rows keep three quarters of their opacity: i + (255 - i) / 4.
 const MaskTable& draggedRowsMask();

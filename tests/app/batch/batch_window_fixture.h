@@ -10,6 +10,7 @@
 #include "tests/app/app_settings_fixture.h"
 #include "tests/app/batch/batch_fixture.h"
 #include "tests/kit/grid/GridSettle.h"
+#include "tests/support/modal.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -25,6 +26,8 @@
 #include <QUrl>
 #include <memory>
 #include <set>
+
+using testsupport::whenModal;
 
 class BatchWindowTest : public BatchTest {
 protected:
@@ -136,27 +139,6 @@ protected:
     static QString messageOf(batchProc* window, i64 row) {
         const TamrinDataView::Variant tag = window->LBFiles->CellTag(row, 0);
         return tag.isNil() ? QStringLiteral("<none>") : tag.toString();
-    }
-
-    // Once a modal widget of the type is the active modal one, runs act on it
-    // from inside its modal loop; gives up after a few seconds, so that a test
-    // that never opens one fails instead of waiting.
-    template <class Window> static void whenModal(std::function<void(Window*)> act) {
-        constexpr int kPollMs = 5;
-        constexpr int kGiveUpPolls = 2000;
-        auto* timer = new QTimer;
-        auto polls = std::make_shared<int>(0);
-        QObject::connect(timer, &QTimer::timeout, [timer, act, polls] {
-            auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
-            if (!window && ++*polls < kGiveUpPolls) return;
-            timer->stop();
-            timer->deleteLater();
-            if (window)
-                act(window);
-            else
-                ADD_FAILURE() << "no modal " << Window::staticMetaObject.className();
-        });
-        timer->start(kPollMs);
     }
 
     QStringList messages;

@@ -1,13 +1,13 @@
 // A fixture for the dialogs' tests: the preference store in a temporary
 // file, App's settings at known values, and every window the test opened
-// deleted afterwards. Also a way to answer a modal dialog from inside its
-// modal loop.
+// deleted afterwards. Modal dialogs are answered with testsupport::whenModal.
 #pragma once
 
 #include "app/shell/App.h"
 #include "app/shell/Preferences.h"
 #include "tests/app/app_settings_fixture.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/modal.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -15,6 +15,8 @@
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
+
+using testsupport::whenModal;
 
 class DialogsTest : public testing::Test {
 protected:
@@ -40,27 +42,6 @@ protected:
     }
     static std::optional<QVariant> storedPresets() {
         return Preferences::MyPref->CopyAppValue(QStringLiteral("Presets"));
-    }
-
-    // Once a modal window of the type is the active modal one, runs act on
-    // it from the event loop of its modal call. Gives up after a few seconds
-    // so that a test that never opens it fails instead of waiting.
-    template <class Window> static void whenModal(std::function<void(Window*)> act) {
-        constexpr int kPollMs = 5;
-        constexpr int kGiveUpPolls = 1000;
-        auto* timer = new QTimer;
-        auto polls = std::make_shared<int>(0);
-        QObject::connect(timer, &QTimer::timeout, [timer, act, polls] {
-            auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
-            if (!window && ++*polls < kGiveUpPolls) return;
-            timer->stop();
-            timer->deleteLater();
-            if (window)
-                act(window);
-            else
-                ADD_FAILURE() << "no modal " << Window::staticMetaObject.className();
-        });
-        timer->start(kPollMs);
     }
 
     testsupport::TempDir mDir;

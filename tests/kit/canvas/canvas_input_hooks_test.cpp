@@ -1,4 +1,4 @@
-// The framework events the canvas passes on besides presses and moves: the
+// The kit's events the canvas passes on besides presses and moves: the
 // double click between its second press and that press's release, the key
 // release, focus changes, and the window's activation.
 #include "tests/kit/canvas/InputProbe.h"

@@ -111,9 +111,9 @@ TEST(CanvasInputRules, DropActionsAndKeyText) {
     EXPECT_EQ(acceptedDropAction(Qt::MoveAction, Qt::MoveAction | Qt::LinkAction, false, false),
               Qt::LinkAction);
     EXPECT_EQ(acceptedDropAction(Qt::MoveAction, Qt::MoveAction, false, true), Qt::MoveAction);
-    EXPECT_EQ(frameworkKeyText(Qt::Key_Shift, ""), QString());
-    EXPECT_EQ(frameworkKeyText(Qt::Key_7, ""), QString("7"));
-    EXPECT_EQ(frameworkKeyText(Qt::Key_Eacute, QString::fromUtf8("é")), QString::fromUtf8("é"));
+    EXPECT_EQ(kitKeyText(Qt::Key_Shift, ""), QString());
+    EXPECT_EQ(kitKeyText(Qt::Key_7, ""), QString("7"));
+    EXPECT_EQ(kitKeyText(Qt::Key_Eacute, QString::fromUtf8("é")), QString::fromUtf8("é"));
 }
 
 } // namespace

@@ -189,7 +189,7 @@ TEST(GeometryConvert, IntegerCoverAndNormalized) {
     EXPECT_EQ(huge.Right(), INT64_MIN); // -inf + inf is NaN: width 0
     EXPECT_EQ(IntRect({INT64_MAX - 1, 0, 10, 0}).Right(), INT64_MAX);
 
-    // The framework's right edge is exclusive; QRect's is not.
+    // The kit's right edge is exclusive; QRect's is not.
     const IntRect ir{2, 3, 10, 20};
     EXPECT_EQ(ir.Right(), 12);
     EXPECT_EQ(ir.toQRect(), QRect(2, 3, 10, 20));

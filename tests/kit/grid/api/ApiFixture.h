@@ -9,6 +9,7 @@
 
 #include "kit/grid/api/DataView.h"
 #include "tests/kit/grid/GridSettle.h"
+#include "tests/kit/grid/GridWindow.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -84,17 +85,12 @@ protected:
     static constexpr int kWindowHeight = 300;
 
     void SetUp() override {
-        window = std::make_unique<QWidget>();
-        window->resize(kWindowWidth, kWindowHeight);
-        view = new ViewProbe(window.get()); // the window owns it
-        steppedTime.attach(*view);
-        view->setGeometry(0, 0, kWindowWidth, kWindowHeight);
+        window = gridtest::makeGridWindow(kWindowWidth, kWindowHeight);
+        view = gridtest::placeGrid<ViewProbe>(*window, QRect(0, 0, kWindowWidth, kWindowHeight),
+                                              &steppedTime);
     }
 
-    void TearDown() override {
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void TearDown() override { gridtest::closeGridWindow(window); }
 
     // The engine's own table, the one its code raises through.
     DataViewInternals::Events& engineEvents() {

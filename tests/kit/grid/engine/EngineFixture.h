@@ -9,6 +9,7 @@
 
 #include "kit/grid/engine/DataViewInternals.h"
 #include "tests/kit/grid/GridSettle.h"
+#include "tests/kit/grid/GridWindow.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -36,10 +37,7 @@ public:
     using DataViewInternals::Open;
 };
 
-// The text of a filled cell: "r<row>c<column>".
-inline QString cellText(i64 row, i64 column) {
-    return QStringLiteral("r%1c%2").arg(row).arg(column);
-}
+using gridtest::cellText;
 
 class EngineFixture : public ::testing::Test {
 protected:
@@ -47,18 +45,19 @@ protected:
     static constexpr int kWindowHeight = 300;
 
     void SetUp() override {
-        window = std::make_unique<QWidget>();
-        window->resize(kWindowWidth, kWindowHeight);
-        grid = new EngineProbe(window.get()); // the window owns it
-        steppedTime.attach(*grid);
-        grid->setGeometry(0, 0, kWindowWidth, kWindowHeight);
+        window = gridtest::makeGridWindow(kWindowWidth, kWindowHeight);
+        grid = makeGrid(*window);
     }
 
-    void TearDown() override {
-        window.reset();
-        // Deferred deletions and posted events of the window go now, not in
-        // the next test.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    void TearDown() override { gridtest::closeGridWindow(window); }
+
+    // The grid of the test, placed in its window on the stepped clock. A
+    // test with a probe of its own over EngineProbe makes that one here.
+    virtual EngineProbe* makeGrid(QWidget& parent) {
+        return place<EngineProbe>(parent, QRect(0, 0, kWindowWidth, kWindowHeight));
+    }
+    template <class Probe> Probe* place(QWidget& parent, const QRect& geometry) {
+        return gridtest::placeGrid<Probe>(parent, geometry, &steppedTime);
     }
 
     EngineProbe& engine() { return *grid; }
@@ -77,30 +76,20 @@ protected:
     // cellText, straight through the data source.
     void fill(i64 rows, i64 columns) {
         std::shared_ptr<DataSource> ds = source();
-        for (i64 c = ds->ColumnCount(); c < columns; ++c)
-            ds->AddColumn(QStringLiteral("C%1").arg(c));
+        gridtest::addTextColumns(*ds, columns);
         const i64 first = ds->Count();
-        for (i64 r = first; r < first + rows; ++r) {
-            QStringList texts;
-            for (i64 c = 0; c < columns; ++c)
-                texts << cellText(r, c);
-            ds->AddRow(texts);
-        }
+        for (i64 r = first; r < first + rows; ++r)
+            ds->AddRow(gridtest::rowTexts(r, columns));
     }
 
     // The same through the engine's own members (iAddRow), which also mark
     // the rows and request the deferred row pass.
     void fillThroughEngine(i64 rows, i64 columns) {
         std::shared_ptr<DataSource> ds = source();
-        for (i64 c = ds->ColumnCount(); c < columns; ++c)
-            ds->AddColumn(QStringLiteral("C%1").arg(c));
+        gridtest::addTextColumns(*ds, columns);
         const i64 first = ds->Count();
-        for (i64 r = first; r < first + rows; ++r) {
-            QStringList texts;
-            for (i64 c = 0; c < columns; ++c)
-                texts << cellText(r, c);
-            grid->iAddRow(texts);
-        }
+        for (i64 r = first; r < first + rows; ++r)
+            grid->iAddRow(gridtest::rowTexts(r, columns));
     }
 
     // Runs Qt's events and moves the stepped clock on, timer by timer, until

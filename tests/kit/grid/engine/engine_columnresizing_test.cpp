@@ -17,13 +17,12 @@ public:
 
 class EngineColumnResize : public EngineFixture {
 protected:
+    ResizeProbe* makeGrid(QWidget& parent) override {
+        probe = place<ResizeProbe>(parent, QRect(0, 0, kWindowWidth, kWindowHeight));
+        return probe;
+    }
     void SetUp() override {
-        window = std::make_unique<QWidget>();
-        window->resize(kWindowWidth, kWindowHeight);
-        probe = new ResizeProbe(window.get());
-        steppedTime.attach(*probe);
-        grid = probe;
-        grid->setGeometry(0, 0, kWindowWidth, kWindowHeight);
+        EngineFixture::SetUp();
         show();
         ASSERT_TRUE(settle());
         grid->events.ColumnResize = [this](i64 column) { resized.push_back(column); };

@@ -20,13 +20,9 @@ public:
 
 class EngineColumnWidths : public EngineFixture {
 protected:
-    void SetUp() override {
-        window = std::make_unique<QWidget>();
-        window->resize(kWindowWidth, kWindowHeight);
-        probe = new WidthsProbe(window.get());
-        steppedTime.attach(*probe);
-        grid = probe;
-        grid->setGeometry(0, 0, kWindowWidth, kWindowHeight);
+    WidthsProbe* makeGrid(QWidget& parent) override {
+        probe = place<WidthsProbe>(parent, QRect(0, 0, kWindowWidth, kWindowHeight));
+        return probe;
     }
     void columns(i64 n) {
         for (i64 c = 0; c < n; ++c)

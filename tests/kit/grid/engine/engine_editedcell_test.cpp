@@ -22,14 +22,14 @@ public:
 
 class EngineEditedCell : public EngineFixture {
 protected:
-    void SetUp() override {
-        window = std::make_unique<QWidget>();
-        window->resize(kWindowWidth + 20, kWindowHeight + 40);
-        probe = new EditProbe(window.get());
-        steppedTime.attach(*probe);
-        grid = probe;
+    EditProbe* makeGrid(QWidget& parent) override {
         // The control sits at (10, 20) in its parent.
-        grid->setGeometry(10, 20, kWindowWidth, kWindowHeight);
+        parent.resize(kWindowWidth + 20, kWindowHeight + 40);
+        probe = place<EditProbe>(parent, QRect(10, 20, kWindowWidth, kWindowHeight));
+        return probe;
+    }
+    void SetUp() override {
+        EngineFixture::SetUp();
         show();
         ASSERT_TRUE(settle());
         fill(4, 3);

@@ -22,13 +22,12 @@ public:
 
 class EngineLayoutGeometry : public EngineFixture {
 protected:
+    GeometryProbe* makeGrid(QWidget& parent) override {
+        probe = place<GeometryProbe>(parent, QRect(0, 0, kWindowWidth, kWindowHeight));
+        return probe;
+    }
     void SetUp() override {
-        window = std::make_unique<QWidget>();
-        window->resize(kWindowWidth, kWindowHeight);
-        probe = new GeometryProbe(window.get());
-        steppedTime.attach(*probe);
-        grid = probe;
-        grid->setGeometry(0, 0, kWindowWidth, kWindowHeight);
+        EngineFixture::SetUp();
         grid->mAllowsUnderflow = true; // the widths as given, not stretched to the control
         show();
         ASSERT_TRUE(settle());

@@ -83,13 +83,9 @@ public:
 
 class EngineLifecycle : public EngineFixture {
 protected:
-    void SetUp() override {
-        window = std::make_unique<QWidget>();
-        window->resize(kWindowWidth, kWindowHeight);
-        probe = new LifecycleProbe(window.get());
-        steppedTime.attach(*probe);
-        grid = probe;
-        grid->setGeometry(0, 0, kWindowWidth, kWindowHeight);
+    LifecycleProbe* makeGrid(QWidget& parent) override {
+        probe = place<LifecycleProbe>(parent, QRect(0, 0, kWindowWidth, kWindowHeight));
+        return probe;
     }
 
     // Counts every owner event the handlers raise, by name.

@@ -9,6 +9,7 @@
 
 #include "kit/grid/engine/DataViewInternals.h"
 #include "tests/kit/grid/GridSettle.h"
+#include "tests/kit/grid/GridWindow.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -53,20 +54,24 @@ protected:
     static constexpr int kEditHeight = 24; // the line edit above the grid
 
     void SetUp() override {
-        window = std::make_unique<QWidget>();
-        window->resize(kWindowWidth, kWindowHeight + kEditHeight);
+        window = gridtest::makeGridWindow(kWindowWidth, kWindowHeight + kEditHeight);
         edit = new QLineEdit(window.get());
         edit->setGeometry(0, 0, kWindowWidth, kEditHeight);
-        grid = new InputProbe(window.get());
-        steppedTime.attach(*grid);
-        grid->setGeometry(0, kEditHeight, kWindowWidth, kWindowHeight);
+        grid = makeGrid(*window);
         grid->events.Change = [this] { ++changes; };
     }
 
     void TearDown() override {
         DataViewInternals::inProgressDragItem = nullptr;
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        gridtest::closeGridWindow(window);
+    }
+
+    // The grid of the test, below the line edit on the stepped clock. A test
+    // with a probe of its own over InputProbe makes that one here.
+    virtual InputProbe* makeGrid(QWidget& parent) { return place<InputProbe>(parent); }
+    template <class Probe> Probe* place(QWidget& parent) {
+        return gridtest::placeGrid<Probe>(
+            parent, QRect(0, kEditHeight, kWindowWidth, kWindowHeight), &steppedTime);
     }
 
     // The batch window's list: multiple selection, rows, no heading, drags on.
@@ -94,14 +99,9 @@ protected:
 
     void fill(i64 rows, i64 columns) {
         std::shared_ptr<DataSource> ds = source();
-        for (i64 c = ds->ColumnCount(); c < columns; ++c)
-            ds->AddColumn(QStringLiteral("C%1").arg(c));
-        for (i64 r = 0; r < rows; ++r) {
-            QStringList texts;
-            for (i64 c = 0; c < columns; ++c)
-                texts << QStringLiteral("r%1c%2").arg(ds->Count()).arg(c);
-            grid->iAddRow(texts);
-        }
+        gridtest::addTextColumns(*ds, columns);
+        for (i64 r = 0; r < rows; ++r)
+            grid->iAddRow(gridtest::rowTexts(ds->Count(), columns));
     }
 
     // Moves the clock until none of the engine's deferred timers waits.

@@ -49,14 +49,9 @@ protected:
 
 class PointerFixture : public InputFixture {
 protected:
-    void SetUp() override {
-        InputFixture::SetUp();
-        delete grid;
-        probe = new PointerProbe(window.get());
-        steppedTime.attach(*probe);
-        grid = probe;
-        grid->setGeometry(0, kEditHeight, kWindowWidth, kWindowHeight);
-        grid->events.Change = [this] { ++changes; };
+    PointerProbe* makeGrid(QWidget& parent) override {
+        probe = place<PointerProbe>(parent);
+        return probe;
     }
     // The owner's cell hover events, as "Enter(2,1)", "Move(2,1)", "Exit(2,1)".
     void logHover() {

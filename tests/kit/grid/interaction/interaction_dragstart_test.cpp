@@ -31,14 +31,9 @@ protected:
 
 class DragStart : public InputFixture {
 protected:
-    void SetUp() override {
-        InputFixture::SetUp();
-        delete grid;
-        probe = new DragProbe(window.get());
-        steppedTime.attach(*probe);
-        grid = probe;
-        grid->setGeometry(0, kEditHeight, kWindowWidth, kWindowHeight);
-        grid->events.Change = [this] { ++changes; };
+    DragProbe* makeGrid(QWidget& parent) override {
+        probe = place<DragProbe>(parent);
+        return probe;
     }
     // The dragged rows as the hold would leave them: picture and rows.
     void pickUp(std::vector<i64> rows) {

@@ -247,13 +247,12 @@ public:
 
 class HoldAndHover : public InputFixture {
 protected:
+    HoverProbe* makeGrid(QWidget& parent) override {
+        probe = place<HoverProbe>(parent);
+        return probe;
+    }
     void SetUp() override {
         InputFixture::SetUp();
-        delete grid;
-        probe = new HoverProbe(window.get());
-        steppedTime.attach(*probe);
-        grid = probe;
-        grid->setGeometry(0, kEditHeight, kWindowWidth, kWindowHeight);
         grid->mSelectionType = 1;
         open(6, 2);
     }

@@ -62,12 +62,12 @@ inline int inkPixels(const QImage& image, const QRect& r, QRgb background) {
 
 class RenderFixture : public enginetest::EngineFixture {
 protected:
+    RenderProbe* makeGrid(QWidget& parent) override {
+        parent.resize(kWindowWidth, kWindowHeight + kNeighbourHeight);
+        return place<RenderProbe>(parent, QRect(0, 0, kWindowWidth, kWindowHeight));
+    }
     void SetUp() override {
-        window = std::make_unique<QWidget>();
-        window->resize(kWindowWidth, kWindowHeight + kNeighbourHeight);
-        grid = new RenderProbe(window.get());
-        steppedTime.attach(*grid);
-        grid->setGeometry(0, 0, kWindowWidth, kWindowHeight);
+        EngineFixture::SetUp();
         neighbour = new QLineEdit(window.get());
         neighbour->setGeometry(0, kWindowHeight, kWindowWidth, kNeighbourHeight);
         grid->setFocusPolicy(Qt::StrongFocus);
