@@ -25,7 +25,9 @@
 # of their crops at 24 and 45 MP (real detail at its own resolution); and the
 # JPEGs given. Run `make bench` first (it builds
 # build/bench/bench/imvaro_convert and installs the other tools).
-# RUNS (default 7) sets the timed runs per tool and file; IMVARO_BEFORE, the
+# RUNS (default 7) sets the timed runs per tool and file; PEERS (default
+# "imagemagick graphicsmagick") the peers beside vipsthumbnail, which with
+# PEERS= are left out (they take most of the run); IMVARO_BEFORE, the
 # path of another build's imvaro_convert, runs it too, as "imvaro-before". At the end the
 # editor's peak memory through 20 such files (imvaro_editor_memory), upright
 # and turned.
@@ -178,7 +180,8 @@ check() {
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
 command -v djpeg >/dev/null || { echo "djpeg missing: scripts/install-deps --bench" >&2; exit 1; }
-tools=(imvaro vipsthumbnail imagemagick graphicsmagick djpeg-floor)
+# shellcheck disable=SC2206  # the list is split on purpose
+tools=(imvaro vipsthumbnail ${PEERS-imagemagick graphicsmagick} djpeg-floor)
 [[ -n ${IMVARO_BEFORE:-} ]] && tools+=(imvaro-before)
 declare -A ours_ms
 echo "vipsthumbnail evaluates on ${VIPS_CONCURRENCY:-$(nproc)} threads (VIPS_CONCURRENCY, else one per core);" \
