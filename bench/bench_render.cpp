@@ -1,12 +1,17 @@
 // The scaled render (24 megapixels to the common export width, with and
-// without a watermark, and a large reduction) and
+// without a watermark, and a large reduction), the conversion of a
+// 24-megapixel JPEG file to 1600 with its filter on the decoding thread and
+// on a thread of its own (wall time, CPU time of every thread beside it), and
 // the blend-mode compositor on a watermark-sized picture in a few modes.
 #include "app/shell/PictureStuff.h"
 #include "bench/bench_pictures.h"
 #include "platform/picture/blend.h"
+#include "platform/picture/jpeg_codec.h"
 #include "platform/picture/resample.h"
 
+#include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -93,6 +98,34 @@ void BM_RenderScaled_24MP_Alpha_To1600(benchmark::State& state) {
         benchmark::DoNotOptimize(PictureStuff::renderScaledImage(alpha, fitted(kExportWidth), {}));
 }
 BENCHMARK(BM_RenderScaled_24MP_Alpha_To1600)->Unit(benchmark::kMillisecond);
+
+// One conversion from a file as Export All and the batch run it: the filter
+// beside the decode (filter:1) and between its reads (filter:0).
+void BM_ConvertFile_24MP_To1600(benchmark::State& state) {
+    using imvaro::picture::FilterThread;
+    const FilterThread filter = state.range(0) ? FilterThread::Own : FilterThread::Decoder;
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString file = dir.filePath("photo.jpg");
+        QFile out(file);
+        if (out.open(QIODevice::WriteOnly)) out.write(imvaro::picture::encodeJpeg(source(), 90));
+        return file;
+    }();
+    const imvaro::FolderItem file(path);
+    for (auto _ : state) {
+        const PictureStuff::FileRender render =
+            PictureStuff::renderFromFile(file, 1, kExportWidth, {}, filter);
+        if (!render.read) state.SkipWithError("not read");
+        benchmark::DoNotOptimize(render.rendered);
+    }
+}
+BENCHMARK(BM_ConvertFile_24MP_To1600)
+    ->ArgName("filter")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Blend_Watermark400x300(benchmark::State& state) {
     using imvaro::picture::BlendMode;

@@ -12,6 +12,9 @@
 # orientation, its colour profile (none or sRGB is sRGB), its PSNR against
 # one reference (ImageMagick's Lanczos-3 of the whole upright picture in sRGB,
 # at that output's size, in PNG) and its bytes.
+# Beside them the floor: libjpeg-turbo's own djpeg decoding the file at the
+# DCT scale Imvaro decodes it at (imvaro_convert --scale), accurate DCT, its
+# output thrown away; Imvaro's time is also printed as a multiple of it.
 # Every input is also run tagged with EXIF orientation 6 (the same bytes
 # with another Exif segment), and Imvaro's time on it is put beside its time
 # on the untagged one; one input is also run tagged Adobe RGB, where
@@ -22,7 +25,9 @@
 # of their crops at 24 and 45 MP (real detail at its own resolution); and the
 # JPEGs given. Run `make bench` first (it builds
 # build/bench/bench/imvaro_convert and installs the other tools).
-# RUNS (default 7) sets the timed runs per tool and file; IMVARO_BEFORE, the
+# RUNS (default 7) sets the timed runs per tool and file; PEERS (default
+# "imagemagick graphicsmagick") the peers beside vipsthumbnail, which with
+# PEERS= are left out (they take most of the run); IMVARO_BEFORE, the
 # path of another build's imvaro_convert, runs it too, as "imvaro-before". At the end the
 # editor's peak memory through 20 such files (imvaro_editor_memory), upright
 # and turned.
@@ -123,6 +128,7 @@ command_for() {
   case $tool in
     imvaro) echo "$ours $in $work/imvaro.jpg 1600 85" ;;
     imvaro-before) echo "$IMVARO_BEFORE $in $work/imvaro-before.jpg 1600 85" ;;
+    djpeg-floor) echo "djpeg -dct int -scale $floor_scale -outfile /dev/null $in" ;;
     vipsthumbnail) echo "vipsthumbnail $in -s 1600 $vips_export -o $work/vipsthumbnail.jpg[Q=85]" ;;
     imagemagick) echo "/usr/bin/convert -define jpeg:size=3200x3200 $in -auto-orient -resize 1600x1600 -quality 85 $work/imagemagick.jpg" ;;
     graphicsmagick) echo "gm convert -size 3200x3200 $in -auto-orient -resize 1600x1600 -quality 85 $work/graphicsmagick.jpg" ;;
@@ -173,7 +179,9 @@ check() {
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
-tools=(imvaro vipsthumbnail imagemagick graphicsmagick)
+command -v djpeg >/dev/null || { echo "djpeg missing: scripts/install-deps --bench" >&2; exit 1; }
+# shellcheck disable=SC2206  # the list is split on purpose
+tools=(imvaro vipsthumbnail ${PEERS-imagemagick graphicsmagick} djpeg-floor)
 [[ -n ${IMVARO_BEFORE:-} ]] && tools+=(imvaro-before)
 declare -A ours_ms
 echo "vipsthumbnail evaluates on ${VIPS_CONCURRENCY:-$(nproc)} threads (VIPS_CONCURRENCY, else one per core);" \
@@ -191,6 +199,7 @@ for f in "${files[@]}"; do
   fi
   for input in "${inputs[@]}"; do
     name=$(basename "$input" .jpg)
+    floor_scale=$("$ours" --scale "$input" 1600)
     # No output of an earlier input is checked as this one's.
     for tool in "${tools[@]}"; do rm -f "$work/$tool.jpg"; done
     for tool in "${tools[@]}"; do run_once "$tool" "$input" >/dev/null; done # warm-up
@@ -218,6 +227,8 @@ for f in "${files[@]}"; do
         "$size" "$orient" "$icc" "$psnr" "$bytes"
     done
     ours_ms[$name]=${ms[imvaro]}
+    awk -v a="${ms[imvaro]}" -v b="${ms[djpeg-floor]}" -v n="$name" -v s="$floor_scale" \
+      'BEGIN { if (b > 0) printf "%-26s imvaro / floor (djpeg -scale %s): %.2f\n", n, s, a / b }'
   done
   awk -v a="${ours_ms[$base-o6]}" -v b="${ours_ms[$base]}" -v n="$base" \
     'BEGIN { if (b > 0) printf "%-26s imvaro orientation 6 / orientation 1: %.2f\n", n, a / b }'

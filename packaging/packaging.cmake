@@ -1,5 +1,7 @@
-# Installation and the Debian package: the executable, the desktop entry, the
-# hicolor icons made from resources/Imvaro.png at build time, the AppStream
+# Installation and the Debian package: the executable, its GraphicsMagick
+# module (a private library, loaded when a picture first needs it), the
+# desktop entry, the hicolor icons made from resources/Imvaro.png at build
+# time, the AppStream
 # metadata, the manual page and the licence, under GNUInstallDirs paths;
 # CPack's DEB generator packs the same install rules. Included from the
 # top-level CMakeLists.txt (CPack belongs at the top level).
@@ -37,6 +39,8 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/imvaro.1.gz
 add_custom_target(imvaro_manual ALL DEPENDS ${CMAKE_BINARY_DIR}/man/imvaro.1.gz)
 
 install(TARGETS imvaro RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Where the readers look for it, relative to the executable (CMakeLists.txt).
+install(TARGETS imvaro_magick LIBRARY DESTINATION ${IMVARO_MODULE_DIR})
 install(FILES ${CMAKE_SOURCE_DIR}/resources/${IMVARO_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_BINARY_DIR}/man/imvaro.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

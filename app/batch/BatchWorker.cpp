@@ -84,7 +84,8 @@ Outcome processJob(const Job& job) {
         const PictureStuff::FileRender render =
             source.isFile()
                 ? PictureStuff::renderFromFile(source, job.settings.mode, job.settings.scale,
-                                               job.settings.watermark)
+                                               job.settings.watermark,
+                                               imvaro::picture::FilterThread::Decoder)
                 : PictureStuff::FileRender{};
         const bool read = render.read;
         // A file this run wrote, or one it reads, counts as one that may not

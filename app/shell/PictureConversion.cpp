@@ -23,21 +23,23 @@ namespace {
 // How much larger than the output the decoded picture must be along each
 // side, in tenths, for the filter after the DCT scale to match a Lanczos-3
 // reduction of the whole picture (measured as PSNR against one, on real
-// photos and on fine noise): TurboJPEG's 1/2 and 3/8 decodes are nearly
-// exact low-pass reductions and need 1.8 and 1.5 times the output (1/2 at
-// 1.76 times fell behind a whole decode, at 1.875 it did not; 3/8 at 1.4
-// let fine noise alias); its 1/4 and 1/8 decodes alias more and need twice
-// the output. 5/8 to 7/8 would save little time over the whole
-// decode, whose entropy decoding costs the same at every scale.
+// photos and on fine noise): TurboJPEG's 1/2 decode is a nearly exact
+// low-pass reduction and needs 1.8 times the output (at 1.76 times it fell
+// behind a whole decode, at 1.875 it did not); its 1/4 and 1/8 decodes alias
+// more and need twice the output. The scales are tried cheapest first, and
+// only those with libjpeg-turbo's SIMD inverse DCTs are used: 3/8 (plain C,
+// 3 × 3 and 6 × 6) cost 1.16 times 1/2 at 45 MP and gained nothing after
+// the filter and the encoder, and whenever it leaves room 1/2 does too; 5/8
+// to 7/8 would save little over the whole decode, whose entropy decoding
+// costs the same at every scale.
 struct ScaleRule {
     pic::JpegScale scale;
     std::int64_t marginTenths;
 };
-// Smallest first: the first that leaves room is the cheapest decode.
-constexpr std::array<ScaleRule, 4> kScaleRules = {{
+// Cheapest first: the first that leaves room is the one decoded at.
+constexpr std::array<ScaleRule, 3> kScaleRules = {{
     {{1, 8}, 20},
     {{1, 4}, 20},
-    {{3, 8}, 15},
     {{1, 2}, 18},
 }};
 
@@ -97,7 +99,7 @@ DecodePlan planDecode(QSize stored, int orientation, std::int64_t mode, std::int
 }
 
 FileRender renderFromFile(const FolderItem& file, std::int64_t mode, std::int64_t scale,
-                          const WatermarkSettings& watermark) {
+                          const WatermarkSettings& watermark, pic::FilterThread filter) {
     FileRender out;
     if (file.isNull()) return out;
     // The fall-back below reads the same bytes again without touching the file.
@@ -106,8 +108,8 @@ FileRender renderFromFile(const FolderItem& file, std::int64_t mode, std::int64_
     // reading reads this open file whole, and only when it is needed.
     pic::PictureFileStream stream(file);
     if (stream.streams()) {
-        const auto streamed = [&stream](pic::JpegScale s, QSize size) {
-            return pic::readJpegResampled(stream, s, size);
+        const auto streamed = [&stream, filter](pic::JpegScale s, QSize size) {
+            return pic::readJpegResampled(stream, s, size, filter);
         };
         out.rendered = reducedRender(stream.head(), streamed, mode, scale, watermark);
         if (!out.rendered.isNull()) {
@@ -118,8 +120,8 @@ FileRender renderFromFile(const FolderItem& file, std::int64_t mode, std::int64_
     {
         const QByteArray bytes = stream.readWhole().bytes;
         if (bytes.isEmpty()) return out;
-        const auto fromBytes = [&bytes](pic::JpegScale s, QSize size) {
-            return pic::readJpegResampled(bytes, s, size);
+        const auto fromBytes = [&bytes, filter](pic::JpegScale s, QSize size) {
+            return pic::readJpegResampled(bytes, s, size, filter);
         };
         out.rendered = reducedRender(bytes, fromBytes, mode, scale, watermark);
     }

@@ -136,17 +136,18 @@ bool ExportRendered(const QImage& rendered, const FolderItem& target, const Expo
 
 // How a JPEG is decoded for one output size.
 struct DecodePlan {
-    // {1, 1}, or TurboJPEG's 1/2, 3/8, 1/4 or 1/8.
+    // {1, 1}, or TurboJPEG's 1/2, 1/4 or 1/8.
     imvaro::picture::JpegScale scale;
     // The output size: scaledSize of the upright picture.
     QSize target;
 };
 
 // The plan for a JPEG stored at that size with that orientation value: the
-// smallest of 1/8, 1/4, 3/8 and 1/2 whose decoded picture is still larger
-// than the target along each side by the margin that scale needs for the
-// filter after it to be as sharp as from the whole picture (twice for 1/8 and
-// 1/4, 1.5 times for 3/8, 1.8 times for 1/2), else the whole picture.
+// cheapest of 1/8, 1/4 and 1/2 whose decoded picture is still larger than
+// the target along each side by the margin that scale needs for the filter
+// after it to be as sharp as from the whole picture (twice for 1/8 and 1/4,
+// 1.8 times for 1/2), else the whole picture. 3/8 is never used: it decodes
+// more slowly than 1/2, which leaves room wherever it does.
 DecodePlan planDecode(QSize stored, int orientation, std::int64_t mode, std::int64_t scale);
 
 struct FileRender {
@@ -161,8 +162,13 @@ struct FileRender {
 // watermark. JPEG through the plan above; a JPEG TurboJPEG cannot decode so
 // (CMYK, errors, no readable metadata) and every other format go through
 // GetAsCorrectedPicture and renderScaledImage as before.
-FileRender renderFromFile(const FolderItem& file, std::int64_t mode, std::int64_t scale,
-                          const WatermarkSettings& watermark);
+// The filter runs beside the decode on a thread of its own unless `filter`
+// says Decoder: the batch, whose lanes keep every core busy, takes one thread
+// per file. The bytes are the same either way.
+FileRender
+renderFromFile(const FolderItem& file, std::int64_t mode, std::int64_t scale,
+               const WatermarkSettings& watermark,
+               imvaro::picture::FilterThread filter = imvaro::picture::FilterThread::Own);
 
 // renderFromFile, then ExportRendered; false when the file was not read.
 bool ExportFromFile(const FolderItem& source, const FolderItem& target, const ExportPlan& plan,

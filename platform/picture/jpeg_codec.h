@@ -42,6 +42,14 @@ struct JpegScale {
     friend bool operator==(JpegScale, JpegScale) = default;
 };
 
+// Where the filter of a row-by-row decode runs: between the reads on the
+// decoding thread (one thread for the whole conversion, for the batch, whose
+// lanes already use every core), or on a thread of its own that takes the
+// decoded rows in batches and converts their colour, so the decode never
+// waits for it and the conversion takes about as long as the decode. The
+// bytes are the same either way.
+enum class FilterThread { Decoder, Own };
+
 // The scale a thumbnail decodes at: the smallest one, at most 1, whose result
 // is still at least minSide on the longer side (so the smooth filter that
 // follows has real pixels to average), or 1 when even the full size is less.

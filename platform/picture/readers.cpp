@@ -9,61 +9,46 @@
 #include "platform/picture/jpeg_codec.h"
 #include "platform/picture/jpeg_rows.h"
 #include "platform/picture/limits.h"
+#include "platform/picture/magick_module.h"
 #include "platform/picture/picture_file.h"
 #include "platform/picture/read_trouble.h"
 #include "platform/picture/resample.h"
 
-#include <Magick++.h>
 #include <QBuffer>
 #include <QColorSpace>
 #include <QImageReader>
 #include <QSysInfo>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <condition_variable>
 #include <dlfcn.h>
+#include <exception>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace imvaro::picture {
 
 namespace {
 
-// GraphicsMagick keeps Q16 pixels of four 16-bit channels in its cache.
-constexpr std::int64_t kMagickBytesPerPixel = 8;
-constexpr std::int64_t kMagickMemoryLimit = kMaxPixels * kMagickBytesPerPixel;
-
 // Qt's ARGB32 word 0xAARRGGBB as bytes in memory, in GraphicsMagick's map.
 const char* const kMagickArgb32Map =
     QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "BGRA" : "ARGB";
 
-void startMagick() {
-    using namespace MagickLib;
-    // Without signal handlers of its own: GraphicsMagick would otherwise take
-    // over SIGTERM, SIGINT and the like for the whole application.
-    ExceptionInfo exception;
-    GetExceptionInfo(&exception);
-    InitializeMagickEx(nullptr, MAGICK_OPT_NO_SIGNAL_HANDER, &exception);
-    DestroyExceptionInfo(&exception);
-    SetMagickResourceLimit(PixelsResource, kMaxPixels);
-    SetMagickResourceLimit(WidthResource, kMaxSide);
-    SetMagickResourceLimit(HeightResource, kMaxSide);
-    SetMagickResourceLimit(MemoryResource, kMagickMemoryLimit);
-    SetMagickResourceLimit(MapResource, kMagickMemoryLimit);
-    // A picture that does not fit the memory limit fails instead of moving
-    // its pixel cache into temporary files.
-    SetMagickResourceLimit(DiskResource, 0);
-    // Calls come from the pipeline's own threads; an OpenMP team under each
-    // of them would only oversubscribe the cores.
-    SetMagickResourceLimit(ThreadsResource, 1);
-}
+// Room for the text of a failure the module reports.
+constexpr std::size_t kMagickErrorBytes = 512;
 
 // Guards libtiff's process-wide handlers: GraphicsMagick sessions hold it
 // alone, our Qt reads of TIFF data share it.
 std::shared_mutex gLibtiffLock;
 
-// libtiff's handler setters, looked up in the process (GraphicsMagick loads
-// libtiff with it) so the platform library needs no link of its own to it.
+// libtiff's handler setters, looked up through the GraphicsMagick module
+// (which brings libtiff in) or else in the process, so the platform library
+// needs no link of its own to it. Looked up when the first session starts,
+// after the module has loaded.
 struct LibtiffSetters {
     using Handler = void (*)(const char*, const char*, va_list);
     using Setter = Handler (*)(Handler);
@@ -74,10 +59,14 @@ struct LibtiffSetters {
 const LibtiffSetters& libtiffSetters() {
     static const LibtiffSetters setters = [] {
         LibtiffSetters s;
-        s.error =
-            reinterpret_cast<LibtiffSetters::Setter>(dlsym(RTLD_DEFAULT, "TIFFSetErrorHandler"));
-        s.warning =
-            reinterpret_cast<LibtiffSetters::Setter>(dlsym(RTLD_DEFAULT, "TIFFSetWarningHandler"));
+        void* const module = magickModuleHandle();
+        const auto find = [module](const char* name) {
+            void* found = module ? dlsym(module, name) : nullptr;
+            return reinterpret_cast<LibtiffSetters::Setter>(found ? found
+                                                                  : dlsym(RTLD_DEFAULT, name));
+        };
+        s.error = find("TIFFSetErrorHandler");
+        s.warning = find("TIFFSetWarningHandler");
         return s;
     }();
     return setters;
@@ -119,38 +108,53 @@ bool fits(QSize size) {
     return sizeAllowed(size.width(), size.height());
 }
 
-// A Magick image set up to decode with exactly the extension's coder.
-// magick() alone still lets GraphicsMagick pick a coder by the content; the
-// file name "CODER:" (our own text, no path) makes it use that one.
-bool prepareMagick(Magick::Image& image, const QString& extension) {
+// A decoded image of the module, released at the end of its scope.
+struct MagickImage {
+    const ImvaroMagickApi* api = nullptr;
+    ImvaroMagickImage* image = nullptr;
+    MagickImage(const ImvaroMagickApi* api, ImvaroMagickImage* image)
+        : api(api)
+        , image(image) {}
+    ~MagickImage() {
+        if (image) api->release(image);
+    }
+    MagickImage(const MagickImage&) = delete;
+    MagickImage& operator=(const MagickImage&) = delete;
+};
+
+// The first frame of the bytes through the module with exactly the
+// extension's coder (only the header when headerOnly). Null when no module
+// loads, the extension admits no coder or the decode fails; the failure is
+// logged under `where`.
+ImvaroMagickImage* magickRead(const ImvaroMagickApi* api, const QByteArray& bytes,
+                              const QString& extension, bool headerOnly, const char* where) {
     const QString coder = magickCoderForExtension(extension);
-    if (coder.isEmpty()) return false;
-    const std::string name = coder.toStdString();
-    image.quiet(true); // warnings (unknown tags, a short file) do not fail a read
-    image.magick(name);
-    image.fileName(name + ":");
-    image.subImage(0); // the first frame only
-    image.subRange(1);
-    return true;
+    if (!api || coder.isEmpty()) return nullptr;
+    char error[kMagickErrorBytes] = "";
+    ImvaroMagickImage* image =
+        api->read(bytes.constData(), std::size_t(bytes.size()), coder.toLatin1().constData(),
+                  headerOnly ? 1 : 0, error, sizeof error);
+    if (!image) qCWarning(lcPicture) << where << "failed:" << error;
+    return image;
 }
 
 // The image in the pipeline's format, through the profile GraphicsMagick
 // reports. A CMYK image keeps GraphicsMagick's own conversion to RGB.
-QImage magickToImage(Magick::Image& image) {
-    const std::int64_t width = image.columns();
-    const std::int64_t height = image.rows();
-    if (!sizeAllowed(width, height)) return {};
-    QImage out(int(width), int(height), QImage::Format_ARGB32);
+QImage magickToImage(const ImvaroMagickApi* api, ImvaroMagickImage* image) {
+    ImvaroMagickInfo info{};
+    api->info(image, &info);
+    if (!sizeAllowed(info.columns, info.rows)) return {};
+    QImage out(int(info.columns), int(info.rows), QImage::Format_ARGB32);
     if (out.isNull()) return {};
-    image.write(0, 0, unsigned(width), unsigned(height), kMagickArgb32Map, Magick::CharPixel,
-                out.bits());
-    if (!image.matte()) out.reinterpretAsFormat(QImage::Format_RGB32);
-    QByteArray profile;
-    if (image.colorSpace() != Magick::CMYKColorspace) {
-        const Magick::Blob icc = image.iccColorProfile();
-        if (icc.length() > 0)
-            profile = QByteArray(static_cast<const char*>(icc.data()), qsizetype(icc.length()));
+    char error[kMagickErrorBytes] = "";
+    if (!api->pixels(image, kMagickArgb32Map, out.bits(), error, sizeof error)) {
+        qCWarning(lcPicture) << "readWithMagick failed:" << error;
+        return {};
     }
+    if (!info.matte) out.reinterpretAsFormat(QImage::Format_RGB32);
+    QByteArray profile;
+    if (!info.cmyk && info.icc && info.iccBytes > 0)
+        profile = QByteArray(info.icc, qsizetype(info.iccBytes));
     return inPipelineFormat(out, profile);
 }
 
@@ -179,10 +183,7 @@ MagickSession::~MagickSession() {
 
 void initPictureLibraries() {
     static std::once_flag once;
-    std::call_once(once, [] {
-        QImageReader::setAllocationLimit(kQtAllocationLimitMiB);
-        startMagick();
-    });
+    std::call_once(once, [] { QImageReader::setAllocationLimit(kQtAllocationLimitMiB); });
 }
 
 QByteArray readFileBytes(const imvaro::FolderItem& file) {
@@ -349,26 +350,160 @@ template <typename Take> bool decodeStrips(JpegRows& rows, const QByteArray& pro
     return true;
 }
 
+// Rows the decoding thread hands to the filter's at a time, and the batches
+// in flight: the decoder may run three batches ahead of the filter.
+constexpr int kBatchRows = 32;
+constexpr int kBatches = 4;
+// Below this many decoded pixels a second thread costs more than it saves.
+constexpr std::int64_t kMinPixelsBesideTheFilter = 512 * 512;
+
+// The decoded rows passed from the decoding thread to the filter's thread in
+// batches: a ring of kBatches strips, filled in order by the one and emptied
+// in order by the other. Each side works on its own strip outside the lock;
+// the counts under it say whose a strip is.
+class RowHandOver {
+public:
+    explicit RowHandOver(int width) {
+        for (QImage& strip : mStrips)
+            strip = QImage(width, kBatchRows, QImage::Format_RGB32);
+    }
+    bool ok() const {
+        return std::all_of(mStrips.begin(), mStrips.end(),
+                           [](const QImage& strip) { return !strip.isNull(); });
+    }
+
+    // Decoder: the next strip to fill, once the filter has let go of it.
+    QImage& emptyStrip() {
+        std::unique_lock lock(mLock);
+        mChanged.wait(lock, [this] { return mFilled - mEmptied < kBatches; });
+        return mStrips[std::size_t(mFilled % kBatches)];
+    }
+    // Decoder: that strip holds `rows` rows.
+    void filled(int rows) {
+        {
+            const std::lock_guard lock(mLock);
+            mRows[std::size_t(mFilled % kBatches)] = rows;
+            ++mFilled;
+        }
+        mChanged.notify_all();
+    }
+    // Decoder: no more rows will come.
+    void close() {
+        {
+            const std::lock_guard lock(mLock);
+            mClosed = true;
+        }
+        mChanged.notify_all();
+    }
+
+    // Filter: the next filled strip and its rows, or null once closed and
+    // every strip taken.
+    QImage* nextStrip(int& rows) {
+        std::unique_lock lock(mLock);
+        mChanged.wait(lock, [this] { return mEmptied < mFilled || mClosed; });
+        if (mEmptied == mFilled) return nullptr;
+        rows = mRows[std::size_t(mEmptied % kBatches)];
+        return &mStrips[std::size_t(mEmptied % kBatches)];
+    }
+    // Filter: done with that strip.
+    void emptied() {
+        {
+            const std::lock_guard lock(mLock);
+            ++mEmptied;
+        }
+        mChanged.notify_all();
+    }
+
+private:
+    std::array<QImage, kBatches> mStrips;
+    std::array<int, kBatches> mRows{};
+    std::mutex mLock;
+    std::condition_variable mChanged;
+    std::int64_t mFilled = 0;
+    std::int64_t mEmptied = 0;
+    bool mClosed = false;
+};
+
+// Decodes every row on this thread while the filter converts them to sRGB
+// and resamples them on a thread of its own, batch by batch: the same rows
+// in the same order as decodeStrips hands them, so the same bytes. False on
+// a decode error; what the filter throws is thrown here once it has stopped.
+bool decodeBesideTheFilter(JpegRows& rows, const QByteArray& profile, RowResampler& resampler) {
+    RowHandOver handOver(rows.size().width());
+    if (!handOver.ok()) return false;
+    std::exception_ptr filterFailure;
+    const auto filter = [&] {
+        // After a failure the strips are still taken, so the decoder never
+        // waits for a filter that has stopped.
+        bool failed = false;
+        int count = 0;
+        while (QImage* strip = handOver.nextStrip(count)) {
+            if (!failed) {
+                try {
+                    QImage part(strip->bits(), strip->width(), count, strip->bytesPerLine(),
+                                QImage::Format_RGB32);
+                    convertToSrgb(part, profile);
+                    for (int i = 0; i < count; ++i)
+                        resampler.push(part.constScanLine(i));
+                } catch (...) {
+                    filterFailure = std::current_exception();
+                    failed = true;
+                }
+            }
+            handOver.emptied();
+        }
+    };
+    std::thread filtering;
+    try {
+        filtering = std::thread(filter);
+    } catch (const std::system_error&) {
+        // No thread to be had: the filter works between the reads.
+        return decodeStrips(rows, profile, [&](const QImage& strip, int, int got) {
+            for (int i = 0; i < got; ++i)
+                resampler.push(strip.constScanLine(i));
+        });
+    }
+    bool decoded = true;
+    while (!rows.finished()) {
+        QImage& strip = handOver.emptyStrip();
+        const int got = rows.read(strip);
+        if (got <= 0) {
+            decoded = false;
+            break;
+        }
+        handOver.filled(got);
+    }
+    handOver.close();
+    filtering.join();
+    if (filterFailure) std::rethrow_exception(filterFailure);
+    if (decoded && rows.warned()) noteReadTrouble(ReadTrouble::Damaged);
+    return decoded;
+}
+
 // The started rows resampled to the size over the picture's exact extent at
 // the scale, converted through the profile (one that converts pixel by
-// pixel) strip by strip.
-QImage resampledRows(JpegRows& rows, const QByteArray& profile, JpegScale scale, QSize size) {
+// pixel) strip by strip, the filter on the decoding thread or its own.
+QImage resampledRows(JpegRows& rows, const QByteArray& profile, JpegScale scale, QSize size,
+                     FilterThread thread) {
     if (!rows.started()) return {};
     const QSize stored = rows.storedSize();
     const QSizeF extent(double(stored.width()) * scale.num / scale.denom,
                         double(stored.height()) * scale.num / scale.denom);
     RowResampler resampler(rows.size(), size, false, extent);
     if (!resampler.ok()) return {};
-    const bool decoded = decodeStrips(rows, profile, [&](const QImage& strip, int, int got) {
-        for (int i = 0; i < got; ++i)
-            resampler.push(strip.constScanLine(i));
-    });
+    const bool decoded = thread == FilterThread::Own
+                             ? decodeBesideTheFilter(rows, profile, resampler)
+                             : decodeStrips(rows, profile, [&](const QImage& strip, int, int got) {
+                                   for (int i = 0; i < got; ++i)
+                                       resampler.push(strip.constScanLine(i));
+                               });
     return decoded ? resampler.take() : QImage();
 }
 
 } // namespace
 
-QImage readJpegResampled(const QByteArray& bytes, JpegScale scale, QSize size) {
+QImage readJpegResampled(const QByteArray& bytes, JpegScale scale, QSize size,
+                         FilterThread thread) {
     try {
         const QByteArray profile = jpegIccProfile(bytes);
         if (!convertsPerPixel(profile)) {
@@ -376,20 +511,21 @@ QImage readJpegResampled(const QByteArray& bytes, JpegScale scale, QSize size) {
             return resampleLanczos3(whole.picture, size);
         }
         JpegRows rows(bytes, scale);
-        return resampledRows(rows, profile, scale, size);
+        return resampledRows(rows, profile, scale, size, thread);
     } catch (...) {
         logCaughtFailure(lcPicture, "readJpegResampled");
         return {};
     }
 }
 
-QImage readJpegResampled(PictureFileStream& file, JpegScale scale, QSize size) {
+QImage readJpegResampled(PictureFileStream& file, JpegScale scale, QSize size,
+                         FilterThread thread) {
     try {
         // The profile comes before the scans, so the head holds it.
         const QByteArray profile = jpegIccProfile(file.head());
         if (!convertsPerPixel(profile)) return {};
         JpegRows rows(file, scale);
-        return resampledRows(rows, profile, scale, size);
+        return resampledRows(rows, profile, scale, size, thread);
     } catch (...) {
         logCaughtFailure(lcPicture, "readJpegResampled");
         return {};
@@ -550,25 +686,25 @@ QString magickCoderForExtension(const QString& extension) {
 
 int orientationFromMagick(int orientationType) {
     // OrientationType counts the EXIF values in order: TopLeft = 1 … LeftBottom = 8.
-    return orientationType >= MagickLib::TopLeftOrientation &&
-                   orientationType <= MagickLib::LeftBottomOrientation
-               ? orientationType
-               : 0;
+    constexpr int kTopLeft = 1, kLeftBottom = 8;
+    return orientationType >= kTopLeft && orientationType <= kLeftBottom ? orientationType : 0;
 }
 
 DecodedPicture readWithMagick(const QByteArray& bytes, const QString& extension) {
     initPictureLibraries();
     try {
-        if (bytes.isEmpty()) return {};
+        if (bytes.isEmpty() || magickCoderForExtension(extension).isEmpty()) return {};
+        const ImvaroMagickApi* api = magickModule();
+        if (!api) return {};
         const MagickSession session;
-        Magick::Image image;
-        if (!prepareMagick(image, extension)) return {};
-        image.read(Magick::Blob(bytes.constData(), std::size_t(bytes.size())));
-        if (!image.isValid()) return {};
+        const MagickImage image(api, magickRead(api, bytes, extension, false, "readWithMagick"));
+        if (!image.image) return {};
         DecodedPicture out;
-        out.picture = magickToImage(image);
+        out.picture = magickToImage(api, image.image);
         if (out.picture.isNull()) return {};
-        out.orientation = orientationFromMagick(int(image.orientation()));
+        ImvaroMagickInfo info{};
+        api->info(image.image, &info);
+        out.orientation = orientationFromMagick(info.orientation);
         return out;
     } catch (...) {
         logCaughtFailure(lcPicture, "readWithMagick");
@@ -579,13 +715,15 @@ DecodedPicture readWithMagick(const QByteArray& bytes, const QString& extension)
 std::optional<int> magickOrientation(const QByteArray& bytes, const QString& extension) {
     initPictureLibraries();
     try {
-        if (bytes.isEmpty()) return std::nullopt;
+        if (bytes.isEmpty() || magickCoderForExtension(extension).isEmpty()) return std::nullopt;
+        const ImvaroMagickApi* api = magickModule();
+        if (!api) return std::nullopt;
         const MagickSession session;
-        Magick::Image image;
-        if (!prepareMagick(image, extension)) return std::nullopt;
-        image.ping(Magick::Blob(bytes.constData(), std::size_t(bytes.size())));
-        if (!image.isValid()) return std::nullopt;
-        return orientationFromMagick(int(image.orientation()));
+        const MagickImage image(api, magickRead(api, bytes, extension, true, "magickOrientation"));
+        if (!image.image) return std::nullopt;
+        ImvaroMagickInfo info{};
+        api->info(image.image, &info);
+        return orientationFromMagick(info.orientation);
     } catch (...) {
         logCaughtFailure(lcPicture, "magickOrientation");
         return std::nullopt;

@@ -27,8 +27,9 @@ namespace imvaro::picture {
 
 class PictureFileStream;
 
-// Starts GraphicsMagick with its resource limits and raises Qt's allocation
-// limit, once per process. Every reader calls it; calling it again is free.
+// Raises Qt's allocation limit, once per process. Every reader calls it;
+// calling it again is free. GraphicsMagick starts, with its resource limits,
+// when its module first loads (magick_module.h).
 void initPictureLibraries();
 
 // The bytes of a picture file, or empty when picture_file.h's readPictureFile
@@ -57,17 +58,19 @@ DecodedPicture readJpeg(const QByteArray& bytes, int maxSide = 0);
 DecodedPicture readJpegAtScale(const QByteArray& bytes, JpegScale scale);
 
 // readJpegAtScale's picture resampled to the size (Lanczos-3, resample.h)
-// while it decodes, so only a strip of rows and the filter's rows are held
-// besides the result; the filter covers the picture's exact extent at the
-// scale. As stored, not upright. Null for CMYK and YCCK files and on any
+// while it decodes, so only a few strips of rows and the filter's rows are
+// held besides the result; the filter covers the picture's exact extent at
+// the scale. As stored, not upright. Null for CMYK and YCCK files and on any
 // failure.
-QImage readJpegResampled(const QByteArray& bytes, JpegScale scale, QSize size);
+QImage readJpegResampled(const QByteArray& bytes, JpegScale scale, QSize size,
+                         FilterThread thread = FilterThread::Decoder);
 // The same from a streaming file (picture_file.h), which is never held
 // whole: the same pixels as from its bytes. Null also for a file whose
 // profile converts the whole picture at once (a grey one), which needs the
 // whole decode, and for one written to while it was read: the caller reads
 // the file the usual way then.
-QImage readJpegResampled(PictureFileStream& file, JpegScale scale, QSize size);
+QImage readJpegResampled(PictureFileStream& file, JpegScale scale, QSize size,
+                         FilterThread thread = FilterThread::Decoder);
 
 // readJpeg's whole picture made upright for the orientation while it
 // decodes, strip by strip, so no second full-size picture is made for a
@@ -86,6 +89,8 @@ int orientationFromQt(QImageIOHandler::Transformations transformation);
 DecodedPicture readWithQt(const QByteArray& bytes, int maxSide = 0);
 
 // ---- GraphicsMagick --------------------------------------------------------
+// Through the module of magick_module.h, loaded on the first read that needs
+// it; without a module these readers read nothing.
 
 // Held around every use of Magick++. libtiff keeps its error and warning
 // handlers in process-wide variables; GraphicsMagick's TIFF coder installs

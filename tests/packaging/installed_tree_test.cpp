@@ -3,6 +3,7 @@
 // checked: the file list, the icons, the desktop entry and AppStream metadata
 // against their validators and each other, and the installed executable's
 // start-up and quit. The package itself is built by `make package`.
+#include "platform/picture/magick_module.h"
 #include "tests/support/fixtures.h"
 
 #include <QDir>
@@ -124,9 +125,12 @@ protected:
 };
 
 TEST_F(InstalledTree, HoldsExactlyTheFilesDesktopsLookFor) {
-    QStringList expected = {"usr/bin/imvaro", "usr/share/applications/" + kAppId + ".desktop",
+    QStringList expected = {"usr/bin/imvaro",
+                            "usr/" IMVARO_MODULE_DIR "/libimvaro_magick.so",
+                            "usr/share/applications/" + kAppId + ".desktop",
                             "usr/share/metainfo/" + kAppId + ".metainfo.xml",
-                            "usr/share/man/man1/imvaro.1.gz", "usr/share/doc/imvaro/copyright"};
+                            "usr/share/man/man1/imvaro.1.gz",
+                            "usr/share/doc/imvaro/copyright"};
     for (const QString& size : iconSizes())
         expected << QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/%2.png").arg(size, kAppId);
     QStringList found;
@@ -154,6 +158,15 @@ TEST_F(InstalledTree, HoldsExactlyTheFilesDesktopsLookFor) {
         EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
         EXPECT_EQ(qAlpha(icon.pixel(icon.width() / 2, icon.height() / 2)), 255);
     }
+}
+
+// The GraphicsMagick module lies where the installed executable looks for
+// it, and loads from there.
+TEST_F(InstalledTree, MagickModuleLoadsFromBesideTheExecutable) {
+    const QString module = QDir::cleanPath(installed("bin/" IMVARO_MODULE_FROM_BIN "/") +
+                                           imvaro::picture::kMagickModuleName);
+    ASSERT_TRUE(QFileInfo::exists(module)) << module.toStdString();
+    EXPECT_NE(imvaro::picture::loadMagickModule(module.toStdString()), nullptr);
 }
 
 TEST_F(InstalledTree, EntryAndMetadataPassTheirValidators) {

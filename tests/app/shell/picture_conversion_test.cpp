@@ -21,22 +21,7 @@ using namespace PictureStuff;
 using imvaro::FolderItem;
 using imvaro::picture::JpegScale;
 
-// Smooth colour with detail on several scales, different along each axis so
-// that a wrong turn or mirror shows as a large error.
-QImage photoLike(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int r = 255 * x / width;
-            const int g = 255 * y / height;
-            const int b = int(128 + 90 * std::sin(x / 23.0) * std::cos(y / 11.0) +
-                              30 * std::sin((x + 2 * y) / 7.0));
-            line[x] = qRgb(r, g, std::clamp(b, 0, 255));
-        }
-    }
-    return image;
-}
+using picturefixtures::photoLike;
 
 double psnr(const QImage& a, const QImage& b) {
     double sum = 0;
@@ -50,7 +35,7 @@ double psnr(const QImage& a, const QImage& b) {
     return mse == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
-TEST(PictureConversion, PlanPicksTheSmallestScaleThatLeavesRoomForTheFilter) {
+TEST(PictureConversion, PlanPicksTheCheapestScaleThatLeavesRoomForTheFilter) {
     struct Case {
         QSize stored;
         int orientation;
@@ -66,8 +51,11 @@ TEST(PictureConversion, PlanPicksTheSmallestScaleThatLeavesRoomForTheFilter) {
         // Turned: the target is for the upright picture, 1600 high.
         {{6000, 4000}, 6, 1, 1600, {1, 2}, {1066, 1600}},
         {{4000, 6000}, 8, 1, 1600, {1, 2}, {1600, 1066}},
-        // 45 MP takes 3/8 for 1600.
-        {{8256, 5504}, 1, 1, 1600, {3, 8}, {1600, 1066}},
+        // 45 MP takes 1/2 for 1600, not the smaller 3/8, which decodes more
+        // slowly; so does anything with room for 3/8.
+        {{8256, 5504}, 1, 1, 1600, {1, 2}, {1600, 1066}},
+        {{8256, 5504}, 6, 1, 1600, {1, 2}, {1066, 1600}},
+        {{6400, 4000}, 1, 1, 1600, {1, 2}, {1600, 1000}},
         // 12 and 18 MP photos decode whole for 1600: half would leave the
         // filter too little room.
         {{4000, 3000}, 1, 1, 1600, {1, 1}, {1600, 1200}},
@@ -112,8 +100,8 @@ TEST_F(PictureConversionFiles, ReducedScaleMatchesTheFullDecodeForEveryOrientati
     for (int orientation = 1; orientation <= 8; ++orientation) {
         const FolderItem file = write(QString("o%1.jpg").arg(orientation),
                                       picturefixtures::jpegWithOrientation(stored, orientation));
-        // 1/2 and 3/8 of the stored size.
-        for (const std::int64_t side : {330, 200}) {
+        // 1/2 and 1/4 of the stored size.
+        for (const std::int64_t side : {330, 150}) {
             SCOPED_TRACE(testing::Message() << "orientation " << orientation << " to " << side);
             const FileRender reduced = renderFromFile(file, 1, side, watermark);
             const QImage full = fullRender(file, 1, side, watermark);

@@ -3,6 +3,7 @@
 // decoders, the extension test, the GraphicsMagick path, and bad files.
 #include "app/shell/PictureStuff.h"
 #include "platform/core/errors.h"
+#include "platform/picture/magick_module.h"
 #include "platform/picture/picture_file.h"
 #include "tests/platform/picture/picture_fixtures.h"
 #include "tests/support/fixtures.h"
@@ -318,6 +319,23 @@ TEST_F(PictureReading, GraphicsMagickPathAppliesItsOrientation) {
     EXPECT_EQ(cornersOf(GetAsCorrectedPicture(gif)), expectedCorners(1));
     const FolderItem png = write("gm.png", qtEncoded(stored, "png"));
     EXPECT_TRUE(GetAsCorrectedPicture(png).isNull());
+}
+
+// Without the GraphicsMagick module, a file only it reads is unreadable and
+// CheckAndRotate keeps what it was given.
+TEST_F(PictureReading, WithoutTheMagickModuleItsPicturesAreUnreadable) {
+    const Decoders refuse{[](const FolderItem&) { return QImage(); },
+                          [](const FolderItem&) { return QImage(); },
+                          {},
+                          {}};
+    const ScopedDecoders replaced(refuse);
+    const FolderItem tiff = write("gm.tif", magickEncoded(quadrantPicture(40, 30), "TIFF", 6));
+    ASSERT_EQ(GetAsCorrectedPicture(tiff).size(), QSize(30, 40));
+    const imvaro::picture::ScopedMagickModule none(nullptr);
+    EXPECT_TRUE(GetAsCorrectedPicture(tiff).isNull());
+    EXPECT_TRUE(asGMImage(tiff).isNull());
+    const QImage given = quadrantPicture(10, 6);
+    EXPECT_EQ(CheckAndRotate(tiff, given).cacheKey(), given.cacheKey());
 }
 
 TEST_F(PictureReading, CheckAndRotateKeepsThePictureWhenItCannotOpenTheFile) {

@@ -7,6 +7,7 @@
 // Header-only so the platform and the app test binaries can both use it.
 #pragma once
 
+#include "platform/picture/magick_module.h"
 #include "platform/picture/readers.h"
 
 #include <Magick++.h>
@@ -17,8 +18,10 @@
 #include <QImageWriter>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <lcms2.h>
 #include <libexif/exif-data.h>
 #include <string>
@@ -104,6 +107,23 @@ inline bool samePixels(const QImage& a, const QImage& b) {
         for (int x = 0; x < a.width(); ++x)
             if (a.pixel(x, y) != b.pixel(x, y)) return false;
     return true;
+}
+
+// Smooth colour with detail on several scales, different along each axis so
+// that a wrong turn or mirror shows as a large error.
+inline QImage photoLike(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int r = 255 * x / width;
+            const int g = 255 * y / height;
+            const int b = int(128 + 90 * std::sin(x / 23.0) * std::cos(y / 11.0) +
+                              30 * std::sin((x + 2 * y) / 7.0));
+            line[x] = qRgb(r, g, std::clamp(b, 0, 255));
+        }
+    }
+    return image;
 }
 
 inline bool swapsSides(int orientation) {
@@ -203,6 +223,8 @@ qtEncoded(const QImage& picture, const char* format,
 inline QByteArray magickEncoded(const QImage& picture, const std::string& coder,
                                 int orientation = 0) {
     imvaro::picture::initPictureLibraries();
+    // GraphicsMagick is started by its module; the fixtures use it directly.
+    EXPECT_NE(imvaro::picture::magickModule(), nullptr);
     const imvaro::picture::MagickSession session;
     const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
     Magick::Image image(unsigned(source.width()), unsigned(source.height()), "BGRA",
@@ -336,6 +358,8 @@ inline QByteArray qtEncodedWithProfile(QImage picture, const char* format,
 inline QByteArray magickEncodedWithProfile(const QImage& picture, const std::string& coder,
                                            const QByteArray& profile) {
     imvaro::picture::initPictureLibraries();
+    // GraphicsMagick is started by its module; the fixtures use it directly.
+    EXPECT_NE(imvaro::picture::magickModule(), nullptr);
     const imvaro::picture::MagickSession session;
     const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
     Magick::Image image(unsigned(source.width()), unsigned(source.height()), "BGRA",

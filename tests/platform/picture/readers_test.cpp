@@ -2,6 +2,7 @@
 // TIFF handling, GraphicsMagick's coder choice, orientation and pixels, the
 // size caps, and file reading.
 #include "platform/picture/jpeg_codec.h"
+#include "platform/picture/magick_module.h"
 #include "platform/picture/orientation.h"
 #include "platform/picture/picture_file.h"
 #include "platform/picture/read_trouble.h"
@@ -11,7 +12,9 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <turbojpeg.h>
 
 namespace {
 
@@ -158,6 +161,34 @@ TEST(Magick, RefusesContentOfAnotherFormat) {
     }
     EXPECT_TRUE(readWithMagick(QByteArray(5000, '\0'), "tif").picture.isNull());
     EXPECT_TRUE(readWithMagick(QByteArray(), "tif").picture.isNull());
+}
+
+// The module is ours or nothing: a missing file, a file that is no library,
+// a library without the entry point load as no module, and never crash.
+TEST(MagickModule, OnlyOurModuleLoads) {
+    const testsupport::TempDir dir;
+    Dl_info turbo{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&tjInitDecompress), &turbo), 0);
+    const std::string notALibrary = dir.write("libimvaro_magick.so", "not a library").toStdString();
+    for (const std::string& path :
+         {dir.file("none.so").toStdString(), notALibrary, std::string(turbo.dli_fname)}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(loadMagickModule(path), nullptr);
+    }
+    // This build's module, found from the test's own place in the build tree.
+    ASSERT_NE(magickModule(), nullptr);
+    EXPECT_EQ(magickModule()->version, kImvaroMagickVersion);
+    EXPECT_NE(magickModuleHandle(), nullptr);
+}
+
+// Without the module the last resort reads nothing.
+TEST(MagickModule, WithoutItTheLastResortReadsNothing) {
+    const QByteArray tiff = magickEncoded(quadrantPicture(40, 30), "TIFF", 6);
+    ASSERT_EQ(readWithMagick(tiff, "tif").picture.size(), QSize(40, 30));
+    const ScopedMagickModule none(nullptr);
+    EXPECT_TRUE(readWithMagick(tiff, "tif").picture.isNull());
+    EXPECT_EQ(magickOrientation(tiff, "tif"), std::nullopt);
+    EXPECT_EQ(magickModuleHandle(), nullptr);
 }
 
 // An X bitmap with all its bits, so only the size can make it fail.
