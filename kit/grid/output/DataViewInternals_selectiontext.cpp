@@ -18,34 +18,30 @@ namespace TamrinDataView::Internal {
 using i64 = DataViewInternals::i64;
 
 namespace {
-// The cell's own type, else its column's (display row, data-source column).
-i64 fieldType(const DataSource& source, i64 row, i64 column) {
-    const i64 type = source.CellType(row, column);
-    return type != CellTypeDefault ? type : source.ColumnType(column);
-}
-
 // A masked cell that shows something. Its text never goes to the
 // clipboard, so a cut must not take it away.
-bool holdsMaskedValue(const DataSource& source, i64 row, i64 column) {
+bool holdsMaskedValue(const DataSource& source, i64 row, SourceColumn column) {
     if (!isMaskedCell(source, row, column)) return false;
-    if (!source.CellText(row, column).isEmpty()) return true;
-    const Variant value = source.CellValue(row, column);
+    if (!source.CellText(row, column.value).isEmpty()) return true;
+    const Variant value = source.CellValue(row, column.value);
     return !value.isNil() && !value.toString().isEmpty();
 }
 
 bool rowHoldsMaskedValue(const DataSource& source, i64 row) {
     for (i64 c = 0, n = source.ColumnCount(); c < n; ++c)
-        if (holdsMaskedValue(source, row, c)) return true;
+        if (holdsMaskedValue(source, row, SourceColumn(c))) return true;
     return false;
 }
 } // namespace
 
-QString DataViewInternals::selectionField(i64 row, i64 column, bool rowMode) {
+QString DataViewInternals::selectionField(i64 row, SourceColumn column, bool rowMode) {
     return selectionField(*iDataSource(), row, column, rowMode);
 }
 
-QString DataViewInternals::selectionField(DataSource& source, i64 row, i64 column, bool rowMode) {
-    switch (fieldType(source, row, column)) {
+QString DataViewInternals::selectionField(DataSource& source, i64 row, SourceColumn at,
+                                          bool rowMode) {
+    const i64 column = at.value;
+    switch (effectiveCellType(source, row, at)) {
     case CellTypeDatePopup:
         return sqlDateText(source.CellValue(row, column).toDouble().value_or(0.0));
     case CellTypeCheckBox:
@@ -94,18 +90,24 @@ QString DataViewInternals::SelectionAsText() {
             if (r > top) out += lineEnd;
             for (i64 c = left; c <= right; ++c) {
                 if (c > left) out += tab;
-                if (source.Selected(r, c)) out += selectionField(source, r, c, false);
+                if (source.Selected(r, c)) out += selectionField(source, r, SourceColumn(c), false);
             }
         }
         return out;
     }
+    return rowLines(source, source.SelectedRows(false));
+}
+
+QString DataViewInternals::rowLines(DataSource& source, const std::vector<i64>& rows) {
+    const i64 columns = source.ColumnCount();
+    QString out;
     bool first = true;
-    for (const i64 r : source.SelectedRows(false)) {
-        if (!first) out += lineEnd;
+    for (const i64 r : rows) {
+        if (!first) out += QLatin1String("\r\n");
         first = false;
         for (i64 c = 0; c < columns; ++c) {
-            if (c > 0) out += tab;
-            out += selectionField(source, r, c, true);
+            if (c > 0) out += QLatin1Char('\t');
+            out += selectionField(source, r, SourceColumn(c), true);
         }
     }
     return out;
@@ -128,35 +130,57 @@ void DataViewInternals::iCopy() {
 void DataViewInternals::iCut() {
     assertMainThread("DataViewInternals::iCut");
     if (EngineClosed()) return;
-    const QString text = SelectionAsText();
-    if (text.isEmpty()) return;
-    putOnClipboard(text);
     const std::shared_ptr<DataSource> keep = iDataSource();
     DataSource& source = *keep;
+    // A cut removes exactly the rows whose text it puts on the clipboard. A
+    // row's removal takes its subtree, so a row goes only when every row of
+    // its subtree is on the clipboard and none holds a masked value (which
+    // is not on the clipboard and could not be pasted back).
     std::vector<i64> doomed;
     if (mCellSelectionMode) {
+        const QString text = SelectionAsText();
+        if (text.isEmpty()) return;
+        putOnClipboard(text);
         const i64 columns = source.ColumnCount();
         std::vector<Pair> cells = source.SelectedCells();
         std::sort(cells.begin(), cells.end(), [](const Pair& a, const Pair& b) {
             return a.Left != b.Left ? a.Left < b.Left : a.Right < b.Right;
         });
+        // Rows whose every cell is on the clipboard, with no masked value.
+        std::vector<i64> whole;
         for (std::size_t i = 0; i < cells.size();) {
             const i64 row = cells[i].Left;
             i64 inRow = 0;
             bool keepsMasked = false;
             for (; i < cells.size() && cells[i].Left == row; ++i, ++inRow) {
                 // A masked value is not on the clipboard: it stays.
-                if (holdsMaskedValue(source, row, cells[i].Right))
+                if (holdsMaskedValue(source, row, SourceColumn(cells[i].Right)))
                     keepsMasked = true;
                 else
                     source.set_CellValue(row, cells[i].Right, Variant(QString()));
             }
-            if (columns > 0 && inRow >= columns && !keepsMasked) doomed.push_back(row);
+            if (columns > 0 && inRow >= columns && !keepsMasked) whole.push_back(row);
+        }
+        for (const i64 row : whole) {
+            const std::vector<i64> taken = source.RowsRemovedWith({row});
+            if (std::all_of(taken.begin(), taken.end(), [&](i64 r) {
+                    return std::binary_search(whole.begin(), whole.end(), r);
+                }))
+                doomed.push_back(row);
         }
     } else {
-        // A row that holds a masked value stays whole, for the same reason.
-        for (const i64 row : source.SelectedRows(false))
-            if (!rowHoldsMaskedValue(source, row)) doomed.push_back(row);
+        std::vector<i64> cut;
+        for (const i64 row : source.SelectedRows(false)) {
+            const std::vector<i64> taken = source.RowsRemovedWith({row});
+            if (std::none_of(taken.begin(), taken.end(),
+                             [&](i64 r) { return rowHoldsMaskedValue(source, r); }))
+                cut.insert(cut.end(), taken.begin(), taken.end());
+        }
+        std::sort(cut.begin(), cut.end());
+        cut.erase(std::unique(cut.begin(), cut.end()), cut.end());
+        if (cut.empty()) return;
+        putOnClipboard(rowLines(source, cut));
+        doomed = std::move(cut);
     }
     if (!doomed.empty()) {
         const i64 first = *std::min_element(doomed.begin(), doomed.end());
