@@ -1339,6 +1339,10 @@ public:
     // lines; the last column also paints the rest of g as a filler.
     void StandardHeadingBackgroundPaint(QPainter& g, i64 column, i64 x, i64 width, i64 height,
                                         bool printing, const QString& caption);
+    // The colour the standard background leaves under a column's caption:
+    // the custom look's colour, the native section's, or none (unset: the
+    // page or strip shows through) where only separators and arrows are drawn.
+    ColorValue StandardHeadingBackgroundColor(i64 column);
     // The native heading cell of size pixels: the style's section (sunken
     // when pressed) only without appearances (isMojave false) and with system
     // headers, then the sort arrow for a sort direction with system sort
