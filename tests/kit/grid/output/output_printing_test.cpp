@@ -40,6 +40,15 @@ protected:
         return grid->iPrintPage(g, start, std::move(columns), std::move(widths), true, false, false,
                                 0, 0, 150, 100, scale, 0, 0);
     }
+    // The first page of both columns (100 and 50 wide) on white paper.
+    QImage printed(bool heading, bool backgrounds) {
+        QImage picture(150, 100, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::white);
+        QPainter g(&picture);
+        grid->iPrintPage(g, 0.0, {0, 1}, {100, 50}, heading, backgrounds, false, 0, 0, 150, 100,
+                         1.0, 0, 0);
+        return picture;
+    }
     // (row, Y) of the last page's records of column 0.
     std::vector<std::pair<i64, i64>> lastPageRows() const {
         std::vector<std::pair<i64, i64>> out;
@@ -223,14 +232,7 @@ TEST_F(Printing, ADarkSchemesTextIsReadableOnPaper) {
     ASSERT_TRUE(settle());
     ASSERT_TRUE(grid->iUsesSystemColors());
     grid->iDataSource()->Column(1)->TextColor = imvaro::fromQColor(QColor(255, 0, 0));
-    const auto print = [&](bool backgrounds) {
-        QImage picture(150, 100, QImage::Format_ARGB32_Premultiplied);
-        picture.fill(Qt::white);
-        QPainter g(&picture);
-        grid->iPrintPage(g, 0.0, {0, 1}, {100, 50}, false, backgrounds, false, 0, 0, 150, 100, 1.0,
-                         0, 0);
-        return picture;
-    };
+    const auto print = [&](bool backgrounds) { return printed(false, backgrounds); };
     // The darkest and the reddest pixel of the first rows' text, per column.
     const auto inks = [](const QImage& picture, int left, int right) {
         int darkest = 255 * 3;
@@ -286,14 +288,7 @@ TEST_F(Printing, ADarkSchemesHeadingCaptionsAreReadableOnPaper) {
     grid->set_iSortColumn(1);
     ASSERT_TRUE(settle());
     ASSERT_TRUE(grid->iUsesSystemColors());
-    const auto heading = [&](bool backgrounds) {
-        QImage picture(150, 100, QImage::Format_ARGB32_Premultiplied);
-        picture.fill(Qt::white);
-        QPainter g(&picture);
-        grid->iPrintPage(g, 0.0, {0, 1}, {100, 50}, true, backgrounds, false, 0, 0, 150, 100, 1.0,
-                         0, 0);
-        return picture;
-    };
+    const auto heading = [&](bool backgrounds) { return printed(true, backgrounds); };
     // The darkest and the lightest pixel of a column's caption.
     const auto inks = [](const QImage& picture, int left, int right) {
         int darkest = 255 * 3;
