@@ -4,7 +4,8 @@
 // of them the rest of the text cut with "…"; a band that holds one line
 // centres it; the frame rules by number; a character spacing as letter
 // spacing; word and character breaking; a printed page draws every line; a
-// long text draws what its start alone draws.
+// long text draws what its start alone draws, and a tall band of it the
+// whole text's lines.
 // Checked by measurement (QFontMetricsF, the cut of platform/ui/TextLine.h)
 // and by the pixels drawn.
 #include "kit/grid/render/WrapRules.h"
@@ -237,4 +238,41 @@ TEST_F(Wrapped, ALongTextShowsWhatItsStartShows) {
             }
         }
     }
+}
+
+// A band tall enough for more lines than the first few thousand characters
+// make: every line it shows is the whole text's, and the last is the rest
+// cut with "…", as a layout of the whole text gives them.
+TEST_F(Wrapped, ATallBandOfALongTextShowsTheWholeTextsLines) {
+    const QFontMetricsF fm = metrics();
+    QString text;
+    while (text.size() < 40000)
+        text += QStringLiteral("lorem ipsum dolor sit amet ");
+    constexpr i64 x = 20, y = 10, width = 300;
+    const i64 height = i64(std::ceil(fm.height() * 150.0));
+    QImage drawn(kW, int(height + 2 * y), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::white);
+    {
+        QPainter g(&drawn);
+        grid->DrawString(g, text, x, y, width, height, 0, 1, QString(), false, false, kSize,
+                         0x00000000u, false, 1, true, 0);
+    }
+    QImage expected(drawn.size(), drawn.format());
+    expected.fill(Qt::white);
+    {
+        QPainter g(&expected);
+        const imvaro::ui::TextBlock block(text, font(), double(width),
+                                          imvaro::ui::WrapAt::WordOrAnywhere,
+                                          imvaro::ui::BlockAlign::Left, &expected);
+        const int shown = block.linesWithin(double(height));
+        ASSERT_GT(shown, 120);
+        ASSERT_LT(shown, block.lineCount());
+        block.drawLines(g, QPointF(double(x), double(y)), 0, shown - 1, Qt::black);
+        const QString rest = block.textFromCut(shown - 1, double(width), fm);
+        ASSERT_TRUE(rest.endsWith(QChar(imvaro::ui::kEllipsis)));
+        imvaro::ui::drawLine(
+            g, rest, font(), Qt::black,
+            QPointF(double(x), double(y) + block.lineTop(shown - 1) + block.lineAscent(shown - 1)));
+    }
+    EXPECT_TRUE(drawn == expected);
 }
