@@ -1,8 +1,9 @@
 // The grid's repaint of a screen that holds one cell of 8 MB of text: the
 // whole 1920 x 1080 view painted with every row rendered anew, the huge cell
 // in the first row of the view, left, centred, right and decimal aligned;
-// beside it the same screen without the huge cell. A one-line cell shows
-// only what fits, so the frame should cost what an ordinary one does.
+// beside it the same screen without the huge cell; then the cell wrapped in
+// a row two lines high (left, centred, right). A cell shows only what fits,
+// on one line or wrapped, so the frame should cost what an ordinary one does.
 // The grid runs offscreen in a window of its own, as in bench_grid_render.
 #include "bench/bench_main.h"
 #include "kit/grid/engine/DataViewInternals.h"
@@ -57,13 +58,17 @@ struct HugeCellGrid {
         window->show();
         QApplication::processEvents();
     }
-    // The cell (0, 1) holds text, aligned as alignment says.
-    void set(const QString& text, i64 alignment) {
+    // The cell (0, 1) holds text, aligned as alignment says, on one line or
+    // wrapped (by words) in a row two lines high.
+    void set(const QString& text, i64 alignment, bool wrapped = false) {
         std::shared_ptr<DataSource> ds = grid->iDataSource();
         ds->set_CellValue(0, 1, text);
         ds->Column(1)->Alignment = alignment;
+        ds->Column(1)->TextWrapMode = wrapped ? 1 : 0;
+        grid->set_iRowHeight(0, wrapped ? kTwoLines : grid->iRowHeight(1));
         frame();
     }
+    static constexpr i64 kTwoLines = 36;
     // One frame: every row rendered anew, the whole view painted.
     void frame() {
         grid->InvalidateAllCells();
@@ -95,6 +100,26 @@ BENCHMARK(BM_RepaintWithHugeCell)
     ->Args({2, 1})
     ->Args({3, 1})
     ->Args({4, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The same screens with the cell wrapped over a row that shows two lines.
+// Args: alignment (1 left, 2 centre, 3 right), huge (1) or not (0).
+void BM_RepaintWithHugeWrappedCell(benchmark::State& state) {
+    HugeCellGrid& f = fixture();
+    static const QString huge = hugeText();
+    f.set(state.range(1) ? huge : QStringLiteral("several words that wrap over two lines"),
+          state.range(0), true);
+    for (auto _ : state)
+        f.frame();
+    static const char* const names[] = {"", "left", "centre", "right"};
+    state.SetLabel(std::string(names[state.range(0)]) +
+                   (state.range(1) ? ", an 8 MB wrapped cell" : ", an ordinary wrapped cell"));
+}
+BENCHMARK(BM_RepaintWithHugeWrappedCell)
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Args({3, 1})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -11,7 +11,7 @@ namespace TamrinDataView {
 
 namespace {
 
-// The engine's table is the owner's (one list, OwnerEvents) and five events
+// The engine's table is the owner's (one list, engine/OwnerEvents.h) and five events
 // more (Activate, BackingScaleChanged, Deactivate, EnableMenuItems,
 // Scrolled), each a std::function of one size. An event added to the
 // engine's five alone stops the build here.
@@ -37,88 +37,10 @@ void passOn(std::function<R(P...)>& engineEvent, const std::function<R(P...)>& o
 DataView::DataView(QWidget* parent)
     : Internal::DataViewInternals(parent) {
     Internal::DataViewInternals::Events& engine = Internal::DataViewInternals::events;
-    passOn(engine.AdjustScrollerBounds, events.AdjustScrollerBounds);
-    passOn(engine.CellAction, events.CellAction);
-    passOn(engine.CellBackgroundPaint, events.CellBackgroundPaint);
-    passOn(engine.CellClick, events.CellClick);
-    passOn(engine.CellConstructContextualMenu, events.CellConstructContextualMenu);
-    passOn(engine.CellContextualMenuAction, events.CellContextualMenuAction);
-    passOn(engine.CellDidEdit, events.CellDidEdit);
-    passOn(engine.CellDropObject, events.CellDropObject);
-    passOn(engine.CellGotFocus, events.CellGotFocus);
-    passOn(engine.CellKeyDown, events.CellKeyDown);
-    passOn(engine.CellLostFocus, events.CellLostFocus);
-    passOn(engine.CellMouseDrag, events.CellMouseDrag);
-    passOn(engine.CellMouseEnter, events.CellMouseEnter);
-    passOn(engine.CellMouseExit, events.CellMouseExit);
-    passOn(engine.CellMouseMove, events.CellMouseMove);
-    passOn(engine.CellPopupMenuAction, events.CellPopupMenuAction);
-    passOn(engine.CellTextChange, events.CellTextChange);
-    passOn(engine.CellTextPaint, events.CellTextPaint);
-    passOn(engine.CellWillEdit, events.CellWillEdit);
-    passOn(engine.Change, events.Change);
-    passOn(engine.Close, events.Close);
-    passOn(engine.CollapseRow, events.CollapseRow);
-    passOn(engine.ColumnDrag, events.ColumnDrag);
-    passOn(engine.ColumnDragTo, events.ColumnDragTo);
-    passOn(engine.ColumnReorder, events.ColumnReorder);
-    passOn(engine.ColumnResize, events.ColumnResize);
-    passOn(engine.CompareRows, events.CompareRows);
-    passOn(engine.ConstructContextualMenu, events.ConstructContextualMenu);
-    passOn(engine.ContextualMenuAction, events.ContextualMenuAction);
-    passOn(engine.DepopulateCell, events.DepopulateCell);
-    passOn(engine.DisclosureWidgetPaint, events.DisclosureWidgetPaint);
-    passOn(engine.DoubleClick, events.DoubleClick);
-    passOn(engine.DragAccepted, events.DragAccepted);
-    passOn(engine.DragCells, events.DragCells);
-    passOn(engine.DragOut, events.DragOut);
-    passOn(engine.DragOver, events.DragOver);
-    passOn(engine.DragReorderRows, events.DragReorderRows);
-    passOn(engine.DragRows, events.DragRows);
-    passOn(engine.DrawCellRect, events.DrawCellRect);
-    passOn(engine.DropCells, events.DropCells);
-    passOn(engine.DropObject, events.DropObject);
-    passOn(engine.DropRows, events.DropRows);
-    passOn(engine.EditCellPaste, events.EditCellPaste);
-    passOn(engine.EditCopyHandler, events.EditCopyHandler);
-    passOn(engine.EditCutHandler, events.EditCutHandler);
-    passOn(engine.EditPasteHandler, events.EditPasteHandler);
-    passOn(engine.ExpandRow, events.ExpandRow);
-    passOn(engine.getDataSource, events.getDataSource);
-    passOn(engine.GotFocus, events.GotFocus);
-    passOn(engine.GridlinePaint, events.GridlinePaint);
-    passOn(engine.HeaderPressed, events.HeaderPressed);
-    passOn(engine.HeadingBackGroundPaint, events.HeadingBackGroundPaint);
-    passOn(engine.HeadingConstructContextualMenu, events.HeadingConstructContextualMenu);
-    passOn(engine.HeadingContextualMenuAction, events.HeadingContextualMenuAction);
-    passOn(engine.HeadingTextPaint, events.HeadingTextPaint);
-    passOn(engine.KeyDown, events.KeyDown);
-    passOn(engine.KeyUp, events.KeyUp);
-    passOn(engine.LostFocus, events.LostFocus);
-    passOn(engine.MouseDown, events.MouseDown);
-    passOn(engine.MouseDrag, events.MouseDrag);
-    passOn(engine.MouseEnter, events.MouseEnter);
-    passOn(engine.MouseExit, events.MouseExit);
-    passOn(engine.MouseMove, events.MouseMove);
-    passOn(engine.MouseUp, events.MouseUp);
-    passOn(engine.MouseWheel, events.MouseWheel);
-    passOn(engine.Open, events.Open);
-    passOn(engine.PaintOverlayLayer, events.PaintOverlayLayer);
-    passOn(engine.PaintScrollingLayer, events.PaintScrollingLayer);
-    passOn(engine.PopulateCell, events.PopulateCell);
-    passOn(engine.prepareDatePicker, events.prepareDatePicker);
-    passOn(engine.PrintCell, events.PrintCell);
-    passOn(engine.PrintCellBG, events.PrintCellBG);
-    passOn(engine.PrintCellBorders, events.PrintCellBorders);
-    passOn(engine.RenderDraggedRows, events.RenderDraggedRows);
-    passOn(engine.Resized, events.Resized);
-    passOn(engine.Resizing, events.Resizing);
-    passOn(engine.RowWillRender, events.RowWillRender);
-    passOn(engine.ScrollingLayerSizeChanged, events.ScrollingLayerSizeChanged);
-    passOn(engine.SortColumn, events.SortColumn);
-    passOn(engine.ThemeChanged, events.ThemeChanged);
-    passOn(engine.WillNavigateToCell, events.WillNavigateToCell);
-    passOn(engine.ZoomChanged, events.ZoomChanged);
+    // Every event of the one list, so none can be left out.
+#define TAMRIN_GRID_PASS_ON(name, ...) passOn(engine.name, events.name);
+    TAMRIN_GRID_OWNER_EVENTS(TAMRIN_GRID_PASS_ON)
+#undef TAMRIN_GRID_PASS_ON
 }
 
 DataView::~DataView() {

@@ -80,6 +80,7 @@
 #include "kit/foundation/TimerTMN.h"
 #include "kit/grid/engine/DeferredPass.h"
 #include "kit/grid/engine/LifecycleResets.h"
+#include "kit/grid/engine/OwnerEvents.h"
 #include "kit/grid/engine/SpanMaps.h"
 #include "kit/grid/engine/TextMeasure.h"
 #include "kit/grid/model/ColumnSpaces.h"
@@ -1154,7 +1155,7 @@ public:
                          i64 firstColumn, i64 lastColumn, double scale, bool paintBackgrounds,
                          QImage* target = nullptr);
     // The whole row at the control's width; 1 x 1 before the control opens.
-    QImage Render_Row(i64 row, i64 xOffset, bool unused);
+    QImage Render_Row(i64 row, i64 xOffset);
     // Pictures evicted from the row cache are kept, up to this many, to be
     // drawn into again for new rows of their size (RowPictureCache).
     static constexpr std::size_t kRowPicturePoolSize = 100;
@@ -1205,8 +1206,6 @@ public:
     // picture of size: the process's scratch picture ProgressBarPic, valid
     // until the next request. A transparent 1 x 1 before the control opens.
     QImage Render_ProgressBar(double value, ColorValue color, const QSize& size, QWidget* control);
-    // There are no button pictures on this platform: always none.
-    QImage Render_Button(const QSize& size, i64 kind);
     // Shared by every grid of the process (main thread only): the backing
     // scale the last check-box request saw, and the progress bars' picture.
     static inline double CheckboxPicsScale = 0.0;
@@ -1351,6 +1350,10 @@ public:
     // lines; the last column also paints the rest of g as a filler.
     void StandardHeadingBackgroundPaint(QPainter& g, i64 column, i64 x, i64 width, i64 height,
                                         bool printing, const QString& caption);
+    // The colour the standard background leaves under a column's caption:
+    // the custom look's colour, the native section's, or none (unset: the
+    // page or strip shows through) where only separators and arrows are drawn.
+    ColorValue StandardHeadingBackgroundColor(i64 column);
     // The native heading cell of size pixels: the style's section (sunken
     // when pressed) only without appearances (isMojave false) and with system
     // headers, then the sort arrow for a sort direction with system sort
@@ -1667,6 +1670,9 @@ public:
     void runDeferredEditCell();
     // The in-place editor's active text control; none before the grid opens.
     QWidget* EditorControl() const;
+    // Whether the window's focus is in the open in-place editor (the editor
+    // or a control inside it): keys and Tab there are the editor's.
+    bool FocusInEditor() const;
     // The identifier of the edited row, and the row it is at now (-1 gone;
     // fallback for rows without identifiers).
     std::uint32_t editedRowID(i64 row);
@@ -1856,118 +1862,11 @@ public:
     // the engine's default is skipped. Drag items the grid is building are
     // mutable, dropped ones const.
     // The events the public control passes on to its owner (DataView::events
-    // is this table): one list for both tables.
+    // is this table): a member for each event of the one list, OwnerEvents.h.
     struct OwnerEvents {
-        std::function<void(IntRect& bounds)> AdjustScrollerBounds;
-        std::function<void(i64 row, i64 column)> CellAction;
-        std::function<bool(QPainter& g, i64 row, i64 column)> CellBackgroundPaint;
-        // x, y relative to the cell
-        std::function<bool(i64 row, i64 column, i64 x, i64 y)> CellClick;
-        std::function<bool(QMenu& base, i64 row, i64 column, i64 x, i64 y)>
-            CellConstructContextualMenu;
-        std::function<bool(QAction* hitItem, i64 row, i64 column)> CellContextualMenuAction;
-        // reason: 0 Return or Enter, 1 Tab, 2 focus lost or another cell edited, 3 Escape
-        std::function<bool(i64 row, i64 column, i64 reason, const QString& text, Variant& value,
-                           bool& flag)>
-            CellDidEdit;
-        std::function<bool(i64 row, i64 column, const QMimeData* obj, i64 action)> CellDropObject;
-        std::function<void(i64 row, i64 column)> CellGotFocus;
-        // editor: the in-place editor's text field
-        std::function<bool(i64 row, i64 column, const QString& key, QWidget* editor)> CellKeyDown;
-        std::function<void(i64 row, i64 column)> CellLostFocus;
-        std::function<void(i64 row, i64 column, i64 x, i64 y)> CellMouseDrag;
-        std::function<void(i64 row, i64 column)> CellMouseEnter;
-        std::function<void(i64 row, i64 column)> CellMouseExit;
-        std::function<void(i64 row, i64 column, i64 x, i64 y)> CellMouseMove;
-        std::function<bool(const OptionListRef& list, i64 row, i64 column)> CellPopupMenuAction;
-        std::function<void(i64 row, i64 column)> CellTextChange;
-        std::function<bool(QPainter& g, i64 row, i64 column, i64 x, i64 y, i64 width)>
-            CellTextPaint;
-        // true cancels the edit
-        std::function<bool(i64 row, i64 column, Variant& value, QString& text)> CellWillEdit;
-        std::function<void()> Change;
-        std::function<void()> Close;
-        std::function<void(i64 row)> CollapseRow;
-        std::function<bool(i64 column)> ColumnDrag;
-        std::function<bool(i64 column, i64 newPosition)> ColumnDragTo;
-        std::function<void(i64 column, i64 newPosition)> ColumnReorder;
-        std::function<void(i64 column)> ColumnResize;
-        // True: the owner sorts, by comparing neighbours. Set result to -1
-        // when row1 belongs before row2, 1 when after, 0 when equal (the
-        // sort column's direction is applied by the grid).
-        std::function<bool(i64 row1, i64 row2, i64 column, i64& result)> CompareRows;
-        std::function<bool(QMenu& base, i64 x, i64 y)> ConstructContextualMenu;
-        std::function<bool(QAction* hitItem)> ContextualMenuAction;
-        std::function<void(const CellContainerRef& container)> DepopulateCell;
-        std::function<bool(QPainter& g, i64 row, i64& x, i64& y, i64& width, i64& height)>
-            DisclosureWidgetPaint;
-        // The cell the double click was released on (view column).
-        std::function<bool(i64 row, i64 column)> DoubleClick;
-        // Raised on the grid the rows came from; target is the grid they were
-        // dropped on (a DataView when it is a public grid).
-        std::function<bool(const QMimeData* obj, DataViewInternals* target, i64 action, bool& move)>
-            DragAccepted;
-        std::function<bool(QMimeData* obj, const std::vector<Pair>& cells)> DragCells;
-        std::function<bool(const std::vector<i64>& rows, QMimeData* obj, bool& move)> DragOut;
-        // the cell under the pointer (row, view column); true refuses the drop there
-        std::function<bool(i64 row, i64 column, const QMimeData* obj, i64 action)> DragOver;
-        std::function<bool(const std::vector<i64>& rows, i64 newPosition)> DragReorderRows;
-        std::function<bool(QMimeData* obj, const std::vector<i64>& rows, bool& move)> DragRows;
-        std::function<bool(QPainter& g, const IntRect& cell, i64 row, i64 column)> DrawCellRect;
-        std::function<bool(i64& row, i64& column, const QMimeData* obj)> DropCells;
-        std::function<void(const QMimeData* obj, i64 action)> DropObject;
-        std::function<bool(i64& row, const QMimeData* obj)> DropRows;
-        std::function<bool()> EditCellPaste;
-        std::function<bool()> EditCopyHandler;
-        std::function<bool()> EditCutHandler;
-        std::function<bool()> EditPasteHandler;
-        std::function<void(i64 row)> ExpandRow;
-        // null keeps the engine's own data source
-        std::function<std::shared_ptr<DataSource>()> getDataSource;
-        std::function<void()> GotFocus;
-        std::function<bool(QPainter& g, i64 row, i64 column, const IntRect& cell)> GridlinePaint;
-        std::function<bool(i64 column)> HeaderPressed;
-        // g clipped to the heading cell; left 0, width the cell's width plus 1
-        std::function<bool(QPainter& g, i64 column, i64 left, i64 width)> HeadingBackGroundPaint;
-        std::function<bool(QMenu& base, i64 column, i64 x, i64 y)> HeadingConstructContextualMenu;
-        std::function<bool(QAction* hitItem, i64 column)> HeadingContextualMenuAction;
-        // x, y: the caption's origin (left edge, baseline)
-        std::function<bool(QPainter& g, i64 column, i64 x, i64 y, i64 width)> HeadingTextPaint;
-        std::function<bool(const QString& key)> KeyDown;
-        std::function<void(const QString& key)> KeyUp;
-        std::function<void()> LostFocus;
-        std::function<bool(i64 x, i64 y)> MouseDown;
-        std::function<void(i64 x, i64 y)> MouseDrag;
-        std::function<void()> MouseEnter;
-        std::function<void()> MouseExit;
-        std::function<void(i64 x, i64 y)> MouseMove;
-        std::function<void(i64 x, i64 y)> MouseUp;
-        std::function<bool(i64 x, i64 y, i64 deltaX, i64 deltaY)> MouseWheel;
-        std::function<void()> Open;
-        std::function<bool(QPainter& g, const IntRect& area, double zoom, double x0, double y0)>
-            PaintOverlayLayer;
-        std::function<bool(QPainter& g, const DoubleRect& area, double zoom, double x0, double y0)>
-            PaintScrollingLayer;
-        // The engine ignores the result.
-        std::function<bool(const CellContainerRef& container)> PopulateCell;
-        std::function<void(i64 row, i64 column, QDateTime& minimum, QDateTime& maximum, bool& flag)>
-            prepareDatePicker;
-        // The record may be changed: the default drawing reads it afterwards.
-        std::function<bool(QPainter& g, CellInfo& cell)> PrintCell;
-        std::function<bool(QPainter& g, CellInfo& cell)> PrintCellBG;
-        std::function<void(std::vector<CellInfo>& cells)> PrintCellBorders;
-        // a null picture: the engine draws its own
-        std::function<QImage(const std::vector<i64>& rows)> RenderDraggedRows;
-        std::function<void()> Resized;
-        std::function<void()> Resizing;
-        std::function<void(i64 row)> RowWillRender;
-        std::function<void()> ScrollingLayerSizeChanged;
-        std::function<bool(i64 column)> SortColumn;
-        std::function<void()> ThemeChanged;
-        std::function<void(i64 fromRow, i64 fromColumn, i64 columnStep, i64 rowStep, i64& row,
-                           i64& column)>
-            WillNavigateToCell;
-        std::function<void()> ZoomChanged;
+#define TAMRIN_GRID_DECLARE_EVENT(name, ...) std::function<__VA_ARGS__> name;
+        TAMRIN_GRID_OWNER_EVENTS(TAMRIN_GRID_DECLARE_EVENT)
+#undef TAMRIN_GRID_DECLARE_EVENT
     };
     // The engine's table: the owner's events and five the public control
     // keeps for itself.
@@ -2031,9 +1930,6 @@ public:
     std::shared_ptr<DataSource> mDataSource;
     // What iDataSource answers after close: empty, and no grid's.
     std::shared_ptr<DataSource> mDetachedDataSource;
-    // the real data source, parked while a user's column resize works on a temporary data source
-    // (ColumnResizingIndex
-    std::shared_ptr<DataSource> DataSourceTempStorageForResizing;
     // public UseTempDataSourceForColumnResize: kept and answered; a column resize works on the
     // grid's own data source either way
     bool mUseTempDataSourceForColumnResize = false;

@@ -86,7 +86,6 @@ DataViewInternals::~DataViewInternals() {
     expireWeakRefs();
     stopTimers();
     if (mDataSource) mDataSource->removeHost(this);
-    if (DataSourceTempStorageForResizing) DataSourceTempStorageForResizing->removeHost(this);
 }
 
 void DataViewInternals::stopTimers() {

@@ -60,8 +60,6 @@ i64 DataViewInternals::RowTop(i64 row) {
 }
 
 void DataViewInternals::reset_rowtops(i64 row) {
-    // A column resize on a temporary data source keeps the real rows' tops.
-    if (DataSourceTempStorageForResizing) return;
     const i64 s = std::max<i64>(row, 0);
     // The top of row s stays: it depends only on the rows above it.
     if (s < i64(RowTops.size()) - 1) RowTops.resize(std::size_t(s + 1));

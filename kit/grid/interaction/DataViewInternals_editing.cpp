@@ -58,6 +58,12 @@ QWidget* DataViewInternals::EditorControl() const {
     return Edit ? Edit->EditorWidget() : nullptr;
 }
 
+bool DataViewInternals::FocusInEditor() const {
+    if (!Edit || Edit->isHidden()) return false;
+    const QWidget* focused = window()->focusWidget();
+    return focused && (focused == Edit.get() || Edit->isAncestorOf(focused));
+}
+
 // ===== the edited row
 
 std::uint32_t DataViewInternals::editedRowID(i64 row) {

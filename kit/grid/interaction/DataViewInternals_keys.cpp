@@ -55,15 +55,14 @@ bool DataViewInternals::KeyDown(const QString& key) {
     }
 
     // Every other key while the editor has the focus is the owner's to see.
-    QWidget* focused = window()->focusWidget();
-    QWidget* editor = EditorControl();
-    if (editor && focused && (focused == editor || editor->isAncestorOf(focused))) {
+    if (FocusInEditor()) {
         const Pair editing = editingCell();
         i64 hostColumn = editing.Right;
         mapColumnGet(hostColumn);
-        raise(events.CellKeyDown, editing.Left, hostColumn, key, editor);
+        raise(events.CellKeyDown, editing.Left, hostColumn, key, EditorControl());
         return true;
     }
+    const QWidget* focused = window()->focusWidget();
 
     switch (commandOfKey) {
     case KeyCommand::ActOnCell: {

@@ -93,10 +93,7 @@ bool DataViewInternals::event(QEvent* e) {
 bool DataViewInternals::focusNextPrevChild(bool next) {
     // Tab in the open editor arrives here from the editor (QWidget passes a
     // child's focus move to its parent); the editor keeps it.
-    if (AcceptTabs && Edit && Edit->isVisible()) {
-        const QWidget* focused = window()->focusWidget();
-        if (focused && (focused == Edit.get() || Edit->isAncestorOf(focused))) return false;
-    }
+    if (AcceptTabs && FocusInEditor()) return false;
     return TamrinScrollingCanvas::focusNextPrevChild(next);
 }
 
@@ -118,12 +115,9 @@ void DataViewInternals::keyPressEvent(QKeyEvent* e) {
     // A key the open editor's text control let pass (a single-line field
     // ignores Up and Down) comes up to the grid. The editor has reported it
     // (CellKeyDown); it is neither the owner's KeyDown nor a grid command.
-    if (QWidget* editor = EditorControl(); editor && Edit && !Edit->isHidden()) {
-        const QWidget* focused = window()->focusWidget();
-        if (focused && (focused == editor || editor->isAncestorOf(focused))) {
-            e->accept();
-            return;
-        }
+    if (FocusInEditor()) {
+        e->accept();
+        return;
     }
     // Backtab is Tab with Shift, whatever modifiers the platform reports with it.
     Qt::KeyboardModifiers modifiers = e->modifiers();

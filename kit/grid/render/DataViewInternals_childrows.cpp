@@ -59,7 +59,7 @@ void DataViewInternals::Render_ChildRows(i64 row) {
         allHeight += h;
         // Rows past the picture's height would not show: they are measured only.
         if (drawnHeight < double(kMaxChildRowsSide) && isShown(r)) {
-            drawn.push_back({r, Render_Row(r, xOffset, false), drawnHeight});
+            drawn.push_back({r, Render_Row(r, xOffset), drawnHeight});
             shownRows.push_back(r);
             drawnHeight += h;
         }
@@ -112,7 +112,7 @@ void DataViewInternals::Render_ChildRows(i64 row) {
             // The locked columns as they stay on screen: unscrolled.
             std::vector<QImage> unscrolled;
             for (const i64 r : shownRows) {
-                QImage p = Render_Row(r, 0, false);
+                QImage p = Render_Row(r, 0);
                 p.setDevicePixelRatio(1.0);
                 unscrolled.push_back(std::move(p));
             }

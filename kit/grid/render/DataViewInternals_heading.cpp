@@ -97,6 +97,7 @@ void DataViewInternals::Render_HeaderCell(QPainter& g, const QString& caption, i
     i64 viewColumn = column;
     mapColumnGet(viewColumn);
 
+    bool ownerBackground = false;
     if (drawBackground) {
         bool painted = false;
         if (events.HeadingBackGroundPaint) {
@@ -106,6 +107,7 @@ void DataViewInternals::Render_HeaderCell(QPainter& g, const QString& caption, i
         }
         if (!painted)
             StandardHeadingBackgroundPaint(g, column, x, width, height, printing, lc->Heading);
+        ownerBackground = painted;
     }
 
     const bool sortCell = column >= 0 && column == mSortColumn && !printing;
@@ -114,6 +116,12 @@ void DataViewInternals::Render_HeaderCell(QPainter& g, const QString& caption, i
         const ColorValue fallback = imvaro::fromQColor(palette().color(QPalette::ButtonText));
         color = sortCell ? SystemColor(QStringLiteral("HeadingSelectedTextColor"), fallback)
                          : SystemColor(QStringLiteral("HeadingTextColor"), fallback);
+        // A dark scheme's light caption would vanish where a page shows
+        // through the printed heading: there the page's text colour.
+        if (printing && drawBackground && !ownerBackground &&
+            imvaro::lightOverWhite(StandardHeadingBackgroundColor(column)) &&
+            imvaro::lightOverWhite(color))
+            color = kPaperTextColor;
     } else if (sortCell) {
         color = unset(lc->HeadingSelectedTextColor) ? iHeadingSelectedTextColor()
                                                     : lc->HeadingSelectedTextColor;

@@ -123,6 +123,17 @@ void DataViewInternals::StandardHeadingBackgroundPaint(QPainter& g, i64 column, 
     }
 }
 
+imvaro::ColorValue DataViewInternals::StandardHeadingBackgroundColor(i64 column) {
+    if (hasVibrantHeader) return imvaro::kColorUnset;
+    if (!mUsesSystemHeaders && column > -1) {
+        const ListColumnRef lc = iDataSource()->Column(column);
+        if (lc->HeadingBGColor != imvaro::kColorUnset) return lc->HeadingBGColor;
+    }
+    // With appearances the scheme's heading colour is unset: only the
+    // separators and the sort arrow are drawn.
+    return iHeadingBGColor();
+}
+
 QImage DataViewInternals::Render_MacHeaderCell(const QSize& size, const QString& /*caption*/,
                                                bool pressed, bool /*sorted*/, i64 sortDirection) {
     assertMainThread("DataViewInternals::Render_MacHeaderCell");

@@ -1,8 +1,9 @@
 // Locked columns in the scrolling layer: while the layer is scrolled
 // sideways every painted row gets a picture of its locked columns, cached
-// per focus state and bounded to about five control heights of rows, edged
-// once when rendered, and drawn over the scrolled rows at the view's left
-// edge. The row pass and the order of painting are _scrollpaint.cpp.
+// per focus state and bounded to about five control heights of rows, its
+// grey edge line put in once when rendered and the faint one right of it
+// (outside the picture) drawn with it, over the scrolled rows at the view's
+// left edge. The row pass and the order of painting are _scrollpaint.cpp.
 #include "kit/grid/engine/DataViewInternals.h"
 #include "kit/grid/render/EdgePaint.h"
 #include "kit/grid/render/RenderRules.h"
@@ -41,9 +42,11 @@ void DataViewInternals::lockedColumnsRow(ScrollPaintPass& p, i64 row, i64 y, i64
         picture = Render_RowSeg(row, 0, p.Lw, toInt64Saturating(std::ceil(double(h) * WinScale)),
                                 false, 0, LockedColumnCount, p.Zc * p.B, true, nullptr);
         {
-            // The edge goes into the picture once, when it is made.
+            // The grey line goes into the picture once, when it is made; the
+            // faint one right of it lies over the scrolled rows, outside the
+            // picture, and is drawn with it (drawLockedColumns).
             QPainter g(&picture);
-            fillLockedEdge(g, int(p.Lw), 0, picture.height());
+            fillLockedEdgeInner(g, int(p.Lw), 0, picture.height());
         }
         RenderRules::markOpaque(picture);
         picture.setDevicePixelRatio(p.B);
@@ -65,9 +68,15 @@ void DataViewInternals::lockedColumnsRow(ScrollPaintPass& p, i64 row, i64 y, i64
 }
 
 void DataViewInternals::drawLockedColumns(QPainter& g, const ScrollPaintPass& p) {
-    for (const auto& [picture, rect] : p.lockedPictures)
-        g.drawImage(QPointF(double(rect.Left) - p.originX * p.Zc - p.L.left(), double(rect.Top)),
-                    picture);
+    const QColor outer = imvaro::toQColor(kLockedEdgeOuter);
+    const double pixel = 1.0 / p.B; // one device pixel in g's units
+    for (const auto& [picture, rect] : p.lockedPictures) {
+        const double left = double(rect.Left) - p.originX * p.Zc - p.L.left();
+        g.drawImage(QPointF(left, double(rect.Top)), picture);
+        g.fillRect(QRectF(left + double(picture.width()) * pixel, double(rect.Top), pixel,
+                          double(picture.height()) * pixel),
+                   outer);
+    }
 }
 
 } // namespace TamrinDataView::Internal

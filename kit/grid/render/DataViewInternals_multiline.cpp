@@ -1,9 +1,10 @@
 // Wrapped cell and heading text: one layout of the text at the band's
 // width, the lines that fit drawn where a frame placed by the vertical
 // alignment puts them, the last of them replaced by the rest of the text cut
-// with "…"; on a printed page every line, uncut. The entry that sends text
-// here is DrawString (_text.cpp); the frame rules are WrapRules.h, the
-// layout platform/ui/TextBlock.h.
+// with "…"; on a printed page every line, uncut. Of a long text on screen
+// only a window from its start is laid out, as much as the band shows. The
+// entry that sends text here is DrawString (_text.cpp); the frame rules are
+// WrapRules.h, the layout platform/ui/TextBlock.h.
 #include "kit/canvas/CanvasPainting.h"
 #include "kit/grid/engine/DataViewInternals.h"
 #include "kit/grid/render/WrapRules.h"
@@ -13,6 +14,7 @@
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
+#include <optional>
 
 namespace TamrinDataView::Internal {
 
@@ -33,6 +35,21 @@ BlockAlign blockAlign(std::int64_t alignment) {
     default:
         return BlockAlign::Left; // unknown codes draw left on screen
     }
+}
+
+// A text up to this long is laid out whole; a longer one from its start, in
+// windows that double, until a window shows what the band shows.
+constexpr qsizetype kFirstWindow = 4096;
+// Lines a window must hold past the last one the band shows: breaks near the
+// window's end may differ from the whole text's, those well before it do not.
+constexpr int kSettledLines = 3;
+// What a line's advance on its own may differ from the layout's, in units.
+constexpr double kWidthSlack = 2.0;
+
+// The first n units of text, or one more so as not to part a surrogate pair.
+QString windowOf(const QString& text, qsizetype n) {
+    if (n < text.size() && text[n].isLowSurrogate() && text[n - 1].isHighSurrogate()) ++n;
+    return text.left(n);
 }
 
 double alignedLeft(double x, double width, double advance, std::int64_t alignment) {
@@ -104,20 +121,39 @@ void DataViewInternals::DrawStringMultiline(QPainter& g, const QString& text, i6
         return;
     }
 
-    const TextBlock block(*checked, font, bandW, wrap, blockAlign(alignment), device);
-    const QSizeF measured = block.naturalSize();
-    if (!(measured.width() > 0.0) || !(measured.height() > 0.0)) {
-        DrawStringTruncated(g, text, double(x), double(y), bandW, bandH, alignment,
-                            verticalAlignment, fontName, bold, italic, textSize, textColor,
-                            printing, opaqueBackground, cellPadding);
-        return;
+    // Only as much of a long text is laid out as the band shows: a window
+    // from its start with lines to spare past the band, whose rest from the
+    // last shown line is wider than the band (so its cut lies inside the
+    // window). Those lines break, and the cut falls, as the whole text's do.
+    const double surfaceH = TamrinCanvas::graphicsSize(g).height();
+    std::optional<TextBlock> laid;
+    WrapRules::Frame frame;
+    int lines = 0;
+    int fitting = 0;
+    for (qsizetype n = kFirstWindow;; n *= 2) {
+        const bool whole = n >= checked->size();
+        laid.emplace(whole ? *checked : windowOf(*checked, n), font, bandW, wrap,
+                     blockAlign(alignment), device);
+        const QSizeF measured = laid->naturalSize();
+        if (!(measured.width() > 0.0) || !(measured.height() > 0.0)) {
+            if (!whole) continue; // characters that draw nothing: further in
+            DrawStringTruncated(g, text, double(x), double(y), bandW, bandH, alignment,
+                                verticalAlignment, fontName, bold, italic, textSize, textColor,
+                                printing, opaqueBackground, cellPadding);
+            return;
+        }
+        frame = WrapRules::wrappedFrame(double(y), bandH, metrics.capHeight(), measured.height(),
+                                        verticalAlignment, cellPadding, surfaceH);
+        lines = laid->lineCount();
+        fitting = laid->linesWithin(frame.height);
+        if (whole) break;
+        const int last = std::max(1, fitting) - 1;
+        if (fitting + kSettledLines <= lines &&
+            metrics.horizontalAdvance(laid->textFrom(last)) > bandW + kWidthSlack)
+            break;
     }
-    const WrapRules::Frame frame = WrapRules::wrappedFrame(
-        double(y), bandH, metrics.capHeight(), measured.height(), verticalAlignment, cellPadding,
-        TamrinCanvas::graphicsSize(g).height());
+    const TextBlock& block = *laid;
     const QPointF topLeft(double(x), frame.top);
-    const int lines = block.lineCount();
-    const int fitting = block.linesWithin(frame.height);
     if (fitting >= lines) {
         block.drawLines(g, topLeft, 0, lines, color);
         return;

@@ -150,7 +150,7 @@ QImage DataViewInternals::takePooledPicture(i64 width, i64 height) {
     return {};
 }
 
-QImage DataViewInternals::Render_Row(i64 row, i64 xOffset, bool /*unused*/) {
+QImage DataViewInternals::Render_Row(i64 row, i64 xOffset) {
     assertMainThread("DataViewInternals::Render_Row");
     if (!isOpen) {
         QImage empty(1, 1, QImage::Format_ARGB32_Premultiplied);

@@ -159,10 +159,6 @@ QImage DataViewInternals::Render_ProgressBar(double value, ColorValue /*color*/,
     return ProgressBarPic;
 }
 
-QImage DataViewInternals::Render_Button(const QSize& /*size*/, i64 /*kind*/) {
-    return {};
-}
-
 void DataViewInternals::resetSharedRenderState() {
     assertMainThread("DataViewInternals::resetSharedRenderState");
     CheckboxPicsScale = 0.0;

@@ -21,10 +21,16 @@ namespace TamrinDataView::Internal {
 inline constexpr imvaro::ColorValue kLockedEdgeInner = 0x44666666u;
 inline constexpr imvaro::ColorValue kLockedEdgeOuter = 0xEE000000u;
 
+// The grey line alone, on the last pixel column of a picture edge pixels
+// wide; the faint one lies outside such a picture.
+inline void fillLockedEdgeInner(QPainter& g, int edge, int top, int height) {
+    g.fillRect(QRect(edge - 1, top, 1, height), imvaro::toQColor(kLockedEdgeInner));
+}
+
 // The edge filled into a picture: edge is the locked part's width in
 // pixels; the lines cover rows top to top + height - 1.
 inline void fillLockedEdge(QPainter& g, int edge, int top, int height) {
-    g.fillRect(QRect(edge - 1, top, 1, height), imvaro::toQColor(kLockedEdgeInner));
+    fillLockedEdgeInner(g, edge, top, height);
     g.fillRect(QRect(edge, top, 1, height), imvaro::toQColor(kLockedEdgeOuter));
 }
 

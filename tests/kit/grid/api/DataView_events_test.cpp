@@ -5,6 +5,7 @@
 // reaches the caller of the engine operation that raised it. The engine's
 // full invalidations reach the public control's override.
 #include "ApiFixture.h"
+#include "kit/grid/output/CellInfo.h"
 
 #include <QDateTime>
 #include <QMenu>
@@ -66,90 +67,10 @@ TEST_F(DataViewEvents, EveryEngineEventReachesTheOwnersHandlerOfItsName) {
     DataViewInternals::Events& engine = engineEvents();
     DataView::Events& owner = view->events;
     std::vector<std::string> calls;
-#define PASSED_ON(name) checkPassedOn(#name, engine.name, owner.name, calls)
-    PASSED_ON(AdjustScrollerBounds);
-    PASSED_ON(CellAction);
-    PASSED_ON(CellBackgroundPaint);
-    PASSED_ON(CellClick);
-    PASSED_ON(CellConstructContextualMenu);
-    PASSED_ON(CellContextualMenuAction);
-    PASSED_ON(CellDidEdit);
-    PASSED_ON(CellDropObject);
-    PASSED_ON(CellGotFocus);
-    PASSED_ON(CellKeyDown);
-    PASSED_ON(CellLostFocus);
-    PASSED_ON(CellMouseDrag);
-    PASSED_ON(CellMouseEnter);
-    PASSED_ON(CellMouseExit);
-    PASSED_ON(CellMouseMove);
-    PASSED_ON(CellPopupMenuAction);
-    PASSED_ON(CellTextChange);
-    PASSED_ON(CellTextPaint);
-    PASSED_ON(CellWillEdit);
-    PASSED_ON(Change);
-    PASSED_ON(Close);
-    PASSED_ON(CollapseRow);
-    PASSED_ON(ColumnDrag);
-    PASSED_ON(ColumnDragTo);
-    PASSED_ON(ColumnReorder);
-    PASSED_ON(ColumnResize);
-    PASSED_ON(CompareRows);
-    PASSED_ON(ConstructContextualMenu);
-    PASSED_ON(ContextualMenuAction);
-    PASSED_ON(DepopulateCell);
-    PASSED_ON(DisclosureWidgetPaint);
-    PASSED_ON(DoubleClick);
-    PASSED_ON(DragAccepted);
-    PASSED_ON(DragCells);
-    PASSED_ON(DragOut);
-    PASSED_ON(DragOver);
-    PASSED_ON(DragReorderRows);
-    PASSED_ON(DragRows);
-    PASSED_ON(DrawCellRect);
-    PASSED_ON(DropCells);
-    PASSED_ON(DropObject);
-    PASSED_ON(DropRows);
-    PASSED_ON(EditCellPaste);
-    PASSED_ON(EditCopyHandler);
-    PASSED_ON(EditCutHandler);
-    PASSED_ON(EditPasteHandler);
-    PASSED_ON(ExpandRow);
-    PASSED_ON(getDataSource);
-    PASSED_ON(GotFocus);
-    PASSED_ON(GridlinePaint);
-    PASSED_ON(HeaderPressed);
-    PASSED_ON(HeadingBackGroundPaint);
-    PASSED_ON(HeadingConstructContextualMenu);
-    PASSED_ON(HeadingContextualMenuAction);
-    PASSED_ON(HeadingTextPaint);
-    PASSED_ON(KeyDown);
-    PASSED_ON(KeyUp);
-    PASSED_ON(LostFocus);
-    PASSED_ON(MouseDown);
-    PASSED_ON(MouseDrag);
-    PASSED_ON(MouseEnter);
-    PASSED_ON(MouseExit);
-    PASSED_ON(MouseMove);
-    PASSED_ON(MouseUp);
-    PASSED_ON(MouseWheel);
-    PASSED_ON(Open);
-    PASSED_ON(PaintOverlayLayer);
-    PASSED_ON(PaintScrollingLayer);
-    PASSED_ON(PopulateCell);
-    PASSED_ON(prepareDatePicker);
-    // PrintCell, PrintCellBG and PrintCellBorders carry the print record,
-    // which the printing step defines; they are wired like the rest.
-    PASSED_ON(RenderDraggedRows);
-    PASSED_ON(Resized);
-    PASSED_ON(Resizing);
-    PASSED_ON(RowWillRender);
-    PASSED_ON(ScrollingLayerSizeChanged);
-    PASSED_ON(SortColumn);
-    PASSED_ON(ThemeChanged);
-    PASSED_ON(WillNavigateToCell);
-    PASSED_ON(ZoomChanged);
+    // Every event of the one list the table and the forwarders are made from.
+#define PASSED_ON(name, ...) checkPassedOn(#name, engine.name, owner.name, calls);
+    TAMRIN_GRID_OWNER_EVENTS(PASSED_ON)
 #undef PASSED_ON
-    EXPECT_TRUE(engine.PrintCell && engine.PrintCellBG && engine.PrintCellBorders);
 }
 
 TEST_F(DataViewEvents, TheFiveEngineOnlyEventsHaveNoHandler) {

@@ -136,7 +136,6 @@ TEST_F(EngineColumnResize, ATemporarySourceIsNeverSwappedIn) {
     const auto real = source();
     grid->set_ColumnResizingIndex(0);
     EXPECT_EQ(grid->iDataSource(), real) << "the engine keeps its own source";
-    EXPECT_EQ(grid->DataSourceTempStorageForResizing, nullptr);
     grid->set_iCell(0, 0, QStringLiteral("written mid-drag"));
     grid->Calculate_ColumnWidthsDrag(0, 150);
     grid->set_ColumnResizingIndex(-1);

@@ -114,7 +114,7 @@ TEST_F(EngineProperties, CopiedSystemColoursStillPaintTheSelection) {
     EXPECT_EQ(highlight, imvaro::fromQColor(grid->MojaveSelectedRowColor));
 
     grid->set_iSelected(1, true);
-    const QImage row = grid->Render_Row(1, 0, false);
+    const QImage row = grid->Render_Row(1, 0);
     ASSERT_FALSE(row.isNull());
     const QRgb pixel = row.pixel(int(grid->colx[1]) - 2, 1);
     const QColor painted(pixel);

@@ -40,6 +40,15 @@ protected:
         return grid->iPrintPage(g, start, std::move(columns), std::move(widths), true, false, false,
                                 0, 0, 150, 100, scale, 0, 0);
     }
+    // The first page of both columns (100 and 50 wide) on white paper.
+    QImage printed(bool heading, bool backgrounds) {
+        QImage picture(150, 100, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::white);
+        QPainter g(&picture);
+        grid->iPrintPage(g, 0.0, {0, 1}, {100, 50}, heading, backgrounds, false, 0, 0, 150, 100,
+                         1.0, 0, 0);
+        return picture;
+    }
     // (row, Y) of the last page's records of column 0.
     std::vector<std::pair<i64, i64>> lastPageRows() const {
         std::vector<std::pair<i64, i64>> out;
@@ -223,14 +232,7 @@ TEST_F(Printing, ADarkSchemesTextIsReadableOnPaper) {
     ASSERT_TRUE(settle());
     ASSERT_TRUE(grid->iUsesSystemColors());
     grid->iDataSource()->Column(1)->TextColor = imvaro::fromQColor(QColor(255, 0, 0));
-    const auto print = [&](bool backgrounds) {
-        QImage picture(150, 100, QImage::Format_ARGB32_Premultiplied);
-        picture.fill(Qt::white);
-        QPainter g(&picture);
-        grid->iPrintPage(g, 0.0, {0, 1}, {100, 50}, false, backgrounds, false, 0, 0, 150, 100, 1.0,
-                         0, 0);
-        return picture;
-    };
+    const auto print = [&](bool backgrounds) { return printed(false, backgrounds); };
     // The darkest and the reddest pixel of the first rows' text, per column.
     const auto inks = [](const QImage& picture, int left, int right) {
         int darkest = 255 * 3;
@@ -274,4 +276,41 @@ TEST_F(Printing, ADarkSchemesTextIsReadableOnPaper) {
             lightest = std::max(lightest, qRed(p) + qGreen(p) + qBlue(p));
         }
     EXPECT_GT(lightest, 600) << "light text on the dark rows";
+}
+
+// A printed heading under a dark scheme shows the page through it: its
+// captions (the sorted column's too) print dark, with or without the cells'
+// backgrounds; a custom heading keeps its own light caption on its dark colour.
+TEST_F(Printing, ADarkSchemesHeadingCaptionsAreReadableOnPaper) {
+    grid->setPalette(imvarotest::darkPalette());
+    grid->iDataSource()->set_ColumnHeading(0, QStringLiteral("NNNNNN"));
+    grid->iDataSource()->set_ColumnHeading(1, QStringLiteral("MMMM"));
+    grid->set_iSortColumn(1);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(grid->iUsesSystemColors());
+    const auto heading = [&](bool backgrounds) { return printed(true, backgrounds); };
+    // The darkest and the lightest pixel of a column's caption.
+    const auto inks = [](const QImage& picture, int left, int right) {
+        int darkest = 255 * 3;
+        int lightest = 0;
+        for (int y = 2; y < 18; ++y)
+            for (int x = left + 2; x < right - 2; ++x) {
+                const QRgb p = picture.pixel(x, y);
+                darkest = std::min(darkest, qRed(p) + qGreen(p) + qBlue(p));
+                lightest = std::max(lightest, qRed(p) + qGreen(p) + qBlue(p));
+            }
+        return std::pair{darkest, lightest};
+    };
+    for (const bool backgrounds : {false, true}) {
+        SCOPED_TRACE(backgrounds ? "with the cells' backgrounds" : "on plain paper");
+        const QImage page = heading(backgrounds);
+        if (qEnvironmentVariableIsSet("IMVARO_SAVE_PICTURES"))
+            page.save(QStringLiteral("/tmp/output_printed_dark_heading_%1.png").arg(backgrounds));
+        EXPECT_LT(inks(page, 0, 100).first, 150) << "the caption is dark";
+        EXPECT_LT(inks(page, 100, 150).first, 150) << "the sorted column's caption is dark";
+    }
+    grid->set_iUsesSystemHeaders(false);
+    ASSERT_TRUE(settle());
+    const QImage custom = heading(false);
+    EXPECT_GT(inks(custom, 0, 100).second, 600) << "light on the custom heading's own colour";
 }

@@ -2,8 +2,8 @@
 // and its one exception while a column is dragged, the floating group
 // heading's place, the heading kept without a dragged picture, locked
 // columns staying while the rest scrolls with their bounded cache and their
-// edge drawn once, grid lines over rows, and the focus ring's colour, width
-// and place.
+// edge (both lines, at scales 1 and 2), grid lines over rows, and the focus
+// ring's colour, width and place.
 #include "tests/kit/grid/render/RenderFixture.h"
 
 #include <QPainter>
@@ -106,6 +106,49 @@ TEST_F(LayerPaint, LockedColumnsStayWhileTheRestScrolls) {
     for (int i = 0; i < 9; ++i)
         (void)paintView();
     EXPECT_EQ(paintView().pixel(99, 10), edge);
+}
+
+// Scrolled sideways, the locked columns' edge is two device pixels wide at
+// every scale: the grey line on their last pixel and the faint one on the
+// first pixel of the scrolled rows right of them, every row, every paint.
+TEST_F(LayerPaint, TheLockedEdgeShowsBothLinesOverScrolledRows) {
+    fill(10, 6);
+    for (i64 r = 0; r < 10; ++r)
+        for (i64 c = 0; c < 6; ++c)
+            source()->set_CellValue(r, c, QString());
+    grid->set_iColumnWidths(QStringLiteral("100,100,100,100,100,100"));
+    grid->iLockColumns(1);
+    show();
+    settle();
+    grid->set_ScrollPositionX(150.0);
+    ASSERT_EQ(grid->ScrollPositionX(), 150.0);
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        grid->set_BackingScale(scale);
+        const int edge = int(100.0 * scale); // the locked part's width in device pixels
+        for (int paint = 0; paint < 2; ++paint) {
+            QImage frame(int(grid->width() * scale), int(grid->height() * scale),
+                         QImage::Format_ARGB32_Premultiplied);
+            frame.setDevicePixelRatio(scale);
+            frame.fill(Qt::magenta);
+            {
+                QPainter g(&frame);
+                grid->Event_Paint(g, {});
+            }
+            if (qEnvironmentVariableIsSet("IMVARO_SAVE_PICTURES"))
+                frame.save(QStringLiteral("/tmp/render_locked_edge_%1.png").arg(scale));
+            for (const i64 row : {0, 3}) {
+                const int y = int((double(grid->RowTop(row)) + 5.0) * scale);
+                const QRgb scrolled = frame.pixel(edge + 4, y);
+                const QRgb inner = frame.pixel(edge - 1, y);
+                const QRgb outer = frame.pixel(edge, y);
+                EXPECT_LT(qGray(inner), qGray(scrolled)) << "the grey line, row " << row;
+                EXPECT_LT(qGray(outer), qGray(scrolled)) << "the faint line, row " << row;
+                EXPECT_GT(qGray(outer), qGray(inner)) << "fainter than the grey one";
+                EXPECT_EQ(frame.pixel(edge + 1, y), scrolled) << "one pixel wide, row " << row;
+            }
+        }
+    }
 }
 
 TEST_F(LayerPaint, TheLockedCacheKeepsFiveHeightsOfRows) {

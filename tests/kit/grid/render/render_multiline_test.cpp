@@ -3,7 +3,9 @@
 // that fit, inside the band wherever the band lies in the picture, the last
 // of them the rest of the text cut with "…"; a band that holds one line
 // centres it; the frame rules by number; a character spacing as letter
-// spacing; word and character breaking; a printed page draws every line.
+// spacing; word and character breaking; a printed page draws every line; a
+// long text draws what its start alone draws, and a tall band of it the
+// whole text's lines.
 // Checked by measurement (QFontMetricsF, the cut of platform/ui/TextLine.h)
 // and by the pixels drawn.
 #include "kit/grid/render/WrapRules.h"
@@ -193,4 +195,84 @@ TEST_F(Wrapped, APrintedPageDrawsEveryLineUncut) {
     EXPECT_GT(page.bottom(), 10 + height * 2) << "lines below the band are drawn too";
     EXPECT_TRUE(ink(draw(kWords, 20, 10, 200, height, 1, 0, 1, 7, true)).isEmpty())
         << "an unknown alignment draws nothing on a page";
+}
+
+// A long text is drawn as its start alone would be: what the band shows of a
+// few thousand characters stays the same with a long tail after them, for
+// words, a word longer than any line, short lines, wide characters and
+// characters outside the Basic Multilingual Plane, in every alignment, both
+// breaking modes, and bands of one, two and five lines.
+TEST_F(Wrapped, ALongTextShowsWhatItsStartShows) {
+    const QFontMetricsF fm = metrics();
+    const auto repeated = [](const QString& unit, qsizetype atLeast) {
+        QString s;
+        while (s.size() < atLeast)
+            s += unit;
+        return s;
+    };
+    const QString kUnits[] = {
+        QStringLiteral("lorem ipsum dolor sit amet "),
+        QStringLiteral("abcdefghijklmnopqrstuvwxyz"),
+        QStringLiteral("line 12\n"),
+        QString::fromUtf8("\xE6\x96\x87\xE5\xAD\x97\xE5\x88\x97 "),
+        QString::fromUtf8("ab\xF0\x9F\x98\x80 \xF0\x9F\x8C\x8D"),
+    };
+    const i64 kLines[] = {1, 2, 5};
+    for (const QString& unit : kUnits) {
+        const QString start = repeated(unit, 3000);
+        const QString longText = start + repeated(unit, 200000);
+        for (const i64 lines : kLines) {
+            const i64 height = i64(std::ceil(fm.height() * double(lines))) + 2;
+            for (const i64 alignment : {1, 2, 3}) {
+                for (const i64 wrap : {1, 2}) {
+                    const i64 vertical = 1 + (alignment + wrap) % 3;
+                    SCOPED_TRACE(testing::Message()
+                                 << unit.left(8).toStdString() << ", " << lines << " lines, align "
+                                 << alignment << ", wrap " << wrap << ", vertical " << vertical);
+                    const QImage shown =
+                        draw(start, 20, 30, 300, height, vertical, 2, wrap, alignment);
+                    ASSERT_FALSE(ink(shown).isEmpty());
+                    EXPECT_TRUE(draw(longText, 20, 30, 300, height, vertical, 2, wrap, alignment) ==
+                                shown);
+                }
+            }
+        }
+    }
+}
+
+// A band tall enough for more lines than the first few thousand characters
+// make: every line it shows is the whole text's, and the last is the rest
+// cut with "…", as a layout of the whole text gives them.
+TEST_F(Wrapped, ATallBandOfALongTextShowsTheWholeTextsLines) {
+    const QFontMetricsF fm = metrics();
+    QString text;
+    while (text.size() < 40000)
+        text += QStringLiteral("lorem ipsum dolor sit amet ");
+    constexpr i64 x = 20, y = 10, width = 300;
+    const i64 height = i64(std::ceil(fm.height() * 150.0));
+    QImage drawn(kW, int(height + 2 * y), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::white);
+    {
+        QPainter g(&drawn);
+        grid->DrawString(g, text, x, y, width, height, 0, 1, QString(), false, false, kSize,
+                         0x00000000u, false, 1, true, 0);
+    }
+    QImage expected(drawn.size(), drawn.format());
+    expected.fill(Qt::white);
+    {
+        QPainter g(&expected);
+        const imvaro::ui::TextBlock block(text, font(), double(width),
+                                          imvaro::ui::WrapAt::WordOrAnywhere,
+                                          imvaro::ui::BlockAlign::Left, &expected);
+        const int shown = block.linesWithin(double(height));
+        ASSERT_GT(shown, 120);
+        ASSERT_LT(shown, block.lineCount());
+        block.drawLines(g, QPointF(double(x), double(y)), 0, shown - 1, Qt::black);
+        const QString rest = block.textFromCut(shown - 1, double(width), fm);
+        ASSERT_TRUE(rest.endsWith(QChar(imvaro::ui::kEllipsis)));
+        imvaro::ui::drawLine(
+            g, rest, font(), Qt::black,
+            QPointF(double(x), double(y) + block.lineTop(shown - 1) + block.lineAscent(shown - 1)));
+    }
+    EXPECT_TRUE(drawn == expected);
 }

@@ -87,11 +87,11 @@ TEST_F(RowSegmentTest, PictureSizes) {
 TEST_F(RowSegmentTest, AWholeRowBeforeTheControlOpens) {
     int events = 0;
     grid->events.RowWillRender = [&](i64) { ++events; };
-    EXPECT_EQ(grid->Render_Row(0, 0, false).size(), QSize(1, 1));
+    EXPECT_EQ(grid->Render_Row(0, 0).size(), QSize(1, 1));
     EXPECT_EQ(events, 0);
     showFocused();
     events = 0; // the first paint rendered the rows in view
-    EXPECT_EQ(grid->Render_Row(0, 0, false).size(), QSize(kWindowWidth, 20));
+    EXPECT_EQ(grid->Render_Row(0, 0).size(), QSize(kWindowWidth, 20));
     EXPECT_EQ(events, 1);
 }
 

@@ -102,7 +102,6 @@ TEST_F(WidgetPictures, NothingBeforeOpeningOrWithoutAControl) {
     EXPECT_TRUE(grid->Render_CheckBox(1, true, 0, nullptr).isNull());
     EXPECT_TRUE(grid->Render_PopupMenu({}, 0, QSize(80, 24), nullptr, false).isNull());
     EXPECT_TRUE(grid->Render_PopupCalendar({}, 0, QSize(80, 24), nullptr, false).isNull());
-    EXPECT_TRUE(grid->Render_Button(QSize(80, 24), 0).isNull());
 }
 
 TEST_F(WidgetPictures, OnePopupPictureForEverySize) {
