@@ -162,6 +162,14 @@ void DataViewInternals::Render_CellText(QPainter& g, i64 x, i64 row, i64 column,
     if (hierarchyColumn) {
         DisclosureHitRects.erase(row);
         if (isGroup) {
+            // The title is the group's plain heading cell, the owner's first
+            // column (where AddGroup writes the label), wherever the columns
+            // are shown: a masked column moved in front is not the title.
+            const SourceColumn heading = toSourceColumn(ViewColumn(0));
+            if (heading.value != column && heading.value >= 0 &&
+                heading.value < ds->ColumnCount() &&
+                ds->Column(heading.value)->Type != CellTypeRowNumber)
+                w.cellText = ds->CellText(row, heading.value);
             cellGroupHeading(g, w, dropTarget);
             return;
         }

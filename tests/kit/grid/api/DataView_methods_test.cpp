@@ -41,7 +41,8 @@ TEST_F(DataViewMethods, AddRowWithSeparateTextsBuildsTheRowTheArrayFormBuilds) {
 
 // A group row's heading is its first column as the owner numbers it; a
 // masked column shown in front keeps its type in the group row, so its
-// value is drawn masked and stays out of what a drag shows.
+// value is never drawn (the title is the label) and stays out of what a
+// drag shows.
 TEST_F(DataViewMethods, AGroupRowKeepsAMaskedColumnMaskedWithColumnsByInsertionOrder) {
     show();
     for (const char* heading : {"A", "B", "P"})
@@ -61,6 +62,10 @@ TEST_F(DataViewMethods, AGroupRowKeepsAMaskedColumnMaskedWithColumnsByInsertionO
     const QImage secret = drawn(QStringLiteral("SECRET"));
     const QImage other = drawn(QStringLiteral("WWWWWW"));
     EXPECT_EQ(secret, other);
+    // The title drawn is the label: another label draws another row.
+    view->set_Cell(group, 0, Variant(QStringLiteral("Another label")));
+    EXPECT_NE(drawn(QStringLiteral("SECRET")), secret);
+    view->set_Cell(group, 0, Variant(QStringLiteral("G")));
     view->set_Cell(group, 2, Variant(QStringLiteral("SECRET")));
     EXPECT_EQ(view->CellType(group, 2), TamrinDataView::CellTypeEditableMasked);
     const TamrinDataView::Internal::DragDocument drag =
