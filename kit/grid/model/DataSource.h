@@ -159,6 +159,9 @@ public:
     // Several rows (display indexes, any order, repeats and indexes outside
     // the rows ignored) in one removal, each as RemoveRow removes it.
     void RemoveRows(const std::vector<std::int64_t>& rows);
+    // The rows RemoveRows would remove for these (with their subtrees in a
+    // hierarchical source), ascending, without repeats.
+    std::vector<std::int64_t> RowsWithSubtrees(const std::vector<std::int64_t>& rows) const;
     void DeleteAllRows();
     void SwapRows(std::int64_t first, std::int64_t second);
 
@@ -350,7 +353,7 @@ public:
     // rows at their old places) and shows them; a take-out removes them; a
     // cancel shows them where they were. Nothing here notifies.
     void pickUpRow(std::int64_t row);
-    // The group row and its direct children; drops then go to the top level.
+    // The group row and its whole subtree; drops then go to the top level.
     void pickUpGroup(std::int64_t row);
     // The selected rows with all their descendants.
     void pickUpSelectedRows();
@@ -441,6 +444,11 @@ private:
     // everything stored under them; fromRows false keeps the identifiers in
     // Rows (virtual mode).
     void removeRowsWithSubtrees(const std::vector<std::uint32_t>& roots, bool fromRows);
+    // The rows that are in Rows and, withChildren, their subtrees, roots
+    // first; seen gets them all, firstIndex the lowest index.
+    std::vector<std::uint32_t> subtreesOf(const std::vector<std::uint32_t>& roots,
+                                          FlatSet<std::uint32_t>& seen, std::int64_t& firstIndex,
+                                          bool withChildren) const;
     // What removal clears of the rows ids (doomed holds the same
     // identifiers): key by key for a few rows, one sweep of each store for
     // many.

@@ -290,26 +290,26 @@ void DataSource::purgeRows(const std::vector<std::uint32_t>& ids,
     }
 }
 
-void DataSource::removeRowsWithSubtrees(const std::vector<std::uint32_t>& roots, bool fromRows) {
-    // Everything is found by identifier first and removed afterwards, so no
-    // index is read after another removal has shifted the rows.
-    std::vector<std::uint32_t> doomed;
-    FlatSet<std::uint32_t> seen;
-    std::int64_t firstIndex = std::int64_t(Rows.size());
+std::vector<std::uint32_t> DataSource::subtreesOf(const std::vector<std::uint32_t>& roots,
+                                                  FlatSet<std::uint32_t>& seen,
+                                                  std::int64_t& firstIndex,
+                                                  bool withChildren) const {
+    std::vector<std::uint32_t> taken;
+    firstIndex = std::int64_t(Rows.size());
     auto take = [&](std::uint32_t id) {
         const std::int64_t index = RowByID(id);
         if (index < 0 || seen.contains(id)) return;
         seen.insert(id);
-        doomed.push_back(id);
+        taken.push_back(id);
         firstIndex = std::min(firstIndex, index);
     };
     for (const std::uint32_t id : roots)
         take(id);
-    if (iHierarchical) {
+    if (withChildren) {
         // Children are the rows whose recorded parent is the removed row,
         // wherever they stand in Rows (a child may sit above its parent).
-        for (std::size_t next = 0; next < doomed.size(); ++next) {
-            const std::uint32_t parent = doomed[next];
+        for (std::size_t next = 0; next < taken.size(); ++next) {
+            const std::uint32_t parent = taken[next];
             const FlatSet<std::uint32_t>* children = dRowChildren.find(parent);
             if (!children) continue;
             std::vector<std::uint32_t> mine;
@@ -321,6 +321,29 @@ void DataSource::removeRowsWithSubtrees(const std::vector<std::uint32_t>& roots,
                 take(child);
         }
     }
+    return taken;
+}
+
+std::vector<std::int64_t> DataSource::RowsWithSubtrees(const std::vector<std::int64_t>& rows) const {
+    std::vector<std::uint32_t> roots;
+    roots.reserve(rows.size());
+    for (const std::int64_t row : rows)
+        if (inRows(row)) roots.push_back(Rows[std::size_t(row)]);
+    FlatSet<std::uint32_t> seen;
+    std::int64_t firstIndex = 0;
+    std::vector<std::int64_t> out;
+    for (const std::uint32_t id : subtreesOf(roots, seen, firstIndex, iHierarchical))
+        out.push_back(RowByID(id));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void DataSource::removeRowsWithSubtrees(const std::vector<std::uint32_t>& roots, bool fromRows) {
+    // Everything is found by identifier first and removed afterwards, so no
+    // index is read after another removal has shifted the rows.
+    FlatSet<std::uint32_t> seen;
+    std::int64_t firstIndex = 0;
+    const std::vector<std::uint32_t> doomed = subtreesOf(roots, seen, firstIndex, iHierarchical);
     if (doomed.empty()) return;
     const std::int64_t singleIndex = doomed.size() == 1 ? RowByID(doomed.front()) : -1;
     purgeRows(doomed, seen, fromRows);

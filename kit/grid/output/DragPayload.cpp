@@ -51,19 +51,33 @@ bool leaveOutMaskedCells(const DataSource& source, const pugi::xml_node& table,
     return removed;
 }
 
+// The tree travels only inside this process: what other programs read of
+// a rows drag names no parents, as it always has.
+bool leaveOutParents(const pugi::xml_node& table) {
+    bool removed = false;
+    for (pugi::xml_node row : table.child("Rows").children("Row"))
+        removed = row.remove_attribute("Parent") || removed;
+    return removed;
+}
+
 } // namespace
 
 DragDocument dragDocument(const DataSource& source, bool cellMode,
                           const std::vector<std::int64_t>& rows) {
     const std::unique_ptr<pugi::xml_document> document =
         cellMode ? source.toXML(source.SelectedCells())
-                 : source.toXML(rows, false, false, true, false);
+                 : source.toXML(rows, false, true, true, false);
     DragDocument out;
     out.whole = gridXmlText(*document);
     const pugi::xml_node root = document->document_element();
-    const bool removed =
-        cellMode ? leaveOutMaskedCells(source, root) : leaveOutMaskedCells(source, root, rows);
-    // Without a masked value the two forms are one (shared, written once).
+    bool removed = false;
+    if (cellMode) {
+        removed = leaveOutMaskedCells(source, root);
+    } else {
+        removed = leaveOutMaskedCells(source, root, rows);
+        removed = leaveOutParents(root) || removed;
+    }
+    // Without a masked value or a parent the two forms are one (shared, written once).
     out.shown = removed ? gridXmlText(*document) : out.whole;
     return out;
 }

@@ -20,15 +20,16 @@ namespace TamrinDataView::Internal {
 // leaves the grid as text or XML.
 bool isMaskedCell(const DataSource& source, std::int64_t row, std::int64_t column);
 
-// The two forms of one drag document. whole: every value, for this
-// process; shown: the same document with the value of every masked cell
-// left out.
+// The two forms of one drag document. whole: every value and, for rows,
+// each row's parent among the carried rows, for this process; shown: the
+// same document with the value of every masked cell and the parents left
+// out.
 struct DragDocument {
     QByteArray whole;
     QByteArray shown;
 };
 // cellMode: the cell list of the selected cells; otherwise the table of
-// rows (no columns, parents or hidden flags; pictures included).
+// rows (no columns or hidden flags; pictures included).
 DragDocument dragDocument(const DataSource& source, bool cellMode,
                           const std::vector<std::int64_t>& rows);
 
