@@ -82,6 +82,7 @@
 #include "kit/grid/engine/LifecycleResets.h"
 #include "kit/grid/engine/SpanMaps.h"
 #include "kit/grid/engine/TextMeasure.h"
+#include "kit/grid/model/ColumnSpaces.h"
 #include "kit/grid/model/DataSource.h"
 #include "kit/grid/model/DataSourceHost.h"
 #include "kit/grid/model/FlatMap.h"
@@ -175,8 +176,9 @@ public:
     void doExpandRow(i64 row);
     // Asks for one Change event about 1 ms after the last request.
     void doRaiseChangeEvent();
-    // Display row and data-source column; 0 for a negative index.
-    i64 EffectiveCellType(i64 row, i64 column);
+    // effectiveCellType (ColumnSpaces.h) of the engine's data source; 0 for a
+    // negative row and after close.
+    i64 EffectiveCellType(i64 row, SourceColumn column);
     i64 EffectiveCellValign(i64 row, i64 column);
     // Pieces of construction, opening and closing (engine/DataViewInternals_core.cpp).
     void stopTimers(); // after close they also lose their handlers
@@ -217,11 +219,16 @@ public:
     // The engine's cell key (CellKey.h): display row in the low half, data-source
     // column in the high half. mapFirst: column is a view column, map it first.
     i64 Make_cellKey(i64 row, i64 column, bool mapFirst);
-    // View column to data-source column, in place; the inverse of mapColumnGet.
-    // Identities unless iAccessColumnsByInsertionOrder is set; negative and
-    // out-of-range columns are left as they are.
+    // The one translation between the two column numberings (ColumnSpaces.h),
+    // each the inverse of the other. Identities unless
+    // iAccessColumnsByInsertionOrder is set; negative and out-of-range
+    // columns are left as they are.
+    SourceColumn toSourceColumn(ViewColumn column) const;
+    ViewColumn toViewColumn(SourceColumn column) const;
+    // The same two in place on plain integers, for the interface that still
+    // carries columns as numbers: view to source, and source to the column
+    // reported to callers and events.
     void mapColumn(i64& column);
-    // Data-source column to the column reported to callers and events, in place.
     virtual void mapColumnGet(i64& column);
     // The width the column layout last stored for a data-source column; 0 for -1.
     i64 mColumnWidth(i64 column);
@@ -1269,8 +1276,8 @@ public:
     // share the cell's working values, device pixels of g.
     struct CellTextWork {
         i64 row = 0;
-        i64 column = 0;     // data-source column
-        i64 dataColumn = 0; // the column the owner's events get
+        i64 column = 0;            // data-source column
+        ViewColumn ownerColumn{0}; // the column the owner's events get
         i64 x = 0;
         i64 y = 0;
         i64 width = 0;
@@ -1404,9 +1411,9 @@ public:
     // mode: the selected cells' bounding box, unselected cells empty. A
     // masked cell (type 8) always gives an empty field.
     QString SelectionAsText();
-    // The field of one cell (display row, data-source column).
-    QString selectionField(i64 row, i64 column, bool rowMode);
-    QString selectionField(DataSource& source, i64 row, i64 column, bool rowMode);
+    // The field of one cell.
+    QString selectionField(i64 row, SourceColumn column, bool rowMode);
+    QString selectionField(DataSource& source, i64 row, SourceColumn column, bool rowMode);
     virtual void iCopy(); // the selection text as text/plain and text/tab-separated-values
     // As iCopy, then empties the selected cells (cell mode) and removes the
     // rows whose cells are all selected, or the selected rows (row mode), in
@@ -1419,7 +1426,7 @@ public:
     // An empty text writes nothing; a row a handler removed meanwhile is
     // passed over.
     void pasteText(const QString& text);
-    void pasteField(i64 row, i64 column, const QString& field);
+    void pasteField(i64 row, ViewColumn column, const QString& field);
 
     // One page of rows from startRow into g (page units); answers the next
     // page's start row. Without a usable scale, width or column total

@@ -5,8 +5,9 @@
 // While iAccessColumnsByInsertionOrder is set, a view column is a column's
 // insertion number (Index) and a data-source column its position in Columns.
 // The data source's ColumnMap holds, at each insertion number, the position
-// of the column that has it, so mapColumn reads it straight and undoes
-// mapColumnGet also after the user has moved columns.
+// of the column that has it, so toSourceColumn reads it straight and undoes
+// toViewColumn also after the user has moved columns. mapColumn and
+// mapColumnGet are the same two on plain integers.
 #include "kit/grid/engine/CellKey.h"
 #include "kit/grid/engine/DataViewInternals.h"
 
@@ -21,27 +22,37 @@ i64 DataViewInternals::Make_cellKey(i64 row, i64 column, bool mapFirst) {
     return engineCellKey(row, column);
 }
 
-void DataViewInternals::mapColumn(i64& column) {
-    if (column < 0) return;
+SourceColumn DataViewInternals::toSourceColumn(ViewColumn column) const {
+    const i64 view = column.value;
+    if (view < 0) return SourceColumn(view);
     // After close there is no data source, and none is made for a lookup.
     const DataSource* source = mDataSource.get();
-    if (!source) return;
+    if (!source) return SourceColumn(view);
     const std::vector<i64>& map = source->ColumnMap();
-    if (column >= i64(map.size())) return;
-    if (!iAccessColumnsByInsertionOrder) return;
+    if (view >= i64(map.size())) return SourceColumn(view);
+    if (!iAccessColumnsByInsertionOrder) return SourceColumn(view);
     // An insertion number no column holds (a column replaced through
     // =Column) maps to nothing: the column stays as given.
-    const i64 position = map[std::size_t(column)];
-    if (position >= 0) column = position;
+    const i64 position = map[std::size_t(view)];
+    return SourceColumn(position >= 0 ? position : view);
+}
+
+ViewColumn DataViewInternals::toViewColumn(SourceColumn column) const {
+    const i64 position = column.value;
+    if (position < 0) return ViewColumn(position);
+    const DataSource* source = mDataSource.get();
+    if (!source) return ViewColumn(position);
+    if (position >= source->ColumnCount()) return ViewColumn(position);
+    if (!iAccessColumnsByInsertionOrder) return ViewColumn(position);
+    return ViewColumn(source->Columns()[std::size_t(position)]->Index);
+}
+
+void DataViewInternals::mapColumn(i64& column) {
+    column = toSourceColumn(ViewColumn(column)).value;
 }
 
 void DataViewInternals::mapColumnGet(i64& column) {
-    if (column < 0) return;
-    const DataSource* source = mDataSource.get();
-    if (!source) return;
-    if (column >= source->ColumnCount()) return;
-    if (!iAccessColumnsByInsertionOrder) return;
-    column = source->Columns()[std::size_t(column)]->Index;
+    column = toViewColumn(SourceColumn(column)).value;
 }
 
 i64 DataViewInternals::mColumnWidth(i64 column) {

@@ -209,11 +209,11 @@ void DataViewInternals::set_iCellTextWrapMode(i64 row, i64 column, i64 mode) {
 
 i64 DataViewInternals::iCellType(i64 row, i64 column) {
     assertMainThread("DataViewInternals::iCellType");
-    mapColumn(column);
+    const SourceColumn c = toSourceColumn(ViewColumn(column));
     std::shared_ptr<DataSource> source = iDataSource();
-    i64 v = source->CellType(row, column);
-    if (v == CellTypeDefault) v = source->Column(column)->Type;
-    return v;
+    // Outside the columns the prototype answers, as Column does.
+    if (c.value < 0 || c.value >= source->ColumnCount()) return source->Column(c.value)->Type;
+    return effectiveCellType(*source, row, c);
 }
 
 void DataViewInternals::set_iCellType(i64 row, i64 column, i64 type) {

@@ -103,7 +103,7 @@ void DataViewInternals::set_editingCell(const Pair& cell) {
             return Edit && !EngineClosed() && EditGeneration == generation &&
                    meditingCell == opened;
         };
-        if (EffectiveCellType(target.Left, target.Right) == CellTypeEditableMasked) {
+        if (EffectiveCellType(target.Left, SourceColumn(target.Right)) == CellTypeEditableMasked) {
             Edit->set_Multiline(false);
             Edit->Password = true;
         } else {

@@ -70,12 +70,10 @@ void DataViewInternals::doRaiseChangeEvent() {
     if (ChangeTimer) restartDeferredPass(*ChangeTimer, ChangePass);
 }
 
-DataViewInternals::i64 DataViewInternals::EffectiveCellType(i64 row, i64 column) {
+DataViewInternals::i64 DataViewInternals::EffectiveCellType(i64 row, SourceColumn column) {
     assertMainThread("DataViewInternals::EffectiveCellType");
-    if (row < 0 || column < 0 || mEngineClosed) return 0;
-    const std::shared_ptr<DataSource> source = iDataSource();
-    const i64 type = source->CellType(row, column);
-    return type != 0 ? type : source->ColumnType(column);
+    if (row < 0 || mEngineClosed) return 0;
+    return effectiveCellType(*iDataSource(), row, column);
 }
 
 DataViewInternals::i64 DataViewInternals::EffectiveCellValign(i64 row, i64 column) {

@@ -57,7 +57,7 @@ DataViewInternals::i64 DataViewInternals::EffectiveRowHeight(i64 row, bool measu
 
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const i64 c = columns[i];
-        const i64 type = EffectiveCellType(row, c);
+        const i64 type = EffectiveCellType(row, SourceColumn(c));
         if (type == CellTypeProgress || type == CellTypePopup) {
             height = std::max(height, kControlCellPrintHeight);
             continue;

@@ -213,7 +213,7 @@ void DataViewInternals::tabToNextCell(i64 row, i64 column, bool backwards) {
     iClearSelections();
     const Pair next = find_nextValidCell(Pair{row, column}, backwards ? -1 : 1, 0, true);
     set_FocusedCell(next);
-    if (isEditableText(EffectiveCellType(next.Left, next.Right))) {
+    if (isEditableText(EffectiveCellType(next.Left, SourceColumn(next.Right)))) {
         set_editingCell(next);
         // Straight on to another cell, the setter redraws only the new one:
         // the old row was drawn without the text just stored.

@@ -168,7 +168,7 @@ void DataViewInternals::HandleTimer_HoveringMouse(TimerTMN* /*timer*/) {
     if (!cell || cell->Left < 0 || cell->Right < 0 || LastClickedCell == Pair{} ||
         *cell != LastClickedCell)
         return;
-    const i64 type = EffectiveCellType(cell->Left, cell->Right);
+    const i64 type = EffectiveCellType(cell->Left, SourceColumn(cell->Right));
     if (type != CellTypeEditable && type != CellTypeEditableMasked) return;
     set_editingCell(*cell);
 }

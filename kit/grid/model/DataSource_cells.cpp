@@ -2,6 +2,7 @@
 // types, the texts the grid shows (numbers, pop-ups, dates, whole rows,
 // columns and tables), the per-cell and per-row attributes, and filling a
 // table, a column or a row from tab- and line-separated text.
+#include "kit/grid/model/ColumnSpaces.h"
 #include "kit/grid/model/DataSource.h"
 #include "kit/grid/model/NumberFormat.h"
 
@@ -38,6 +39,12 @@ std::int64_t DataSource::CellType(std::int64_t row, std::int64_t column) const {
     const std::int64_t columnType = mColumns->Columns[std::size_t(column)]->Type;
     if (!isStoredRow(row) || dCellTypes.empty()) return columnType;
     return dCellTypes.valueOr(keyOf(row, column), columnType);
+}
+
+std::int64_t effectiveCellType(const DataSource& source, std::int64_t row, SourceColumn column) {
+    if (column.value < 0 || column.value >= source.ColumnCount()) return CellTypeDefault;
+    const std::int64_t own = source.CellType(row, column.value);
+    return own != CellTypeDefault ? own : source.ColumnType(column.value);
 }
 
 void DataSource::set_CellType(std::int64_t row, std::int64_t column, std::int64_t type) {

@@ -19,7 +19,8 @@ void DataViewInternals::iPaste() {
     pasteText(data && data->hasText() ? data->text() : QString());
 }
 
-void DataViewInternals::pasteField(i64 row, i64 column, const QString& field) {
+void DataViewInternals::pasteField(i64 row, ViewColumn at, const QString& field) {
+    const i64 column = at.value;
     const i64 type = iCellType(row, column);
     // The selection text gives a masked cell an empty field: that field says
     // nothing of the value, so it leaves the value as it is (a cut and its
@@ -107,7 +108,7 @@ void DataViewInternals::pasteText(const QString& text) {
             if (row > source.Count() - 1) break;
             if (anchor.confined && !(mCellSelectionMode ? iSelected(row, column) : iSelected(row)))
                 continue;
-            pasteField(row, column, fields[j]);
+            pasteField(row, ViewColumn(column), fields[j]);
             written.push_back(Pair{row, column});
             raise(events.CellTextChange, row, column);
             if (EngineClosed()) return;

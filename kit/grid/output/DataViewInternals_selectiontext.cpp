@@ -18,34 +18,30 @@ namespace TamrinDataView::Internal {
 using i64 = DataViewInternals::i64;
 
 namespace {
-// The cell's own type, else its column's (display row, data-source column).
-i64 fieldType(const DataSource& source, i64 row, i64 column) {
-    const i64 type = source.CellType(row, column);
-    return type != CellTypeDefault ? type : source.ColumnType(column);
-}
-
 // A masked cell that shows something. Its text never goes to the
 // clipboard, so a cut must not take it away.
-bool holdsMaskedValue(const DataSource& source, i64 row, i64 column) {
+bool holdsMaskedValue(const DataSource& source, i64 row, SourceColumn column) {
     if (!isMaskedCell(source, row, column)) return false;
-    if (!source.CellText(row, column).isEmpty()) return true;
-    const Variant value = source.CellValue(row, column);
+    if (!source.CellText(row, column.value).isEmpty()) return true;
+    const Variant value = source.CellValue(row, column.value);
     return !value.isNil() && !value.toString().isEmpty();
 }
 
 bool rowHoldsMaskedValue(const DataSource& source, i64 row) {
     for (i64 c = 0, n = source.ColumnCount(); c < n; ++c)
-        if (holdsMaskedValue(source, row, c)) return true;
+        if (holdsMaskedValue(source, row, SourceColumn(c))) return true;
     return false;
 }
 } // namespace
 
-QString DataViewInternals::selectionField(i64 row, i64 column, bool rowMode) {
+QString DataViewInternals::selectionField(i64 row, SourceColumn column, bool rowMode) {
     return selectionField(*iDataSource(), row, column, rowMode);
 }
 
-QString DataViewInternals::selectionField(DataSource& source, i64 row, i64 column, bool rowMode) {
-    switch (fieldType(source, row, column)) {
+QString DataViewInternals::selectionField(DataSource& source, i64 row, SourceColumn at,
+                                          bool rowMode) {
+    const i64 column = at.value;
+    switch (effectiveCellType(source, row, at)) {
     case CellTypeDatePopup:
         return sqlDateText(source.CellValue(row, column).toDouble().value_or(0.0));
     case CellTypeCheckBox:
@@ -94,7 +90,7 @@ QString DataViewInternals::SelectionAsText() {
             if (r > top) out += lineEnd;
             for (i64 c = left; c <= right; ++c) {
                 if (c > left) out += tab;
-                if (source.Selected(r, c)) out += selectionField(source, r, c, false);
+                if (source.Selected(r, c)) out += selectionField(source, r, SourceColumn(c), false);
             }
         }
         return out;
@@ -105,7 +101,7 @@ QString DataViewInternals::SelectionAsText() {
         first = false;
         for (i64 c = 0; c < columns; ++c) {
             if (c > 0) out += tab;
-            out += selectionField(source, r, c, true);
+            out += selectionField(source, r, SourceColumn(c), true);
         }
     }
     return out;
@@ -146,7 +142,7 @@ void DataViewInternals::iCut() {
             bool keepsMasked = false;
             for (; i < cells.size() && cells[i].Left == row; ++i, ++inRow) {
                 // A masked value is not on the clipboard: it stays.
-                if (holdsMaskedValue(source, row, cells[i].Right))
+                if (holdsMaskedValue(source, row, SourceColumn(cells[i].Right)))
                     keepsMasked = true;
                 else
                     source.set_CellValue(row, cells[i].Right, Variant(QString()));

@@ -6,10 +6,8 @@
 
 namespace TamrinDataView::Internal {
 
-bool isMaskedCell(const DataSource& source, std::int64_t row, std::int64_t column) {
-    if (column < 0 || column >= source.ColumnCount()) return false;
-    const std::int64_t type = source.CellType(row, column);
-    return (type != CellTypeDefault ? type : source.ColumnType(column)) == CellTypeEditableMasked;
+bool isMaskedCell(const DataSource& source, std::int64_t row, SourceColumn column) {
+    return effectiveCellType(source, row, column) == CellTypeEditableMasked;
 }
 
 namespace {
@@ -28,7 +26,7 @@ bool leaveOutMaskedCells(const DataSource& source, const pugi::xml_node& cels) {
     bool removed = false;
     for (pugi::xml_node cell : cels.children("Cell"))
         if (isMaskedCell(source, cell.attribute("row").as_llong(-1),
-                         cell.attribute("column").as_llong(-1)))
+                         SourceColumn(cell.attribute("column").as_llong(-1))))
             removed = leaveOutValue(cell) || removed;
     return removed;
 }
@@ -45,7 +43,8 @@ bool leaveOutMaskedCells(const DataSource& source, const pugi::xml_node& table,
         if (!row) break;
         std::int64_t column = 0;
         for (pugi::xml_node cell : row.children("Cell"))
-            if (isMaskedCell(source, r, column++)) removed = leaveOutValue(cell) || removed;
+            if (isMaskedCell(source, r, SourceColumn(column++)))
+                removed = leaveOutValue(cell) || removed;
         row = row.next_sibling("Row");
     }
     return removed;

@@ -6,6 +6,7 @@
 // interaction/DataViewInternals_dragstart.cpp, drops are read in _drop.cpp.
 #pragma once
 
+#include "kit/grid/model/ColumnSpaces.h"
 #include "kit/grid/model/DataSource.h"
 
 #include <QByteArray>
@@ -16,9 +17,9 @@
 
 namespace TamrinDataView::Internal {
 
-// A cell drawn masked (type 8, its own or its column's): its value never
-// leaves the grid as text or XML.
-bool isMaskedCell(const DataSource& source, std::int64_t row, std::int64_t column);
+// A cell drawn masked (effectiveCellType 8): its value never leaves the
+// grid as text or XML.
+bool isMaskedCell(const DataSource& source, std::int64_t row, SourceColumn column);
 
 // The two forms of one drag document. whole: every value and, for rows,
 // each row's parent among the carried rows, for this process; shown: the

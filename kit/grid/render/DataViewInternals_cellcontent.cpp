@@ -72,8 +72,7 @@ void DataViewInternals::Render_CellText(QPainter& g, i64 x, i64 row, i64 column,
     CellTextWork w;
     w.row = row;
     w.column = column;
-    w.dataColumn = column;
-    mapColumnGet(w.dataColumn);
+    w.ownerColumn = toViewColumn(SourceColumn(column));
     w.x = x;
     w.y = y;
     w.width = width;
@@ -97,7 +96,7 @@ void DataViewInternals::Render_CellText(QPainter& g, i64 x, i64 row, i64 column,
     const std::shared_ptr<DataSource> ds = iDataSource();
     if (row > ds->Count() - 1) return;
     w.cellText = ds->CellText(row, column);
-    w.cellType = ds->CellType(row, column);
+    w.cellType = effectiveCellType(*ds, row, SourceColumn(column));
     w.useCellValign = true;
     if (height == 0 || width == 0) return;
 
@@ -202,9 +201,9 @@ void DataViewInternals::Render_CellText(QPainter& g, i64 x, i64 row, i64 column,
             const i64 gap =
                 i64(std::int32_t(toInt64Saturating(double(height) / scale - metrics.height()))) / 2;
             const i64 ty = toInt64Saturating(double(gap) + metrics.ascent());
-            drawn =
-                events.CellTextPaint(g, row, w.dataColumn, toInt64Saturating(w.textLeft / scale),
-                                     ty, toInt64Saturating(w.textWidth / scale));
+            drawn = events.CellTextPaint(g, row, w.ownerColumn.value,
+                                         toInt64Saturating(w.textLeft / scale), ty,
+                                         toInt64Saturating(w.textWidth / scale));
             if (!drawn) {
                 textColor = imvaro::fromQColor(g.pen().color());
                 const QFont after = g.font();

@@ -82,8 +82,9 @@ void DataViewInternals::cellGroupHeading(QPainter& g, CellTextWork& w, bool drop
         g.setRenderHint(QPainter::Antialiasing, true);
         g.setFont(titleFont);
         g.setPen(imvaro::toQColor(w.textColor));
-        drawn = events.CellTextPaint(g, row, w.dataColumn, toInt64Saturating(3.0 + w.textLeft),
-                                     w.height - 4, toInt64Saturating(w.textWidth));
+        drawn =
+            events.CellTextPaint(g, row, w.ownerColumn.value, toInt64Saturating(3.0 + w.textLeft),
+                                 w.height - 4, toInt64Saturating(w.textWidth));
         drawnFont = g.font();
         drawnColor = imvaro::fromQColor(g.pen().color());
     }

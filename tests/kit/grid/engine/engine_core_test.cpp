@@ -287,7 +287,7 @@ TEST_F(EngineCore, AClosedEngineRestartsNothingAndBindsNoSource) {
     }
     EXPECT_EQ(e.AddRowCompleteTimer->Mode(), TimerTMN::kModeOff);
     EXPECT_EQ(e.AddColumnCompleteTimer->Mode(), TimerTMN::kModeOff);
-    EXPECT_EQ(e.EffectiveCellType(0, 0), 0);
+    EXPECT_EQ(e.EffectiveCellType(0, TamrinDataView::Internal::SourceColumn(0)), 0);
     e.doExpandRow(0); // nothing to expand, nothing raised
     window->show();   // shown again: the canvas opens, the engine stays closed
     EXPECT_EQ(opens, 1);

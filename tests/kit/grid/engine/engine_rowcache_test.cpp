@@ -11,6 +11,7 @@ namespace {
 
 using namespace enginetest;
 using RenderedRowsDict = DataViewInternals::RenderedRowsDict;
+using TamrinDataView::Internal::SourceColumn;
 
 class EngineRowCache : public EngineFixture {
 protected:
@@ -104,11 +105,11 @@ TEST_F(EngineRowCache, EffectiveCellTypeFallsBackToTheColumn) {
     std::shared_ptr<DataSource> ds = source();
     ds->set_ColumnType(1, TamrinDataView::CellTypeCheckBox);
     ds->set_CellType(1, 2, TamrinDataView::CellTypeProgress);
-    EXPECT_EQ(engine().EffectiveCellType(0, 0), 0) << "both 0";
-    EXPECT_EQ(engine().EffectiveCellType(0, 1), TamrinDataView::CellTypeCheckBox);
-    EXPECT_EQ(engine().EffectiveCellType(1, 2), TamrinDataView::CellTypeProgress);
-    EXPECT_EQ(engine().EffectiveCellType(-1, 3), 0);
-    EXPECT_EQ(engine().EffectiveCellType(0, -1), 0);
+    EXPECT_EQ(engine().EffectiveCellType(0, SourceColumn(0)), 0) << "both 0";
+    EXPECT_EQ(engine().EffectiveCellType(0, SourceColumn(1)), TamrinDataView::CellTypeCheckBox);
+    EXPECT_EQ(engine().EffectiveCellType(1, SourceColumn(2)), TamrinDataView::CellTypeProgress);
+    EXPECT_EQ(engine().EffectiveCellType(-1, SourceColumn(3)), 0);
+    EXPECT_EQ(engine().EffectiveCellType(0, SourceColumn(-1)), 0);
 }
 
 TEST_F(EngineRowCache, EffectiveVerticalAlignmentFromCellColumnOrGrid) {
