@@ -457,3 +457,62 @@ TEST_F(DragStart, AGroupPickedUpInASortedGridIsTheGroupWhereverTheCollapseMovedI
 }
 
 } // namespace
+
+namespace {
+
+// Columns A, B, C (insertion numbers 0, 1, 2) shown in an order of each
+// grid's own; a row dragged from one grid to the other keeps every value in
+// its column, whatever either grid shows first.
+struct ColumnOrders {
+    i64 sourceFrom, sourceTo; // a column move in the dragging grid
+    i64 targetFrom, targetTo; // and in the receiving one
+};
+
+void PrintTo(const ColumnOrders& c, std::ostream* os) {
+    *os << c.sourceFrom << ">" << c.sourceTo << " into " << c.targetFrom << ">" << c.targetTo;
+}
+
+class DragBetweenColumnOrders : public DragStart,
+                                public ::testing::WithParamInterface<ColumnOrders> {};
+
+TEST_P(DragBetweenColumnOrders, RowsDraggedBetweenGridsKeepTheirValuesInTheirColumns) {
+    const ColumnOrders& c = GetParam();
+    auto* other = new DragProbe(window.get());
+    steppedTime.attach(*other);
+    other->setGeometry(0, kEditHeight, kWindowWidth / 2, kWindowHeight);
+    const std::shared_ptr<DataSource> to = other->iDataSource();
+    for (const char* heading : {"A", "B", "C"})
+        to->AddColumn(QString::fromLatin1(heading));
+    other->iAddRow(QStringList{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")});
+    to->MoveColumn(c.targetFrom, c.targetTo);
+    open(0, 3);
+    grid->iAddRow(QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    source()->MoveColumn(c.sourceFrom, c.sourceTo);
+    settle();
+    gridtest::settleGrid(*other);
+    pickUp({0});
+    grid->events.DragRows = [](QMimeData*, const std::vector<i64>&, bool& move) {
+        move = false;
+        return true;
+    };
+    probe->run = [&](QDrag& drag, Qt::DropActions) {
+        const QPoint p(5, int(other->RowTop(0) + other->Calculate_HeadingSpace(false) + 2));
+        EXPECT_FALSE(other->DragOverScrollingLayer(p.x(), p.y(), drag.mimeData(), Qt::CopyAction));
+        other->DropObjectScrollingLayer(drag.mimeData(), Qt::CopyAction);
+        return Qt::CopyAction;
+    };
+    ASSERT_TRUE(grid->doBeginDragItem(false));
+    ASSERT_EQ(to->Count(), 2);
+    for (i64 k = 0; k < 3; ++k) {
+        const i64 at = to->ColumnMap()[std::size_t(k)];
+        EXPECT_EQ(to->CellText(0, at), QStringLiteral("abc").mid(k, 1)) << "column " << k;
+        EXPECT_EQ(to->CellText(1, at), QStringLiteral("xyz").mid(k, 1)) << "column " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, DragBetweenColumnOrders,
+                         ::testing::Values(ColumnOrders{0, 0, 0, 0}, ColumnOrders{2, 0, 0, 0},
+                                           ColumnOrders{0, 0, 0, 2}, ColumnOrders{2, 0, 1, 2},
+                                           ColumnOrders{0, 2, 2, 0}));
+
+} // namespace
