@@ -324,7 +324,8 @@ std::vector<std::uint32_t> DataSource::subtreesOf(const std::vector<std::uint32_
     return taken;
 }
 
-std::vector<std::int64_t> DataSource::RowsWithSubtrees(const std::vector<std::int64_t>& rows) const {
+std::vector<std::int64_t>
+DataSource::RowsWithSubtrees(const std::vector<std::int64_t>& rows) const {
     std::vector<std::uint32_t> roots;
     roots.reserve(rows.size());
     for (const std::int64_t row : rows)

@@ -389,13 +389,12 @@ TEST_P(GroupDragEnds, TheGroupTravelsWithItsChildrenAndTheirTree) {
 
 INSTANTIATE_TEST_SUITE_P(
     , GroupDragEnds,
-    ::testing::Values(
-        GroupDragCase{"MovedToAnotherGrid", true, Qt::MoveAction, "r0c0 r1c0",
-                      "G g.a<G>~ g.b<G>~ x0"},
-        GroupDragCase{"CopiedToAnotherGrid", true, Qt::CopyAction, "r0c0 r1c0 G g.a<G>~ g.b<G>~",
-                      "G g.a<G>~ g.b<G>~ x0"},
-        GroupDragCase{"MovedWithinTheGrid", false, Qt::MoveAction, "G g.a<G>~ g.b<G>~ r0c0 r1c0",
-                      ""}),
+    ::testing::Values(GroupDragCase{"MovedToAnotherGrid", true, Qt::MoveAction, "r0c0 r1c0",
+                                    "G g.a<G>~ g.b<G>~ x0"},
+                      GroupDragCase{"CopiedToAnotherGrid", true, Qt::CopyAction,
+                                    "r0c0 r1c0 G g.a<G>~ g.b<G>~", "G g.a<G>~ g.b<G>~ x0"},
+                      GroupDragCase{"MovedWithinTheGrid", false, Qt::MoveAction,
+                                    "G g.a<G>~ g.b<G>~ r0c0 r1c0", ""}),
     [](const ::testing::TestParamInfo<GroupDragCase>& info) { return info.param.what; });
 
 TEST_F(GroupDragByItsRow, WhatOtherProgramsReadOfTheDragNamesNoParents) {

@@ -483,7 +483,8 @@ TEST(DataSourceXmlRead, ChildrenReadUnderAClosedOrHiddenParentAreHidden) {
         from.iHierarchical = true;
         if (c.folderHidden) from.set_RowHidden(0, true);
         ASSERT_EQ(firstColumn(from), (std::vector<std::string>{"F", "c", "cc", "B"}));
-        const std::unique_ptr<pugi::xml_document> document = from.toXML({}, false, true, false, true);
+        const std::unique_ptr<pugi::xml_document> document =
+            from.toXML({}, false, true, false, true);
 
         DataSource to;
         to.AddColumn("name");
