@@ -230,6 +230,11 @@ public:
     // reported to callers and events.
     void mapColumn(i64& column);
     virtual void mapColumnGet(i64& column);
+    // A row's values as the owner gives them (by view column), placed for the
+    // data source (by source column): the value for view column i goes to
+    // toSourceColumn(i), gaps are nil (never stored), values past the last
+    // column keep their places. The same array while the numberings agree.
+    VariantArray valuesBySourceColumn(const VariantArray& byView) const;
     // The width the column layout last stored for a data-source column; 0 for -1.
     i64 mColumnWidth(i64 column);
 
@@ -1414,10 +1419,15 @@ public:
     // The field of one cell.
     QString selectionField(i64 row, SourceColumn column, bool rowMode);
     QString selectionField(DataSource& source, i64 row, SourceColumn column, bool rowMode);
+    // The lines of rows (display indexes, in the order given), every column.
+    QString rowLines(DataSource& source, const std::vector<i64>& rows);
     virtual void iCopy(); // the selection text as text/plain and text/tab-separated-values
-    // As iCopy, then empties the selected cells (cell mode) and removes the
-    // rows whose cells are all selected, or the selected rows (row mode), in
-    // one removal. Nothing at all for an empty selection.
+    // Cell mode: as iCopy, then empties the selected cells but masked ones and
+    // removes the rows whose cells are all selected. Row mode: the selected
+    // rows with their subtrees onto the clipboard, then removed. A row goes
+    // only with its whole subtree on the clipboard and none of it holding a
+    // masked value; in row mode the others are not put on the clipboard
+    // either. Nothing at all when nothing would be carried.
     virtual void iCut();
     // The clipboard's text into the grid (pasteText).
     virtual void iPaste();

@@ -11,6 +11,8 @@
 #include "kit/grid/engine/CellKey.h"
 #include "kit/grid/engine/DataViewInternals.h"
 
+#include <algorithm>
+
 namespace TamrinDataView::Internal {
 
 // ===== addressing
@@ -53,6 +55,19 @@ void DataViewInternals::mapColumn(i64& column) {
 
 void DataViewInternals::mapColumnGet(i64& column) {
     column = toViewColumn(SourceColumn(column)).value;
+}
+
+VariantArray DataViewInternals::valuesBySourceColumn(const VariantArray& byView) const {
+    const DataSource* source = mDataSource.get();
+    if (!source || !iAccessColumnsByInsertionOrder) return byView;
+    const std::size_t columns = std::size_t(source->ColumnCount());
+    if (byView.empty()) return byView;
+    VariantArray bySource(std::max(byView.size(), columns));
+    for (std::size_t i = 0; i < byView.size(); ++i) {
+        const i64 at = i < columns ? toSourceColumn(ViewColumn(i64(i))).value : i64(i);
+        bySource[std::size_t(at)] = byView[i];
+    }
+    return bySource;
 }
 
 i64 DataViewInternals::mColumnWidth(i64 column) {

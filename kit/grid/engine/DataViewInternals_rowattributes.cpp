@@ -77,7 +77,9 @@ void DataViewInternals::set_iRowIsGroup(i64 row, bool value) {
     assertMainThread("DataViewInternals::set_iRowIsGroup");
     if (EngineClosed()) return;
     std::shared_ptr<DataSource> source = iDataSource();
-    source->set_isGroup(row, value);
+    // The heading is the first column as the owner numbers it, where AddGroup
+    // writes the label; a masked column shown in front keeps its type.
+    source->set_isGroup(row, value, toSourceColumn(ViewColumn(0)));
     set_iHierarchical(true);
     if (source->CurrentParent == -1) restartDeferredPass(*AddRowCompleteTimer, AddRowCompletePass);
     // A group heading is drawn as a row of its own kind; its cached picture goes.

@@ -88,21 +88,21 @@ void DataViewInternals::iAddRows(const QStringList& texts, const VariantArray& v
 void DataViewInternals::iAddChildRow(i64 parent, const QStringList& texts) {
     assertMainThread("DataViewInternals::iAddChildRow");
     if (EngineClosed()) return;
-    mDataSource->AddChildRow(parent, texts);
+    mDataSource->AddChildRow(parent, valuesBySourceColumn(DataSource::AddedTextValues(texts)));
     rowsMovedFrom(*this, parent);
 }
 
 void DataViewInternals::iAddChildRow(i64 parent, const QString& text) {
     assertMainThread("DataViewInternals::iAddChildRow");
     if (EngineClosed()) return;
-    mDataSource->AddChildRow(parent, Variant(text));
+    mDataSource->AddChildRow(parent, valuesBySourceColumn(VariantArray{Variant(text)}));
     rowsMovedFrom(*this, parent);
 }
 
 void DataViewInternals::iAddChildRow(i64 parent, const VariantArray& values) {
     assertMainThread("DataViewInternals::iAddChildRow");
     if (EngineClosed()) return;
-    mDataSource->AddChildRow(parent, values);
+    mDataSource->AddChildRow(parent, valuesBySourceColumn(values));
     rowsMovedFrom(*this, parent);
 }
 
@@ -125,7 +125,7 @@ void DataViewInternals::iAddFolder(const QStringList& texts) {
 void DataViewInternals::iInsertRow(i64 row, const QStringList& texts, i64 depth) {
     assertMainThread("DataViewInternals::iInsertRow");
     if (EngineClosed()) return;
-    mDataSource->InsertRow(row, texts, depth);
+    mDataSource->InsertRow(row, valuesBySourceColumn(DataSource::TextValues(texts)), depth);
     rowsMovedFrom(*this, row);
 }
 
@@ -138,7 +138,7 @@ void DataViewInternals::iInsertRow(i64 row, const QString& text, i64 depth) {
 void DataViewInternals::iInsertRow(i64 row, const VariantArray& values, i64 depth) {
     assertMainThread("DataViewInternals::iInsertRow");
     if (EngineClosed()) return;
-    mDataSource->InsertRow(row, values, depth);
+    mDataSource->InsertRow(row, valuesBySourceColumn(values), depth);
     rowsMovedFrom(*this, row);
 }
 

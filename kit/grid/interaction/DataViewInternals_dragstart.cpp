@@ -55,7 +55,7 @@ bool DataViewInternals::doBeginDragItem(bool dragOut) {
     // a move takes out of this grid, so that the payload holds every row
     // that leaves (a group dragged by its own row brings its children).
     const std::vector<i64> carried =
-        mCellSelectionMode ? DraggingRows : source->RowsWithSubtrees(DraggingRows);
+        mCellSelectionMode ? DraggingRows : source->RowsRemovedWith(DraggingRows);
     // A payload no drop would read (DropRules) is left out; the text still
     // goes. Masked values stay in this process (DragPayload.h).
     const DragDocument payload = dragDocument(*source, mCellSelectionMode, carried);

@@ -43,7 +43,7 @@ void DataViewInternals::HandleTimer_HoldingMouse(TimerTMN* timer) {
     const auto pressedID = std::uint32_t(source->RowID(LastClickedCell.Left));
     const bool group = iRowIsGroup(LastClickedCell.Left);
     if (group) {
-        DraggingRows = source->RowsWithSubtrees({LastClickedCell.Left});
+        DraggingRows = source->RowsRemovedWith({LastClickedCell.Left});
     } else {
         const std::vector<i64> rows = source->SelectedRows(true);
         DraggingRows.insert(DraggingRows.end(), rows.begin(), rows.end());

@@ -19,6 +19,7 @@
 // call may run in parallel with another. Mutators assert it in debug builds.
 #pragma once
 
+#include "kit/grid/model/ColumnSpaces.h"
 #include "kit/grid/model/DataSourceHost.h"
 #include "kit/grid/model/FlatMap.h"
 #include "kit/grid/model/GridXml.h"
@@ -127,6 +128,11 @@ public:
     void InsertRow(std::int64_t row, const QString& text, std::int64_t unused = 0);
     void InsertRow(std::int64_t row, const QStringList& texts, std::int64_t unused = 0);
     void InsertRow(std::int64_t row, const VariantArray& values, std::int64_t unused = 0);
+    // Texts as String values, one per text: InsertRow's conversion. The add
+    // forms' conversion is the same except that one empty text, like none,
+    // gives a row without values.
+    static VariantArray TextValues(const QStringList& texts);
+    static VariantArray AddedTextValues(const QStringList& texts);
     // Inserts one row per text (its first cell) and answers their identifiers.
     std::vector<std::uint32_t> InsertRows(std::int64_t row, const QStringList& texts,
                                           const VariantArray& tags = {});
@@ -146,7 +152,9 @@ public:
     bool isFolder(std::int64_t row) const;
     void set_isFolder(std::int64_t row, bool folder);
     bool isGroup(std::int64_t row) const;
-    void set_isGroup(std::int64_t row, bool group);
+    // A group row is a folder at depth -1 whose heading cell (the column its
+    // label is written to) is plain; false removes the group mark only.
+    void set_isGroup(std::int64_t row, bool group, SourceColumn heading = SourceColumn(0));
     bool GroupSuppressShowHideText(std::int64_t row) const;
     void set_GroupSuppressShowHideText(std::int64_t row, bool suppress);
     bool hasFolders() const { return !dFolderRows.empty(); }
@@ -159,9 +167,8 @@ public:
     // Several rows (display indexes, any order, repeats and indexes outside
     // the rows ignored) in one removal, each as RemoveRow removes it.
     void RemoveRows(const std::vector<std::int64_t>& rows);
-    // The rows RemoveRows would remove for these (with their subtrees in a
-    // hierarchical source), ascending, without repeats.
-    std::vector<std::int64_t> RowsWithSubtrees(const std::vector<std::int64_t>& rows) const;
+    // The rows RemoveRows would take for rows: display indexes, ascending.
+    std::vector<std::int64_t> RowsRemovedWith(const std::vector<std::int64_t>& rows) const;
     void DeleteAllRows();
     void SwapRows(std::int64_t first, std::int64_t second);
 
@@ -444,11 +451,16 @@ private:
     // everything stored under them; fromRows false keeps the identifiers in
     // Rows (virtual mode).
     void removeRowsWithSubtrees(const std::vector<std::uint32_t>& roots, bool fromRows);
-    // The rows that are in Rows and, withChildren, their subtrees, roots
-    // first; seen gets them all, firstIndex the lowest index.
-    std::vector<std::uint32_t> subtreesOf(const std::vector<std::uint32_t>& roots,
-                                          FlatSet<std::uint32_t>& seen, std::int64_t& firstIndex,
-                                          bool withChildren) const;
+    // The identifiers a removal of roots takes, roots first, each once (in
+    // seen), and the lowest index among them.
+    struct TakenRows {
+        std::vector<std::uint32_t> ids;
+        FlatSet<std::uint32_t> seen;
+        std::int64_t firstIndex = 0;
+    };
+    TakenRows rowsTakenWith(const std::vector<std::uint32_t>& roots) const;
+    // The same with the subtrees (withChildren) or without, whatever the source.
+    TakenRows rowsTakenWith(const std::vector<std::uint32_t>& roots, bool withChildren) const;
     // What removal clears of the rows ids (doomed holds the same
     // identifiers): key by key for a few rows, one sweep of each store for
     // many.

@@ -186,7 +186,7 @@ bool DataSource::isGroup(std::int64_t row) const {
     return !dGroupRows.empty() && inRows(row) && dGroupRows.contains(Rows[std::size_t(row)]);
 }
 
-void DataSource::set_isGroup(std::int64_t row, bool group) {
+void DataSource::set_isGroup(std::int64_t row, bool group, SourceColumn heading) {
     assertMainThread("DataSource::set_isGroup");
     if (!inRows(row)) return;
     const std::uint32_t id = Rows[std::size_t(row)];
@@ -198,7 +198,7 @@ void DataSource::set_isGroup(std::int64_t row, bool group) {
     set_isFolder(row, true);
     // Children of a top-level group row sit at depth 0.
     dRowDepths.set(id, -1);
-    set_CellType(row, 0, CellTypePlain);
+    set_CellType(row, heading.value, CellTypePlain);
 }
 
 bool DataSource::GroupSuppressShowHideText(std::int64_t row) const {

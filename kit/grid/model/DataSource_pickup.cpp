@@ -46,9 +46,7 @@ void DataSource::pickUpGroup(std::int64_t row) {
         // The whole subtree: a child folder's rows left behind would be cut
         // off from their parent by the drop. Rows no longer in the order are
         // left out.
-        FlatSet<std::uint32_t> seen;
-        std::int64_t first = 0;
-        for (const std::uint32_t id : subtreesOf({Rows[std::size_t(row)]}, seen, first, true))
+        for (const std::uint32_t id : rowsTakenWith({Rows[std::size_t(row)]}, true).ids)
             rows.push_back(RowByID(id));
     }
     pickUp(std::move(rows), true);

@@ -8,11 +8,7 @@
 
 namespace TamrinDataView::Internal {
 
-namespace {
-
-VariantArray valuesOf(const QStringList& texts) {
-    // One empty text is a row without values, as no text at all is.
-    if (texts.isEmpty() || (texts.size() == 1 && texts.front().isEmpty())) return {};
+VariantArray DataSource::TextValues(const QStringList& texts) {
     VariantArray values;
     values.reserve(std::size_t(texts.size()));
     for (const QString& text : texts)
@@ -20,7 +16,10 @@ VariantArray valuesOf(const QStringList& texts) {
     return values;
 }
 
-} // namespace
+VariantArray DataSource::AddedTextValues(const QStringList& texts) {
+    if (texts.size() == 1 && texts.front().isEmpty()) return {};
+    return TextValues(texts);
+}
 
 // ---- Adding and inserting -------------------------------------------------------
 
@@ -68,7 +67,7 @@ void DataSource::AddRow(const QString& text) {
 }
 
 void DataSource::AddRow(const QStringList& texts) {
-    AddRow(valuesOf(texts));
+    AddRow(AddedTextValues(texts));
 }
 
 void DataSource::AddRow(const VariantArray& values) {
@@ -127,7 +126,7 @@ void DataSource::AddChildRow(std::int64_t parent, const Variant& value) {
 }
 
 void DataSource::AddChildRow(std::int64_t parent, const QStringList& texts) {
-    AddChildRow(parent, valuesOf(texts));
+    AddChildRow(parent, AddedTextValues(texts));
 }
 
 void DataSource::AddChildRow(std::int64_t parent, const VariantArray& values) {
@@ -161,11 +160,7 @@ void DataSource::InsertRow(std::int64_t row, const QString& text, std::int64_t u
 }
 
 void DataSource::InsertRow(std::int64_t row, const QStringList& texts, std::int64_t unused) {
-    VariantArray values;
-    values.reserve(std::size_t(texts.size()));
-    for (const QString& text : texts)
-        values.emplace_back(text);
-    InsertRow(row, values, unused);
+    InsertRow(row, TextValues(texts), unused);
 }
 
 void DataSource::InsertRow(std::int64_t row, const VariantArray& values, std::int64_t) {
@@ -290,26 +285,28 @@ void DataSource::purgeRows(const std::vector<std::uint32_t>& ids,
     }
 }
 
-std::vector<std::uint32_t> DataSource::subtreesOf(const std::vector<std::uint32_t>& roots,
-                                                  FlatSet<std::uint32_t>& seen,
-                                                  std::int64_t& firstIndex,
-                                                  bool withChildren) const {
-    std::vector<std::uint32_t> taken;
-    firstIndex = std::int64_t(Rows.size());
+DataSource::TakenRows DataSource::rowsTakenWith(const std::vector<std::uint32_t>& roots) const {
+    return rowsTakenWith(roots, iHierarchical);
+}
+
+DataSource::TakenRows DataSource::rowsTakenWith(const std::vector<std::uint32_t>& roots,
+                                                bool withChildren) const {
+    TakenRows taken;
+    taken.firstIndex = std::int64_t(Rows.size());
     auto take = [&](std::uint32_t id) {
         const std::int64_t index = RowByID(id);
-        if (index < 0 || seen.contains(id)) return;
-        seen.insert(id);
-        taken.push_back(id);
-        firstIndex = std::min(firstIndex, index);
+        if (index < 0 || taken.seen.contains(id)) return;
+        taken.seen.insert(id);
+        taken.ids.push_back(id);
+        taken.firstIndex = std::min(taken.firstIndex, index);
     };
     for (const std::uint32_t id : roots)
         take(id);
     if (withChildren) {
         // Children are the rows whose recorded parent is the removed row,
         // wherever they stand in Rows (a child may sit above its parent).
-        for (std::size_t next = 0; next < taken.size(); ++next) {
-            const std::uint32_t parent = taken[next];
+        for (std::size_t next = 0; next < taken.ids.size(); ++next) {
+            const std::uint32_t parent = taken.ids[next];
             const FlatSet<std::uint32_t>* children = dRowChildren.find(parent);
             if (!children) continue;
             std::vector<std::uint32_t> mine;
@@ -324,27 +321,13 @@ std::vector<std::uint32_t> DataSource::subtreesOf(const std::vector<std::uint32_
     return taken;
 }
 
-std::vector<std::int64_t>
-DataSource::RowsWithSubtrees(const std::vector<std::int64_t>& rows) const {
-    std::vector<std::uint32_t> roots;
-    roots.reserve(rows.size());
-    for (const std::int64_t row : rows)
-        if (inRows(row)) roots.push_back(Rows[std::size_t(row)]);
-    FlatSet<std::uint32_t> seen;
-    std::int64_t firstIndex = 0;
-    std::vector<std::int64_t> out;
-    for (const std::uint32_t id : subtreesOf(roots, seen, firstIndex, iHierarchical))
-        out.push_back(RowByID(id));
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 void DataSource::removeRowsWithSubtrees(const std::vector<std::uint32_t>& roots, bool fromRows) {
     // Everything is found by identifier first and removed afterwards, so no
     // index is read after another removal has shifted the rows.
-    FlatSet<std::uint32_t> seen;
-    std::int64_t firstIndex = 0;
-    const std::vector<std::uint32_t> doomed = subtreesOf(roots, seen, firstIndex, iHierarchical);
+    TakenRows taken = rowsTakenWith(roots);
+    const std::vector<std::uint32_t>& doomed = taken.ids;
+    const FlatSet<std::uint32_t>& seen = taken.seen;
+    const std::int64_t firstIndex = taken.firstIndex;
     if (doomed.empty()) return;
     const std::int64_t singleIndex = doomed.size() == 1 ? RowByID(doomed.front()) : -1;
     purgeRows(doomed, seen, fromRows);
@@ -372,6 +355,21 @@ void DataSource::RemoveRows(const std::vector<std::int64_t>& rows) {
     for (const std::int64_t row : rows)
         if (inRows(row)) ids.push_back(Rows[std::size_t(row)]);
     if (!ids.empty()) removeRowsWithSubtrees(ids, mcount < 0);
+}
+
+std::vector<std::int64_t> DataSource::RowsRemovedWith(const std::vector<std::int64_t>& rows) const {
+    std::vector<std::uint32_t> ids;
+    ids.reserve(rows.size());
+    for (const std::int64_t row : rows)
+        if (inRows(row)) ids.push_back(Rows[std::size_t(row)]);
+    std::vector<std::int64_t> out;
+    if (ids.empty()) return out;
+    const TakenRows taken = rowsTakenWith(ids);
+    out.reserve(taken.ids.size());
+    for (const std::uint32_t id : taken.ids)
+        out.push_back(RowByID(id));
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 void DataSource::RemoveRowByID(std::int64_t id) {

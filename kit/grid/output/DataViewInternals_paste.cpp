@@ -78,9 +78,9 @@ void DataViewInternals::pasteText(const QString& text) {
     std::vector<Pair> cells;
     std::vector<i64> rows;
     if (mCellSelectionMode) {
+        // The fields are in the order the columns are shown, as the
+        // selection text lists them: the anchor and the walk are positions.
         cells = iSelectedCells();
-        for (Pair& p : cells)
-            mapColumnGet(p.Right); // the anchor and the writes are in view columns
     } else {
         rows = iSelectedRows();
     }
@@ -102,15 +102,18 @@ void DataViewInternals::pasteText(const QString& text) {
         }
         const QStringList& fields = lines[i];
         for (qsizetype j = 0; j < fields.size(); ++j) {
-            const i64 column = anchor.column + i64(j);
-            if (column < 0 || column > source.ColumnCount() - 1) continue;
+            const SourceColumn at(anchor.column + i64(j));
+            if (at.value < 0 || at.value > source.ColumnCount() - 1) continue;
             // A CellTextChange handler may have removed rows meanwhile.
             if (row > source.Count() - 1) break;
-            if (anchor.confined && !(mCellSelectionMode ? iSelected(row, column) : iSelected(row)))
+            // What the writes, the selection and the owner's event take.
+            const ViewColumn column = toViewColumn(at);
+            if (anchor.confined &&
+                !(mCellSelectionMode ? iSelected(row, column.value) : iSelected(row)))
                 continue;
-            pasteField(row, ViewColumn(column), fields[j]);
-            written.push_back(Pair{row, column});
-            raise(events.CellTextChange, row, column);
+            pasteField(row, column, fields[j]);
+            written.push_back(Pair{row, column.value});
+            raise(events.CellTextChange, row, column.value);
             if (EngineClosed()) return;
             iInvalidateRow(row);
         }

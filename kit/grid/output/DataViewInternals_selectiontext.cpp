@@ -95,12 +95,18 @@ QString DataViewInternals::SelectionAsText() {
         }
         return out;
     }
+    return rowLines(source, source.SelectedRows(false));
+}
+
+QString DataViewInternals::rowLines(DataSource& source, const std::vector<i64>& rows) {
+    const i64 columns = source.ColumnCount();
+    QString out;
     bool first = true;
-    for (const i64 r : source.SelectedRows(false)) {
-        if (!first) out += lineEnd;
+    for (const i64 r : rows) {
+        if (!first) out += QLatin1String("\r\n");
         first = false;
         for (i64 c = 0; c < columns; ++c) {
-            if (c > 0) out += tab;
+            if (c > 0) out += QLatin1Char('\t');
             out += selectionField(source, r, SourceColumn(c), true);
         }
     }
@@ -124,18 +130,24 @@ void DataViewInternals::iCopy() {
 void DataViewInternals::iCut() {
     assertMainThread("DataViewInternals::iCut");
     if (EngineClosed()) return;
-    const QString text = SelectionAsText();
-    if (text.isEmpty()) return;
-    putOnClipboard(text);
     const std::shared_ptr<DataSource> keep = iDataSource();
     DataSource& source = *keep;
+    // A cut removes exactly the rows whose text it puts on the clipboard. A
+    // row's removal takes its subtree, so a row goes only when every row of
+    // its subtree is on the clipboard and none holds a masked value (which
+    // is not on the clipboard and could not be pasted back).
     std::vector<i64> doomed;
     if (mCellSelectionMode) {
+        const QString text = SelectionAsText();
+        if (text.isEmpty()) return;
+        putOnClipboard(text);
         const i64 columns = source.ColumnCount();
         std::vector<Pair> cells = source.SelectedCells();
         std::sort(cells.begin(), cells.end(), [](const Pair& a, const Pair& b) {
             return a.Left != b.Left ? a.Left < b.Left : a.Right < b.Right;
         });
+        // Rows whose every cell is on the clipboard, with no masked value.
+        std::vector<i64> whole;
         for (std::size_t i = 0; i < cells.size();) {
             const i64 row = cells[i].Left;
             i64 inRow = 0;
@@ -147,12 +159,28 @@ void DataViewInternals::iCut() {
                 else
                     source.set_CellValue(row, cells[i].Right, Variant(QString()));
             }
-            if (columns > 0 && inRow >= columns && !keepsMasked) doomed.push_back(row);
+            if (columns > 0 && inRow >= columns && !keepsMasked) whole.push_back(row);
+        }
+        for (const i64 row : whole) {
+            const std::vector<i64> taken = source.RowsRemovedWith({row});
+            if (std::all_of(taken.begin(), taken.end(), [&](i64 r) {
+                    return std::binary_search(whole.begin(), whole.end(), r);
+                }))
+                doomed.push_back(row);
         }
     } else {
-        // A row that holds a masked value stays whole, for the same reason.
-        for (const i64 row : source.SelectedRows(false))
-            if (!rowHoldsMaskedValue(source, row)) doomed.push_back(row);
+        std::vector<i64> cut;
+        for (const i64 row : source.SelectedRows(false)) {
+            const std::vector<i64> taken = source.RowsRemovedWith({row});
+            if (std::none_of(taken.begin(), taken.end(),
+                             [&](i64 r) { return rowHoldsMaskedValue(source, r); }))
+                cut.insert(cut.end(), taken.begin(), taken.end());
+        }
+        std::sort(cut.begin(), cut.end());
+        cut.erase(std::unique(cut.begin(), cut.end()), cut.end());
+        if (cut.empty()) return;
+        putOnClipboard(rowLines(source, cut));
+        doomed = std::move(cut);
     }
     if (!doomed.empty()) {
         const i64 first = *std::min_element(doomed.begin(), doomed.end());

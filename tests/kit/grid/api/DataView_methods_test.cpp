@@ -8,6 +8,7 @@
 // picture, colour copy, static heading and container setter.
 #include "ApiFixture.h"
 #include "kit/grid/interaction/CellContainer.h"
+#include "kit/grid/output/DragPayload.h"
 
 #include <vector>
 
@@ -36,6 +37,36 @@ TEST_F(DataViewMethods, AddRowWithSeparateTextsBuildsTheRowTheArrayFormBuilds) {
     EXPECT_EQ(view->Cell(0, 1), QStringLiteral("b"));
     EXPECT_EQ(view->Cell(2, 1), QString());
     EXPECT_EQ(view->LastIndex(), 3);
+}
+
+// A group row's heading is its first column as the owner numbers it; a
+// masked column shown in front keeps its type in the group row, so its
+// value is drawn masked and stays out of what a drag shows.
+TEST_F(DataViewMethods, AGroupRowKeepsAMaskedColumnMaskedWithColumnsByInsertionOrder) {
+    show();
+    for (const char* heading : {"A", "B", "P"})
+        view->AddColumn(QString::fromLatin1(heading), QString::fromLatin1(heading).toLower());
+    view->set_ColumnType(2, TamrinDataView::CellTypeEditableMasked);
+    view->DataSource()->MoveColumn(2, 0); // shown: P, A, B
+    view->set_AccessColumnsByInsertionOrder(true);
+    view->AddGroup(QStringLiteral("G"), true, Variant(), false);
+    const i64 group = view->LastIndex();
+    EXPECT_EQ(view->Cell(group, 0), QStringLiteral("G"));
+    // The same picture for two values of one length: what is drawn is not
+    // the value.
+    const auto drawn = [&](const QString& value) {
+        view->set_Cell(group, 2, Variant(value));
+        return view->Render_RowSeg(group, 0, 300, 20, false, 0, 3, 1.0, true);
+    };
+    const QImage secret = drawn(QStringLiteral("SECRET"));
+    const QImage other = drawn(QStringLiteral("WWWWWW"));
+    EXPECT_EQ(secret, other);
+    view->set_Cell(group, 2, Variant(QStringLiteral("SECRET")));
+    EXPECT_EQ(view->CellType(group, 2), TamrinDataView::CellTypeEditableMasked);
+    const TamrinDataView::Internal::DragDocument drag =
+        TamrinDataView::Internal::dragDocument(*view->DataSource(), false, {group});
+    EXPECT_TRUE(drag.whole.contains("SECRET"));
+    EXPECT_FALSE(drag.shown.contains("SECRET"));
 }
 
 TEST_F(DataViewMethods, AddGroupRunsItsStepsThroughThePublicMethods) {

@@ -4,6 +4,8 @@
 // engine that does nothing once it is closed.
 #include "EngineFixture.h"
 
+#include <functional>
+
 namespace enginetest {
 namespace {
 
@@ -35,6 +37,45 @@ TEST_F(EngineRowStructure, AddingARowWithTextsWritesItsCellsAndMarksIt) {
     grid->iAddRow(VariantArray{Variant(7), Variant(QStringLiteral("x"))});
     EXPECT_EQ(grid->iCellValue(3, 0), Variant(7));
     EXPECT_EQ(grid->iCell(3, 1), QStringLiteral("x"));
+}
+
+// Every form that takes cell contents puts them in the columns the owner
+// names, as adding a row does: with columns going by insertion order and a
+// masked column moved to the front, "x" lands in the first column added and
+// the masked column stays empty.
+TEST_F(EngineRowStructure, InsertedAndChildRowsPutTheirValuesInTheOwnersColumns) {
+    struct Form {
+        const char* name;
+        std::function<void(DataViewInternals&)> call;
+    };
+    const QString x = QStringLiteral("x");
+    const std::vector<Form> forms = {
+        {"InsertRow text", [&](DataViewInternals& g) { g.iInsertRow(0, x, 0); }},
+        {"InsertRow texts", [&](DataViewInternals& g) { g.iInsertRow(0, QStringList{x}, 0); }},
+        {"InsertRow values",
+         [&](DataViewInternals& g) { g.iInsertRow(0, VariantArray{Variant(x)}, 0); }},
+        {"AddChildRow texts", [&](DataViewInternals& g) { g.iAddChildRow(0, QStringList{x}); }},
+        {"AddChildRow values",
+         [&](DataViewInternals& g) { g.iAddChildRow(0, VariantArray{Variant(x)}); }},
+    };
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        grid->iDeleteAllRows();
+        std::shared_ptr<DataSource> ds = source();
+        while (ds->ColumnCount() > 0)
+            ds->RemoveColumn(0);
+        for (const char* heading : {"A", "B", "P"})
+            ds->AddColumn(QString::fromLatin1(heading));
+        ds->set_ColumnType(2, TamrinDataView::CellTypeEditableMasked);
+        ds->MoveColumn(2, 0); // shown: P, A, B
+        grid->iAccessColumnsByInsertionOrder = true;
+        grid->iAddRow(QStringList{QStringLiteral("parent")});
+        form.call(*grid);
+        const i64 row = grid->iLastIndex();
+        EXPECT_EQ(grid->iCell(row, 0), x);
+        EXPECT_EQ(grid->iCell(row, 2), QString()) << "the masked column";
+        EXPECT_EQ(grid->iCellType(row, 2), TamrinDataView::CellTypeEditableMasked);
+    }
 }
 
 TEST_F(EngineRowStructure, InsertingForgetsTheTopsFromTheInsertedRow) {

@@ -171,13 +171,14 @@ TEST_F(Clipboard, CutLeavesMaskedValuesWhereTheyAre) {
     EXPECT_EQ(rowTexts(1), (QStringList{"r1c0", "secret", "r1c2"}));
     EXPECT_EQ(rowTexts(2), (QStringList{"r2c0", "r2c1", QString()}));
 
-    // Row mode: a row that holds a masked value stays whole; the others go.
+    // Row mode: a row that holds a masked value stays whole, off the
+    // clipboard; the others go.
     grid->mCellSelectionMode = false;
     grid->iClearSelections();
     grid->set_iSelected(1, true);
     grid->set_iSelected(2, true);
     grid->iCut();
-    EXPECT_EQ(clipboardText(), QStringLiteral("r1c0\t\t\r\nr2c0\tr2c1\t"));
+    EXPECT_EQ(clipboardText(), QStringLiteral("r2c0\tr2c1\t"));
     ASSERT_EQ(ds->Count(), 2);
     EXPECT_EQ(rowTexts(1), (QStringList{"r1c0", "secret", "r1c2"}));
 }
@@ -198,6 +199,95 @@ TEST_F(Clipboard, CutInRowModeTakesDescendantsAndNothingSelectedChangesNothing) 
     grid->iCut();
     ASSERT_EQ(ds->Count(), 1);
     EXPECT_EQ(ds->CellText(0, 0), QStringLiteral("after"));
+}
+
+// A cut removes exactly the rows whose text it puts on the clipboard: a
+// folder goes with its descendants, their lines included, and never while
+// it or a descendant holds a masked value (that value is not on the
+// clipboard, so a paste could not bring it back).
+TEST_F(Clipboard, CutOfAFolderTakesOnlyWhatTheClipboardHolds) {
+    std::shared_ptr<DataSource> ds = source();
+    ds->AddColumn(QStringLiteral("A"));
+    ds->AddColumn(QStringLiteral("P"));
+    ds->set_ColumnType(1, TamrinDataView::CellTypeEditableMasked);
+    grid->iAddFolder({QStringLiteral("folder")});
+    grid->iAddChildRow(0, QStringList{QStringLiteral("child"), QStringLiteral("SECRET")});
+    grid->iAddChildRow(0, QStringLiteral("plain child"));
+    grid->iAddFolder({QStringLiteral("open")});
+    grid->iAddChildRow(3, QStringLiteral("open child"));
+    grid->iAddRow(QStringLiteral("after"));
+    ASSERT_EQ(ds->Count(), 6);
+    ASSERT_EQ(ds->CellText(1, 1), QStringLiteral("SECRET"));
+
+    // The folder over the masked value: nothing goes, the clipboard keeps
+    // what it had.
+    setClipboard(QStringLiteral("kept"));
+    grid->set_iSelected(0, true);
+    grid->iCut();
+    EXPECT_EQ(clipboardText(), QStringLiteral("kept"));
+    ASSERT_EQ(ds->Count(), 6);
+    EXPECT_EQ(ds->CellText(1, 1), QStringLiteral("SECRET"));
+    EXPECT_EQ(ds->CellText(2, 0), QStringLiteral("plain child"));
+
+    // Both folders selected: only the plain one goes, with its child, and
+    // both their lines are on the clipboard.
+    grid->set_iSelected(3, true);
+    grid->iCut();
+    EXPECT_EQ(clipboardText(), QStringLiteral("open\t\r\nopen child\t"));
+    ASSERT_EQ(ds->Count(), 4);
+    EXPECT_EQ(rowTexts(3), (QStringList{"after", QString()}));
+    EXPECT_EQ(ds->CellText(1, 1), QStringLiteral("SECRET"));
+
+    // Cell mode: a whole folder row is emptied but not removed while its
+    // child's cells are not on the clipboard.
+    grid->iClearSelections();
+    grid->mCellSelectionMode = true;
+    grid->set_iSelected(0, 0, true);
+    grid->set_iSelected(0, 1, true);
+    grid->iCut();
+    EXPECT_EQ(clipboardText(), QStringLiteral("folder\t"));
+    ASSERT_EQ(ds->Count(), 4);
+    EXPECT_EQ(ds->CellText(0, 0), QString());
+    EXPECT_EQ(ds->CellText(1, 1), QStringLiteral("SECRET"));
+}
+
+// The selection text lists fields in the order the columns are shown, and
+// a paste writes them back in that order whatever numbering the owner
+// uses: a cut and a paste leave every value in its column, an empty masked
+// field blanks no other column and no visible text lands in the masked one.
+TEST_F(Clipboard, CutAndPasteKeepValuesInTheirColumnsWhenColumnsGoByInsertionOrder) {
+    std::shared_ptr<DataSource> ds = source();
+    for (const char* heading : {"A", "B", "C", "P"})
+        ds->AddColumn(QString::fromLatin1(heading));
+    ds->set_ColumnType(3, TamrinDataView::CellTypeEditableMasked);
+    ds->MoveColumn(2, 0); // shown: C, A, B, P
+    ds->MoveColumn(3, 1); // shown: C, P, A, B
+    grid->iAccessColumnsByInsertionOrder = true;
+    const auto viewTexts = [&](i64 row) {
+        QStringList out;
+        for (i64 c = 0; c < 4; ++c)
+            out << grid->iCell(row, c);
+        return out;
+    };
+    grid->iAddRow(QStringList{"a", "b", "c"});
+    grid->iAddRow(QStringList{"x", "y", "z", "SECRET"});
+    ASSERT_EQ(viewTexts(1), (QStringList{"x", "y", "z", "SECRET"}));
+
+    grid->set_iSelected(0, true);
+    grid->iCut();
+    EXPECT_EQ(clipboardText(), QStringLiteral("c\t\ta\tb"));
+    ASSERT_EQ(ds->Count(), 1);
+    grid->iClearSelections();
+    grid->iPaste(); // nothing selected: appended
+    ASSERT_EQ(ds->Count(), 2);
+    EXPECT_EQ(viewTexts(1), (QStringList{"a", "b", "c", QString()}));
+
+    // Onto the row with the masked value: the masked field is empty, so the
+    // value stays, and every other column gets its own field.
+    grid->iClearSelections();
+    grid->set_iSelected(0, true);
+    grid->iPaste();
+    EXPECT_EQ(viewTexts(0), (QStringList{"a", "b", "c", "SECRET"}));
 }
 
 TEST_F(Clipboard, FreePasteWritesTheBlockRaisesInOrderAndSelectsIt) {
@@ -362,13 +452,13 @@ TEST_F(Clipboard, EventsGetViewColumnsWhenColumnsGoByInsertionOrder) {
     source()->MoveColumn(0, 2); // shown: C1, C2, C0
     grid->iAccessColumnsByInsertionOrder = true;
     grid->mCellSelectionMode = true;
-    grid->set_iSelected(0, 0, true); // C0, insertion order
+    grid->set_iSelected(0, 1, true); // C1 by insertion order, shown first
     recordChanges();
-    setClipboard(QStringLiteral("x\ty"));
+    setClipboard(QStringLiteral("x\ty")); // fields in the order shown
     grid->iPaste();
-    EXPECT_EQ(changes, (std::vector<std::pair<i64, i64>>{{0, 0}, {0, 1}}));
-    EXPECT_EQ(grid->iCell(0, 0), QStringLiteral("x"));
-    EXPECT_EQ(grid->iCell(0, 1), QStringLiteral("y"));
+    EXPECT_EQ(changes, (std::vector<std::pair<i64, i64>>{{0, 1}, {0, 2}}));
+    EXPECT_EQ(grid->iCell(0, 1), QStringLiteral("x"));
+    EXPECT_EQ(grid->iCell(0, 2), QStringLiteral("y"));
 }
 
 TEST_F(Clipboard, AHandlerThatRemovesRowsDuringAPasteIsSurvived) {
