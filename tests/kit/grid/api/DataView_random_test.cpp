@@ -49,7 +49,33 @@ struct Row {
     bool expanded = false;
 };
 
-class RandomGrid : public ::testing::Test {
+// The kit's timers on a clock of the test's own: a settle moves it half a
+// second, every wake-up due on the way fired at its time.
+class SteppedClockTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        timers = std::make_shared<TamrinKit::SteppedTimerScheduler>([this] { return clock; });
+        installed = std::make_unique<TamrinKit::ScopedTimerScheduler>(timers);
+    }
+    void TearDown() override { installed.reset(); }
+    void settle() {
+        const double until = clock + 500'000.0;
+        for (;;) {
+            const double due = timers->nextDueMs() * 1000.0;
+            if (due < 0.0 || due > until) break;
+            clock = std::max(clock, due);
+            timers->runDue();
+        }
+        clock = until;
+        timers->runDue();
+    }
+
+    double clock = 5'000'000.0; // microseconds
+    std::shared_ptr<TamrinKit::SteppedTimerScheduler> timers;
+    std::unique_ptr<TamrinKit::ScopedTimerScheduler> installed;
+};
+
+class RandomGrid : public SteppedClockTest {
 protected:
     static constexpr int kWidth = 400;
     static constexpr int kHeight = 300;
@@ -57,8 +83,7 @@ protected:
     static constexpr std::size_t kMaxRows = 80;
 
     void SetUp() override {
-        timers = std::make_shared<TamrinKit::SteppedTimerScheduler>([this] { return clock; });
-        installed = std::make_unique<TamrinKit::ScopedTimerScheduler>(timers);
+        SteppedClockTest::SetUp();
         window = std::make_unique<QWidget>();
         window->resize(kWidth, kHeight);
         view = new DataView(window.get());
@@ -74,20 +99,7 @@ protected:
     void TearDown() override {
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        installed.reset();
-    }
-
-    // Half a second on the clock, every wake-up due on the way fired at its time.
-    void settle() {
-        const double until = clock + 500'000.0;
-        for (;;) {
-            const double due = timers->nextDueMs() * 1000.0;
-            if (due < 0.0 || due > until) break;
-            clock = std::max(clock, due);
-            timers->runDue();
-        }
-        clock = until;
-        timers->runDue();
+        SteppedClockTest::TearDown();
     }
 
     // The identifier of the one row the grid has and the list has not.
@@ -291,9 +303,6 @@ protected:
         check(std::to_string(step) + ": " + what);
     }
 
-    double clock = 5'000'000.0; // microseconds
-    std::shared_ptr<TamrinKit::SteppedTimerScheduler> timers;
-    std::unique_ptr<TamrinKit::ScopedTimerScheduler> installed;
     std::unique_ptr<QWidget> window;
     DataView* view = nullptr;
     std::mt19937_64 rng;
@@ -381,15 +390,11 @@ i64 environmentNumber(const char* name, i64 fallback) {
     return value > 0 ? i64(value) : fallback;
 }
 
-class RandomTwoGrids : public ::testing::Test {
+class RandomTwoGrids : public SteppedClockTest {
 protected:
-    void SetUp() override {
-        timers = std::make_shared<TamrinKit::SteppedTimerScheduler>([this] { return clock; });
-        installed = std::make_unique<TamrinKit::ScopedTimerScheduler>(timers);
-    }
     void TearDown() override {
         closeGrids();
-        installed.reset();
+        SteppedClockTest::TearDown();
     }
     void closeGrids() {
         window.reset();
@@ -430,18 +435,6 @@ protected:
         window->show();
         settle();
         defaultHeight = sides[0].view->DefaultRowHeight();
-    }
-
-    void settle() {
-        const double until = clock + 500'000.0;
-        for (;;) {
-            const double due = timers->nextDueMs() * 1000.0;
-            if (due < 0.0 || due > until) break;
-            clock = std::max(clock, due);
-            timers->runDue();
-        }
-        clock = until;
-        timers->runDue();
     }
 
     i64 pick(i64 n) { return n <= 0 ? 0 : i64(rng() % std::uint64_t(n)); }
@@ -764,9 +757,6 @@ protected:
     }
 
     static constexpr std::size_t kMaxMixRows = 60;
-    double clock = 5'000'000.0; // microseconds
-    std::shared_ptr<TamrinKit::SteppedTimerScheduler> timers;
-    std::unique_ptr<TamrinKit::ScopedTimerScheduler> installed;
     std::unique_ptr<QWidget> window;
     std::array<MixSide, 2> sides;
     std::mt19937_64 rng;

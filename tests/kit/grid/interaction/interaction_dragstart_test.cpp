@@ -49,6 +49,15 @@ protected:
         grid->DraggingRowsImage.fill(Qt::gray);
     }
     QString text(i64 row, i64 column = 0) { return source()->CellText(row, column); }
+    // An expanded group row at the end, over its children.
+    void addGroup(const QString& label, const QStringList& children) {
+        grid->iAddRow(QStringList{label});
+        const i64 row = source()->Count() - 1;
+        grid->set_iRowIsGroup(row, true);
+        grid->set_iRowExpanded(row, true);
+        for (const QString& child : children)
+            grid->iAddChildRow(row, child);
+    }
     // A press on a group row away from its triangle and its label, then a
     // movement out of the hold area.
     void pressAndDragGroup(i64 row) {
@@ -323,11 +332,7 @@ protected:
         grid->set_iChildrenPersist(true);
         grid->mEnableDrag = true;
         open(2, 1);
-        grid->iAddRow(QStringList{QStringLiteral("G")});
-        grid->set_iRowIsGroup(2, true);
-        grid->set_iRowExpanded(2, true);
-        grid->iAddChildRow(2, QStringLiteral("g.a"));
-        grid->iAddChildRow(2, QStringLiteral("g.b"));
+        addGroup(QStringLiteral("G"), {QStringLiteral("g.a"), QStringLiteral("g.b")});
         settle();
         gridtest::settleGrid(*other);
         grid->events.DragRows = [](QMimeData*, const std::vector<i64>&, bool&) { return true; };
@@ -425,11 +430,7 @@ TEST_F(DragStart, AGroupPickedUpInASortedGridIsTheGroupWhereverTheCollapseMovedI
     grid->set_iChildrenPersist(true);
     grid->mEnableDragReorder = true;
     open(0, 1);
-    grid->iAddRow(QStringList{QStringLiteral("A")});
-    grid->set_iRowIsGroup(0, true);
-    grid->set_iRowExpanded(0, true);
-    grid->iAddChildRow(0, QStringLiteral("a1"));
-    grid->iAddChildRow(0, QStringLiteral("a2"));
+    addGroup(QStringLiteral("A"), {QStringLiteral("a1"), QStringLiteral("a2")});
     grid->iAddRow(QStringList{QStringLiteral("N")});
     grid->iAddRow(QStringList{QStringLiteral("M")});
     grid->set_iSortColumn(0);
