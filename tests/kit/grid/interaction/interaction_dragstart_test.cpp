@@ -348,8 +348,11 @@ protected:
         for (i64 r = 0; r < ds->Count(); ++r) {
             if (!out.empty()) out += ' ';
             out += ds->CellText(r, 0).toStdString();
-            if (const i64 p = ds->RowParent(r); p >= 0)
-                out += "<" + ds->CellText(p, 0).toStdString() + ">";
+            if (const i64 p = ds->RowParent(r); p >= 0) {
+                out += '<';
+                out += ds->CellText(p, 0).toStdString();
+                out += '>';
+            }
             if (ds->RowHidden(r, false)) out += "~";
         }
         return out;
