@@ -79,9 +79,16 @@ void DataViewInternals::MouseDragScrollingLayer(double x, double y) {
     if (rowDrags && LastClickedCell != Pair{} && DraggingRows.empty() &&
         iRowIsGroup(LastClickedCell.Left)) {
         // A group is picked up collapsed; the drop opens it again if it was open.
-        const i64 row = LastClickedCell.Left;
-        ExpandGroupOnDrop = iRowExpanded(row);
-        set_iRowExpanded(row, false);
+        // The collapse (its owner's handler, the sort it starts) may move
+        // the rows: the group is noted by identifier before it.
+        const i64 pressed = LastClickedCell.Left;
+        const auto id = std::uint32_t(iDataSource()->RowID(pressed));
+        ExpandGroupOnDrop = iRowExpanded(pressed);
+        set_iRowExpanded(pressed, false);
+        if (EngineClosed()) return;
+        const i64 row = iDataSource()->RowByID(id);
+        if (row < 0 || LastClickedCell == Pair{}) return;
+        LastClickedCell.Left = row;
         DraggingRows.push_back(row);
         HoldingTimer->set_Mode(TimerTMN::kModeOff);
         HandleTimer_HoldingMouse(nullptr);

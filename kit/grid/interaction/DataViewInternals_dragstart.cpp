@@ -51,9 +51,14 @@ bool DataViewInternals::doBeginDragItem(bool dragOut) {
     drag->setPixmap(picture);
     drag->setHotSpot(QPoint(int(widthPoints / 2), int(heightPoints / 2)));
 
+    // The rows carried: the dragged ones with their subtrees, which is what
+    // a move takes out of this grid, so that the payload holds every row
+    // that leaves (a group dragged by its own row brings its children).
+    const std::vector<i64> carried =
+        mCellSelectionMode ? DraggingRows : source->RowsRemovedWith(DraggingRows);
     // A payload no drop would read (DropRules) is left out; the text still
     // goes. Masked values stay in this process (DragPayload.h).
-    const DragDocument payload = dragDocument(*source, mCellSelectionMode, DraggingRows);
+    const DragDocument payload = dragDocument(*source, mCellSelectionMode, carried);
     if (payload.whole.size() <= kMaxDropBytes)
         item->setGridPayload(mCellSelectionMode ? kCellsDragType : kRowsDragType, payload);
     item->setText(SelectionAsText());
@@ -64,7 +69,7 @@ bool DataViewInternals::doBeginDragItem(bool dragOut) {
     const std::vector<i64> draggingRows = DraggingRows;
     DragCarriedRowIDs.clear();
     if (!mCellSelectionMode)
-        for (const i64 row : draggingRows)
+        for (const i64 row : carried)
             if (const i64 id = source->RowID(row); id != 0)
                 DragCarriedRowIDs.push_back(std::uint32_t(id));
     bool result = false;

@@ -151,6 +151,11 @@ void DataViewInternals::DropObjectScrollingLayer(const QMimeData* obj, i64 actio
         const XmlLimits limits = dropXmlLimits();
         if (const std::optional<QByteArray> bytes = boundedPayload(*obj, kRowsDragType)) {
             status = parseGridXml(*bytes, document, limits);
+            // A grid of this process wrote the cells in its own column
+            // order: they go to the columns of the same insertion number.
+            if (const auto numbers = GridDragData::gridColumnNumbers(*obj);
+                numbers && status == XmlReadStatus::Read)
+                placeCellsByColumnNumber(document.document_element(), *numbers, *source);
             if (status == XmlReadStatus::Read) {
                 if (ParentForDrag() > -1) source->CurrentParent = ParentForDrag();
                 status = source->fromXML(document, row, XmlReadMode::RowsOnly, limits);

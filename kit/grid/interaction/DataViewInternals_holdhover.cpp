@@ -35,16 +35,35 @@ void DataViewInternals::HandleTimer_HoldingMouse(TimerTMN* timer) {
     std::shared_ptr<DataSource> source = iDataSource();
     if (DraggingRows.empty() && source->SelectionCount() == 0) return;
 
-    // The rows: a group row alone, else the selection with its descendants.
-    const i64 r = LastClickedCell.Left;
-    if (iRowIsGroup(r)) {
-        DraggingRows.assign(1, r);
+    // The rows: a group row with its subtree, else the selection with its
+    // descendants. They are noted by identifier at once: the owner's
+    // handlers below (a container leaving its cell, the rows' rendering) and
+    // the sort they may start can move them, and then every index is read
+    // again from the identifiers.
+    const auto pressedID = std::uint32_t(source->RowID(LastClickedCell.Left));
+    const bool group = iRowIsGroup(LastClickedCell.Left);
+    if (group) {
+        DraggingRows = source->RowsRemovedWith({LastClickedCell.Left});
     } else {
         const std::vector<i64> rows = source->SelectedRows(true);
         DraggingRows.insert(DraggingRows.end(), rows.begin(), rows.end());
     }
     std::sort(DraggingRows.begin(), DraggingRows.end());
     DraggingRows.erase(std::unique(DraggingRows.begin(), DraggingRows.end()), DraggingRows.end());
+    noteDraggingRowIDs();
+    i64 r = LastClickedCell.Left;
+    // True while the pressed row is still there; the indexes are then current.
+    const auto follow = [&]() {
+        if (EngineClosed()) return false;
+        source = iDataSource();
+        r = source->RowByID(pressedID);
+        if (r < 0 || pressedID == 0) return false;
+        if (LastClickedCell != Pair{}) LastClickedCell.Left = r;
+        DraggingRows = resolvedDraggingRows();
+        std::sort(DraggingRows.begin(), DraggingRows.end());
+        noteDraggingRowIDs();
+        return !DraggingRows.empty();
+    };
 
     // A container under the pointer leaves its cell: the rows are pictures now.
     if (MousingCell.Left >= 0 && MousingCell.Right >= 0 && MousingCell.Left < source->Count() &&
@@ -57,6 +76,11 @@ void DataViewInternals::HandleTimer_HoldingMouse(TimerTMN* timer) {
             InvalidateRowImmediatly(row);
             Refresh();
         }
+    }
+    if (!follow()) {
+        DraggingRows.clear();
+        DraggingRowIDs.clear();
+        return;
     }
 
     // How far below the top of the carried block the press was.
@@ -81,7 +105,7 @@ void DataViewInternals::HandleTimer_HoldingMouse(TimerTMN* timer) {
     if (dragOut) {
         Render_DraggingRows(true);
         QPointer<DataViewInternals> self(this);
-        if (LastClickedCell != Pair{}) doBeginDragItem(false);
+        if (LastClickedCell != Pair{} && follow()) doBeginDragItem(false);
         if (!self) return;
         // Whatever the drag's outcome.
         DraggingRowsImage = QImage();
@@ -98,10 +122,15 @@ void DataViewInternals::HandleTimer_HoldingMouse(TimerTMN* timer) {
     }
 
     mSortColumn = -1;
+    if (!follow()) {
+        DraggingRows.clear();
+        DraggingRowIDs.clear();
+        return;
+    }
     const i64 first = DraggingRows.front();
     lasttopofdrag = imvaro::toInt64Saturating(double(RowTop(first)) +
                                               double(Calculate_HeadingSpace(true)) / Zoom());
-    if (iRowIsGroup(r))
+    if (group)
         source->pickUpGroup(r);
     else
         source->pickUpSelectedRows();

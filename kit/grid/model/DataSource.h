@@ -360,7 +360,7 @@ public:
     // rows at their old places) and shows them; a take-out removes them; a
     // cancel shows them where they were. Nothing here notifies.
     void pickUpRow(std::int64_t row);
-    // The group row and its direct children; drops then go to the top level.
+    // The group row and its whole subtree; drops then go to the top level.
     void pickUpGroup(std::int64_t row);
     // The selected rows with all their descendants.
     void pickUpSelectedRows();
@@ -459,6 +459,8 @@ private:
         std::int64_t firstIndex = 0;
     };
     TakenRows rowsTakenWith(const std::vector<std::uint32_t>& roots) const;
+    // The same with the subtrees (withChildren) or without, whatever the source.
+    TakenRows rowsTakenWith(const std::vector<std::uint32_t>& roots, bool withChildren) const;
     // What removal clears of the rows ids (doomed holds the same
     // identifiers): key by key for a few rows, one sweep of each store for
     // many.

@@ -43,12 +43,11 @@ void DataSource::pickUpGroup(std::int64_t row) {
     assertMainThread("DataSource::pickUpGroup");
     std::vector<std::int64_t> rows;
     if (inRows(row)) {
-        rows.push_back(row);
-        // Direct children only; a child no longer in the order is left out.
-        if (const FlatSet<std::uint32_t>* children = dRowChildren.find(Rows[std::size_t(row)]))
-            for (const auto entry : *children)
-                if (const std::int64_t child = RowByID(entry.key); child >= 0)
-                    rows.push_back(child);
+        // The whole subtree: a child folder's rows left behind would be cut
+        // off from their parent by the drop. Rows no longer in the order are
+        // left out.
+        for (const std::uint32_t id : rowsTakenWith({Rows[std::size_t(row)]}, true).ids)
+            rows.push_back(RowByID(id));
     }
     pickUp(std::move(rows), true);
 }

@@ -286,6 +286,11 @@ void DataSource::purgeRows(const std::vector<std::uint32_t>& ids,
 }
 
 DataSource::TakenRows DataSource::rowsTakenWith(const std::vector<std::uint32_t>& roots) const {
+    return rowsTakenWith(roots, iHierarchical);
+}
+
+DataSource::TakenRows DataSource::rowsTakenWith(const std::vector<std::uint32_t>& roots,
+                                                bool withChildren) const {
     TakenRows taken;
     taken.firstIndex = std::int64_t(Rows.size());
     auto take = [&](std::uint32_t id) {
@@ -297,7 +302,7 @@ DataSource::TakenRows DataSource::rowsTakenWith(const std::vector<std::uint32_t>
     };
     for (const std::uint32_t id : roots)
         take(id);
-    if (iHierarchical) {
+    if (withChildren) {
         // Children are the rows whose recorded parent is the removed row,
         // wherever they stand in Rows (a child may sit above its parent).
         for (std::size_t next = 0; next < taken.ids.size(); ++next) {

@@ -266,6 +266,10 @@ void DataSource::readRows(const pugi::xpath_node_set& rows, std::int64_t inserti
         if (parent && !chain.empty()) {
             RemoveFromParent(id);
             linkNewChild(id, ids[std::size_t(*parent)]);
+            // The one rule for a new child: the read gives its parent no
+            // expansion, so a copy of an open folder arrives closed, with its
+            // children hidden as the closed folder's would be.
+            if (newChildHidden(at + *parent)) set_RowHidden(r, true);
         } else {
             chain.clear();
         }

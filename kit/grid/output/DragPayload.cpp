@@ -50,27 +50,86 @@ bool leaveOutMaskedCells(const DataSource& source, const pugi::xml_node& table,
     return removed;
 }
 
+// The tree travels only inside this process: what other programs read of
+// a rows drag names no parents, as it always has.
+bool leaveOutParents(const pugi::xml_node& table) {
+    bool removed = false;
+    for (pugi::xml_node row : table.child("Rows").children("Row"))
+        removed = row.remove_attribute("Parent") || removed;
+    return removed;
+}
+
 } // namespace
 
 DragDocument dragDocument(const DataSource& source, bool cellMode,
                           const std::vector<std::int64_t>& rows) {
     const std::unique_ptr<pugi::xml_document> document =
         cellMode ? source.toXML(source.SelectedCells())
-                 : source.toXML(rows, false, false, true, false);
+                 : source.toXML(rows, false, true, true, false);
     DragDocument out;
+    if (!cellMode) out.columnNumbers = columnNumbers(source);
     out.whole = gridXmlText(*document);
     const pugi::xml_node root = document->document_element();
-    const bool removed =
-        cellMode ? leaveOutMaskedCells(source, root) : leaveOutMaskedCells(source, root, rows);
-    // Without a masked value the two forms are one (shared, written once).
+    bool removed = false;
+    if (cellMode) {
+        removed = leaveOutMaskedCells(source, root);
+    } else {
+        removed = leaveOutMaskedCells(source, root, rows);
+        removed = leaveOutParents(root) || removed;
+    }
+    // Without a masked value or a parent the two forms are one (shared, written once).
     out.shown = removed ? gridXmlText(*document) : out.whole;
     return out;
+}
+
+std::vector<std::int64_t> columnNumbers(const DataSource& source) {
+    std::vector<std::int64_t> numbers;
+    numbers.reserve(std::size_t(source.ColumnCount()));
+    for (std::int64_t c = 0; c < source.ColumnCount(); ++c) {
+        const ListColumnRef column = source.Column(c);
+        numbers.push_back(column ? column->Index : c);
+    }
+    return numbers;
+}
+
+void placeCellsByColumnNumber(const pugi::xml_node& table, const std::vector<std::int64_t>& from,
+                              const DataSource& target) {
+    const std::vector<std::int64_t> to = columnNumbers(target);
+    if (from == to) return;
+    // The writer's source column of each target column, -1 for none.
+    std::vector<std::int64_t> writer(to.size(), -1);
+    for (std::size_t p = 0; p < to.size(); ++p)
+        for (std::size_t q = 0; q < from.size(); ++q)
+            if (from[q] == to[p]) {
+                writer[p] = std::int64_t(q);
+                break;
+            }
+    for (pugi::xml_node row : table.child("Rows").children("Row")) {
+        std::vector<pugi::xml_node> cells;
+        for (pugi::xml_node cell : row.children("Cell"))
+            cells.push_back(cell);
+        for (const std::int64_t q : writer) {
+            if (q >= 0 && std::size_t(q) < cells.size())
+                row.append_copy(cells[std::size_t(q)]);
+            else
+                row.append_child("Cell");
+        }
+        for (const pugi::xml_node& cell : cells)
+            row.remove_child(cell);
+    }
 }
 
 void GridDragData::setGridPayload(const QString& type, const DragDocument& document) {
     mType = type;
     mWhole = document.whole;
+    mColumnNumbers = document.columnNumbers;
     setData(type, document.shown);
+}
+
+std::optional<std::vector<std::int64_t>> GridDragData::gridColumnNumbers(const QMimeData& item) {
+    if (const auto* own = qobject_cast<const GridDragData*>(&item))
+        if (!own->mColumnNumbers.empty()) return own->mColumnNumbers;
+    return std::nullopt;
 }
 
 QByteArray GridDragData::gridPayload(const QMimeData& item, const QString& type) {

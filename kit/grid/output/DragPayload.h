@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace TamrinDataView::Internal {
@@ -21,15 +22,29 @@ namespace TamrinDataView::Internal {
 // grid as text or XML.
 bool isMaskedCell(const DataSource& source, std::int64_t row, SourceColumn column);
 
-// The two forms of one drag document. whole: every value, for this
-// process; shown: the same document with the value of every masked cell
-// left out.
+// The two forms of one drag document. whole: every value and, for rows,
+// each row's parent among the carried rows, for this process; shown: the
+// same document with the value of every masked cell and the parents left
+// out.
 struct DragDocument {
     QByteArray whole;
     QByteArray shown;
+    // For rows: the insertion number (Index) of the column at each source
+    // column, in source column order; the cells of the document follow it.
+    std::vector<std::int64_t> columnNumbers;
 };
+// The insertion number of every column, in source column order.
+std::vector<std::int64_t> columnNumbers(const DataSource& source);
+// Puts each "Row"'s cells of a table written under the columns numbered
+// from (columnNumbers of the writing grid) in the order of target's
+// columns: a cell goes to the target's column with the same insertion
+// number, a column the writer had not gets an empty cell, a column the
+// target has not is left out. Grids of this process match their columns so
+// whatever order either shows them in.
+void placeCellsByColumnNumber(const pugi::xml_node& table, const std::vector<std::int64_t>& from,
+                              const DataSource& target);
 // cellMode: the cell list of the selected cells; otherwise the table of
-// rows (no columns, parents or hidden flags; pictures included).
+// rows (no columns or hidden flags; pictures included).
 DragDocument dragDocument(const DataSource& source, bool cellMode,
                           const std::vector<std::int64_t>& rows);
 
@@ -43,10 +58,13 @@ public:
     // The document a drop on a grid of this process reads under type: the
     // whole form of a grid's own drag item, else what the item offers.
     static QByteArray gridPayload(const QMimeData& item, const QString& type);
+    // The column numbers of a grid's own rows drag item; none for any other item.
+    static std::optional<std::vector<std::int64_t>> gridColumnNumbers(const QMimeData& item);
 
 private:
     QString mType;
     QByteArray mWhole;
+    std::vector<std::int64_t> mColumnNumbers;
 };
 
 } // namespace TamrinDataView::Internal

@@ -5,14 +5,28 @@
 // After every step the grid's count, texts, hidden rows and RowByID agree
 // with the list; the rows' tops and the total height are the sums of the
 // shown heights, and the last shown row can be scrolled into the view.
-// The deferred passes run on a stepped clock.
+// Then two grids side by side, each with a text, a masked and a check-box
+// column in orders of their own, rows dragged between them both ways (moved
+// and copied), cut and pasted, copied through XML into the middle, folders
+// and their children, sorting, half the seeds with columns accessed by insertion
+// order: after every step each grid's values by column, parents, hidden
+// rows and row tops agree with a plain model, and no clipboard text holds a
+// masked value. IMVARO_GRID_RANDOM_SEEDS and IMVARO_GRID_RANDOM_STEPS run
+// more seeds and steps of that mix. The deferred passes run on a stepped
+// clock.
 #include "kit/foundation/TimerScheduler.h"
 #include "kit/grid/api/DataView.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QDrag>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
@@ -22,6 +36,7 @@
 namespace {
 
 using TamrinDataView::DataView;
+using TamrinDataView::Internal::DataViewInternals;
 using i64 = std::int64_t;
 
 struct Row {
@@ -34,7 +49,33 @@ struct Row {
     bool expanded = false;
 };
 
-class RandomGrid : public ::testing::Test {
+// The kit's timers on a clock of the test's own: a settle moves it half a
+// second, every wake-up due on the way fired at its time.
+class SteppedClockTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        timers = std::make_shared<TamrinKit::SteppedTimerScheduler>([this] { return clock; });
+        installed = std::make_unique<TamrinKit::ScopedTimerScheduler>(timers);
+    }
+    void TearDown() override { installed.reset(); }
+    void settle() {
+        const double until = clock + 500'000.0;
+        for (;;) {
+            const double due = timers->nextDueMs() * 1000.0;
+            if (due < 0.0 || due > until) break;
+            clock = std::max(clock, due);
+            timers->runDue();
+        }
+        clock = until;
+        timers->runDue();
+    }
+
+    double clock = 5'000'000.0; // microseconds
+    std::shared_ptr<TamrinKit::SteppedTimerScheduler> timers;
+    std::unique_ptr<TamrinKit::ScopedTimerScheduler> installed;
+};
+
+class RandomGrid : public SteppedClockTest {
 protected:
     static constexpr int kWidth = 400;
     static constexpr int kHeight = 300;
@@ -42,8 +83,7 @@ protected:
     static constexpr std::size_t kMaxRows = 80;
 
     void SetUp() override {
-        timers = std::make_shared<TamrinKit::SteppedTimerScheduler>([this] { return clock; });
-        installed = std::make_unique<TamrinKit::ScopedTimerScheduler>(timers);
+        SteppedClockTest::SetUp();
         window = std::make_unique<QWidget>();
         window->resize(kWidth, kHeight);
         view = new DataView(window.get());
@@ -59,20 +99,7 @@ protected:
     void TearDown() override {
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        installed.reset();
-    }
-
-    // Half a second on the clock, every wake-up due on the way fired at its time.
-    void settle() {
-        const double until = clock + 500'000.0;
-        for (;;) {
-            const double due = timers->nextDueMs() * 1000.0;
-            if (due < 0.0 || due > until) break;
-            clock = std::max(clock, due);
-            timers->runDue();
-        }
-        clock = until;
-        timers->runDue();
+        SteppedClockTest::TearDown();
     }
 
     // The identifier of the one row the grid has and the list has not.
@@ -276,9 +303,6 @@ protected:
         check(std::to_string(step) + ": " + what);
     }
 
-    double clock = 5'000'000.0; // microseconds
-    std::shared_ptr<TamrinKit::SteppedTimerScheduler> timers;
-    std::unique_ptr<TamrinKit::ScopedTimerScheduler> installed;
     std::unique_ptr<QWidget> window;
     DataView* view = nullptr;
     std::mt19937_64 rng;
@@ -315,6 +339,443 @@ TEST_F(RandomGrid, FoldersAgreeWithAPlainList) {
         view->DeleteAllRows();
         rows.clear();
         settle();
+    }
+}
+
+// ===== two grids
+
+// Insertion numbers of the three columns every grid of the mix has.
+constexpr int kText = 0;
+constexpr int kMasked = 1;
+constexpr int kCheck = 2;
+constexpr int kColumns = 3;
+
+// A grid whose platform drag is played by the test: the drop on the other grid.
+class MixGrid : public DataView {
+public:
+    using DataView::DataView;
+    using DataViewInternals::DragOverScrollingLayer;
+    using DataViewInternals::DropObjectScrollingLayer;
+    std::function<Qt::DropAction(QDrag&)> play;
+
+protected:
+    Qt::DropAction execDrag(QDrag& drag, Qt::DropActions, Qt::DropAction) override {
+        return play ? play(drag) : Qt::IgnoreAction;
+    }
+};
+
+struct MixRow {
+    std::uint32_t id = 0;
+    std::array<QString, kColumns> text; // by insertion number
+    bool checked = false;
+    std::uint32_t parent = 0; // 0: none
+    bool folder = false;
+    bool expanded = false;
+    bool hidden = false; // derived from the tree
+    // Once a parent, its check box follows its children's (the grid sums
+    // them up when children come and go): the model reads it from the grid.
+    bool summed = false;
+};
+
+struct MixSide {
+    MixGrid* view = nullptr;
+    std::vector<MixRow> rows;
+    bool sorted = false;
+};
+
+i64 environmentNumber(const char* name, i64 fallback) {
+    const char* text = std::getenv(name);
+    if (!text || !*text) return fallback;
+    const long long value = std::atoll(text);
+    return value > 0 ? i64(value) : fallback;
+}
+
+class RandomTwoGrids : public SteppedClockTest {
+protected:
+    void TearDown() override {
+        closeGrids();
+        SteppedClockTest::TearDown();
+    }
+    void closeGrids() {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (MixSide& side : sides) {
+            side.view = nullptr;
+            side.rows.clear();
+            side.sorted = false;
+        }
+    }
+
+    // Two grids, each with its columns in an order of its own.
+    void openGrids(bool insertionOrder) {
+        closeGrids();
+        window = std::make_unique<QWidget>();
+        window->resize(800, 300);
+        for (int g = 0; g < 2; ++g) {
+            MixGrid* view = new MixGrid(window.get());
+            view->setGeometry(g * 400, 0, 400, 300);
+            view->set_MicrosecondClock([this] { return clock; });
+            view->ScrollToDuration = 0.0;
+            view->set_ChildrenPersist(true);
+            view->AddColumn(QStringLiteral("Text"), QStringLiteral("text"));
+            view->AddColumn(QStringLiteral("Secret"), QStringLiteral("secret"));
+            view->AddColumn(QStringLiteral("Done"), QStringLiteral("done"));
+            view->set_ColumnType(kMasked, 8);
+            view->set_ColumnType(kCheck, 2);
+            // Columns moved: positions no longer follow insertion numbers.
+            const i64 from = pick(kColumns);
+            view->iDataSource()->MoveColumn(from, pick(kColumns));
+            view->set_AccessColumnsByInsertionOrder(insertionOrder);
+            view->events.DragRows = [this](QMimeData*, const std::vector<i64>&, bool& move) {
+                move = dragMoves;
+                return true;
+            };
+            sides[std::size_t(g)].view = view;
+        }
+        window->show();
+        settle();
+        defaultHeight = sides[0].view->DefaultRowHeight();
+    }
+
+    i64 pick(i64 n) { return n <= 0 ? 0 : i64(rng() % std::uint64_t(n)); }
+    QString freshText() { return QStringLiteral("t%1").arg(rng() % 1000, 3, 10, QLatin1Char('0')); }
+    QString freshSecret() { return QStringLiteral("SECRET%1").arg(rng() % 1000); }
+
+    // The view column of an insertion number in this grid.
+    static i64 viewColumn(MixSide& side, int k) {
+        if (side.view->AccessColumnsByInsertionOrder()) return k;
+        return side.view->iDataSource()->ColumnMap()[std::size_t(k)];
+    }
+    // The insertion number of the column at a position.
+    static int insertionAt(MixSide& side, i64 position) {
+        const std::vector<i64>& map = side.view->iDataSource()->ColumnMap();
+        for (int k = 0; k < kColumns; ++k)
+            if (map[std::size_t(k)] == position) return k;
+        return -1;
+    }
+
+    static i64 indexOf(const MixSide& side, std::uint32_t id) {
+        for (std::size_t i = 0; i < side.rows.size(); ++i)
+            if (side.rows[i].id == id) return i64(i);
+        return -1;
+    }
+    static i64 blockEnd(const MixSide& side, i64 row) {
+        std::vector<std::uint32_t> inside{side.rows[std::size_t(row)].id};
+        i64 end = row + 1;
+        while (end < i64(side.rows.size()) &&
+               std::find(inside.begin(), inside.end(), side.rows[std::size_t(end)].parent) !=
+                   inside.end())
+            inside.push_back(side.rows[std::size_t(end++)].id);
+        return end;
+    }
+    // A sorted grid's order, checked to be a permutation of the same rows.
+    static void takeOrder(MixSide& side) {
+        std::vector<MixRow> ordered(side.rows.size());
+        std::vector<bool> seen(side.rows.size(), false);
+        for (const MixRow& r : side.rows) {
+            const i64 at = side.view->iDataSource()->RowByID(r.id);
+            ASSERT_GE(at, 0);
+            ASSERT_LT(at, i64(side.rows.size()));
+            ASSERT_FALSE(seen[std::size_t(at)]);
+            seen[std::size_t(at)] = true;
+            ordered[std::size_t(at)] = r;
+        }
+        side.rows = ordered;
+    }
+    static bool hasChildren(const MixSide& side, i64 row) { return blockEnd(side, row) > row + 1; }
+    static void deriveHidden(MixSide& side) {
+        for (MixRow& r : side.rows) {
+            bool hidden = false;
+            for (std::uint32_t p = r.parent; p != 0 && !hidden;) {
+                const MixRow& up = side.rows[std::size_t(indexOf(side, p))];
+                hidden = !up.expanded;
+                p = up.parent;
+            }
+            r.hidden = hidden;
+        }
+    }
+    // The identifiers the grid has and the model has not, in row order.
+    static std::vector<std::uint32_t> newIDs(MixSide& side) {
+        std::vector<std::uint32_t> ids;
+        for (i64 row = 0; row < side.view->ListCount(); ++row) {
+            const auto id = std::uint32_t(side.view->iDataSource()->RowID(row));
+            if (indexOf(side, id) < 0) ids.push_back(id);
+        }
+        return ids;
+    }
+    std::vector<i64> shownRows(const MixSide& side, bool leavesOnly) const {
+        std::vector<i64> shown;
+        for (i64 i = 0; i < i64(side.rows.size()); ++i)
+            if (!side.rows[std::size_t(i)].hidden && (!leavesOnly || !hasChildren(side, i)))
+                shown.push_back(i);
+        return shown;
+    }
+
+    void setText(MixSide& side, i64 row, int k, const QString& text) {
+        side.rows[std::size_t(row)].text[std::size_t(k)] = text;
+        side.view->set_Cell(row, viewColumn(side, k), text);
+    }
+    // A new row's values, written through the public cell setters.
+    void fill(MixSide& side, i64 row) {
+        setText(side, row, kText, freshText());
+        if (rng() % 2 == 0) setText(side, row, kMasked, freshSecret());
+        const bool checked = rng() % 2 == 0;
+        side.rows[std::size_t(row)].checked = checked;
+        side.view->set_CellCheck(row, viewColumn(side, kCheck), checked);
+    }
+
+    void checkClipboard(const std::string& step) {
+        const QString text = QGuiApplication::clipboard()->text();
+        EXPECT_FALSE(text.contains(QStringLiteral("SECRET"))) << step << ": " << text.toStdString();
+    }
+
+    void check(MixSide& side, const std::string& step) {
+        SCOPED_TRACE(step);
+        DataView& view = *side.view;
+        ASSERT_EQ(view.ListCount(), i64(side.rows.size()));
+        i64 top = 0;
+        for (std::size_t i = 0; i < side.rows.size(); ++i) {
+            MixRow& r = side.rows[i];
+            const i64 row = i64(i);
+            ASSERT_EQ(view.iDataSource()->RowByID(r.id), row);
+            for (int k = 0; k < kColumns; ++k)
+                ASSERT_EQ(view.Cell(row, viewColumn(side, k)), r.text[std::size_t(k)])
+                    << "row " << row << " column " << k;
+            r.summed = r.summed || hasChildren(side, row);
+            if (r.summed)
+                r.checked = view.CellCheck(row, viewColumn(side, kCheck));
+            else
+                ASSERT_EQ(view.CellCheck(row, viewColumn(side, kCheck)), r.checked) << row;
+            const i64 parent = r.parent == 0 ? -1 : indexOf(side, r.parent);
+            ASSERT_EQ(view.iDataSource()->RowParent(row), parent) << row;
+            ASSERT_EQ(view.RowIsFolder(row), r.folder) << row;
+            ASSERT_EQ(view.RowHidden(row), r.hidden) << row;
+            if (r.hidden) continue;
+            ASSERT_EQ(view.RectFromCell(row, 0).Top, top) << row;
+            top += defaultHeight;
+        }
+        ASSERT_EQ(view.iDataSource()->TotalRowsHeight(), top);
+    }
+
+    // Inserts copies of rows (a block in the order it had) before row at of
+    // the side, the block's top rows under the parent of the row they go before.
+    void insertCopies(MixSide& side, i64 at, std::vector<MixRow> block) {
+        const std::uint32_t parent =
+            at < i64(side.rows.size()) ? side.rows[std::size_t(at)].parent : 0;
+        // Each row's parent as a place in the block, -1 for the block's top rows.
+        std::vector<i64> up(block.size(), -1);
+        for (std::size_t j = 0; j < block.size(); ++j)
+            for (std::size_t q = 0; q < j; ++q)
+                if (block[q].id == block[j].parent) up[j] = i64(q);
+        for (MixRow& r : block) {
+            r.id = 0; // identifiers are each grid's own
+            r.expanded = false;
+        }
+        side.rows.insert(side.rows.begin() + at, block.begin(), block.end());
+        // The grid's new identifiers, in row order.
+        const std::vector<std::uint32_t> fresh = newIDs(side);
+        ASSERT_EQ(fresh.size(), block.size());
+        for (std::size_t j = 0; j < block.size(); ++j)
+            side.rows[std::size_t(at) + j].id = fresh[j];
+        for (std::size_t j = 0; j < block.size(); ++j)
+            side.rows[std::size_t(at) + j].parent = up[j] < 0 ? parent : fresh[std::size_t(up[j])];
+    }
+
+    void mixStep(int step) {
+        const int g = int(rng() % 2);
+        MixSide& side = sides[std::size_t(g)];
+        MixSide& other = sides[std::size_t(1 - g)];
+        DataView& view = *side.view;
+        const i64 n = i64(side.rows.size());
+        const int op = int(rng() % 100);
+        std::string what = "grid " + std::to_string(g) + ": ";
+        std::vector<i64> folders;
+        for (i64 i = 0; i < n; ++i)
+            if (side.rows[std::size_t(i)].folder) folders.push_back(i);
+        const bool roomy = n < i64(kMaxMixRows);
+        if (n == 0 || (op < 10 && roomy)) {
+            const bool folder = rng() % 3 == 0;
+            if (folder)
+                view.AddFolder(QStringList{});
+            else
+                view.AddRow();
+            MixRow r;
+            r.folder = folder;
+            r.id = newIDs(side).front();
+            side.rows.push_back(r);
+            fill(side, n);
+            what += folder ? "AddFolder" : "AddRow";
+        } else if (op < 22 && roomy && !folders.empty()) {
+            const i64 parent = folders[std::size_t(pick(i64(folders.size())))];
+            view.AddChildRow(parent, QStringList{});
+            const i64 at = view.LastIndex();
+            ASSERT_EQ(at, blockEnd(side, parent));
+            MixRow r;
+            r.parent = side.rows[std::size_t(parent)].id;
+            r.id = std::uint32_t(view.iDataSource()->RowID(at));
+            if (rng() % 3 == 0) {
+                view.set_RowIsFolder(at, true);
+                r.folder = true;
+            }
+            side.rows.insert(side.rows.begin() + at, r);
+            fill(side, at);
+            what += "AddChildRow " + std::to_string(parent);
+        } else if (op < 32 && !folders.empty()) {
+            const i64 folder = folders[std::size_t(pick(i64(folders.size())))];
+            MixRow& r = side.rows[std::size_t(folder)];
+            r.expanded = !r.expanded;
+            view.set_RowExpanded(folder, r.expanded);
+            what += (r.expanded ? "Expand " : "Collapse ") + std::to_string(folder);
+        } else if (op < 35) {
+            // Sorting by the text column, or no longer.
+            side.sorted = !side.sorted;
+            view.set_SortColumn(side.sorted ? viewColumn(side, kText) : -1);
+            if (side.sorted) view.Sort();
+            what += side.sorted ? "Sort" : "Unsort";
+        } else if (op < 38) {
+            const i64 at = pick(n);
+            side.rows.erase(side.rows.begin() + at, side.rows.begin() + blockEnd(side, at));
+            view.RemoveRow(at);
+            what += "RemoveRow " + std::to_string(at);
+        } else if (op < 50) {
+            const i64 at = pick(n);
+            const int k = int(pick(kColumns));
+            if (k == kCheck) {
+                MixRow& r = side.rows[std::size_t(at)];
+                r.checked = !r.checked;
+                view.set_CellCheck(at, viewColumn(side, kCheck), r.checked);
+            } else {
+                setText(side, at, k, k == kMasked ? freshSecret() : freshText());
+            }
+            what += "Cell " + std::to_string(at) + " " + std::to_string(k);
+        } else if (op < 60 && roomy) {
+            // One shown row copied through XML, in anywhere (a folder's children included).
+            const std::vector<i64> shown = shownRows(side, false);
+            const i64 from = shown[std::size_t(pick(i64(shown.size())))];
+            const i64 at = pick(n + 1);
+            const std::unique_ptr<pugi::xml_document> document =
+                view.toXML({from}, false, false, false);
+            view.fromXML(*document, at);
+            MixRow copy = side.rows[std::size_t(from)];
+            copy.parent = 0;
+            ASSERT_NO_FATAL_FAILURE(insertCopies(side, at, {copy}));
+            what += "fromXML " + std::to_string(from) + " at " + std::to_string(at);
+        } else if (op < 80 && i64(other.rows.size()) + n <= i64(kMaxMixRows)) {
+            // A row and its subtree dragged to the other grid, moved or copied.
+            const std::vector<i64> targets = shownRows(other, false);
+            if (targets.empty()) {
+                what += "no drag";
+            } else {
+                const i64 from = pick(n);
+                const i64 at = targets[std::size_t(pick(i64(targets.size())))];
+                dragMoves = rng() % 2 == 0;
+                view.ClearSelections();
+                view.set_Selected(from, true);
+                const std::vector<MixRow> block(side.rows.begin() + from,
+                                                side.rows.begin() + blockEnd(side, from));
+                view.DraggingRows = view.iDataSource()->SelectedRows(true);
+                view.DraggingRowsImage = QImage(8, 8, QImage::Format_ARGB32_Premultiplied);
+                view.CurrentDragItem = nullptr; // as the press before a drag leaves it
+                const Qt::DropAction action = dragMoves ? Qt::MoveAction : Qt::CopyAction;
+                MixGrid& target = *other.view;
+                side.view->play = [&](QDrag& drag) {
+                    // What other programs read of the drag holds no masked value.
+                    const QMimeData& data = *drag.mimeData();
+                    EXPECT_FALSE(data.text().contains(QStringLiteral("SECRET")));
+                    for (const QString& format : data.formats())
+                        EXPECT_FALSE(data.data(format).contains("SECRET")) << format.toStdString();
+                    DataViewInternals& engine = target;
+                    const double x = 5.0;
+                    const double y =
+                        double(engine.RowTop(at) + engine.Calculate_HeadingSpace(false)) + 2.0;
+                    target.DragOverScrollingLayer(x, y, drag.mimeData(), action);
+                    target.DropObjectScrollingLayer(drag.mimeData(), action);
+                    return action;
+                };
+                ASSERT_TRUE(side.view->doBeginDragItem(false));
+                side.view->play = nullptr;
+                checkClipboard(what);
+                ASSERT_NO_FATAL_FAILURE(insertCopies(other, at, block));
+                if (dragMoves)
+                    side.rows.erase(side.rows.begin() + from,
+                                    side.rows.begin() + blockEnd(side, from));
+                what += (dragMoves ? "drag moved " : "drag copied ") + std::to_string(from) +
+                        " before " + std::to_string(at);
+            }
+        } else {
+            // A shown row without children cut, then pasted into a row or below the last.
+            const std::vector<i64> leaves = shownRows(side, true);
+            const i64 from = leaves[std::size_t(pick(i64(leaves.size())))];
+            view.ClearSelections();
+            view.set_Selected(from, true);
+            const MixRow cut = side.rows[std::size_t(from)];
+            const QString before = QStringLiteral("before the cut");
+            QGuiApplication::clipboard()->setText(before);
+            view.Cut();
+            checkClipboard(what + "Cut");
+            // A row holding a masked value stays, and nothing of it goes
+            // onto the clipboard; then there is nothing to paste.
+            const bool stays = !cut.text[kMasked].isEmpty();
+            if (stays)
+                EXPECT_EQ(QGuiApplication::clipboard()->text(), before) << what;
+            else
+                side.rows.erase(side.rows.begin() + from);
+            deriveHidden(side);
+            view.ClearSelections();
+            const std::vector<i64> into = shownRows(side, true);
+            i64 at = -1;
+            if (stays) {
+                // nothing to paste
+            } else if (!into.empty() && rng() % 2 == 0) {
+                at = into[std::size_t(pick(i64(into.size())))];
+                view.set_Selected(at, true);
+            } else if (i64(side.rows.size()) < i64(kMaxMixRows)) {
+                at = i64(side.rows.size());
+                MixRow r;
+                side.rows.push_back(r);
+            }
+            if (at >= 0) {
+                view.Paste();
+                MixRow& r = side.rows[std::size_t(at)];
+                if (r.id == 0) r.id = newIDs(side).front();
+                // Field j goes to position j: same grid, same columns. The
+                // masked field is empty and blanks nothing.
+                r.text[kText] = cut.text[kText];
+                r.checked = cut.checked;
+            }
+            what += "Cut " + std::to_string(from) + (stays ? " (stays)" : "") + ", Paste at " +
+                    std::to_string(at);
+        }
+        settle();
+        for (MixSide& s : sides) {
+            if (s.sorted) {
+                ASSERT_NO_FATAL_FAILURE(takeOrder(s));
+            }
+            deriveHidden(s);
+            ASSERT_NO_FATAL_FAILURE(check(s, std::to_string(step) + ": " + what));
+        }
+    }
+
+    static constexpr std::size_t kMaxMixRows = 60;
+    std::unique_ptr<QWidget> window;
+    std::array<MixSide, 2> sides;
+    std::mt19937_64 rng;
+    i64 defaultHeight = 0;
+    bool dragMoves = true;
+};
+
+TEST_F(RandomTwoGrids, DragsCutPasteAndXmlBetweenTwoGridsAgreeWithAPlainModel) {
+    const i64 seeds = environmentNumber("IMVARO_GRID_RANDOM_SEEDS", 4);
+    const i64 steps = environmentNumber("IMVARO_GRID_RANDOM_STEPS", 400);
+    for (i64 seed = 1; seed <= seeds; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        rng.seed(std::uint64_t(seed));
+        // Insertion-order access on the even seeds.
+        openGrids(seed % 2 == 0);
+        for (int step = 0; step < steps; ++step) {
+            mixStep(step);
+            if (HasFatalFailure() || HasFailure()) return;
+        }
     }
 }
 

@@ -44,6 +44,22 @@ protected:
         grid->DraggingRowsImage.fill(Qt::gray);
     }
     QString text(i64 row, i64 column = 0) { return source()->CellText(row, column); }
+    // An expanded group row at the end, over its children.
+    void addGroup(const QString& label, const QStringList& children) {
+        grid->iAddRow(QStringList{label});
+        const i64 row = source()->Count() - 1;
+        grid->set_iRowIsGroup(row, true);
+        grid->set_iRowExpanded(row, true);
+        for (const QString& child : children)
+            grid->iAddChildRow(row, child);
+    }
+    // A press on a group row away from its triangle and its label, then a
+    // movement out of the hold area.
+    void pressAndDragGroup(i64 row) {
+        const QPoint at = cellPoint(row) + QPoint(kWindowWidth / 3, 0);
+        press(at);
+        dragTo(at + QPoint(0, 6));
+    }
     static pugi::xml_node root(const QMimeData& data, const QString& type, pugi::xml_document& d) {
         EXPECT_EQ(parseGridXml(data.data(type), d), XmlReadStatus::Read);
         return d.document_element();
@@ -292,3 +308,209 @@ TEST_F(GroupDrag, AnOwnerThatTakesTheDropMovesTheDraggedGroupOnly) {
     EXPECT_TRUE(grid->doBeginDragItem(false));
     EXPECT_EQ(order(), "r0c0 r1c0 r2c0 r3c0 r4c0");
 }
+
+namespace {
+
+// Rows r0, r1, then an expanded group G over g.a and g.b (children persist),
+// pressed and dragged by its own row; a second grid beside it with row x0.
+// Whatever the drag does with the rows, it does with the whole group.
+class GroupDragByItsRow : public DragStart {
+protected:
+    void SetUp() override {
+        DragStart::SetUp();
+        other = new DragProbe(window.get());
+        steppedTime.attach(*other);
+        other->setGeometry(0, kEditHeight, kWindowWidth / 2, kWindowHeight);
+        other->iDataSource()->AddColumn(QStringLiteral("C0"));
+        other->iAddRow(QStringList{QStringLiteral("x0")});
+        other->set_iChildrenPersist(true);
+        grid->set_iChildrenPersist(true);
+        grid->mEnableDrag = true;
+        open(2, 1);
+        addGroup(QStringLiteral("G"), {QStringLiteral("g.a"), QStringLiteral("g.b")});
+        settle();
+        gridtest::settleGrid(*other);
+        grid->events.DragRows = [](QMimeData*, const std::vector<i64>&, bool&) { return true; };
+    }
+    // The first row of a grid, in its content coordinates.
+    static QPoint firstRow(DataViewInternals& g) {
+        return QPoint(5, int(g.RowTop(0) + g.Calculate_HeadingSpace(false) + 2));
+    }
+    // Each row as "text<parent text>" with "~" when hidden.
+    static std::string tree(DataViewInternals& g) {
+        const std::shared_ptr<DataSource> ds = g.iDataSource();
+        std::string out;
+        for (i64 r = 0; r < ds->Count(); ++r) {
+            if (!out.empty()) out += ' ';
+            out += ds->CellText(r, 0).toStdString();
+            if (const i64 p = ds->RowParent(r); p >= 0) {
+                out += '<';
+                out += ds->CellText(p, 0).toStdString();
+                out += '>';
+            }
+            if (ds->RowHidden(r, false)) out += "~";
+        }
+        return out;
+    }
+    void pressAndDragTheGroup() { pressAndDragGroup(2); }
+
+    DragProbe* other = nullptr;
+};
+
+struct GroupDragCase {
+    const char* what;
+    bool toOther;
+    Qt::DropAction action;
+    const char* source;
+    const char* target;
+};
+
+void PrintTo(const GroupDragCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class GroupDragEnds : public GroupDragByItsRow,
+                      public ::testing::WithParamInterface<GroupDragCase> {};
+
+TEST_P(GroupDragEnds, TheGroupTravelsWithItsChildrenAndTheirTree) {
+    const GroupDragCase& c = GetParam();
+    probe->run = [&](QDrag& drag, Qt::DropActions) {
+        DragProbe& at = c.toOther ? *other : *probe;
+        const QPoint p = firstRow(at);
+        EXPECT_FALSE(at.DragOverScrollingLayer(p.x(), p.y(), drag.mimeData(), c.action));
+        at.DropObjectScrollingLayer(drag.mimeData(), c.action);
+        return c.action;
+    };
+    pressAndDragTheGroup();
+    EXPECT_EQ(probe->runs, 1);
+    EXPECT_EQ(tree(*grid), c.source);
+    if (!c.toOther) return;
+    EXPECT_EQ(tree(*other), c.target);
+    EXPECT_TRUE(other->iDataSource()->isGroup(0));
+    EXPECT_EQ(other->iDataSource()->RowDepth(1), 0) << "a group's children sit at depth 0";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , GroupDragEnds,
+    ::testing::Values(GroupDragCase{"MovedToAnotherGrid", true, Qt::MoveAction, "r0c0 r1c0",
+                                    "G g.a<G>~ g.b<G>~ x0"},
+                      GroupDragCase{"CopiedToAnotherGrid", true, Qt::CopyAction,
+                                    "r0c0 r1c0 G g.a<G>~ g.b<G>~", "G g.a<G>~ g.b<G>~ x0"},
+                      GroupDragCase{"MovedWithinTheGrid", false, Qt::MoveAction,
+                                    "G g.a<G>~ g.b<G>~ r0c0 r1c0", ""}),
+    [](const ::testing::TestParamInfo<GroupDragCase>& info) { return info.param.what; });
+
+TEST_F(GroupDragByItsRow, WhatOtherProgramsReadOfTheDragNamesNoParents) {
+    probe->run = [&](QDrag& drag, Qt::DropActions) {
+        pugi::xml_document d;
+        const pugi::xml_node table = root(*drag.mimeData(), kRowsDragType, d);
+        std::vector<std::string> rows;
+        for (const pugi::xml_node row : table.child("Rows").children("Row")) {
+            EXPECT_FALSE(row.attribute("Parent")) << "the shown form stays flat";
+            rows.push_back(row.child("Cell").child("Value").child_value("String"));
+        }
+        EXPECT_EQ(rows, (std::vector<std::string>{"G", "g.a", "g.b"}));
+        return Qt::IgnoreAction;
+    };
+    pressAndDragTheGroup();
+    EXPECT_EQ(probe->runs, 1);
+}
+
+} // namespace
+
+namespace {
+
+// A sorted grid: M, N, then the group A over a1 and a2 (groups sort after
+// plain rows). The owner adds a row when a group collapses and sorts again,
+// so the pick-up's collapse moves the group one down: the row first pressed
+// is N's place by then.
+TEST_F(DragStart, AGroupPickedUpInASortedGridIsTheGroupWhereverTheCollapseMovedIt) {
+    grid->set_iChildrenPersist(true);
+    grid->mEnableDragReorder = true;
+    open(0, 1);
+    addGroup(QStringLiteral("A"), {QStringLiteral("a1"), QStringLiteral("a2")});
+    grid->iAddRow(QStringList{QStringLiteral("N")});
+    grid->iAddRow(QStringList{QStringLiteral("M")});
+    grid->set_iSortColumn(0);
+    grid->iSort();
+    settle();
+    ASSERT_EQ(text(2), QStringLiteral("A"));
+    grid->events.CollapseRow = [&](i64) {
+        grid->iAddRow(QStringList{QStringLiteral("B")});
+        grid->iSort();
+    };
+    pressAndDragGroup(2);
+    ASSERT_EQ(text(2), QStringLiteral("N")) << "the collapse moved the group";
+    const std::shared_ptr<DataSource> ds = source();
+    EXPECT_TRUE(ds->PickedUpGroup());
+    for (i64 r = 0; r < ds->Count(); ++r) {
+        const bool lifted = text(r) == QStringLiteral("A") || text(r).startsWith(u'a');
+        EXPECT_EQ(ds->RowHidden(r, false), lifted) << text(r).toStdString();
+    }
+    std::vector<QString> dragged;
+    for (const i64 r : grid->DraggingRows)
+        dragged.push_back(text(r));
+    EXPECT_EQ(dragged, (std::vector<QString>{QStringLiteral("A"), QStringLiteral("a1"),
+                                             QStringLiteral("a2")}));
+}
+
+} // namespace
+
+namespace {
+
+// Columns A, B, C (insertion numbers 0, 1, 2) shown in an order of each
+// grid's own; a row dragged from one grid to the other keeps every value in
+// its column, whatever either grid shows first.
+struct ColumnOrders {
+    i64 sourceFrom, sourceTo; // a column move in the dragging grid
+    i64 targetFrom, targetTo; // and in the receiving one
+};
+
+void PrintTo(const ColumnOrders& c, std::ostream* os) {
+    *os << c.sourceFrom << ">" << c.sourceTo << " into " << c.targetFrom << ">" << c.targetTo;
+}
+
+class DragBetweenColumnOrders : public DragStart,
+                                public ::testing::WithParamInterface<ColumnOrders> {};
+
+TEST_P(DragBetweenColumnOrders, RowsDraggedBetweenGridsKeepTheirValuesInTheirColumns) {
+    const ColumnOrders& c = GetParam();
+    auto* other = new DragProbe(window.get());
+    steppedTime.attach(*other);
+    other->setGeometry(0, kEditHeight, kWindowWidth / 2, kWindowHeight);
+    const std::shared_ptr<DataSource> to = other->iDataSource();
+    for (const char* heading : {"A", "B", "C"})
+        to->AddColumn(QString::fromLatin1(heading));
+    other->iAddRow(QStringList{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")});
+    to->MoveColumn(c.targetFrom, c.targetTo);
+    open(0, 3);
+    grid->iAddRow(QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    source()->MoveColumn(c.sourceFrom, c.sourceTo);
+    settle();
+    gridtest::settleGrid(*other);
+    pickUp({0});
+    grid->events.DragRows = [](QMimeData*, const std::vector<i64>&, bool& move) {
+        move = false;
+        return true;
+    };
+    probe->run = [&](QDrag& drag, Qt::DropActions) {
+        const QPoint p(5, int(other->RowTop(0) + other->Calculate_HeadingSpace(false) + 2));
+        EXPECT_FALSE(other->DragOverScrollingLayer(p.x(), p.y(), drag.mimeData(), Qt::CopyAction));
+        other->DropObjectScrollingLayer(drag.mimeData(), Qt::CopyAction);
+        return Qt::CopyAction;
+    };
+    ASSERT_TRUE(grid->doBeginDragItem(false));
+    ASSERT_EQ(to->Count(), 2);
+    for (i64 k = 0; k < 3; ++k) {
+        const i64 at = to->ColumnMap()[std::size_t(k)];
+        EXPECT_EQ(to->CellText(0, at), QStringLiteral("abc").mid(k, 1)) << "column " << k;
+        EXPECT_EQ(to->CellText(1, at), QStringLiteral("xyz").mid(k, 1)) << "column " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, DragBetweenColumnOrders,
+                         ::testing::Values(ColumnOrders{0, 0, 0, 0}, ColumnOrders{2, 0, 0, 0},
+                                           ColumnOrders{0, 0, 0, 2}, ColumnOrders{2, 0, 1, 2},
+                                           ColumnOrders{0, 2, 2, 0}));
+
+} // namespace

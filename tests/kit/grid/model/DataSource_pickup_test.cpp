@@ -28,13 +28,6 @@ void buildFolder(DataSource& ds) {
     ds.iHierarchical = true;
 }
 
-std::vector<bool> hiddenFlags(const DataSource& ds) {
-    std::vector<bool> flags;
-    for (std::int64_t r = 0; r < ds.Count(); ++r)
-        flags.push_back(ds.RowHidden(r, false));
-    return flags;
-}
-
 } // namespace
 
 TEST(DataSourcePickup, DropsLandBeforeTheInsertionIndexPastThePickedUpRows) {
@@ -191,8 +184,8 @@ TEST(DataSourcePickup, TakingRowsOutRemovesThemWithEverythingStoredUnderThem) {
     EXPECT_EQ(ds.InsertPickedUpRowsAt(0, true), -1);
 }
 
-TEST(DataSourcePickup, AGroupPickUpDropsAtTheTopLevelAndEndsWithTheDrop) {
-    // Group row H over h1, h2; a folder X at the top level.
+TEST(DataSourcePickup, AGroupPickUpTakesItsWholeSubtreeDropsAtTheTopLevelAndEndsWithTheDrop) {
+    // Group row H over h1 (a folder over h1a) and h2; a folder X at the top level.
     DataSource ds;
     ds.AddColumn("name");
     ds.AddRow("X");
@@ -200,22 +193,30 @@ TEST(DataSourcePickup, AGroupPickUpDropsAtTheTopLevelAndEndsWithTheDrop) {
     ds.set_RowExpanded(0, true);
     ds.AddRow("H");
     ds.set_isGroup(1, true);
+    ds.set_RowExpanded(1, true);
     ds.AddChildRow(1, Variant("h1"));
+    ds.set_RowExpanded(2, true);
+    ds.AddChildRow(2, Variant("h1a"));
     ds.AddChildRow(1, Variant("h2"));
     ds.iHierarchical = true;
+    ASSERT_EQ(firstColumn(ds), (std::vector<std::string>{"X", "H", "h1", "h1a", "h2"}));
     ds.pickUpGroup(1);
     EXPECT_TRUE(ds.PickedUpGroup());
-    EXPECT_EQ(hiddenFlags(ds), (std::vector<bool>{false, true, true, true}));
+    EXPECT_EQ(hiddenFlags(ds), (std::vector<bool>{false, true, true, true, true}))
+        << "the grandchild is lifted with the rest";
     EXPECT_EQ(ds.ParentForDropAtRow(1), -1) << "under the expanded X, but groups stay on top";
     EXPECT_EQ(ds.InsertPickedUpRowsAt(0, false), 0);
-    EXPECT_EQ(firstColumn(ds), (std::vector<std::string>{"H", "h1", "h2", "X"}));
+    EXPECT_EQ(firstColumn(ds), (std::vector<std::string>{"H", "h1", "h1a", "h2", "X"}));
+    EXPECT_EQ(hiddenFlags(ds), (std::vector<bool>{false, false, false, false, false}));
     EXPECT_EQ(ds.RowParent(1), 0);
+    EXPECT_EQ(ds.RowParent(2), 1) << "h1a stays under h1";
+    EXPECT_EQ(ds.RowParent(3), 0);
     EXPECT_FALSE(ds.PickedUpGroup());
-    EXPECT_EQ(ds.ParentForDropAtRow(4), 3) << "a drag from elsewhere finds X again";
+    EXPECT_EQ(ds.ParentForDropAtRow(5), 4) << "a drag from elsewhere finds X again";
 
     ds.pickUpGroup(0);
     ds.CancelRowPickup(true);
-    EXPECT_EQ(ds.ParentForDropAtRow(4), 3);
+    EXPECT_EQ(ds.ParentForDropAtRow(5), 4);
 }
 
 TEST(DataSourcePickup, AVirtualCountKeepsTheOrderOnADrop) {

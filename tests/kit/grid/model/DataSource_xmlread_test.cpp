@@ -448,3 +448,53 @@ TEST(DataSourceXmlRead, DeepOrStrayStructureIsSkippedWithoutRecursion) {
     EXPECT_EQ(ds.Count(), 2) << "rows of every Rows section, none from elsewhere";
     EXPECT_EQ(ds.CellText(0, 0), "v");
 }
+
+namespace {
+
+// Rows read under a parent of the same document follow the one rule for new
+// children: hidden when the parent is hidden, or collapsed while children
+// persist. A read never opens a folder, so a copy of an open folder arrives
+// closed.
+TEST(DataSourceXmlRead, ChildrenReadUnderAClosedOrHiddenParentAreHidden) {
+    struct Case {
+        const char* what;
+        bool persist;
+        bool folderHidden;
+        std::vector<bool> hidden; // F, c, cc, B
+    };
+    const Case cases[] = {
+        {"children persist", true, false, {false, true, true, false}},
+        {"children persist, the folder hidden", true, true, {true, true, true, false}},
+        {"children are the owner's, the folder hidden", false, true, {true, true, true, false}},
+        {"children are the owner's", false, false, {false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // F (open) > c (open) > cc; B.
+        DataSource from;
+        from.AddColumn("name");
+        from.ChildrenPersist = true;
+        from.AddRow("F");
+        from.set_RowExpanded(0, true);
+        from.AddChildRow(0, Variant("c"));
+        from.set_RowExpanded(1, true);
+        from.AddChildRow(1, Variant("cc"));
+        from.AddRow("B");
+        from.iHierarchical = true;
+        if (c.folderHidden) from.set_RowHidden(0, true);
+        ASSERT_EQ(firstColumn(from), (std::vector<std::string>{"F", "c", "cc", "B"}));
+        const std::unique_ptr<pugi::xml_document> document =
+            from.toXML({}, false, true, false, true);
+
+        DataSource to;
+        to.AddColumn("name");
+        to.ChildrenPersist = c.persist;
+        ASSERT_EQ(to.fromXML(*document, -1), XmlReadStatus::Read);
+        ASSERT_EQ(firstColumn(to), (std::vector<std::string>{"F", "c", "cc", "B"}));
+        EXPECT_EQ(to.RowParent(2), 1);
+        EXPECT_FALSE(to.RowExpanded(0));
+        EXPECT_EQ(hiddenFlags(to), c.hidden);
+    }
+}
+
+} // namespace

@@ -161,6 +161,14 @@ inline std::vector<std::string> firstColumn(const DataSource& ds) {
     return texts;
 }
 
+// Whether each row is hidden, top to bottom.
+inline std::vector<bool> hiddenFlags(const DataSource& ds) {
+    std::vector<bool> flags;
+    for (std::int64_t r = 0; r < ds.Count(); ++r)
+        flags.push_back(ds.RowHidden(r, false));
+    return flags;
+}
+
 inline std::uint32_t idAt(const DataSource& ds, std::int64_t row) {
     return std::uint32_t(ds.RowID(row));
 }

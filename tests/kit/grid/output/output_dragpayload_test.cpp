@@ -79,7 +79,7 @@ TEST_F(DragPayload, AnyOtherItemOffersItsOwnData) {
     foreign.setData(kRowsDragType, QByteArray("<TableData/>"));
     EXPECT_EQ(GridDragData::gridPayload(foreign, kRowsDragType), QByteArray("<TableData/>"));
     GridDragData own;
-    own.setGridPayload(kCellsDragType, DragDocument{"whole", "shown"});
+    own.setGridPayload(kCellsDragType, DragDocument{"whole", "shown", {}});
     EXPECT_EQ(own.data(kCellsDragType), QByteArray("shown"));
     EXPECT_EQ(GridDragData::gridPayload(own, kCellsDragType), QByteArray("whole"));
     EXPECT_EQ(GridDragData::gridPayload(own, kRowsDragType), QByteArray());
