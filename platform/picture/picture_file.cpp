@@ -613,6 +613,32 @@ bool jpegEndsAfterItsScan(QByteArrayView bytes) {
     return bytes.sliced(qsizetype(walk.scan)).indexOf(QByteArrayView("\xFF\xD9", 2)) >= 0;
 }
 
+bool jpegScansWithinLimit(QByteArrayView bytes) {
+    int scans = 0;
+    qsizetype pos = 2;
+    while (pos + 1 < bytes.size()) {
+        // The next marker: stray bytes before one are skipped, as a decoder
+        // skips them, and so is scan data, where every 0xFF is followed by a
+        // stuffed zero or a restart number.
+        const qsizetype at = bytes.indexOf(char(0xFF), pos);
+        if (at < 0 || at + 1 >= bytes.size()) break;
+        const std::uint64_t marker = byteAt(bytes, at + 1);
+        if (marker == 0xFF) { // a fill byte
+            pos = at + 1;
+            continue;
+        }
+        if (marker == 0xD9) break; // the end of image
+        if (marker == 0x00 || isStandalone(marker)) {
+            pos = at + 2;
+            continue;
+        }
+        if (at + 3 >= bytes.size()) break;
+        if (marker == 0xDA && ++scans > kMaxJpegScans) return false;
+        pos = at + 2 + qsizetype(be16(bytes, at + 2));
+    }
+    return true;
+}
+
 bool hasPictureData(PictureFormat format, QByteArrayView bytes) {
     switch (format) {
     case PictureFormat::Jpeg:
@@ -666,7 +692,11 @@ PictureFile readOpened(FileSource& source, const Sniffed& sniffed) {
         fileSizeAllowed(source.size(), header->width, header->height)) {
         // What the size said and no more: the file may grow meanwhile.
         QByteArray bytes = source.read(0, source.size());
-        if (hasPictureData(header->format, bytes))
+        // A JPEG beyond the scan limit is refused here, before any reader:
+        // the JPEG readers would refuse it, and another reader of the
+        // fall-through (Qt's, which has no limit) would spend minutes on it.
+        if (hasPictureData(header->format, bytes) &&
+            (header->format != PictureFormat::Jpeg || jpegScansWithinLimit(bytes)))
             out = {std::move(bytes), *header};
         else
             noteReadTrouble(ReadTrouble::Damaged);

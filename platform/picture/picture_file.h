@@ -70,6 +70,13 @@ bool hasPictureData(PictureFormat format, QByteArrayView bytes);
 // scan; false for one cut short (looked for without decoding, in one pass).
 bool jpegEndsAfterItsScan(QByteArrayView bytes);
 
+// True when a JPEG has at most kMaxJpegScans scans (limits.h), counted as a
+// decoder finds them: start-of-scan markers up to the end of image, scan
+// data skipped by its stuffing (looked for without decoding, in one pass).
+// A file with more is refused by readPictureFile, so no reader of the
+// fall-through decodes it.
+bool jpegScansWithinLimit(QByteArrayView bytes);
+
 struct PictureFile {
     QByteArray bytes;
     PictureHeader header;
@@ -80,8 +87,8 @@ struct PictureFile {
 // data; a null result otherwise, and for anything but a regular file. Opened
 // by the path's own bytes. A refusal is noted (read_trouble.h): no
 // permission, not a picture, damaged (a known signature without a header,
-// or no picture data), too large. Inside a OnePictureRead scope for the same file,
-// later calls on this thread answer the first call's result.
+// no picture data, or a JPEG beyond the scan limit), too large. Inside a OnePictureRead scope for
+// the same file, later calls on this thread answer the first call's result.
 PictureFile readPictureFile(const imvaro::FolderItem& file);
 
 // While it lives, readPictureFile on this thread reads its file only once, so
