@@ -239,10 +239,34 @@ std::optional<PictureHeader> jpegHeader(Reader& r) {
     const JpegWalk walk =
         walkJpeg([&r](std::int64_t at, std::int64_t n) { return r.at(at, n); }, false);
     if (walk.frame < 0) return std::nullopt;
-    // Marker, length, precision, then height and width.
-    const QByteArray f = r.at(walk.frame, 9);
+    // Marker, length, precision, height, width, the component count, then
+    // three bytes a component: its identifier, sampling, table.
+    const QByteArray f = r.at(walk.frame, 10 + 3 * 4);
     if (f.size() < 9) return std::nullopt;
-    return sized(PictureFormat::Jpeg, be16(f, 7), be16(f, 5));
+    std::optional<PictureHeader> header = sized(PictureFormat::Jpeg, be16(f, 7), be16(f, 5));
+    if (!header || f.size() < 10) return header;
+    const std::uint64_t marker = byteAt(f, 1);
+    // SOF2 and SOF10: progressive, Huffman or arithmetic coded.
+    header->progressive = marker == 0xC2 || marker == 0xCA;
+    header->components = int(byteAt(f, 9));
+    const int listed = std::min<int>(header->components, int((f.size() - 10) / 3));
+    std::int64_t hMax = 1, vMax = 1;
+    for (int c = 0; c < listed; ++c) {
+        hMax = std::max<std::int64_t>(hMax, std::int64_t(byteAt(f, 11 + 3 * c) >> 4));
+        vMax = std::max<std::int64_t>(vMax, std::int64_t(byteAt(f, 11 + 3 * c) & 15));
+    }
+    if (!header->progressive) return header;
+    constexpr std::int64_t kBlockBytes = 64 * 2;
+    const auto blocks = [](std::int64_t side, std::int64_t sampling, std::int64_t most) {
+        return ((side * std::max<std::int64_t>(1, sampling) + most - 1) / most + 7) / 8;
+    };
+    for (int c = 0; c < listed; ++c) {
+        const std::uint64_t sampling = byteAt(f, 11 + 3 * c);
+        header->coefficientBytes += blocks(header->width, std::int64_t(sampling >> 4), hMax) *
+                                    blocks(header->height, std::int64_t(sampling & 15), vMax) *
+                                    kBlockBytes;
+    }
+    return header;
 }
 
 // The length of a JPEG's head: its segments up to the end of the first
@@ -717,6 +741,17 @@ void holdRead(const QByteArray& path, const PictureFile& read) {
 }
 
 } // namespace
+
+std::optional<PictureHeader> readPictureHeader(const imvaro::FolderItem& file) {
+    if (file.isNull()) return std::nullopt;
+    try {
+        FileSource source(file.nativePath());
+        return sniffOpened(source).header;
+    } catch (...) {
+        logCaughtFailure(lcPicture, "readPictureHeader");
+        return std::nullopt;
+    }
+}
 
 PictureFile readPictureFile(const imvaro::FolderItem& file) {
     if (file.isNull()) return {};

@@ -27,6 +27,13 @@ struct PictureHeader {
     PictureFormat format = PictureFormat::Jpeg;
     std::int64_t width = 0;
     std::int64_t height = 0;
+    // A JPEG's frame: progressive (its decoder holds every coefficient of
+    // the picture until the last scan), its component count, and the bytes
+    // those coefficients take, two a coefficient at each component's
+    // sampling (0 for a sequential file).
+    bool progressive = false;
+    int components = 0;
+    std::int64_t coefficientBytes = 0;
 };
 
 // Largest file read at all.
@@ -59,6 +66,11 @@ public:
 // frame header, TIFF's first directory).
 std::optional<PictureHeader> sniffPicture(ByteSource& source);
 std::optional<PictureHeader> sniffPicture(QByteArrayView bytes);
+
+// The header of a regular file (sniffPicture over at most kHeaderBytes and
+// a few small reads), or nothing: for what a decode of it will hold, known
+// before it is read. Notes nothing.
+std::optional<PictureHeader> readPictureHeader(const imvaro::FolderItem& file);
 
 // False for a JPEG with no scan data after its headers and a GIF with no
 // image data: such a file is no picture, not a grey one of the declared
