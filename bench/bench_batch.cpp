@@ -24,6 +24,7 @@
 #include "app/shell/startup.h"
 #include "bench/bench_pictures.h"
 #include "platform/picture/jpeg_codec.h"
+#include "tests/platform/picture/picture_fixtures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,7 +45,6 @@
 #include <string>
 #include <sys/resource.h>
 #include <thread>
-#include <turbojpeg.h>
 #include <unistd.h>
 #include <vector>
 
@@ -288,31 +288,11 @@ constexpr std::int64_t kMiB = std::int64_t(1) << 20;
 
 enum MemoryKind { Baseline, Progressive, Declarations };
 
-QByteArray jpegWithFlags(const QImage& picture, int flags) {
-    tjhandle handle = tjInitCompress();
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    const int status =
-        tjCompress2(handle, picture.constBits(), picture.width(), int(picture.bytesPerLine()),
-                    picture.height(), TJPF_BGRX, &buffer, &size, TJSAMP_420, kCameraQuality, flags);
-    QByteArray out = status == 0
-                         ? QByteArray(reinterpret_cast<const char*>(buffer), qsizetype(size))
-                         : QByteArray();
-    tjFree(buffer);
-    tjDestroy(handle);
-    return out;
-}
-
 // A tiny JPEG (a few kilobytes) whose frame declares 16384 x 16384: its
 // data ends at once, and the decoder fills the rest with grey.
 QByteArray declaredHuge() {
-    QByteArray jpeg = jpegWithFlags(benchpictures::photoLike(64, 64), 0);
-    const qsizetype sof = jpeg.indexOf("\xFF\xC0");
-    for (const auto [at, value] : {std::pair{sof + 5, kDeclaredSide}, {sof + 7, kDeclaredSide}}) {
-        jpeg[at] = char(value >> 8);
-        jpeg[at + 1] = char(value & 0xFF);
-    }
-    return jpeg;
+    return picturefixtures::withJpegFrameSize(
+        picturefixtures::jpegOf(benchpictures::photoLike(64, 64)), kDeclaredSide, kDeclaredSide);
 }
 
 // One file written, the rest hard links to it: a hundred 24 MP photos take
@@ -323,10 +303,11 @@ struct MemoryFolder {
 
     explicit MemoryFolder(MemoryKind kind) {
         const QByteArray bytes =
-            kind == Declarations ? declaredHuge()
-                                 : jpegWithFlags(benchpictures::photoLike(kMemoryPhoto.width(),
-                                                                          kMemoryPhoto.height()),
-                                                 kind == Progressive ? TJFLAG_PROGRESSIVE : 0);
+            kind == Declarations
+                ? declaredHuge()
+                : picturefixtures::jpegOf(
+                      benchpictures::photoLike(kMemoryPhoto.width(), kMemoryPhoto.height()),
+                      kCameraQuality, kind == Progressive ? TJFLAG_PROGRESSIVE : 0);
         const int count = kind == Declarations ? kDeclarations : kMemoryFiles;
         QDir().mkpath(dir.filePath("in"));
         const QString first = dir.filePath("in/IMG_0000.JPG");
@@ -519,10 +500,10 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     imvaro::earlyStartup();
-    folder(); // made before any timing
+    // The folder is made by the first case that uses it, before its timing.
     const QString vipsThreads = qEnvironmentVariable("VIPS_CONCURRENCY");
     std::printf("batch: %lld files, %u cores, vips threads %s, load before %s\n",
-                qlonglong(folder().files.size()), std::thread::hardware_concurrency(),
+                qlonglong(fileCount()), std::thread::hardware_concurrency(),
                 vipsThreads.isEmpty() ? "its default (one per core)" : qPrintable(vipsThreads),
                 loadAverage().c_str());
     benchmark::Initialize(&argc, argv);
