@@ -8,14 +8,23 @@
 // threads, child processes included) beside its wall time; the end prints
 // the ratios of the runs of this one process and the machine's load.
 //
+// The memory cases run 100 photos of 24 MP (baseline and progressive, fit
+// 640) one lane and on every core, with the default memory budget and with
+// a small one, and eight tiny files that declare 16384 x 16384 at 100 %,
+// each with its peak resident memory (VmHWM, reset before the run) beside
+// files/s and the budget.
+//
 // Goals: on every core at least 2.5 x vipsthumbnail's files/s in one
 // process and 1.2 x four vipsthumbnail processes' side by side; the main
-// loop never stalls for 50 ms or more during a run.
+// loop never stalls for 50 ms or more during a run; a run's peak memory
+// above the process's before it stays within the budget (plus one file's
+// needs when a single file is larger than the budget).
 //   IMVARO_BATCH_FILES=24 bench_batch   (default 96 files)
 #include "app/batch/BatchController.h"
 #include "app/shell/startup.h"
 #include "bench/bench_pictures.h"
 #include "platform/picture/jpeg_codec.h"
+#include "tests/platform/picture/picture_fixtures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,10 +40,12 @@
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -266,6 +277,120 @@ void BM_BatchRun_WholeFolder(benchmark::State& state) {
     state.counters["longest_stall_ms"] = longestStallMs;
 }
 
+// ---- Memory ------------------------------------------------------------------
+
+constexpr int kMemoryFiles = 100;
+constexpr int kMemoryFitTo = 640;
+constexpr QSize kMemoryPhoto(6000, 4000);
+constexpr int kDeclarations = 8;
+constexpr int kDeclaredSide = 16384;
+constexpr std::int64_t kMiB = std::int64_t(1) << 20;
+
+enum MemoryKind { Baseline, Progressive, Declarations };
+
+// A tiny JPEG (a few kilobytes) whose frame declares 16384 x 16384: its
+// data ends at once, and the decoder fills the rest with grey.
+QByteArray declaredHuge() {
+    return picturefixtures::withJpegFrameSize(
+        picturefixtures::jpegOf(benchpictures::photoLike(64, 64)), kDeclaredSide, kDeclaredSide);
+}
+
+// One file written, the rest hard links to it: a hundred 24 MP photos take
+// the room of one.
+struct MemoryFolder {
+    QTemporaryDir dir;
+    QStringList files;
+
+    explicit MemoryFolder(MemoryKind kind) {
+        const QByteArray bytes =
+            kind == Declarations
+                ? declaredHuge()
+                : picturefixtures::jpegOf(
+                      benchpictures::photoLike(kMemoryPhoto.width(), kMemoryPhoto.height()),
+                      kCameraQuality, kind == Progressive ? TJFLAG_PROGRESSIVE : 0);
+        const int count = kind == Declarations ? kDeclarations : kMemoryFiles;
+        QDir().mkpath(dir.filePath("in"));
+        const QString first = dir.filePath("in/IMG_0000.JPG");
+        QFile file(first);
+        if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+        file.close();
+        files << first;
+        for (int i = 1; i < count; ++i) {
+            const QString path = dir.filePath(QString("in/IMG_%1.JPG").arg(i, 4, 10, QChar('0')));
+            if (::link(first.toUtf8().constData(), path.toUtf8().constData()) == 0) files << path;
+        }
+    }
+};
+
+const MemoryFolder& memoryFolder(MemoryKind kind) {
+    static std::map<MemoryKind, std::unique_ptr<MemoryFolder>> folders;
+    auto& folder = folders[kind];
+    if (!folder) folder = std::make_unique<MemoryFolder>(kind);
+    return *folder;
+}
+
+// The process's resident memory now and at its peak since the last reset.
+std::int64_t statusBytes(const char* field) {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field)))
+                       .trimmed()
+                       .split(' ')
+                       .value(0)
+                       .toLongLong() *
+                   1024;
+    return 0;
+}
+
+void resetPeakMemory() {
+    QFile clear("/proc/self/clear_refs");
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+// A whole run over the memory folder of range(0)'s kind on range(1) lanes
+// (0 for every core) with a budget of range(2) MiB (0 for the default).
+void BM_BatchMemory(benchmark::State& state) {
+    const auto kind = MemoryKind(state.range(0));
+    const MemoryFolder& f = memoryFolder(kind);
+    Meter meter(RUSAGE_SELF);
+    std::int64_t peakAbove = 0, budget = 0, largest = 0;
+    int lanes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PathList list(f.files);
+        BatchWorker::Settings settings = settingsInto(f.dir.filePath("out"));
+        settings.mode = kind == Declarations ? 0 : 1;
+        settings.scale = kind == Declarations ? 100 : kMemoryFitTo;
+        BatchController controller(list, [&settings] { return settings; });
+        if (state.range(1) > 0) controller.set_lanes(int(state.range(1)));
+        if (state.range(2) > 0) controller.set_memoryBudget(state.range(2) * kMiB);
+        lanes = controller.lanes();
+        budget = controller.memoryBudget();
+        bool done = false;
+        controller.events.RunDone = [&done](std::int64_t, std::int64_t) { done = true; };
+        const std::int64_t before = statusBytes("VmRSS:");
+        resetPeakMemory();
+        state.ResumeTiming();
+        meter.start();
+        controller.Start();
+        while (!done) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            largest = std::max(largest, controller.memoryAtWork());
+        }
+        meter.stop();
+        peakAbove = std::max(peakAbove, statusBytes("VmHWM:") - before);
+        if (list.failures) state.SkipWithError("a file failed");
+    }
+    meter.report(state, "memory", int(f.files.size()));
+    state.counters["lanes"] = lanes;
+    state.counters["peak_rss_MB"] = double(peakAbove) / 1e6;
+    state.counters["budget_MB"] = double(budget) / 1e6;
+    state.counters["most_at_work_MB"] = double(largest) / 1e6;
+    state.counters["within_budget"] = peakAbove <= std::max(budget, largest) ? 1 : 0;
+}
+
 QString vipsthumbnail() {
     return QStandardPaths::findExecutable("vipsthumbnail");
 }
@@ -323,6 +448,19 @@ BENCHMARK(BM_BatchRun_WholeFolder)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
+// kind (0 baseline, 1 progressive, 2 declarations), lanes (0 every core),
+// budget in MiB (0 the default).
+BENCHMARK(BM_BatchMemory)
+    ->ArgNames({"kind", "lanes", "budget_MiB"})
+    ->Args({Baseline, 1, 0})
+    ->Args({Baseline, 0, 0})
+    ->Args({Progressive, 1, 0})
+    ->Args({Progressive, 0, 0})
+    ->Args({Progressive, 0, 256})
+    ->Args({Declarations, 0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK(BM_Vipsthumbnail_WholeFolder)
     ->ArgName("processes")
     ->Arg(1)
@@ -362,10 +500,10 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     imvaro::earlyStartup();
-    folder(); // made before any timing
+    // The folder is made by the first case that uses it, before its timing.
     const QString vipsThreads = qEnvironmentVariable("VIPS_CONCURRENCY");
     std::printf("batch: %lld files, %u cores, vips threads %s, load before %s\n",
-                qlonglong(folder().files.size()), std::thread::hardware_concurrency(),
+                qlonglong(fileCount()), std::thread::hardware_concurrency(),
                 vipsThreads.isEmpty() ? "its default (one per core)" : qPrintable(vipsThreads),
                 loadAverage().c_str());
     benchmark::Initialize(&argc, argv);

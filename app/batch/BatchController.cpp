@@ -9,11 +9,20 @@
 
 using imvaro::FileIdentity;
 
+namespace {
+
+// The share of the machine's memory the files at work may hold together.
+constexpr std::int64_t kBudgetShare = 4;
+
+} // namespace
+
 BatchController::BatchController(BatchList& list, SettingsSource settings)
     : mList(list)
     , mSettings(std::move(settings))
-    , mLanes(int(std::max(1U, std::thread::hardware_concurrency()))) {
+    , mLanes(int(std::max(1U, std::thread::hardware_concurrency())))
+    , mBudget(std::max<std::int64_t>(1, BatchWorker::machineMemory() / kBudgetShare)) {
     mLink->owner = this;
+    set_runner({});
 }
 
 BatchController::~BatchController() {
@@ -23,6 +32,17 @@ BatchController::~BatchController() {
 void BatchController::set_lanes(int lanes) {
     mLanes = std::max(1, lanes);
     if (mState == State::Running) pump();
+}
+
+void BatchController::set_memoryBudget(std::int64_t bytes) {
+    mBudget = std::clamp<std::int64_t>(bytes, 1, BatchWorker::machineMemory());
+    if (mState == State::Running) pump();
+}
+
+void BatchController::set_runner(Runner runner) {
+    if (!runner.start) runner.start = BatchWorker::start;
+    if (!runner.needs) runner.needs = BatchWorker::needsOf;
+    mRunner = std::move(runner);
 }
 
 bool BatchController::Start() {
@@ -39,6 +59,7 @@ bool BatchController::Start() {
     mTakenIDs.clear();
     mLastID = 0;
     mLastIndex = -1;
+    mNeedsAtWork = 0;
     mState = State::Running;
     pump();
     return true;
@@ -59,6 +80,7 @@ void BatchController::Thread1_Result(const BatchWorker::Result& result) {
             if (taken.job.row != result.row || taken.stage != Taken::Stage::Sent) continue;
             taken.stage = Taken::Stage::Done;
             taken.outcome = result.outcome;
+            mNeedsAtWork -= taken.needs;
             if (result.outcome == BatchWorker::Outcome::Converted && !taken.job.out.isNull())
                 mWritten.insert(FileIdentity(taken.job.out));
             break;
@@ -90,6 +112,8 @@ void BatchController::pump() {
                     break;
                 }
             if (held != mOrder.end()) {
+                // In list order: a later, smaller job does not pass it.
+                if (!fitsTheBudget(*held)) break;
                 send(*held);
                 continue;
             }
@@ -130,6 +154,7 @@ bool BatchController::takeNext() {
             BatchRules::outputFile(taken.job.settings.destination, taken.job.source.nativeName());
         taken.sourceIdentity = FileIdentity(taken.job.source);
         taken.outIdentity = FileIdentity(taken.job.out);
+        taken.needs = std::max<std::int64_t>(0, mRunner.needs(taken.job));
         mOrder.push_back(std::move(taken));
         // Held or not, it is sent by the pass that called this.
         return true;
@@ -150,6 +175,10 @@ bool BatchController::mustWait(std::size_t index) const {
     return false;
 }
 
+bool BatchController::fitsTheBudget(const Taken& taken) const {
+    return mInFlight == 0 || taken.needs <= mBudget - mNeedsAtWork;
+}
+
 void BatchController::send(Taken& taken) {
     // The output as it is now, after every earlier row that shares it is done.
     noteSources();
@@ -158,8 +187,9 @@ void BatchController::send(Taken& taken) {
     taken.job.outIsSource = out.exists() && mSources.contains(out);
     taken.stage = Taken::Stage::Sent;
     ++mInFlight;
+    mNeedsAtWork += taken.needs;
     try {
-        BatchWorker::start(taken.job, [link = mLink](const BatchWorker::Result& r) {
+        mRunner.start(taken.job, [link = mLink](const BatchWorker::Result& r) {
             imvaro::MainThread::post([link, r] {
                 if (BatchController* owner = link->owner) owner->Thread1_Result(r);
             });
@@ -167,6 +197,7 @@ void BatchController::send(Taken& taken) {
     } catch (...) {
         // No worker could be started: the job never went out.
         --mInFlight;
+        mNeedsAtWork -= taken.needs;
         taken.stage = Taken::Stage::Held;
         throw;
     }

@@ -7,9 +7,13 @@
 // Call flow of a run:
 //   Start        counters to 0; pump
 //   pump         while a lane is free: the next row is taken (its settings
-//                asked for, its output file named) and its job goes out,
-//                unless it shares a file with an earlier row still at work:
-//                then it is held until that row's result is in
+//                asked for, its output file named, its memory needs read
+//                from its header) and its job goes out, unless it shares a
+//                file with an earlier row still at work: then it is held
+//                until that row's result is in; and only while the needs of
+//                the jobs at work stay within the memory budget (one job
+//                always goes, whatever it needs), else the run waits, in
+//                list order, for a job to come back
 //   (worker)     reads, refuses or writes; posts {row id, outcome}
 //   Thread1_Result  records the outcome; the rows at the front of the order
 //                whose outcomes are in get their marks, in list order, found
@@ -95,6 +99,27 @@ public:
     int lanes() const { return mLanes; }
     void set_lanes(int lanes);
 
+    // The memory the files at work may hold together, in bytes: a quarter
+    // of what the machine has unless set, and never more than it has (at
+    // least 1). When the next job would go beyond it, it waits until jobs
+    // come back; with none at work it always goes, so a file larger than
+    // the budget still converts, alone. A change applies from the next job.
+    std::int64_t memoryBudget() const { return mBudget; }
+    void set_memoryBudget(std::int64_t bytes);
+    // The needs of the jobs at work now.
+    std::int64_t memoryAtWork() const { return mNeedsAtWork; }
+
+    // How jobs run and what each holds: the shell's workers
+    // (BatchWorker::start) and BatchWorker::needsOf unless replaced, which a
+    // test does to run jobs on a fake worker. start gets each job with the
+    // function that brings its result back (once, from any thread).
+    struct Runner {
+        std::function<void(BatchWorker::Job job, BatchWorker::Deliver deliver)> start;
+        std::function<std::int64_t(const BatchWorker::Job& job)> needs;
+    };
+    // An empty member keeps the standard one. Set before a run.
+    void set_runner(Runner runner);
+
     // ---- Operations ------------------------------------------------------------------
 
     // Starts a run from row 0 with both counters at 0; false, and nothing
@@ -135,6 +160,7 @@ private:
         imvaro::FileIdentity outIdentity;
         Stage stage = Stage::Held;
         BatchWorker::Outcome outcome = BatchWorker::Outcome::Missing;
+        std::int64_t needs = 0; // memory it holds while at work
     };
 
     void Thread1_Result(const BatchWorker::Result& result);
@@ -146,6 +172,8 @@ private:
     // True while an earlier row still at work shares a file with the one at
     // that place of the order.
     bool mustWait(std::size_t index) const;
+    // True when the job may go now for the memory it needs.
+    bool fitsTheBudget(const Taken& taken) const;
     void send(Taken& taken);
     // Marks the rows at the front of the order whose outcomes are in.
     void markDone();
@@ -169,6 +197,9 @@ private:
     State mState = State::Idle;
     int mLanes = 1;
     int mInFlight = 0; // jobs with the workers
+    Runner mRunner;
+    std::int64_t mBudget = 0;
+    std::int64_t mNeedsAtWork = 0; // of the jobs with the workers
     bool mPumping = false;
     std::int64_t mGoodCount = 0;
     std::int64_t mBadCount = 0;

@@ -7,6 +7,7 @@
 #include "platform/picture/jpeg_codec.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QLoggingCategory>
 #include <cerrno>
 #include <exception>
@@ -111,6 +112,34 @@ Outcome processJob(const Job& job) {
         qCWarning(lcBatch) << "batch file" << job.source.path() << "failed";
     }
     return Outcome::WriteFailed;
+}
+
+std::int64_t needsOf(const Job& job) {
+    if (job.source.isNull()) return 0;
+    return PictureStuff::conversionNeeds(job.source, job.settings.mode, job.settings.scale);
+}
+
+std::int64_t machineMemory() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    std::int64_t memory = pages > 0 && pageSize > 0 ? std::int64_t(pages) * pageSize : 0;
+    // The limit of this process's control group (cgroup v2: "0::/its/path";
+    // "max" when there is none).
+    QFile groups(QStringLiteral("/proc/self/cgroup"));
+    QByteArray group;
+    if (groups.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : groups.readAll().split('\n'))
+            if (line.startsWith("0::")) group = line.mid(3).trimmed();
+    QFile limit(QStringLiteral("/sys/fs/cgroup") + QString::fromUtf8(group) +
+                QStringLiteral("/memory.max"));
+    if (!group.isEmpty() && limit.open(QIODevice::ReadOnly)) {
+        bool ok = false;
+        const std::int64_t bytes = limit.readAll().trimmed().toLongLong(&ok);
+        if (ok && bytes > 0 && (memory == 0 || bytes < memory)) memory = bytes;
+    }
+    // Nothing known: a machine of modest size.
+    constexpr std::int64_t kUnknown = std::int64_t(4) << 30;
+    return memory > 0 ? memory : kUnknown;
 }
 
 void start(Job job, Deliver deliver) {

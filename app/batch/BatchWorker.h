@@ -61,6 +61,14 @@ struct Result {
 // output results or anything throws, else Converted. Never throws.
 Outcome processJob(const Job& job);
 
+// The most memory the job's conversion holds, from its source's header
+// (PictureStuff::conversionNeeds at the job's size rule).
+std::int64_t needsOf(const Job& job);
+
+// The memory this machine has for the process: its physical memory, or the
+// limit of its control group where that is lower.
+std::int64_t machineMemory();
+
 // Runs processJob on a shell worker and calls deliver with the result on
 // that worker's thread (deliver posts to the main thread). The file in hand
 // is always finished, whoever is still there to hear of it.

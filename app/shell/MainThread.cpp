@@ -28,6 +28,7 @@ struct Queue {
     bool accepting = false;       // an application is there to run the work
     std::uint64_t generation = 0; // bumped at quit and at shutdown, ends every wait
     bool quitting = false;        // the loop has quit: nobody waits for it any more
+    int waiting = 0;              // postAndWait callers inside their wait
     int eventFd = -1;
     QPointer<QSocketNotifier> notifier; // main thread only
 };
@@ -168,7 +169,15 @@ void postAndWait(std::function<void()> work) {
     signal.reset(); // the queued copy now decides when "done" is set
     if (!queued) return;
     std::unique_lock guard(q.lock);
+    ++q.waiting;
     q.waiters.wait(guard, [&] { return done->value || q.generation != generation; });
+    --q.waiting;
+}
+
+int waitingCallers() {
+    Queue& q = queue();
+    std::lock_guard guard(q.lock);
+    return q.waiting;
 }
 
 } // namespace imvaro::MainThread

@@ -28,6 +28,11 @@ bool post(std::function<void()> work);
 // will not run again.
 void postAndWait(std::function<void()> work);
 
+// Callers of postAndWait on other threads inside their wait right now. One
+// counted here is woken by the quit or the destruction of the application
+// whenever that comes; tests order a quit after a worker's wait by it.
+int waitingCallers();
+
 // Sets up the wake-up on the main thread. Runs by itself as each
 // QCoreApplication is constructed; calling it again does nothing.
 void install();

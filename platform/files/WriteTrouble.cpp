@@ -19,8 +19,10 @@ QString writeErrorText(int error) {
     case EDQUOT:
         return QStringLiteral("No space left on the disk.");
     case ENOENT:
-    case ENOTDIR:
         return QStringLiteral("The folder does not exist.");
+    case ENOTDIR:
+        // A part of the path that should be a folder is a file.
+        return QStringLiteral("A file is in the way where a folder should be.");
     case EISDIR:
         return QStringLiteral("A folder of that name is in the way.");
     default:

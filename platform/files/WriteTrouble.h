@@ -25,7 +25,8 @@ inline void noteWriteError(int error) {
 
 // The error as a sentence for a message's detail: "No permission to write in
 // that folder.", "No space left on the disk.", "The folder does not
-// exist.", and the system's own text for the rest; empty for 0.
+// exist.", "A file is in the way where a folder should be.", and the
+// system's own text for the rest; empty for 0.
 QString writeErrorText(int error);
 
 } // namespace imvaro

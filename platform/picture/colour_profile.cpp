@@ -13,6 +13,7 @@
 // CMS; CMYK always goes through Little CMS.
 #include "platform/picture/colour_profile.h"
 
+#include "platform/core/bands.h"
 #include "platform/core/logging.h"
 
 #include <QSysInfo>
@@ -367,22 +368,13 @@ template <typename Rows> void inBands(int height, qsizetype pixels, const Rows& 
         rows(0, height);
         return;
     }
-    std::vector<std::thread> workers;
     const int band = (height + int(threads) - 1) / int(threads);
-    try {
-        for (unsigned t = 1; t < threads; ++t) {
-            const int first = int(t) * band;
-            const int last = std::min(height, first + band);
-            if (first < last) workers.emplace_back([&rows, first, last] { rows(first, last); });
-        }
-    } catch (...) {
-        // No thread to be had: the rest is done here.
-        const int done = int(workers.size() + 1) * band;
-        if (done < height) rows(done, height);
-    }
-    rows(0, std::min(height, band));
-    for (std::thread& w : workers)
-        w.join();
+    // Every band has ended when this returns, also when one throws.
+    imvaro::BandRunner::forPictures().run(int(threads), [&rows, band, height](int index) {
+        const int first = index * band;
+        const int last = std::min(height, first + band);
+        if (first < last) rows(first, last);
+    });
 }
 
 void applyTables(QImage& picture, const ChannelTables& t) {

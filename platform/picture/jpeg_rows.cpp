@@ -22,9 +22,8 @@ namespace imvaro::picture {
 namespace {
 
 // A progressive file with more scans than this is refused, as TurboJPEG's
-// scan limit does: thousands of tiny scans would keep the decoder busy for
-// minutes.
-constexpr int kMaxScans = 500;
+// scan limit does.
+constexpr int kMaxScans = kMaxJpegScans;
 
 constexpr J_COLOR_SPACE kRgb32Space =
     QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;

@@ -15,6 +15,11 @@ inline constexpr std::int64_t kMaxPixels = 256LL * 1024 * 1024;
 // to what kMaxPixels needs at four bytes a pixel.
 inline constexpr int kQtAllocationLimitMiB = int(kMaxPixels * 4 / (1024 * 1024));
 
+// Most scans a progressive JPEG may have (TurboJPEG's TJFLAG_LIMITSCANS
+// stops at the same number): thousands of tiny scans would keep any
+// decoder busy for minutes. A file with more is read by no reader at all.
+inline constexpr int kMaxJpegScans = 500;
+
 // True when a picture of this size may be made.
 inline constexpr bool sizeAllowed(std::int64_t width, std::int64_t height) {
     return width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide &&

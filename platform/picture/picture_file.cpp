@@ -239,10 +239,34 @@ std::optional<PictureHeader> jpegHeader(Reader& r) {
     const JpegWalk walk =
         walkJpeg([&r](std::int64_t at, std::int64_t n) { return r.at(at, n); }, false);
     if (walk.frame < 0) return std::nullopt;
-    // Marker, length, precision, then height and width.
-    const QByteArray f = r.at(walk.frame, 9);
+    // Marker, length, precision, height, width, the component count, then
+    // three bytes a component: its identifier, sampling, table.
+    const QByteArray f = r.at(walk.frame, 10 + 3 * 4);
     if (f.size() < 9) return std::nullopt;
-    return sized(PictureFormat::Jpeg, be16(f, 7), be16(f, 5));
+    std::optional<PictureHeader> header = sized(PictureFormat::Jpeg, be16(f, 7), be16(f, 5));
+    if (!header || f.size() < 10) return header;
+    const std::uint64_t marker = byteAt(f, 1);
+    // SOF2 and SOF10: progressive, Huffman or arithmetic coded.
+    header->progressive = marker == 0xC2 || marker == 0xCA;
+    header->components = int(byteAt(f, 9));
+    const int listed = std::min<int>(header->components, int((f.size() - 10) / 3));
+    std::int64_t hMax = 1, vMax = 1;
+    for (int c = 0; c < listed; ++c) {
+        hMax = std::max<std::int64_t>(hMax, std::int64_t(byteAt(f, 11 + 3 * c) >> 4));
+        vMax = std::max<std::int64_t>(vMax, std::int64_t(byteAt(f, 11 + 3 * c) & 15));
+    }
+    if (!header->progressive) return header;
+    constexpr std::int64_t kBlockBytes = 64 * 2;
+    const auto blocks = [](std::int64_t side, std::int64_t sampling, std::int64_t most) {
+        return ((side * std::max<std::int64_t>(1, sampling) + most - 1) / most + 7) / 8;
+    };
+    for (int c = 0; c < listed; ++c) {
+        const std::uint64_t sampling = byteAt(f, 11 + 3 * c);
+        header->coefficientBytes += blocks(header->width, std::int64_t(sampling >> 4), hMax) *
+                                    blocks(header->height, std::int64_t(sampling & 15), vMax) *
+                                    kBlockBytes;
+    }
+    return header;
 }
 
 // The length of a JPEG's head: its segments up to the end of the first
@@ -613,6 +637,32 @@ bool jpegEndsAfterItsScan(QByteArrayView bytes) {
     return bytes.sliced(qsizetype(walk.scan)).indexOf(QByteArrayView("\xFF\xD9", 2)) >= 0;
 }
 
+bool jpegScansWithinLimit(QByteArrayView bytes) {
+    int scans = 0;
+    qsizetype pos = 2;
+    while (pos + 1 < bytes.size()) {
+        // The next marker: stray bytes before one are skipped, as a decoder
+        // skips them, and so is scan data, where every 0xFF is followed by a
+        // stuffed zero or a restart number.
+        const qsizetype at = bytes.indexOf(char(0xFF), pos);
+        if (at < 0 || at + 1 >= bytes.size()) break;
+        const std::uint64_t marker = byteAt(bytes, at + 1);
+        if (marker == 0xFF) { // a fill byte
+            pos = at + 1;
+            continue;
+        }
+        if (marker == 0xD9) break; // the end of image
+        if (marker == 0x00 || isStandalone(marker)) {
+            pos = at + 2;
+            continue;
+        }
+        if (at + 3 >= bytes.size()) break;
+        if (marker == 0xDA && ++scans > kMaxJpegScans) return false;
+        pos = at + 2 + qsizetype(be16(bytes, at + 2));
+    }
+    return true;
+}
+
 bool hasPictureData(PictureFormat format, QByteArrayView bytes) {
     switch (format) {
     case PictureFormat::Jpeg:
@@ -666,7 +716,11 @@ PictureFile readOpened(FileSource& source, const Sniffed& sniffed) {
         fileSizeAllowed(source.size(), header->width, header->height)) {
         // What the size said and no more: the file may grow meanwhile.
         QByteArray bytes = source.read(0, source.size());
-        if (hasPictureData(header->format, bytes))
+        // A JPEG beyond the scan limit is refused here, before any reader:
+        // the JPEG readers would refuse it, and another reader of the
+        // fall-through (Qt's, which has no limit) would spend minutes on it.
+        if (hasPictureData(header->format, bytes) &&
+            (header->format != PictureFormat::Jpeg || jpegScansWithinLimit(bytes)))
             out = {std::move(bytes), *header};
         else
             noteReadTrouble(ReadTrouble::Damaged);
@@ -687,6 +741,17 @@ void holdRead(const QByteArray& path, const PictureFile& read) {
 }
 
 } // namespace
+
+std::optional<PictureHeader> readPictureHeader(const imvaro::FolderItem& file) {
+    if (file.isNull()) return std::nullopt;
+    try {
+        FileSource source(file.nativePath());
+        return sniffOpened(source).header;
+    } catch (...) {
+        logCaughtFailure(lcPicture, "readPictureHeader");
+        return std::nullopt;
+    }
+}
 
 PictureFile readPictureFile(const imvaro::FolderItem& file) {
     if (file.isNull()) return {};

@@ -27,6 +27,13 @@ struct PictureHeader {
     PictureFormat format = PictureFormat::Jpeg;
     std::int64_t width = 0;
     std::int64_t height = 0;
+    // A JPEG's frame: progressive (its decoder holds every coefficient of
+    // the picture until the last scan), its component count, and the bytes
+    // those coefficients take, two a coefficient at each component's
+    // sampling (0 for a sequential file).
+    bool progressive = false;
+    int components = 0;
+    std::int64_t coefficientBytes = 0;
 };
 
 // Largest file read at all.
@@ -60,6 +67,11 @@ public:
 std::optional<PictureHeader> sniffPicture(ByteSource& source);
 std::optional<PictureHeader> sniffPicture(QByteArrayView bytes);
 
+// The header of a regular file (sniffPicture over at most kHeaderBytes and
+// a few small reads), or nothing: for what a decode of it will hold, known
+// before it is read. Notes nothing.
+std::optional<PictureHeader> readPictureHeader(const imvaro::FolderItem& file);
+
 // False for a JPEG with no scan data after its headers and a GIF with no
 // image data: such a file is no picture, not a grey one of the declared
 // size. A file cut short inside its scan data has some and is true, as is
@@ -69,6 +81,13 @@ bool hasPictureData(PictureFormat format, QByteArrayView bytes);
 // True when a JPEG's data runs to an end-of-image marker after its first
 // scan; false for one cut short (looked for without decoding, in one pass).
 bool jpegEndsAfterItsScan(QByteArrayView bytes);
+
+// True when a JPEG has at most kMaxJpegScans scans (limits.h), counted as a
+// decoder finds them: start-of-scan markers up to the end of image, scan
+// data skipped by its stuffing (looked for without decoding, in one pass).
+// A file with more is refused by readPictureFile, so no reader of the
+// fall-through decodes it.
+bool jpegScansWithinLimit(QByteArrayView bytes);
 
 struct PictureFile {
     QByteArray bytes;
@@ -80,8 +99,8 @@ struct PictureFile {
 // data; a null result otherwise, and for anything but a regular file. Opened
 // by the path's own bytes. A refusal is noted (read_trouble.h): no
 // permission, not a picture, damaged (a known signature without a header,
-// or no picture data), too large. Inside a OnePictureRead scope for the same file,
-// later calls on this thread answer the first call's result.
+// no picture data, or a JPEG beyond the scan limit), too large. Inside a OnePictureRead scope for
+// the same file, later calls on this thread answer the first call's result.
 PictureFile readPictureFile(const imvaro::FolderItem& file);
 
 // While it lives, readPictureFile on this thread reads its file only once, so

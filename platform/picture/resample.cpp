@@ -7,6 +7,8 @@
 // is held, and the source is read row by row.
 #include "platform/picture/resample.h"
 
+#include "platform/core/bands.h"
+
 #include <QColorSpace>
 #include <QSysInfo>
 #include <algorithm>
@@ -291,17 +293,8 @@ QImage resampleLanczos3(const QImage& picture, QSize size, ResampleLoops loops) 
                         columns[std::size_t(index)].data(), outBits + y * outStride);
             }
         };
-        std::vector<std::thread> helpers;
-        for (int index = 1; index < bands; ++index) {
-            try {
-                helpers.emplace_back(band, index);
-            } catch (const std::system_error&) {
-                band(index); // no thread to be had: this one does the band
-            }
-        }
-        band(0);
-        for (std::thread& helper : helpers)
-            helper.join();
+        // Every band has ended when this returns, also when one throws.
+        imvaro::BandRunner::forPictures().run(bands, band);
         return out;
     } catch (const std::bad_alloc&) {
         return {};

@@ -6,11 +6,19 @@
 #include <QImage>
 #include <QString>
 #include <QTemporaryDir>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <sys/resource.h>
 
 namespace testsupport {
+
+// The bound of a wait that only guards against a hang (a worker to finish,
+// a window to load): minutes, so that a loaded machine never fails a test
+// that would pass, while a real hang still ends the run. A test that needs
+// an order between threads makes it with a latch or a hook, never a bound.
+inline constexpr int kHangGuardMs = 5 * 60 * 1000;
+inline constexpr std::chrono::milliseconds kHangGuard{kHangGuardMs};
 
 // A temporary folder removed with the object.
 class TempDir {

@@ -9,9 +9,12 @@
 // that pool, so the memory calls Qt makes there (allocations, copies) look
 // unordered: here the calls made from Qt's own libraries are not checked.
 // Our code's calls, its copies into Qt's pictures among them, still are.
+// The pool's threads run GLib's event dispatcher, whose own allocations
+// (also uninstrumented) were reported the same way on a loaded machine.
 extern "C" const char* __tsan_default_suppressions() {
     return "race:QWaitCondition::~QWaitCondition\n"
            "called_from_lib:libQt6Core.so.6\n"
-           "called_from_lib:libQt6Gui.so.6\n";
+           "called_from_lib:libQt6Gui.so.6\n"
+           "called_from_lib:libglib-2.0.so.0\n";
 }
 #endif

@@ -142,7 +142,7 @@ protected:
         if (gate) gate->open();
         controller.reset();
         // Files still being written end before the folder goes.
-        EXPECT_TRUE(imvaro::Workers::waitUntilNoneRuns(std::chrono::seconds(20)));
+        EXPECT_TRUE(imvaro::Workers::waitUntilNoneRuns(testsupport::kHangGuard));
         gate.reset();
         settle();
         ShellTest::TearDown();
@@ -186,7 +186,7 @@ protected:
     static QSize sizeOf(const QString& path) { return QImageReader(path).size(); }
 
     // Runs the main loop until the run has ended.
-    bool waitForEnd(int timeoutMs = 20000) const {
+    bool waitForEnd(int timeoutMs = testsupport::kHangGuardMs) const {
         return QTest::qWaitFor([this] { return !controller->Running(); }, timeoutMs);
     }
     bool runToEnd() {

@@ -196,7 +196,8 @@ TEST_F(BatchParallelTest, ACancelledRunWritesOnlyWholeFiles) {
         return file.name() >= "p03" && file.name().endsWith(".png");
     });
     const Run cancelled = run("cut", 4, false, [this](const QString&) {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return gate->held() == 4; }, 20000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([this] { return gate->held() == 4; }, testsupport::kHangGuardMs));
         controller->Cancel();
         EXPECT_TRUE(controller->Running());
         gate->open();

@@ -325,6 +325,23 @@ TEST_F(BatchRunTest, EmptyListAndBusyControllerStartNothing) {
     EXPECT_EQ(stops, 0);
 }
 
+// A JPEG the JPEG readers refuse for its scans is not read by Qt's reader
+// instead: its row reads "Image file not read", and the run goes on.
+TEST_F(BatchRunTest, AJpegBeyondTheScanLimitIsNotRead) {
+    const QString many = writeFile(
+        "in/many.jpg", picturefixtures::jpegWithScans(testsupport::patternImage(64, 48), 768));
+    const QString plain = writePicture("in/plain.jpg");
+    list.add(many);
+    list.add(plain);
+    makeController();
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(messageOf(many), kUnreadable);
+    EXPECT_TRUE(markedBad(many));
+    EXPECT_FALSE(QFileInfo::exists(output("many.jpg")));
+    EXPECT_TRUE(markedGood(plain));
+    EXPECT_EQ(summaries, QStringList{summary(1, 1)});
+}
+
 TEST_F(BatchRunTest, FileLayerErrorsFailOneFileAndTheRunGoesOn) {
     const QString a = writePicture("in/a.jpg");
     const QString b = writePicture("in/b.jpg");

@@ -87,7 +87,7 @@ protected:
         const auto grabX = [](const QString& args) {
             QProcess shot;
             shot.start("sh", {"-c", "xwd -silent " + args + " | convert xwd:- png:-"});
-            EXPECT_TRUE(shot.waitForFinished(20000));
+            EXPECT_TRUE(shot.waitForFinished(testsupport::kHangGuardMs));
             return QImage::fromData(shot.readAllStandardOutput(), "PNG");
         };
         QImage screen = grabX("-root");
@@ -182,11 +182,12 @@ TEST_P(BatchScreens, RunMarkedAndSummary) {
     window->Thread1->set_lanes(1);
     gate.emplace([](const FolderItem& file) { return file.name() == "sunset.png"; });
     QTest::mouseClick(window->PBProcess, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->held() == 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->held() == 1; }, testsupport::kHangGuardMs));
     window->LBFiles->setFocus(Qt::OtherFocusReason);
     key(window, Qt::Key_Escape);
     gate->open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Thread1->Running(); }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !window->Thread1->Running(); }, testsupport::kHangGuardMs));
     settleGrid(window);
     EXPECT_EQ(window->PBCancel->text(), "Done");
     save(window->grab().toImage(), QString("batch_%1_cancelled.png").arg(variant));

@@ -121,7 +121,7 @@ TEST_F(BatchThreadsTest, RowsRemovedAndAppendedOnTheGrid) {
         done << BatchRules::summaryText(good, bad);
     };
     ASSERT_TRUE(run.Start());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !run.Running(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !run.Running(); }, testsupport::kHangGuardMs));
 
     ASSERT_EQ(grid.ListCount(), 10 - 2 + 3);
     for (std::int64_t r = 0; r < grid.ListCount(); ++r) {
@@ -179,11 +179,11 @@ TEST_F(BatchThreadsTest, ControllerDestroyedWhileAFileIsWritten) {
     std::optional<PictureStuff::ScopedDecoders> swap(std::in_place, held);
     makeController();
     ASSERT_TRUE(controller->Start());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return thirdSent; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return thirdSent; }, testsupport::kHangGuardMs));
     // The window closes while the third file is with the worker.
     controller.reset();
     gate.set_value();
-    ASSERT_TRUE(imvaro::Workers::waitUntilNoneRuns(std::chrono::seconds(20)));
+    ASSERT_TRUE(imvaro::Workers::waitUntilNoneRuns(testsupport::kHangGuard));
     swap.reset();
     settle();
     EXPECT_EQ(list.marks, 2);                           // the third result found nobody to mark it
@@ -207,7 +207,8 @@ TEST_F(BatchThreadsTest, TwoWindowsWritingTheSameNamesNeverBothSucceed) {
     other.events.RunDone = [&](std::int64_t, std::int64_t) { ++otherDone; };
     ASSERT_TRUE(controller->Start());
     ASSERT_TRUE(other.Start());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->Running() && !other.Running(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->Running() && !other.Running(); },
+                                testsupport::kHangGuardMs));
     EXPECT_EQ(otherDone, 1);
     std::int64_t converted = 0;
     for (std::size_t i = 0; i < std::size_t(paths.size()); ++i) {

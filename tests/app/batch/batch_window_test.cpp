@@ -204,7 +204,7 @@ TEST_F(BatchWindowTest, RunEndToEndMarksTheRowsAndShowsTheSummaryBox) {
     });
     QTest::mouseClick(window->PBProcess, Qt::LeftButton);
     EXPECT_EQ(window->STDestination->text(), "Destination: out");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxText.isEmpty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxText.isEmpty(); }, testsupport::kHangGuardMs));
     // The box shows the two lines of the summary.
     EXPECT_EQ(boxText, "2 files processed successfully. \n2 files failed to be read.");
     EXPECT_EQ(window->PBCancel->text(), "Done");
@@ -245,7 +245,7 @@ TEST_F(BatchWindowTest, CancelReturnsTheWindowToItsIdleState) {
     window->DestinationFolder = FolderItem(mDir.file("out"));
     // A first run refuses every existing output.
     window->PBProcess_Action();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }, testsupport::kHangGuardMs));
     EXPECT_EQ(window->bad(), 30);
 
     // Four files at once; the reading of every file from 05 on waits for the
@@ -266,12 +266,13 @@ TEST_F(BatchWindowTest, CancelReturnsTheWindowToItsIdleState) {
         gate.emplace([&](const FolderItem& file) { return file.name() >= "05.png"; });
         QTest::mouseClick(window->PBProcess, Qt::LeftButton);
         ASSERT_EQ(window->PBCancel->text(), "Cancel");
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return window->good() == 5 && gate->held() == 4; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->good() == 5 && gate->held() == 4; },
+                                    testsupport::kHangGuardMs));
         stop.act();
         EXPECT_TRUE(window->Thread1->Running()); // until the four are in
         gate->open();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Thread1->Running(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Thread1->Running(); },
+                                    testsupport::kHangGuardMs));
         settle();
         EXPECT_EQ(messages.size(), 1); // no summary
         EXPECT_EQ(window->PBCancel->text(), "Done");
@@ -293,7 +294,8 @@ TEST_F(BatchWindowTest, CancelReturnsTheWindowToItsIdleState) {
         gate.reset();
         window->CBOverwrite->setChecked(false);
         window->PBProcess_Action();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 2; }, 20000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return messages.size() == 2; }, testsupport::kHangGuardMs));
         EXPECT_EQ(window->bad(), 30);
         messages.removeLast();
     }
@@ -317,13 +319,14 @@ TEST_F(BatchWindowTest, ClosingTheWindowDuringARunCancelsIt) {
     window->Thread1->set_lanes(4);
     gate.emplace([&](const FolderItem& file) { return file.name() >= "02.png"; });
     window->PBProcess_Action();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->good() == 2 && gate->held() == 4; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->good() == 2 && gate->held() == 4; },
+                                testsupport::kHangGuardMs));
     QPointer<batchProc> alive(window);
     window->close();
     settle();
     EXPECT_TRUE(alive.isNull());
     gate->open();
-    ASSERT_TRUE(imvaro::Workers::waitUntilNoneRuns(std::chrono::seconds(20)));
+    ASSERT_TRUE(imvaro::Workers::waitUntilNoneRuns(testsupport::kHangGuard));
     settle();
     EXPECT_TRUE(messages.isEmpty());
     for (int i = 0; i < 30; ++i) {
@@ -492,12 +495,13 @@ TEST_F(BatchWindowTest, KeysOfTheWindow) {
     key(window, Qt::Key_Return);
     EXPECT_TRUE(window->Thread1->Running());
     EXPECT_EQ(window->PBCancel->text(), "Cancel");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->held() == 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->held() == 1; }, testsupport::kHangGuardMs));
     // Escape from a control other than the list reaches the window too.
     window->CBOverwrite->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(window->CBOverwrite, Qt::Key_Escape);
     gate->open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Thread1->Running(); }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !window->Thread1->Running(); }, testsupport::kHangGuardMs));
     EXPECT_EQ(window->PBCancel->text(), "Done");
     EXPECT_EQ(window->good(), 4); // the rows before the held one, and it
     EXPECT_TRUE(window->LBFiles->RowPicture(4).isNull());

@@ -315,7 +315,8 @@ TEST_F(EditorExportTest, CancelAndEscapeStopExportAllAfterTheCurrentFile) {
             release = true;
         }
         changed.notify_all();
-        ASSERT_TRUE(QTest::qWaitFor([editor] { return !editor->exporting(); }, 20000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([editor] { return !editor->exporting(); }, testsupport::kHangGuardMs));
         EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList({"f0.jpg", "f1.jpg"}));
         EXPECT_EQ(QImage(out.file("f0.jpg")).size(), QSize(40, 30));
         EXPECT_EQ(QImage(out.file("f1.jpg")).size(), QSize(40, 30));

@@ -27,14 +27,16 @@ protected:
     }
     // No worker of this test is left to run into the next one.
     void TearDown() override {
-        EXPECT_TRUE(QTest::qWaitFor([] { return imvaro::Workers::running() == 0; }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return imvaro::Workers::running() == 0; },
+                                    testsupport::kHangGuardMs));
         ShellTest::TearDown();
     }
 
     // Export All to its end: the questions, the run, what follows it.
     static void exportAll(Editor* editor) {
         editor->saveall();
-        ASSERT_TRUE(QTest::qWaitFor([editor] { return !editor->exporting(); }, 20000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([editor] { return !editor->exporting(); }, testsupport::kHangGuardMs));
     }
 
     // A picture file of that size in the temporary folder (JPEG or PNG by

@@ -210,7 +210,7 @@ protected:
     }
 
     static bool waitUntilLoaded(Editor* editor) {
-        return QTest::qWaitFor([editor] { return !editor->loading(); }, 20000);
+        return QTest::qWaitFor([editor] { return !editor->loading(); }, testsupport::kHangGuardMs);
     }
 };
 

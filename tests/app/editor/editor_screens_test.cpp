@@ -116,7 +116,8 @@ TEST_P(EditorScreens, StatusSheetWithCancel) {
         release = true;
     }
     changed.notify_all();
-    ASSERT_TRUE(QTest::qWaitFor([editor] { return !editor->exporting(); }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([editor] { return !editor->exporting(); }, testsupport::kHangGuardMs));
 }
 
 TEST_P(EditorScreens, LoadMessage) {
@@ -135,7 +136,8 @@ TEST_P(EditorScreens, LoadMessage) {
     editor->move(40, 40);
     editor->events.ChooseFolder = [this] { return mDir.file("mixed"); };
     editor->FileLoadFolder_Action();
-    ASSERT_TRUE(QTest::qWaitFor([editor] { return !editor->loading(); }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([editor] { return !editor->loading(); }, testsupport::kHangGuardMs));
     QMessageBox* box = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         box = editor->findChild<QMessageBox*>("loadTroubles");
@@ -192,7 +194,8 @@ TEST_P(EditorScreens, AfterClearAllAndANewOpen) {
     const auto open = [editor](const QString& path) {
         editor->events.ChooseFileToOpen = [path] { return path; };
         editor->FileOpen_Action();
-        ASSERT_TRUE(QTest::qWaitFor([editor] { return !editor->loading(); }, 20000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([editor] { return !editor->loading(); }, testsupport::kHangGuardMs));
         QTest::qWait(250); // the refresh and the paint
     };
     open(mDir.file("meadow.jpg"));

@@ -84,7 +84,7 @@ protected:
         return mDir.file(name);
     }
 
-    static bool waitUntilLoaded(Editor* editor, int timeoutMs = 20000) {
+    static bool waitUntilLoaded(Editor* editor, int timeoutMs = testsupport::kHangGuardMs) {
         return QTest::qWaitFor([editor] { return !editor->loading(); }, timeoutMs);
     }
 
@@ -149,7 +149,7 @@ TEST_F(EditorThreadsTest, LoadingCountNeverPassesWhatIsQueued) {
     quietSheet();
     editor->FileLoadFolder_Action();
     // More files arrive while the pass runs, as a drop or a document would.
-    ASSERT_TRUE(QTest::qWaitFor([&gate] { return gate.held(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&gate] { return gate.held(); }, testsupport::kHangGuardMs));
     ASSERT_TRUE(editor->loading());
     editor->AddTofiles(FolderItem(later));
     gate.open();
@@ -195,7 +195,8 @@ TEST_F(EditorThreadsTest, DroppedPicturesBecomeUntitledEntries) {
     writePicture(".secret.png");
     quietSheet();
     editor->Event_DropObject({FolderItem(mDir.file(".secret.png"))}, pictures);
-    ASSERT_TRUE(QTest::qWaitFor([editor] { return editor->images.size() == 3; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([editor] { return editor->images.size() == 3; },
+                                testsupport::kHangGuardMs));
     ASSERT_TRUE(waitUntilLoaded(editor));
     for (const auto& entry : editor->images) {
         EXPECT_EQ(entry->name, "Untitled");
@@ -216,7 +217,8 @@ TEST_F(EditorThreadsTest, DropsDuringAPassAreLoadedOnceEach) {
     editor->Event_DropObject({FolderItem(dropped)}, {testsupport::patternImage(12, 4)});
     editor->Event_DropObject({FolderItem(dropped + "/f000.png")}, {});
     editor->Thread1.Run(); // already running: no second pass over the queue
-    ASSERT_TRUE(QTest::qWaitFor([editor] { return editor->images.size() >= 33; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([editor] { return editor->images.size() >= 33; },
+                                testsupport::kHangGuardMs));
     ASSERT_TRUE(waitUntilLoaded(editor));
     EXPECT_EQ(editor->images.size(), 33u); // 25 + 6 + the picture + f000 dropped again
     std::set<PictureStuff::pictureItem*> distinct;
@@ -296,7 +298,7 @@ TEST_F(EditorThreadsTest, ClosingAWindowCancelsItsLoaderWithoutWaiting) {
         return imvaro::MainThread::post(std::move(work));
     };
     editor->Thread1.Run();
-    ASSERT_TRUE(QTest::qWaitFor([&gate] { return gate.held(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&gate] { return gate.held(); }, testsupport::kHangGuardMs));
     QPointer<Editor> window = editor;
     closed = true;
     editor->close(); // returns while the loader is still held
@@ -305,7 +307,8 @@ TEST_F(EditorThreadsTest, ClosingAWindowCancelsItsLoaderWithoutWaiting) {
     EXPECT_TRUE(shared->loadingfile.running());
 
     gate.open();
-    ASSERT_TRUE(QTest::qWaitFor([] { return imvaro::Workers::running() == 0; }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return imvaro::Workers::running() == 0; }, testsupport::kHangGuardMs));
     EXPECT_FALSE(shared->loadingfile.running());
     EXPECT_EQ(gate.calls(), 5) << "no file after the one in hand";
     EXPECT_EQ(shared->loadingfile.size(), 15u);
@@ -330,7 +333,8 @@ TEST_F(EditorThreadsTest, ExportAllRunsOnAWorkerThatAClosingLetsGo) {
     quietSheet();
     editor->saveall();
     EXPECT_TRUE(editor->exporting());
-    ASSERT_TRUE(QTest::qWaitFor([editor] { return !editor->exporting(); }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([editor] { return !editor->exporting(); }, testsupport::kHangGuardMs));
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), 30);
     EXPECT_TRUE(messages.isEmpty());
 
@@ -342,7 +346,8 @@ TEST_F(EditorThreadsTest, ExportAllRunsOnAWorkerThatAClosingLetsGo) {
     editor->close();
     settle();
     EXPECT_TRUE(window.isNull());
-    ASSERT_TRUE(QTest::qWaitFor([] { return imvaro::Workers::running() == 0; }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return imvaro::Workers::running() == 0; }, testsupport::kHangGuardMs));
     settle();
     EXPECT_LE(QDir(out.path()).entryList(QDir::Files).size(), 60);
 }

@@ -30,7 +30,8 @@ protected:
         editor->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
         QTest::keyClick(editor, Qt::Key_O, Qt::ControlModifier);
-        ASSERT_TRUE(QTest::qWaitFor([editor] { return !editor->loading(); }, 20000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([editor] { return !editor->loading(); }, testsupport::kHangGuardMs));
         ASSERT_TRUE(QTest::qWaitFor(
             [editor] { return !editor->RefreshTimer->isActive() && !editor->suspendUpdate; },
             5000));

@@ -3,6 +3,7 @@
 // orientation (same size, the watermark in the same place, close pixels),
 // and the files that take the usual reading instead.
 #include "app/shell/PictureStuff.h"
+#include "platform/picture/limits.h"
 #include "platform/picture/picture_file.h"
 #include "platform/picture/read_trouble.h"
 #include "platform/picture/readers.h"
@@ -158,6 +159,33 @@ TEST_F(PictureConversionFiles, OtherFilesTakeTheUsualReading) {
     EXPECT_EQ(QImage(out.path()).size(), QSize(66, 100));
     EXPECT_FALSE(ExportFromFile(FolderItem(dir.file("none.jpg")), out, plan, std::nullopt));
     EXPECT_EQ(QImage(out.path()).size(), QSize(66, 100));
+}
+
+// A JPEG beyond the scan limit, which Qt's reader would take, is read by no
+// way into the pipeline: the conversion (batch, Export All), the editor's
+// full read and its thumbnail. One scan fewer converts.
+TEST_F(PictureConversionFiles, AJpegBeyondTheScanLimitIsNotReadAgainByAnotherReader) {
+    const QImage stored = photoLike(320, 240);
+    const FolderItem many = write(
+        "many.jpg", picturefixtures::jpegWithScans(stored, imvaro::picture::kMaxJpegScans + 1));
+    const FolderItem fewer =
+        write("fewer.jpg", picturefixtures::jpegWithScans(stored, imvaro::picture::kMaxJpegScans));
+    ExportPlan plan;
+    plan.mode = 1;
+    plan.scale = 100;
+    const FolderItem out(dir.file("out.jpg"));
+
+    const FileRender refused = renderFromFile(many, 1, 100, {});
+    EXPECT_FALSE(refused.read);
+    EXPECT_TRUE(refused.rendered.isNull());
+    EXPECT_FALSE(ExportFromFile(many, out, plan, std::nullopt));
+    EXPECT_FALSE(out.exists());
+    EXPECT_TRUE(GetAsCorrectedPicture(many).isNull());
+    EXPECT_TRUE(AsCGImageThumb(many).isNull());
+
+    EXPECT_TRUE(renderFromFile(fewer, 1, 100, {}).read);
+    EXPECT_TRUE(ExportFromFile(fewer, out, plan, std::nullopt));
+    EXPECT_EQ(GetAsCorrectedPicture(fewer).size(), stored.size());
 }
 
 // A conversion streams a JPEG from its file; held in a read of the file (as

@@ -5,6 +5,7 @@
 // worker never touches the data source.
 #include "app/shell/MainThread.h"
 #include "tests/kit/grid/model/model_fixtures.h"
+#include "tests/support/fixtures.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ TEST(RowsFromAWorker, UpdatesLandInTheirRowsByIdentifierWhileRowsMove) {
         QCoreApplication::processEvents();
     }
     worker.join();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return applied == ids.size(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return applied == ids.size(); }, testsupport::kHangGuardMs));
     EXPECT_FALSE(lostRow);
     for (const std::uint32_t id : ids)
         EXPECT_EQ(ds.CellText(ds.RowByID(id), 1), QStringLiteral("done %1").arg(id));

@@ -9,6 +9,7 @@
 #include "app/shell/ProgressBar.h"
 #include "app/shell/ThreadSafeUIAccess.h"
 #include "app/shell/statuswindow.h"
+#include "tests/support/fixtures.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -34,7 +35,7 @@ void showOffScreen(QWidget& window) {
 }
 
 // Runs the main loop until the condition holds (checked on the main thread).
-bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
+bool pumpUntil(const std::function<bool()>& done, int timeoutMs = testsupport::kHangGuardMs) {
     return QTest::qWaitFor(done, timeoutMs);
 }
 
@@ -149,7 +150,12 @@ TEST(ThreadSafeThreadsDeathTest, AWaitForTheMainThreadEndsWhenTheApplicationQuit
                 ThreadSafeUIAccess::CloseWindow(ref);
                 returned = true;
             });
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            // The quit comes once the worker waits, never before it.
+            const auto giveUp = std::chrono::steady_clock::now() + testsupport::kHangGuard;
+            while (imvaro::MainThread::waitingCallers() == 0) {
+                if (std::chrono::steady_clock::now() > giveUp) std::_Exit(2);
+                std::this_thread::yield();
+            }
             QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection);
             worker.join();
             std::_Exit(returned ? 0 : 1);

@@ -75,7 +75,7 @@ protected:
         }
         QProcess shot;
         shot.start("sh", {"-c", "xwd -silent -root | convert xwd:- png:-"});
-        EXPECT_TRUE(shot.waitForFinished(20000));
+        EXPECT_TRUE(shot.waitForFinished(testsupport::kHangGuardMs));
         QImage screen = QImage::fromData(shot.readAllStandardOutput(), "PNG");
         ASSERT_FALSE(screen.isNull());
         {

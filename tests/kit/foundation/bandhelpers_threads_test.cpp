@@ -3,6 +3,7 @@
 // finishes on the asking thread while every helper is held up elsewhere;
 // what a band throws reaches the asker after the other bands ran.
 #include "kit/foundation/BandHelpers.h"
+#include "tests/support/fixtures.h"
 
 #include <QTest>
 #include <atomic>
@@ -75,7 +76,7 @@ TEST(BandHelpers, TheAskerFinishesAJobWhileTheHelpersAreHeldUp) {
                 std::this_thread::yield();
         });
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return begun.load() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return begun.load() == 2; }, testsupport::kHangGuardMs));
 
     Tally tally(50);
     team.run(50, tally.work());

@@ -174,6 +174,7 @@ TEST(WriteTrouble, ErrorsReadAsReasonsAndNotesStayInTheirScope) {
         {EROFS, "The disk is read-only."},
         {ENOSPC, "No space left on the disk."},
         {ENOENT, "The folder does not exist."},
+        {ENOTDIR, "A file is in the way where a folder should be."},
         {EISDIR, "A folder of that name is in the way."},
     };
     for (const auto& [error, text] : texts)

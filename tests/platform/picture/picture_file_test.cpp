@@ -1,6 +1,7 @@
 // Deciding from the header: formats and declared sizes from the first bytes,
 // what is refused unread, the size caps, pictures with no data after their
 // headers, and what reading a file costs in bytes.
+#include "platform/picture/limits.h"
 #include "platform/picture/picture_file.h"
 #include "platform/picture/read_trouble.h"
 #include "tests/platform/picture/picture_fixtures.h"
@@ -144,6 +145,42 @@ TEST(PictureFile, JpegAndGifNeedDataAfterTheirHeaders) {
     EXPECT_FALSE(hasPictureData(PictureFormat::Gif, kTinyGif.left(13 + 6) + ";"));
     EXPECT_TRUE(hasPictureData(PictureFormat::Gif, magickEncoded(quadrantPicture(9, 9), "GIF")));
     EXPECT_TRUE(hasPictureData(PictureFormat::Png, QByteArray("anything")));
+}
+
+// A JPEG beyond the scan limit is read by no reader: the JPEG readers would
+// refuse it, and Qt's reader, which has no limit, is never handed its bytes.
+TEST(PictureFile, AJpegBeyondTheScanLimitIsReadByNoReader) {
+    const testsupport::TempDir dir;
+    const QImage picture = quadrantPicture(48, 40);
+    const QByteArray atLimit = jpegWithScans(picture, kMaxJpegScans);
+    const QByteArray beyond = jpegWithScans(picture, kMaxJpegScans + 1);
+    ASSERT_FALSE(atLimit.isEmpty());
+    ASSERT_FALSE(beyond.isEmpty());
+    // Qt's reader takes the file beyond the limit: it would be the fall-back.
+    ASSERT_FALSE(QImage::fromData(beyond, "JPEG").isNull());
+    // The scan data's stuffed bytes and the segments between scans are no scans.
+    ASSERT_TRUE(
+        jpegScansWithinLimit(jpegOf(testsupport::patternImage(64, 64), 95, TJFLAG_PROGRESSIVE)));
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        bool read;
+    } cases[] = {
+        {"at the limit", atLimit, true},
+        {"one scan beyond", beyond, false},
+        {"many beyond", jpegWithScans(picture, 768), false},
+        {"at the limit, with a second picture after its end",
+         atLimit + jpegWithScans(picture, kMaxJpegScans), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(jpegScansWithinLimit(c.bytes), c.read);
+        const ReadTroubleNotes notes;
+        const PictureFile read = readPictureFile(FolderItem(dir.write("scans.jpg", c.bytes)));
+        EXPECT_EQ(read.isNull(), !c.read);
+        EXPECT_EQ(notes.trouble(), c.read ? ReadTrouble::None : ReadTrouble::Damaged);
+    }
+    EXPECT_FALSE(decodeJpeg(atLimit).isNull());
 }
 
 // A file of that size with the bytes at its start and nothing written after

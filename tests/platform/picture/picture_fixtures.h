@@ -19,9 +19,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 #include <lcms2.h>
 #include <libexif/exif-data.h>
 #include <string>
@@ -145,6 +147,52 @@ inline QByteArray jpegOf(const QImage& picture, int quality = 90, int flags = 0)
                          : QByteArray();
     tjFree(buffer);
     tjDestroy(handle);
+    return out;
+}
+
+// A progressive JPEG of exactly `scans` scans (12 to 768), made with
+// libjpeg's own scan script: the three components' DC in four steps of
+// successive approximation each, then single AC coefficients, component by
+// component, in four steps each, as far as the count goes. Empty on failure.
+inline QByteArray jpegWithScans(const QImage& picture, int scans) {
+    constexpr int kSteps = 4; // first pass at bit 3, refinements at 2, 1 and 0
+    std::vector<jpeg_scan_info> script;
+    for (int c = 0; c < 3; ++c)
+        for (int step = 0; step < kSteps; ++step)
+            script.push_back(
+                {1, {c, 0, 0, 0}, 0, 0, step == 0 ? 0 : kSteps - step, kSteps - 1 - step});
+    for (int k = 1; k < 64; ++k)
+        for (int c = 0; c < 3; ++c)
+            for (int step = 0; step < kSteps; ++step)
+                script.push_back(
+                    {1, {c, 0, 0, 0}, k, k, step == 0 ? 0 : kSteps - step, kSteps - 1 - step});
+    if (scans < 12 || scans > int(script.size())) return {};
+    script.resize(std::size_t(scans));
+    const QImage source = picture.convertToFormat(QImage::Format_RGB888);
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(source.width());
+    info.image_height = JDIMENSION(source.height());
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    info.scan_info = script.data();
+    info.num_scans = int(script.size());
+    jpeg_start_compress(&info, TRUE);
+    for (int y = 0; y < source.height(); ++y) {
+        JSAMPROW row = const_cast<JSAMPROW>(source.constScanLine(y));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    QByteArray out(reinterpret_cast<const char*>(buffer), qsizetype(size));
+    std::free(buffer);
     return out;
 }
 

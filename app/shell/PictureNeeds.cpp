@@ -1,0 +1,52 @@
+// What a conversion from a file will hold, from the file's header: the
+// batch hands out files only while their needs together stay within its
+// memory budget. An estimate from above of the largest allocations, not a
+// count of every byte.
+#include "app/shell/PictureStuff.h"
+#include "platform/picture/jpeg_codec.h"
+#include "platform/picture/picture_file.h"
+
+#include <algorithm>
+
+namespace PictureStuff {
+
+namespace pic = imvaro::picture;
+
+namespace {
+
+constexpr std::int64_t kPixelBytes = 4;
+// The output at its size, then a turned copy of it (or the picture over
+// white) and the encoder's buffers, at most as much again.
+constexpr std::int64_t kOutputCopies = 2;
+// Rows the streamed decode keeps of the decoded width: libjpeg's strip,
+// the filter's ring and the strip between them.
+constexpr std::int64_t kStreamedRows = 64;
+// The usual reading holds the decoded picture and, for a turn or a colour
+// profile, a second one, besides the file.
+constexpr std::int64_t kWholeCopies = 2;
+
+std::int64_t area(QSize size) {
+    return std::int64_t(size.width()) * size.height();
+}
+
+} // namespace
+
+std::int64_t conversionNeeds(const FolderItem& file, std::int64_t mode, std::int64_t scale) {
+    const std::optional<pic::PictureHeader> header = pic::readPictureHeader(file);
+    if (!header) return 0;
+    const QSize stored(int(header->width), int(header->height));
+    // The plan's scale and the output's area do not depend on the turn.
+    const DecodePlan plan = planDecode(stored, 1, mode, scale);
+    const std::int64_t output = area(plan.target) * kPixelBytes * kOutputCopies;
+    // TurboJPEG turns neither CMYK nor YCCK into RGB: those take the usual reading.
+    const bool streams = header->format == pic::PictureFormat::Jpeg && header->components != 4;
+    if (streams) {
+        const QSize decoded = pic::jpegScaledSize(stored, plan.scale);
+        return output + header->coefficientBytes +
+               std::int64_t(decoded.width()) * kPixelBytes * kStreamedRows;
+    }
+    return output + area(stored) * kPixelBytes * kWholeCopies +
+           std::max<std::int64_t>(0, file.size());
+}
+
+} // namespace PictureStuff
