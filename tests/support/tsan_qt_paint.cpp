@@ -9,8 +9,13 @@
 // that pool, so the memory calls Qt makes there (allocations, copies) look
 // unordered: here the calls made from Qt's own libraries are not checked.
 // Our code's calls, its copies into Qt's pictures among them, still are.
-// The pool's threads run GLib's event dispatcher, whose own allocations
-// (also uninstrumented) were reported the same way on a loaded machine.
+// Each thread of that pool has an event dispatcher built on GLib, whose
+// slice allocator takes its pages with posix_memalign and gives them back
+// with free on whichever thread empties them last, handing chunks between
+// threads under GMutex, a bare atomic and futex the sanitizer cannot see: a
+// pool thread freeing a page another one took showed as a race inside
+// GLib alone. So the calls GLib itself makes are not checked either (GLib's
+// own library only: none of our code calls into it).
 extern "C" const char* __tsan_default_suppressions() {
     return "race:QWaitCondition::~QWaitCondition\n"
            "called_from_lib:libQt6Core.so.6\n"
