@@ -1,12 +1,24 @@
 #include "tests/support/fixtures.h"
 
 #include <QFile>
+#include <cstdio>
 #include <fcntl.h>
+#include <ftw.h>
 #include <unistd.h>
 
 namespace testsupport {
 
 TempDir::TempDir() = default;
+
+TempDir::~TempDir() {
+    // By bytes, deepest first, links not followed.
+    // What cannot go is left to QTemporaryDir.
+    const auto remove = [](const char* path, const struct stat*, int, struct FTW*) {
+        ::remove(path);
+        return 0;
+    };
+    if (mDir.isValid()) ::nftw(nativePath().constData(), remove, 16, FTW_DEPTH | FTW_PHYS);
+}
 
 QString TempDir::write(const QString& name, const QByteArray& bytes) const {
     const QString path = file(name);

@@ -20,10 +20,12 @@ namespace testsupport {
 inline constexpr int kHangGuardMs = 5 * 60 * 1000;
 inline constexpr std::chrono::milliseconds kHangGuard{kHangGuardMs};
 
-// A temporary folder removed with the object.
+// A temporary folder removed with the object, names that are not UTF-8
+// included (QTemporaryDir alone leaves those, and so the folder, behind).
 class TempDir {
 public:
     TempDir();
+    ~TempDir();
     QString path() const { return mDir.path(); }
     QString file(const QString& name) const { return mDir.filePath(name); }
     // Writes bytes to a file in the folder and returns its path.
