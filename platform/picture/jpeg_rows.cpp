@@ -21,10 +21,6 @@ namespace imvaro::picture {
 
 namespace {
 
-// A progressive file with more scans than this is refused, as TurboJPEG's
-// scan limit does.
-constexpr int kMaxScans = kMaxJpegScans;
-
 constexpr J_COLOR_SPACE kRgb32Space =
     QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
 
@@ -96,7 +92,7 @@ struct JpegRows::State {
 
     static void progressed(j_common_ptr common) {
         const auto* info = reinterpret_cast<j_decompress_ptr>(common);
-        if (common->is_decompressor && info->input_scan_number > kMaxScans) {
+        if (common->is_decompressor && info->input_scan_number > kMaxJpegScans) {
             // Any code will do: the jump out is what counts.
             common->err->msg_code = 0;
             common->err->error_exit(common);

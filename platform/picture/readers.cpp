@@ -140,9 +140,8 @@ ImvaroMagickImage* magickRead(const ImvaroMagickApi* api, const QByteArray& byte
 
 // The image in the pipeline's format, through the profile GraphicsMagick
 // reports. A CMYK image keeps GraphicsMagick's own conversion to RGB.
-QImage magickToImage(const ImvaroMagickApi* api, ImvaroMagickImage* image) {
-    ImvaroMagickInfo info{};
-    api->info(image, &info);
+QImage magickToImage(const ImvaroMagickApi* api, ImvaroMagickImage* image,
+                     const ImvaroMagickInfo& info) {
     if (!sizeAllowed(info.columns, info.rows)) return {};
     QImage out(int(info.columns), int(info.rows), QImage::Format_ARGB32);
     if (out.isNull()) return {};
@@ -350,12 +349,19 @@ template <typename Take> bool decodeStrips(JpegRows& rows, const QByteArray& pro
     return true;
 }
 
+// Decodes every row strip by strip and resamples each strip between the
+// reads, on this thread. False on a decode error.
+bool decodeWithTheFilter(JpegRows& rows, const QByteArray& profile, RowResampler& resampler) {
+    return decodeStrips(rows, profile, [&](const QImage& strip, int, int got) {
+        for (int i = 0; i < got; ++i)
+            resampler.push(strip.constScanLine(i));
+    });
+}
+
 // Rows the decoding thread hands to the filter's at a time, and the batches
 // in flight: the decoder may run three batches ahead of the filter.
 constexpr int kBatchRows = 32;
 constexpr int kBatches = 4;
-// Below this many decoded pixels a second thread costs more than it saves.
-constexpr std::int64_t kMinPixelsBesideTheFilter = 512 * 512;
 
 // The decoded rows passed from the decoding thread to the filter's thread in
 // batches: a ring of kBatches strips, filled in order by the one and emptied
@@ -426,7 +432,7 @@ private:
 
 // Decodes every row on this thread while the filter converts them to sRGB
 // and resamples them on a thread of its own, batch by batch: the same rows
-// in the same order as decodeStrips hands them, so the same bytes. False on
+// in the same order as decodeWithTheFilter takes them, so the same bytes. False on
 // a decode error; what the filter throws is thrown here once it has stopped.
 bool decodeBesideTheFilter(JpegRows& rows, const QByteArray& profile, RowResampler& resampler) {
     RowHandOver handOver(rows.size().width());
@@ -458,10 +464,7 @@ bool decodeBesideTheFilter(JpegRows& rows, const QByteArray& profile, RowResampl
         filtering = std::thread(filter);
     } catch (const std::system_error&) {
         // No thread to be had: the filter works between the reads.
-        return decodeStrips(rows, profile, [&](const QImage& strip, int, int got) {
-            for (int i = 0; i < got; ++i)
-                resampler.push(strip.constScanLine(i));
-        });
+        return decodeWithTheFilter(rows, profile, resampler);
     }
     bool decoded = true;
     while (!rows.finished()) {
@@ -493,10 +496,7 @@ QImage resampledRows(JpegRows& rows, const QByteArray& profile, JpegScale scale,
     if (!resampler.ok()) return {};
     const bool decoded = thread == FilterThread::Own
                              ? decodeBesideTheFilter(rows, profile, resampler)
-                             : decodeStrips(rows, profile, [&](const QImage& strip, int, int got) {
-                                   for (int i = 0; i < got; ++i)
-                                       resampler.push(strip.constScanLine(i));
-                               });
+                             : decodeWithTheFilter(rows, profile, resampler);
     return decoded ? resampler.take() : QImage();
 }
 
@@ -699,11 +699,11 @@ DecodedPicture readWithMagick(const QByteArray& bytes, const QString& extension)
         const MagickSession session;
         const MagickImage image(api, magickRead(api, bytes, extension, false, "readWithMagick"));
         if (!image.image) return {};
-        DecodedPicture out;
-        out.picture = magickToImage(api, image.image);
-        if (out.picture.isNull()) return {};
         ImvaroMagickInfo info{};
         api->info(image.image, &info);
+        DecodedPicture out;
+        out.picture = magickToImage(api, image.image, info);
+        if (out.picture.isNull()) return {};
         out.orientation = orientationFromMagick(info.orientation);
         return out;
     } catch (...) {
