@@ -1485,6 +1485,11 @@ public:
     static constexpr i64 kMaxPdfPageSide = 14400;
     // The scheme's text on paper: the light scheme's text colour.
     static constexpr ColorValue kPaperTextColor = 0x000000u;
+    // A scheme's text colour as printed: where the page shows through
+    // (onPaper) a light colour would vanish, so the page's text colour.
+    static ColorValue paperTextColor(ColorValue text, bool onPaper) {
+        return onPaper && imvaro::lightOverWhite(text) ? kPaperTextColor : text;
+    }
 
 protected:
     // ===== scrolling layer paint

@@ -125,10 +125,7 @@ void DataViewInternals::set_iListHighlightedTextColor(ColorValue color) {
 
 ColorValue DataViewInternals::iTextColor() {
     if (!mUsesSystemColors) return miTextColor;
-    const ColorValue scheme = SystemColor(key(u"TextColor"), 0x000000u);
-    // A dark scheme's light text would vanish on a light printed page.
-    if (mPrintingOnPaper && imvaro::lightOverWhite(scheme)) return kPaperTextColor;
-    return scheme;
+    return paperTextColor(SystemColor(key(u"TextColor"), 0x000000u), mPrintingOnPaper);
 }
 
 void DataViewInternals::set_iTextColor(ColorValue color) {

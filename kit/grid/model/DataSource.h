@@ -451,15 +451,14 @@ private:
     // everything stored under them; fromRows false keeps the identifiers in
     // Rows (virtual mode).
     void removeRowsWithSubtrees(const std::vector<std::uint32_t>& roots, bool fromRows);
-    // The identifiers a removal of roots takes, roots first, each once (in
-    // seen), and the lowest index among them.
+    // The identifiers of roots and, with withChildren, their subtrees, roots
+    // first, each once (in seen), and the lowest index among them. A removal
+    // takes them with withChildren iHierarchical.
     struct TakenRows {
         std::vector<std::uint32_t> ids;
         FlatSet<std::uint32_t> seen;
         std::int64_t firstIndex = 0;
     };
-    TakenRows rowsTakenWith(const std::vector<std::uint32_t>& roots) const;
-    // The same with the subtrees (withChildren) or without, whatever the source.
     TakenRows rowsTakenWith(const std::vector<std::uint32_t>& roots, bool withChildren) const;
     // What removal clears of the rows ids (doomed holds the same
     // identifiers): key by key for a few rows, one sweep of each store for

@@ -285,10 +285,6 @@ void DataSource::purgeRows(const std::vector<std::uint32_t>& ids,
     }
 }
 
-DataSource::TakenRows DataSource::rowsTakenWith(const std::vector<std::uint32_t>& roots) const {
-    return rowsTakenWith(roots, iHierarchical);
-}
-
 DataSource::TakenRows DataSource::rowsTakenWith(const std::vector<std::uint32_t>& roots,
                                                 bool withChildren) const {
     TakenRows taken;
@@ -324,7 +320,7 @@ DataSource::TakenRows DataSource::rowsTakenWith(const std::vector<std::uint32_t>
 void DataSource::removeRowsWithSubtrees(const std::vector<std::uint32_t>& roots, bool fromRows) {
     // Everything is found by identifier first and removed afterwards, so no
     // index is read after another removal has shifted the rows.
-    TakenRows taken = rowsTakenWith(roots);
+    const TakenRows taken = rowsTakenWith(roots, iHierarchical);
     const std::vector<std::uint32_t>& doomed = taken.ids;
     const FlatSet<std::uint32_t>& seen = taken.seen;
     const std::int64_t firstIndex = taken.firstIndex;
@@ -364,7 +360,7 @@ std::vector<std::int64_t> DataSource::RowsRemovedWith(const std::vector<std::int
         if (inRows(row)) ids.push_back(Rows[std::size_t(row)]);
     std::vector<std::int64_t> out;
     if (ids.empty()) return out;
-    const TakenRows taken = rowsTakenWith(ids);
+    const TakenRows taken = rowsTakenWith(ids, iHierarchical);
     out.reserve(taken.ids.size());
     for (const std::uint32_t id : taken.ids)
         out.push_back(RowByID(id));

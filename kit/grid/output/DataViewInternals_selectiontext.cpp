@@ -18,6 +18,10 @@ namespace TamrinDataView::Internal {
 using i64 = DataViewInternals::i64;
 
 namespace {
+// Fields of a line, and lines, of the selection text.
+constexpr QLatin1Char kFieldSeparator('\t');
+constexpr QLatin1String kLineEnd("\r\n");
+
 // A masked cell that shows something. Its text never goes to the
 // clipboard, so a cut must not take it away.
 bool holdsMaskedValue(const DataSource& source, i64 row, SourceColumn column) {
@@ -73,8 +77,6 @@ QString DataViewInternals::SelectionAsText() {
     const std::shared_ptr<DataSource> keep = iDataSource();
     DataSource& source = *keep;
     const i64 columns = source.ColumnCount();
-    const QLatin1Char tab('\t');
-    const QLatin1String lineEnd("\r\n");
     QString out;
     if (mCellSelectionMode) {
         const std::vector<Pair> cells = source.SelectedCells();
@@ -87,9 +89,9 @@ QString DataViewInternals::SelectionAsText() {
             left = std::min(left, p.Right);
         }
         for (i64 r = top; r <= bottom; ++r) {
-            if (r > top) out += lineEnd;
+            if (r > top) out += kLineEnd;
             for (i64 c = left; c <= right; ++c) {
-                if (c > left) out += tab;
+                if (c > left) out += kFieldSeparator;
                 if (source.Selected(r, c)) out += selectionField(source, r, SourceColumn(c), false);
             }
         }
@@ -103,10 +105,10 @@ QString DataViewInternals::rowLines(DataSource& source, const std::vector<i64>& 
     QString out;
     bool first = true;
     for (const i64 r : rows) {
-        if (!first) out += QLatin1String("\r\n");
+        if (!first) out += kLineEnd;
         first = false;
         for (i64 c = 0; c < columns; ++c) {
-            if (c > 0) out += QLatin1Char('\t');
+            if (c > 0) out += kFieldSeparator;
             out += selectionField(source, r, SourceColumn(c), true);
         }
     }

@@ -116,12 +116,10 @@ void DataViewInternals::Render_HeaderCell(QPainter& g, const QString& caption, i
         const ColorValue fallback = imvaro::fromQColor(palette().color(QPalette::ButtonText));
         color = sortCell ? SystemColor(QStringLiteral("HeadingSelectedTextColor"), fallback)
                          : SystemColor(QStringLiteral("HeadingTextColor"), fallback);
-        // A dark scheme's light caption would vanish where a page shows
-        // through the printed heading: there the page's text colour.
-        if (printing && drawBackground && !ownerBackground &&
-            imvaro::lightOverWhite(StandardHeadingBackgroundColor(column)) &&
-            imvaro::lightOverWhite(color))
-            color = kPaperTextColor;
+        // Where a page shows through the printed heading, as under the cells.
+        const bool onPaper = printing && drawBackground && !ownerBackground &&
+                             imvaro::lightOverWhite(StandardHeadingBackgroundColor(column));
+        color = paperTextColor(color, onPaper);
     } else if (sortCell) {
         color = unset(lc->HeadingSelectedTextColor) ? iHeadingSelectedTextColor()
                                                     : lc->HeadingSelectedTextColor;

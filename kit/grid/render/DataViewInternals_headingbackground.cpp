@@ -64,8 +64,7 @@ void DataViewInternals::StandardHeadingBackgroundPaint(QPainter& g, i64 column, 
                                        QString());
 
     if (!mUsesSystemHeaders && !hasVibrantHeader) {
-        ColorValue bg = iHeadingBGColor();
-        if (column > -1 && lc->HeadingBGColor != imvaro::kColorUnset) bg = lc->HeadingBGColor;
+        ColorValue bg = StandardHeadingBackgroundColor(column);
         const QRect cell(int(x), 0, int(width), int(height));
         if (miFlatHeader) {
             if (pressed) {
