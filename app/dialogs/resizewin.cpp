@@ -33,15 +33,12 @@ const imvaro::Anchors kPinned = imvaro::Anchor::Left | imvaro::Anchor::Top;
 
 constexpr int kNoRow = -1;
 constexpr int kPercentMode = int(ScaleQuality::kPercentMode);
-constexpr int kFitToSizeMode = int(ScaleQuality::kFitToSizeMode);
 
 // The scale slider's range follows the mode: percent up to 100, pixels up to
-// 2000 (ScaleQuality's). Until a mode gives it its own, it runs from 2 to 1000.
+// 2000 (ScaleQuality::scaleRange). Until a mode gives it its own, it runs from 2 to 1000.
 constexpr int kScaleMinimum = int(ScaleQuality::kScaleMinimum);
 constexpr int kScaleDesignMaximum = 1000;
 constexpr int kScaleDesignValue = 100;
-constexpr int kPercentMaximum = int(ScaleQuality::kPercentMaximum);
-constexpr int kPixelsMaximum = int(ScaleQuality::kPixelsMaximum);
 // Fit to size starts at no less than this many pixels.
 constexpr int kFitToSizeStartPixels = 600;
 constexpr int kQualityMinimum = int(ScaleQuality::kQualityMinimum);
@@ -188,9 +185,9 @@ void resizewin::fill(int mode, std::int64_t scale, std::int64_t quality) {
     const QSignalBlocker blockMode(modeSelect);
     const QSignalBlocker blockScale(ScaleSlider);
     const QSignalBlocker blockQuality(QualitySlider);
-    if (mode == kPercentMode || mode == kFitToSizeMode) {
+    if (ScaleQuality::usableMode(mode)) {
         modeSelect->setCurrentIndex(mode);
-        ScaleSlider->setMaximum(mode == kPercentMode ? kPercentMaximum : kPixelsMaximum);
+        ScaleSlider->setMaximum(int(ScaleQuality::scaleRange(mode).maximum));
         scaleSuffix->setText(mode == kPercentMode ? QStringLiteral("%") : QStringLiteral("pixels"));
         modetext->setText(mode == kPercentMode ? QStringLiteral("Image Scale:")
                                                : QStringLiteral("Fit to Size:"));
@@ -208,7 +205,7 @@ void resizewin::apply(int fields, bool quiet) {
     if (!opener) return;
     App& app = App::instance();
     const int row = modeSelect->currentIndex();
-    if ((fields & kModeField) && (row == kPercentMode || row == kFitToSizeMode)) {
+    if ((fields & kModeField) && ScaleQuality::usableMode(row)) {
         app.mode = row;
         opener->set_editorMode(row);
     }
@@ -238,7 +235,7 @@ void resizewin::apply(int fields, bool quiet) {
 }
 
 void resizewin::changeMode(int row, bool preset) {
-    if (!opener || (row != kPercentMode && row != kFitToSizeMode)) return;
+    if (!opener || !ScaleQuality::usableMode(row)) return;
     // The editor already renders in this mode: nothing to render again.
     const bool modeChanges = opener->editorMode() != row;
     const bool quiet = preset || !modeChanges;
@@ -268,7 +265,7 @@ void resizewin::Event_Open() {
     const std::int64_t mode = opener ? opener->editorMode() : app.mode.load();
     const std::int64_t scale = opener ? opener->editorScale() : app.scale();
     const std::int64_t quality = opener ? opener->editorQuality() : app.quality.load();
-    const int row = mode == kPercentMode || mode == kFitToSizeMode ? int(mode) : kNoRow;
+    const int row = ScaleQuality::usableMode(mode) ? int(mode) : kNoRow;
     fill(row, std::max(kOpeningScaleFloor, scale), std::max(kOpeningQualityFloor, quality));
     apply(kModeField | kScaleField | kQualityField, false);
 }
@@ -277,7 +274,7 @@ void resizewin::Event_Activate() {
     if (!opener) return;
     const std::int64_t mode = opener->editorMode();
     if (mode == modeSelect->currentIndex()) return;
-    if (mode == kPercentMode || mode == kFitToSizeMode) {
+    if (ScaleQuality::usableMode(mode)) {
         changeMode(int(mode), false);
     } else {
         const QSignalBlocker block(modeSelect);
@@ -342,7 +339,7 @@ void resizewin::qualiytField_LostFocus() {
 void resizewin::ScaleField_LostFocus() {
     // For a mode the sheet does not know the field has no range to take.
     const std::int64_t mode = opener ? opener->editorMode() : modeSelect->currentIndex();
-    if (mode != kPercentMode && mode != kFitToSizeMode) {
+    if (!ScaleQuality::usableMode(mode)) {
         ScaleField->showValue(ScaleSlider->value());
         return;
     }
@@ -375,7 +372,7 @@ void resizewin::PresetsMenu_RefreshNeeded(const QVariantMap& preset) {
     int row = modeSelect->currentIndex();
     const std::optional<std::int64_t> mode =
         PresetStore::wholeNumberOf(preset, PresetStore::kModeKey);
-    if (mode && (*mode == kPercentMode || *mode == kFitToSizeMode) && *mode != row) {
+    if (mode && ScaleQuality::usableMode(*mode) && *mode != row) {
         row = int(*mode);
         changeMode(row, true);
     }
