@@ -95,9 +95,11 @@ TEST_F(EditorExportThreadsTest, ADestinationSwappedForTheSourcesFolderKeepsEvery
         for (const auto& [path, bytes] : before)
             EXPECT_EQ(testsupport::readAll(path), bytes) << path.toStdString();
         EXPECT_EQ(files(sources), names);
-        EXPECT_EQ(files(moved), olderExports ? names : QStringList{"a0.jpg", "a1.jpg"});
+        EXPECT_EQ(files(moved), olderExports ? names : (QStringList{"a0.jpg", "a1.jpg"}));
         EXPECT_EQ(QImage(moved + "/a1.jpg").size(), QSize(48, 32));
-        if (olderExports) EXPECT_EQ(testsupport::readAll(moved + "/a2.jpg"), "older export");
+        if (olderExports) {
+            EXPECT_EQ(testsupport::readAll(moved + "/a2.jpg"), "older export");
+        }
         QString expected = "These files could not be created:";
         for (int i = 2; i < 6; ++i)
             expected += QString("\na%1.jpg: ").arg(i) + kKeptSource;

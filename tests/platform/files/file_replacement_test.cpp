@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <functional>
@@ -219,8 +220,9 @@ TEST_P(Publishing, AReplacedFileKeepsItsPermissionsAndAProtectedOneIsKept) {
     }
     EXPECT_EQ(entries(dir.path()).size(), int(std::size(cases))); // no temporary left
     // The group too, where the user may set it: one of this user's other groups.
-    gid_t groups[64];
-    const int count = ::getgroups(64, groups);
+    gid_t groups[65];
+    int count = ::getgroups(64, groups);
+    if (::geteuid() == 0) groups[std::max(count, 0)] = 1, count = std::max(count, 0) + 1;
     for (int i = 0; i < count; ++i) {
         if (groups[i] == ::getegid()) continue;
         const QString path = dir.write("grouped.jpg", "old");
