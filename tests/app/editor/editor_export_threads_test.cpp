@@ -1,13 +1,16 @@
 // Export All while the destination changes under it, also run under
 // ThreadSanitizer: files that appear between two outputs, and the
 // destination swapped for a link to the pictures' own folder. The run's
-// hook between items runs on its worker and only touches files.
+// hook between items runs on its worker and only makes system calls.
 #include "app/shell/App.h"
+#include "app/shell/statuswindow.h"
 #include "tests/app/editor/editor_fixture.h"
 
 #include <QDir>
 #include <QFile>
-#include <atomic>
+#include <fcntl.h>
+#include <map>
+#include <unistd.h>
 
 namespace {
 
@@ -18,6 +21,19 @@ const QString kKeptSource = "It is one of the pictures being exported, so it was
 
 class EditorExportThreadsTest : public EditorTest {
 protected:
+    // Nothing is painted while the run goes on: a large paint hands work to
+    // Qt's own pool, which the sanitizer cannot see into.
+    static Editor* hiddenEditor() {
+        auto* editor = new Editor;
+        editor->hide();
+        return editor;
+    }
+    static void exportQuietly(Editor* editor) {
+        statuswindow* sheet = statuswindow::instance();
+        sheet->setAttribute(Qt::WA_DontShowOnScreen);
+        sheet->setUpdatesEnabled(false);
+        exportAll(editor);
+    }
     static QStringList files(const QString& folder) {
         return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
@@ -31,23 +47,28 @@ TEST_F(EditorExportThreadsTest, FilesThatAppearDuringTheRunAreKept) {
     for (const bool warn : {false, true}) {
         SCOPED_TRACE(warn ? "warn" : "no warning");
         testsupport::TempDir out;
-        auto* editor = new Editor;
+        Editor* editor = hiddenEditor();
         for (int i = 0; i < 8; ++i)
             editor->add(testsupport::patternImage(40, 30), QString("item%1").arg(i),
                         QDateTime::currentDateTime(), {});
         editor->events.ChooseFolder = [&out] { return out.path(); };
         editor->events.ShowMessage = [this](const QString& m) { messages << m; };
         const QString theirs5 = out.file("item5.jpg"), theirs7 = out.file("item7.jpg");
-        editor->events.ExportWritten = [theirs5, theirs7](std::size_t item) {
-            if (item != 2) return;
-            for (const QString& path : {theirs5, theirs7}) {
-                QFile f(path);
-                if (f.open(QIODevice::WriteOnly)) f.write("theirs");
-            }
-        };
+        // On the run's thread: plain system calls, no Qt file object.
+        editor->events.ExportWritten =
+            [paths = QList<QByteArray>{QFile::encodeName(theirs5), QFile::encodeName(theirs7)}](
+                std::size_t item) {
+                if (item != 2) return;
+                for (const QByteArray& path : paths) {
+                    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                    if (fd < 0) continue;
+                    if (::write(fd, "theirs", 6) != 6) ADD_FAILURE() << "short write";
+                    ::close(fd);
+                }
+            };
         App::instance().warnoverwrite = warn;
         messages.clear();
-        exportAll(editor);
+        exportQuietly(editor);
         EXPECT_EQ(testsupport::readAll(theirs5), "theirs");
         EXPECT_EQ(testsupport::readAll(theirs7), "theirs");
         EXPECT_EQ(messages, QStringList{"These files could not be created:\nitem5.jpg: " +
@@ -78,20 +99,22 @@ TEST_F(EditorExportThreadsTest, ADestinationSwappedForTheSourcesFolderKeepsEvery
         if (olderExports)
             for (const QString& name : names)
                 mDir.write("out" + tag + "/" + name, "older export");
-        auto* editor = new Editor;
+        Editor* editor = hiddenEditor();
         editor->handleFile(FolderItem(sources));
         ASSERT_EQ(editor->images.size(), 6U);
         editor->events.ChooseFolder = [out] { return out; };
         editor->events.ShowMessage = [this](const QString& m) { messages << m; };
         const QString moved = out + "-old";
-        editor->events.ExportWritten = [out, moved, sources](std::size_t item) {
+        editor->events.ExportWritten = [from = QFile::encodeName(out),
+                                        to = QFile::encodeName(moved),
+                                        link = QFile::encodeName(sources)](std::size_t item) {
             if (item != 1) return;
-            QDir().rename(out, moved);
-            QFile::link(sources, out);
+            EXPECT_EQ(::rename(from.constData(), to.constData()), 0);
+            EXPECT_EQ(::symlink(link.constData(), from.constData()), 0);
         };
         App::instance().warnoverwrite = false;
         messages.clear();
-        exportAll(editor);
+        exportQuietly(editor);
         for (const auto& [path, bytes] : before)
             EXPECT_EQ(testsupport::readAll(path), bytes) << path.toStdString();
         EXPECT_EQ(files(sources), names);
