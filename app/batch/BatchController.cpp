@@ -185,6 +185,7 @@ void BatchController::send(Taken& taken) {
     const FileIdentity out(taken.job.out);
     taken.job.outWrittenByRun = mWritten.contains(out);
     taken.job.outIsSource = out.exists() && mSources.contains(out);
+    taken.job.keep = mSourcesShared;
     taken.stage = Taken::Stage::Sent;
     ++mInFlight;
     mNeedsAtWork += taken.needs;
@@ -260,6 +261,8 @@ void BatchController::noteSources() {
         if (const std::uint32_t id = mList.RowID(row); id != 0 && mSourceRowIDs.insert(id).second)
             mSources.insert(FileIdentity(mList.RowTag(row)));
     mSourceRowsSeen = count;
+    // The workers' copy: one that no thread changes.
+    mSourcesShared = std::make_shared<const imvaro::FileIdentitySet>(mSources);
 }
 
 void BatchController::finish(bool completed) {

@@ -208,6 +208,7 @@ private:
     // identity, with the rows whose sources are noted.
     imvaro::FileIdentitySet mWritten;
     imvaro::FileIdentitySet mSources;
+    std::shared_ptr<const imvaro::FileIdentitySet> mSourcesShared;
     std::unordered_set<std::uint32_t> mSourceRowIDs;
     std::int64_t mSourceRowsSeen = 0;
     // The rows taken in this run, by identifier, and the last one with the

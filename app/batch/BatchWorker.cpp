@@ -4,7 +4,6 @@
 #include "app/shell/PictureStuff.h"
 #include "app/shell/Workers.h"
 #include "platform/files/FileReplacement.h"
-#include "platform/picture/jpeg_codec.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -29,8 +28,6 @@ bool somethingAt(const FolderItem& item) {
     return !item.isNull() && ::lstat(item.nativePath().constData(), &st) == 0;
 }
 
-enum class Written { Yes, Exists, Failed };
-
 // A run fills every core: its threads run below the window's, so that the
 // main loop, and the rest of the desktop, still get a core when they wake.
 // Linux keeps the nice value per thread, and a shell worker's thread ends
@@ -44,31 +41,15 @@ void lowerThisThreadsPriority() {
         ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), kWorkerNice);
 }
 
-// Encodes the rendered picture and puts it at out, replacing what is there
-// (a symbolic link included, never written through) only when overwriting
-// is on, else publishing it only while the name is free. The creation date
-// goes onto the new file when the settings preserve dates.
-Written writeRendered(const QImage& rendered, const FolderItem& out, const Settings& settings,
-                      const std::optional<QDateTime>& creationDate) {
-    if (out.isNull() || rendered.isNull()) return Written::Failed;
-    const QByteArray jpeg = imvaro::picture::encodeJpeg(rendered, settings.quality);
-    if (jpeg.isEmpty()) return Written::Failed;
-    if (settings.overwrite) {
-        if (!imvaro::replaceFileContents(out, jpeg)) return Written::Failed;
-    } else {
-        switch (imvaro::publishNewFile(out, jpeg)) {
-        case imvaro::PublishResult::Published:
-            break;
-        case imvaro::PublishResult::Exists:
-            return Written::Exists;
-        case imvaro::PublishResult::Failed:
-            return Written::Failed;
-        }
-    }
-    // The date goes on after the publishing: the file that gets it is the new one.
-    if (settings.preserveDate && creationDate && creationDate->isValid())
-        out.set_creationDate(*creationDate);
-    return out.exists() ? Written::Yes : Written::Failed;
+// The job's settings as the export takes them.
+PictureStuff::ExportPlan planOf(const Settings& settings) {
+    PictureStuff::ExportPlan plan;
+    plan.mode = settings.mode;
+    plan.scale = settings.scale;
+    plan.quality = settings.quality;
+    plan.watermark = settings.watermark;
+    plan.preserveDate = settings.preserveDate;
+    return plan;
 }
 
 } // namespace
@@ -97,12 +78,21 @@ Outcome processJob(const Job& job) {
             return *refused;
         const std::optional<QDateTime> date =
             job.settings.preserveDate ? std::optional(source.creationDateUtc()) : std::nullopt;
-        switch (writeRendered(render.rendered, job.out, job.settings, date)) {
-        case Written::Yes:
+        // Replaced (a symbolic link included, never written through) only
+        // when overwriting is on, else published only while the name is
+        // free; never in place of one of the run's sources, looked at again
+        // as the file is published.
+        const imvaro::Publishing how{job.settings.overwrite, job.keep};
+        if (job.out.isNull()) return Outcome::WriteFailed;
+        switch (PictureStuff::ExportRendered(render.rendered, job.out, planOf(job.settings), date,
+                                             how)) {
+        case imvaro::PublishResult::Published:
             return Outcome::Converted;
-        case Written::Exists:
+        case imvaro::PublishResult::Exists:
+        case imvaro::PublishResult::Kept:
+        case imvaro::PublishResult::WriteProtected:
             return Outcome::Exists;
-        case Written::Failed:
+        case imvaro::PublishResult::Failed:
             break;
         }
         return Outcome::WriteFailed;

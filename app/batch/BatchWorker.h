@@ -12,10 +12,12 @@
 
 #include "app/batch/BatchRules.h"
 #include "app/shell/WatermarkSettings.h"
+#include "platform/files/FileIdentity.h"
 #include "platform/files/FolderItem.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace BatchWorker {
 
@@ -45,6 +47,9 @@ struct Job {
     // out is a file some row of this run lists as its source: it is never
     // replaced either.
     bool outIsSource = false;
+    // The run's sources as they were when the job was handed out: the
+    // output is never published in place of one of them.
+    std::shared_ptr<const imvaro::FileIdentitySet> keep;
     Settings settings;
 };
 
@@ -55,9 +60,10 @@ struct Result {
 
 // Converts one listed file: Missing when it no longer exists, Unreadable
 // when no reader takes it (or it is not a regular file), Exists when the
-// output was written earlier in the run or is one of the run's sources, or
-// is there and overwriting is off
-// (also when another writer put it there meanwhile), WriteFailed when no
+// output was written earlier in the run or is one of the run's sources (also
+// when that is so only by the time it is published), or is there and
+// overwriting is off (also when another writer put it there meanwhile), or
+// is a file whose permissions forbid writing it, WriteFailed when no
 // output results or anything throws, else Converted. Never throws.
 Outcome processJob(const Job& job);
 

@@ -198,6 +198,10 @@ public:
         QString name;
         FolderItem output; // nil: the name would leave the folder
         bool write = true; // false: the user chose Skip, or it is refused
+        // A file was there when the run was planned, which the user (or the
+        // warning being off) let it replace; else the output is published
+        // only while its name is free.
+        bool replace = false;
         // Why the run may not write it (it is one of the run's pictures, or
         // an earlier item writes that file); empty when it may.
         QString refusal;
@@ -213,8 +217,16 @@ public:
     // The Export All pass, on its worker: exports the jobs in order with the
     // plan, posting progress to the sheet, until the end, the stop key or
     // the window's closing.
+    // One item of the run: written as planned, or its refusal noted.
+    static void exportOne(const ExportJob& job, const PictureStuff::ExportPlan& plan,
+                          const std::shared_ptr<const imvaro::FileIdentitySet>& keep,
+                          ExportOutcome& outcome);
+    // Nothing is ever published in place of one of `keep`, the files of the
+    // run's pictures; `afterEach` (events.ExportWritten) runs after each item.
     static void saveall_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
                             std::vector<ExportJob> jobs, PictureStuff::ExportPlan plan,
+                            std::shared_ptr<const imvaro::FileIdentitySet> keep,
+                            const std::function<void(std::size_t item)>& afterEach,
                             const statuswindow::Handles& sheet);
 
     // ---- Live preview (EditorPreview.cpp) ----------------------------------------------
@@ -333,6 +345,9 @@ public:
         std::function<QString()> ChooseFolder;
         std::function<QString(const QString& suggestedName)> ChooseSaveFile;
         std::function<void(const QString& message)> ShowMessage;
+        // Called on Export All's thread after each item (its index), done or
+        // refused, before the next one begins; taken when the run starts.
+        std::function<void(std::size_t item)> ExportWritten;
     } events;
 
 protected:

@@ -15,6 +15,7 @@
 #include "app/shell/Toolbar1.h"
 #include "app/shell/Workers.h"
 #include "platform/files/FileIdentity.h"
+#include "platform/files/FileReplacement.h"
 #include "platform/files/WriteTrouble.h"
 
 #include <QClipboard>
@@ -43,6 +44,25 @@ const QString kKeptSource =
     QStringLiteral("It is one of the pictures being exported, so it was kept.");
 const QString kKeptOwnOutput =
     QStringLiteral("An earlier picture of this export is written to that name.");
+const QString kKeptNewcomer =
+    QStringLiteral("A file of that name appeared while the export ran, so it was kept.");
+const QString kKeptProtected = QStringLiteral("The file there is write-protected, so it was kept.");
+
+// Why a picture the run meant to write was not, from its publishing.
+QString publishFailureReason(imvaro::PublishResult result, const imvaro::WriteTroubleNotes& notes) {
+    switch (result) {
+    case imvaro::PublishResult::Exists:
+        return kKeptNewcomer;
+    case imvaro::PublishResult::Kept:
+        return kKeptSource;
+    case imvaro::PublishResult::WriteProtected:
+        return kKeptProtected;
+    case imvaro::PublishResult::Published:
+    case imvaro::PublishResult::Failed:
+        break;
+    }
+    return exportFailureReason(notes);
+}
 
 } // namespace
 
@@ -83,9 +103,12 @@ void Editor::SaveImage() {
     const FolderItem file(path);
     // The plan sizes the entry's own picture, as Export All does: `original`
     // is not always this entry's picture (a fresh window, a paste).
+    // The save dialog asked before a file there is replaced.
     const imvaro::WriteTroubleNotes notes;
-    if (!PictureStuff::ExportImage(entry->image(), file, exportPlan(), entry->creationDate))
-        showExportFailures({ExportFailure{file.name(), exportFailureReason(notes)}});
+    const imvaro::PublishResult result = PictureStuff::ExportImage(
+        entry->image(), file, exportPlan(), entry->creationDate, imvaro::Publishing{true, {}});
+    if (result != imvaro::PublishResult::Published)
+        showExportFailures({ExportFailure{file.name(), publishFailureReason(result, notes)}});
 }
 
 void Editor::saveall() {
@@ -105,15 +128,19 @@ void Editor::saveall() {
     mPassSheet = sheet;
     if (sheet) sheet->ShowWithin(this);
     // Every question is asked here, before the run. A run never writes over
-    // the file of one of its own pictures, nor over a file it writes itself
-    // (two items of one name), whatever the warning says: those items are
-    // refused and named in the run's one box. So the question is asked only
-    // for a file that was there before the run. Files are compared by
-    // identity: a link or another path to a picture's file is that file.
+    // the file of one of its own pictures (the file an entry came from, also
+    // after it was edited), nor over a file it writes itself (two items of
+    // one name), whatever the warning says: those items are refused and
+    // named in the run's one box. So the question is asked only for a file
+    // that was there before the run. Files are compared by identity: a link
+    // or another path to a picture's file is that file. Only a file asked
+    // about (or there, with the warning off) is replaced; every other output
+    // is published only while its name is free, and the pictures' files are
+    // looked for again as each one is published.
     const bool warn = App::instance().warnoverwrite.load();
-    imvaro::FileIdentitySet sources;
+    auto sources = std::make_shared<imvaro::FileIdentitySet>();
     for (const Entry& entry : items)
-        sources.insert(imvaro::FileIdentity(entry->file));
+        sources->insert(imvaro::FileIdentity(entry->origin));
     imvaro::FileIdentitySet claimed;
     std::vector<ExportJob> jobs;
     jobs.reserve(items.size());
@@ -123,10 +150,11 @@ void Editor::saveall() {
         job.name = entry->name;
         // Named by the file name's bytes while the entry keeps its file's name.
         job.output =
-            EditorLogic::outputFileIn(folder, OutputNames::exportName(entry->name, entry->file));
+            EditorLogic::outputFileIn(folder, OutputNames::exportName(entry->name, entry->origin));
         if (!job.output.isNull()) {
             const imvaro::FileIdentity output(job.output);
-            if (output.exists() && sources.contains(output))
+            job.replace = output.exists();
+            if (output.exists() && sources->contains(output))
                 job.refusal = kKeptSource;
             else if (claimed.contains(output))
                 job.refusal = kKeptOwnOutput;
@@ -144,14 +172,49 @@ void Editor::saveall() {
     }
     mExporting = true;
     const statuswindow::Handles handles = sheet ? sheet->handles() : statuswindow::Handles{};
-    imvaro::Workers::start("Editor.saveall",
-                           [shared = mShared, jobs = std::move(jobs), plan, handles]() mutable {
-                               saveall_Run(shared, std::move(jobs), std::move(plan), handles);
-                           });
+    imvaro::Workers::start("Editor.saveall", [shared = mShared, jobs = std::move(jobs), plan,
+                                              keep = std::shared_ptr<const imvaro::FileIdentitySet>(
+                                                  std::move(sources)),
+                                              afterEach = events.ExportWritten, handles]() mutable {
+        saveall_Run(shared, std::move(jobs), std::move(plan), keep, afterEach, handles);
+    });
+}
+
+void Editor::exportOne(const ExportJob& job, const PictureStuff::ExportPlan& plan,
+                       const std::shared_ptr<const imvaro::FileIdentitySet>& keep,
+                       ExportOutcome& outcome) {
+    if (!job.refusal.isEmpty()) {
+        outcome.failures.push_back({job.output.name(), job.refusal});
+        return;
+    }
+    if (!job.write) return;
+    // A name that would leave the folder is never written.
+    if (job.output.isNull()) {
+        outcome.failures.push_back(
+            {job.name + QStringLiteral(".jpg"),
+             QStringLiteral("The name would put the file outside the chosen folder.")});
+        return;
+    }
+    // Read before the target is replaced: it may be the source itself.
+    // What is read here is let go once written: no entry keeps it.
+    const imvaro::Publishing how{job.replace, keep};
+    const imvaro::WriteTroubleNotes notes;
+    imvaro::PublishResult result = imvaro::PublishResult::Failed;
+    if (!job.picture.isNull() || job.source.isNull())
+        result = PictureStuff::ExportImage(job.picture, job.output, plan, job.creationDate, how);
+    else if (job.shown)
+        result = PictureStuff::ExportImage(PictureStuff::GetAsCorrectedPicture(job.source),
+                                           job.output, plan, job.creationDate, how);
+    else
+        result = PictureStuff::ExportFromFile(job.source, job.output, plan, job.creationDate, how);
+    if (result != imvaro::PublishResult::Published)
+        outcome.failures.push_back({job.output.name(), publishFailureReason(result, notes)});
 }
 
 void Editor::saveall_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
                          std::vector<ExportJob> jobs, PictureStuff::ExportPlan plan,
+                         std::shared_ptr<const imvaro::FileIdentitySet> keep,
+                         const std::function<void(std::size_t item)>& afterEach,
                          const statuswindow::Handles& sheet) {
     using ThreadSafeUIAccess::SetControlValue;
     EditorIntake::Shared& s = *shared;
@@ -165,34 +228,9 @@ void Editor::saveall_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
             SetControlValue(sheet.ProgressBar1, last == 0 ? 0.0 : double(i) / double(last));
             const QVariant text(QStringLiteral("Exporting ") + job.name);
             SetControlValue(sheet.statusText, text);
-            if (!job.refusal.isEmpty()) {
-                outcome.failures.push_back({job.output.name(), job.refusal});
-                continue;
-            }
-            if (!job.write) continue;
-            // A name that would leave the folder is never written.
-            if (job.output.isNull()) {
-                outcome.failures.push_back(
-                    {job.name + QStringLiteral(".jpg"),
-                     QStringLiteral("The name would put the file outside the chosen folder.")});
-                continue;
-            }
-            // Read before the target is replaced: it may be the source itself.
-            // What is read here is let go once written: no entry keeps it.
-            bool written = false;
-            const imvaro::WriteTroubleNotes notes;
-            if (!job.picture.isNull() || job.source.isNull())
-                written =
-                    PictureStuff::ExportImage(job.picture, job.output, plan, job.creationDate);
-            else if (job.shown)
-                written = PictureStuff::ExportImage(PictureStuff::GetAsCorrectedPicture(job.source),
-                                                    job.output, plan, job.creationDate);
-            else
-                written =
-                    PictureStuff::ExportFromFile(job.source, job.output, plan, job.creationDate);
+            exportOne(job, plan, keep, outcome);
             job.picture = QImage();
-            if (!written)
-                outcome.failures.push_back({job.output.name(), exportFailureReason(notes)});
+            if (afterEach) afterEach(i);
         }
     } catch (...) {
         imvaro::ErrorReport::reportCurrentException("Editor.saveall");

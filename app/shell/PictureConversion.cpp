@@ -137,15 +137,24 @@ FileRender renderFromFile(const FolderItem& file, std::int64_t mode, std::int64_
     return out;
 }
 
-bool ExportFromFile(const FolderItem& source, const FolderItem& target, const ExportPlan& plan,
-                    const std::optional<QDateTime>& creationDate) {
+imvaro::PublishResult ExportFromFile(const FolderItem& source, const FolderItem& target,
+                                     const ExportPlan& plan,
+                                     const std::optional<QDateTime>& creationDate,
+                                     const imvaro::Publishing& how) {
     try {
         const FileRender render = renderFromFile(source, plan.mode, plan.scale, plan.watermark);
-        return render.read && ExportRendered(render.rendered, target, plan, creationDate);
+        if (!render.read) return imvaro::PublishResult::Failed;
+        return ExportRendered(render.rendered, target, plan, creationDate, how);
     } catch (const std::bad_alloc&) {
         qCWarning(imvaro::lcPicture) << "export of" << source.path() << "ran out of memory";
-        return false;
+        return imvaro::PublishResult::Failed;
     }
+}
+
+bool ExportFromFile(const FolderItem& source, const FolderItem& target, const ExportPlan& plan,
+                    const std::optional<QDateTime>& creationDate) {
+    return ExportFromFile(source, target, plan, creationDate, imvaro::Publishing{true, {}}) ==
+           imvaro::PublishResult::Published;
 }
 
 } // namespace PictureStuff

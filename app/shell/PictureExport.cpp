@@ -1,6 +1,6 @@
-// The export: render, compress, then put the JPEG in place of the target in
-// one step. Compressing comes first so that nothing on disk changes until the
-// bytes are ready; the replacement never leaves a half-written file.
+// The export: render, compress, then publish the JPEG at the target in one
+// step. Compressing comes first so that nothing on disk changes until the
+// bytes are ready; the publishing never leaves a half-written file.
 #include "app/shell/PictureStuff.h"
 #include "platform/core/logging.h"
 #include "platform/files/FileReplacement.h"
@@ -10,33 +10,56 @@
 
 namespace PictureStuff {
 
-bool ExportImage(const QImage& picture, const FolderItem& target, const ExportPlan& plan,
-                 const std::optional<QDateTime>& creationDate) {
+using imvaro::PublishResult;
+
+namespace {
+
+const imvaro::Publishing kReplacing{true, {}};
+
+} // namespace
+
+PublishResult ExportImage(const QImage& picture, const FolderItem& target, const ExportPlan& plan,
+                          const std::optional<QDateTime>& creationDate,
+                          const imvaro::Publishing& how) {
     try {
         return ExportRendered(
             renderScaledImage(picture, plan.sizeFor(picture.size()), plan.watermark), target, plan,
-            creationDate);
+            creationDate, how);
     } catch (const std::bad_alloc&) {
         qCWarning(imvaro::lcPicture) << "export to" << target.path() << "ran out of memory";
-        return false;
+        return PublishResult::Failed;
+    }
+}
+
+bool ExportImage(const QImage& picture, const FolderItem& target, const ExportPlan& plan,
+                 const std::optional<QDateTime>& creationDate) {
+    return ExportImage(picture, target, plan, creationDate, kReplacing) == PublishResult::Published;
+}
+
+PublishResult ExportRendered(const QImage& rendered, const FolderItem& target,
+                             const ExportPlan& plan, const std::optional<QDateTime>& creationDate,
+                             const imvaro::Publishing& how) {
+    try {
+        if (rendered.isNull()) return PublishResult::Failed;
+        const QByteArray jpeg = imvaro::picture::encodeJpeg(rendered, plan.quality);
+        if (jpeg.isEmpty() || target.isNull()) return PublishResult::Failed;
+        if (const PublishResult result = imvaro::publishFile(target, jpeg, how);
+            result != PublishResult::Published)
+            return result;
+        // The date goes on after the publishing: the file that gets it is the new one.
+        if (plan.preserveDate && creationDate && creationDate->isValid())
+            target.set_creationDate(*creationDate);
+        return target.exists() ? PublishResult::Published : PublishResult::Failed;
+    } catch (const std::bad_alloc&) {
+        qCWarning(imvaro::lcPicture) << "export to" << target.path() << "ran out of memory";
+        return PublishResult::Failed;
     }
 }
 
 bool ExportRendered(const QImage& rendered, const FolderItem& target, const ExportPlan& plan,
                     const std::optional<QDateTime>& creationDate) {
-    try {
-        if (rendered.isNull()) return false;
-        const QByteArray jpeg = imvaro::picture::encodeJpeg(rendered, plan.quality);
-        if (jpeg.isEmpty() || target.isNull()) return false;
-        if (!imvaro::replaceFileContents(target, jpeg)) return false;
-        // The date goes on after the rename: the file that gets it is the new one.
-        if (plan.preserveDate && creationDate && creationDate->isValid())
-            target.set_creationDate(*creationDate);
-        return target.exists();
-    } catch (const std::bad_alloc&) {
-        qCWarning(imvaro::lcPicture) << "export to" << target.path() << "ran out of memory";
-        return false;
-    }
+    return ExportRendered(rendered, target, plan, creationDate, kReplacing) ==
+           PublishResult::Published;
 }
 
 } // namespace PictureStuff

@@ -55,6 +55,7 @@ bool pictureItem::init(const QImage& picture, const QImage& previewPicture, cons
                        const std::optional<QDateTime>& date, const FolderItem& source) {
     pimage = picture;
     file = source;
+    if (!source.isNull()) origin = source;
     name = label;
     creationDate = date;
     preview = previewPicture;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/shell/WatermarkSettings.h"
+#include "platform/files/FileReplacement.h"
 #include "platform/files/FolderItem.h"
 #include "platform/picture/jpeg_codec.h"
 
@@ -115,14 +116,25 @@ struct ExportPlan {
 };
 
 // Renders the picture at the plan's size and quality, with its watermark,
-// and replaces the target file; true only when the new file is completely in
-// place. The creation date goes onto the new file when the plan preserves
-// dates and a date is given.
+// and publishes it at the target as `how` says (platform/files/
+// FileReplacement.h): Published only when the new file is completely in
+// place; Failed also when the picture cannot be rendered or encoded. The
+// creation date goes onto the new file when the plan preserves dates and a
+// date is given. Every export and the batch write through here.
+imvaro::PublishResult ExportImage(const QImage& picture, const FolderItem& target,
+                                  const ExportPlan& plan,
+                                  const std::optional<QDateTime>& creationDate,
+                                  const imvaro::Publishing& how);
+// The same replacing the target (its mode kept): true when Published.
 bool ExportImage(const QImage& picture, const FolderItem& target, const ExportPlan& plan,
                  const std::optional<QDateTime>& creationDate);
 
-// Renders an already rendered picture (renderScaledImage's result) as the
-// plan's JPEG and replaces the target, as ExportImage does after its render.
+// Encodes an already rendered picture (renderScaledImage's result) as the
+// plan's JPEG and publishes it, as ExportImage does after its render.
+imvaro::PublishResult ExportRendered(const QImage& rendered, const FolderItem& target,
+                                     const ExportPlan& plan,
+                                     const std::optional<QDateTime>& creationDate,
+                                     const imvaro::Publishing& how);
 bool ExportRendered(const QImage& rendered, const FolderItem& target, const ExportPlan& plan,
                     const std::optional<QDateTime>& creationDate);
 
@@ -179,7 +191,11 @@ renderFromFile(const FolderItem& file, std::int64_t mode, std::int64_t scale,
 // which is refused after its header.
 std::int64_t conversionNeeds(const FolderItem& file, std::int64_t mode, std::int64_t scale);
 
-// renderFromFile, then ExportRendered; false when the file was not read.
+// renderFromFile, then ExportRendered; Failed (false) when the file was not read.
+imvaro::PublishResult ExportFromFile(const FolderItem& source, const FolderItem& target,
+                                     const ExportPlan& plan,
+                                     const std::optional<QDateTime>& creationDate,
+                                     const imvaro::Publishing& how);
 bool ExportFromFile(const FolderItem& source, const FolderItem& target, const ExportPlan& plan,
                     const std::optional<QDateTime>& creationDate);
 
@@ -195,6 +211,9 @@ public:
 
     std::optional<QDateTime> creationDate;
     FolderItem file;
+    // The file the entry came from, kept through every edit (which drops
+    // `file`): a run never writes over it. Set by init when a file is given.
+    FolderItem origin;
     QString name;
     QImage pimage;
     QImage preview;

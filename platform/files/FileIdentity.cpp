@@ -2,7 +2,9 @@
 // resolved as far as it goes.
 #include "platform/files/FileIdentity.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -69,6 +71,24 @@ FileIdentity::FileIdentity(const FolderItem& item) {
     }
     int linksLeft = kMostLinks;
     mResolved = resolvedPathOf(item.absolute().nativePath(), linksLeft);
+}
+
+FileIdentity FileIdentity::inFolder(int folder, const QByteArray& name) {
+    // Through /proc the folder's path is the one it has now, and the usual
+    // rule applies to the entry; the inode decides where the entry exists.
+    char proc[48];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d/", folder);
+    FileIdentity identity(FolderItem::fromNativePath(QByteArray(proc) + name));
+    struct stat st = {};
+    if (::fstatat(folder, name.constData(), &st, 0) == 0) {
+        identity.mExists = true;
+        identity.mDevice = quint64(st.st_dev);
+        identity.mInode = quint64(st.st_ino);
+    } else {
+        identity.mExists = false;
+    }
+    if (identity.mResolved.startsWith("/proc/")) identity.mResolved = name; // no /proc
+    return identity;
 }
 
 bool sameFile(const FileIdentity& a, const FileIdentity& b) {

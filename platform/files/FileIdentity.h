@@ -29,6 +29,10 @@ public:
     // The identity of nothing, the same file as no other.
     FileIdentity() = default;
     explicit FileIdentity(const FolderItem& item);
+    // The identity of the entry of that name in an open folder (a descriptor,
+    // O_PATH will do), the folder being the one opened even if its path now
+    // leads elsewhere.
+    static FileIdentity inFolder(int folder, const QByteArray& name);
 
     bool isNull() const { return mResolved.isEmpty(); }
     // Something was at the path (links followed) when the identity was taken.

@@ -1,12 +1,15 @@
-// Safe replacement of a file's contents with POSIX calls: O_EXCL temporary,
-// full write, fsync, checked close, rename(2); and the publishing of a new
-// file that never replaces one, with renameat2(RENAME_NOREPLACE). QSaveFile
-// is not used because it writes through a symbolic link instead of replacing it.
+// Publishing a file with POSIX calls, relative to the target's folder opened
+// once: an unnamed O_TMPFILE temporary (a hidden O_EXCL one where the file
+// system offers none), full write, fsync, then linkat for a new file or a
+// link to a fresh name and renameat in place of an existing one. QSaveFile
+// is not used because it writes through a symbolic link instead of replacing
+// it, and leaves its named temporary behind when the process is killed.
 #include "platform/files/FileReplacement.h"
 
 #include "platform/files/WriteTrouble.h"
 
 #include <QRandomGenerator>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -22,31 +25,89 @@ namespace {
 constexpr int kTemporaryNameAttempts = 16;
 // Any new file: what the umask leaves of read and write for everyone.
 constexpr mode_t kNewFileMode = 0666;
+// What a replaced file keeps of its mode: its permission bits, never the
+// set-user or set-group bits.
+constexpr mode_t kKeptModeBits = 0777;
 
-struct Temporary {
-    int fd = -1;
-    QByteArray path;
+std::atomic<void (*)()> gBeforePublish{nullptr};
+std::atomic<bool> gNoUnnamed{false};
+
+class Fd {
+public:
+    explicit Fd(int fd = -1)
+        : mFd(fd) {}
+    ~Fd() { reset(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return mFd; }
+    bool valid() const { return mFd >= 0; }
+    void reset(int fd = -1) {
+        if (mFd >= 0) ::close(mFd);
+        mFd = fd;
+    }
+    // Closes it, answering close()'s error (0 when none): it reports
+    // write-back errors that write() could not. On Linux the descriptor is
+    // released even when it fails, so it is never retried.
+    int close() {
+        const int rc = mFd >= 0 ? ::close(mFd) : 0;
+        mFd = -1;
+        return rc == 0 ? 0 : errno;
+    }
+
+private:
+    int mFd;
 };
 
-Temporary createTemporary(const QByteArray& folder) {
+QByteArray hiddenTemporaryName() {
+    return QStringLiteral(".imvaro-%1.tmp")
+        .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'))
+        .toLatin1();
+}
+
+// The bytes' new file: unnamed (name empty) or under a hidden name in the folder.
+struct Temporary {
+    Fd fd;
+    QByteArray name;
+    int folder = -1;
+
+    ~Temporary() {
+        if (!name.isEmpty()) ::unlinkat(folder, name.constData(), 0);
+    }
+    // The name now belongs to the published file.
+    void release() { name.clear(); }
+};
+
+bool openUnnamed(int folder, Temporary& t) {
+    int fd;
+    do {
+        fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode);
+    } while (fd < 0 && errno == EINTR);
+    t.fd.reset(fd);
+    t.folder = folder;
+    return fd >= 0;
+}
+
+bool openNamed(int folder, Temporary& t) {
+    t.folder = folder;
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        const QByteArray name =
-            QStringLiteral("/.imvaro-%1.tmp")
-                .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'))
-                .toLatin1();
-        Temporary t;
-        t.path = folder + name;
+        const QByteArray name = hiddenTemporaryName();
+        int fd;
         do {
-            t.fd =
-                ::open(t.path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
-        } while (t.fd < 0 && errno == EINTR);
-        if (t.fd >= 0) return t;
+            fd = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                          kNewFileMode);
+        } while (fd < 0 && errno == EINTR);
+        if (fd >= 0) {
+            t.fd.reset(fd);
+            t.name = name;
+            return true;
+        }
         if (errno != EEXIST) {
             noteWriteError(errno);
-            return t;
+            return false;
         }
     }
-    return {};
+    noteWriteError(EEXIST);
+    return false;
 }
 
 bool writeAll(int fd, const QByteArray& bytes) {
@@ -74,56 +135,184 @@ bool syncToDisk(int fd) {
     return rc == 0;
 }
 
-// Makes the rename itself durable. The new contents are already safe, so a
-// failure here does not change the answer.
-void syncFolder(const QByteArray& folder) {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        syncToDisk(fd);
-        ::close(fd);
-    }
+// Makes the publishing itself durable. The new contents are already safe, so
+// a failure here does not change the answer.
+void syncFolder(int folder) {
+    const Fd fd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.valid()) syncToDisk(fd.get());
 }
 
-// The bytes in a new hidden temporary beside the target, flushed and closed;
-// its path, or empty (and nothing left behind) when any step fails.
-QByteArray writeTemporaryBeside(const QByteArray& folder, const QByteArray& bytes) {
-    Temporary temporary = createTemporary(folder);
-    if (temporary.fd < 0) return {};
-    const bool written = writeAll(temporary.fd, bytes) && syncToDisk(temporary.fd);
-    // close() reports write-back errors that write() could not; on Linux the
-    // descriptor is released even when it fails, so it is never retried.
-    const bool closed = ::close(temporary.fd) == 0;
-    if (!closed) noteWriteError(errno);
-    if (!written || !closed) {
-        ::unlink(temporary.path.constData());
-        return {};
-    }
-    return temporary.path;
+// Errors of linking an unnamed file that say this system cannot, rather
+// than that this file may not be put there: no /proc, no right to link by
+// descriptor, a file system that refuses.
+bool cannotLinkUnnamed(int error) {
+    return error == ENOENT || error == EPERM || error == EOPNOTSUPP || error == EINVAL ||
+           error == ENOSYS || error == EXDEV;
 }
 
-// Puts the temporary at the target only while nothing is there. renameat2
+// Links the unnamed file at the name; 0 or the error.
+int linkUnnamed(int fd, int folder, const QByteArray& name) {
+    char proc[48];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+    if (::linkat(AT_FDCWD, proc, folder, name.constData(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != ENOENT) return errno;
+    // No /proc: by the descriptor itself, which needs a privilege.
+    if (::linkat(fd, "", folder, name.constData(), AT_EMPTY_PATH) == 0) return 0;
+    return errno;
+}
+
+enum class Step { Done, Refused, Unsupported };
+
+// What is at the name now, and whether it may be replaced. The mode (and
+// group) it has to keep, when it is a regular file.
+struct Standing {
+    PublishResult refusal = PublishResult::Published; // Published: it may go
+    bool keepsMode = false;
+    struct stat st = {};
+};
+
+Standing standingFor(int folder, const QByteArray& name, const Publishing& how) {
+    Standing s;
+    struct stat st = {};
+    if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) {
+            noteWriteError(errno);
+            s.refusal = PublishResult::Failed;
+        }
+        return s; // nothing there
+    }
+    // One of the kept files says so, whichever way it was to be written.
+    if (how.keep && !how.keep->isEmpty() &&
+        how.keep->contains(FileIdentity::inFolder(folder, name))) {
+        s.refusal = PublishResult::Kept;
+        return s;
+    }
+    if (!how.replace) {
+        s.refusal = PublishResult::Exists;
+        return s;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        noteWriteError(EISDIR);
+        s.refusal = PublishResult::Failed;
+        return s;
+    }
+    if (S_ISREG(st.st_mode)) {
+        if ((st.st_mode & S_IWUSR) == 0) {
+            s.refusal = PublishResult::WriteProtected;
+            return s;
+        }
+        s.keepsMode = true;
+        s.st = st;
+    }
+    return s;
+}
+
+// The replaced file's group, where this user may set it, and its permission
+// bits onto the new file before it takes the name.
+void keepModeOf(const struct stat& old, int fd) {
+    struct stat now = {};
+    if (::fstat(fd, &now) == 0 && now.st_gid != old.st_gid)
+        (void)::fchown(fd, uid_t(-1), old.st_gid); // refused unless the user is in that group
+    ::fchmod(fd, old.st_mode & kKeptModeBits);
+}
+
+// A free hidden name in the folder linked to the unnamed file.
+Step linkUnnamedHidden(Temporary& t, PublishResult& result) {
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        const QByteArray name = hiddenTemporaryName();
+        const int error = linkUnnamed(t.fd.get(), t.folder, name);
+        if (error == 0) {
+            t.name = name;
+            return Step::Done;
+        }
+        if (error == EEXIST) continue;
+        if (cannotLinkUnnamed(error)) return Step::Unsupported;
+        noteWriteError(error);
+        result = PublishResult::Failed;
+        return Step::Refused;
+    }
+    noteWriteError(EEXIST);
+    result = PublishResult::Failed;
+    return Step::Refused;
+}
+
+// A named temporary at the name only while nothing is there. renameat2
 // refuses atomically; where the file system cannot (EINVAL), a hard link
 // refuses the same way and the temporary's name is dropped afterwards.
-PublishResult renameNoReplace(const QByteArray& from, const QByteArray& to) {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+PublishResult renameNoReplace(Temporary& t, const QByteArray& name) {
+    if (::renameat2(t.folder, t.name.constData(), t.folder, name.constData(), RENAME_NOREPLACE) ==
+        0) {
+        t.release();
         return PublishResult::Published;
+    }
     if (errno == EEXIST) return PublishResult::Exists;
     if (errno != EINVAL && errno != ENOSYS) {
         noteWriteError(errno);
         return PublishResult::Failed;
     }
-    if (::link(from.constData(), to.constData()) == 0) {
-        ::unlink(from.constData());
-        return PublishResult::Published;
-    }
+    if (::linkat(t.folder, t.name.constData(), t.folder, name.constData(), 0) == 0)
+        return PublishResult::Published; // the temporary's own name goes with it
     if (errno == EEXIST) return PublishResult::Exists;
     noteWriteError(errno);
     return PublishResult::Failed;
 }
 
-bool isFolderAt(const QByteArray& path) {
-    struct stat st = {};
-    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+// One attempt through an unnamed temporary or a named one; Unsupported when
+// the unnamed one cannot be made or linked here, with nothing left behind.
+Step writeAndPublish(int folder, const QByteArray& name, const QByteArray& bytes,
+                     const Publishing& how, bool unnamed, PublishResult& result) {
+    result = PublishResult::Failed;
+    Temporary t;
+    if (unnamed) {
+        if (!openUnnamed(folder, t)) return Step::Unsupported;
+    } else if (!openNamed(folder, t)) {
+        return Step::Refused;
+    }
+    if (!writeAll(t.fd.get(), bytes) || !syncToDisk(t.fd.get())) return Step::Refused;
+    if (void (*hook)() = gBeforePublish.load()) hook();
+
+    // Looked at again now: the name may have been taken, or its file
+    // changed, or the folder swapped, while the bytes were written.
+    const Standing standing = standingFor(folder, name, how);
+    if (standing.refusal != PublishResult::Published) {
+        result = standing.refusal;
+        return Step::Refused;
+    }
+    if (standing.keepsMode) keepModeOf(standing.st, t.fd.get());
+
+    if (!how.replace && unnamed) {
+        const int error = linkUnnamed(t.fd.get(), folder, name);
+        if (error == EEXIST) {
+            result = PublishResult::Exists;
+            return Step::Refused;
+        }
+        if (error != 0) {
+            if (cannotLinkUnnamed(error)) return Step::Unsupported;
+            noteWriteError(error);
+            return Step::Refused;
+        }
+        result = PublishResult::Published;
+    } else if (!how.replace) {
+        result = renameNoReplace(t, name);
+        if (result != PublishResult::Published) return Step::Refused;
+    } else {
+        // Replacing takes a name of its own first: rename(2) is what puts a
+        // file in place of another in one step.
+        if (unnamed) {
+            if (const Step linked = linkUnnamedHidden(t, result); linked != Step::Done)
+                return linked;
+        }
+        if (::renameat(folder, t.name.constData(), folder, name.constData()) != 0) {
+            noteWriteError(errno);
+            return Step::Refused;
+        }
+        t.release();
+        result = PublishResult::Published;
+    }
+    // Flushed already: a close error now has nothing left to lose.
+    t.fd.close();
+    syncFolder(folder);
+    return Step::Done;
 }
 
 // The folder part of a path, as bytes.
@@ -136,43 +325,52 @@ QByteArray folderOf(const QByteArray& path) {
 
 } // namespace
 
-bool replaceFileContents(const FolderItem& target, const QByteArray& bytes) {
-    if (target.isNull()) return false;
+PublishResult publishFile(const FolderItem& target, const QByteArray& bytes,
+                          const Publishing& how) {
+    if (target.isNull()) return PublishResult::Failed;
     // The file's own bytes throughout, so a name that is not UTF-8 is kept.
     const QByteArray& targetPath = target.nativePath();
-    if (isFolderAt(targetPath)) {
+    const qsizetype slash = targetPath.lastIndexOf('/');
+    const QByteArray name = targetPath.mid(slash + 1);
+    if (name.isEmpty() || name == "." || name == "..") {
         noteWriteError(EISDIR);
-        return false;
+        return PublishResult::Failed;
     }
-    const QByteArray folder = folderOf(targetPath);
-    const QByteArray temporary = writeTemporaryBeside(folder, bytes);
-    if (temporary.isEmpty()) return false;
-    if (::rename(temporary.constData(), targetPath.constData()) != 0) {
+    // Every step below is relative to this folder, as it was when opened.
+    const Fd folder(::open(folderOf(targetPath).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid()) {
         noteWriteError(errno);
-        ::unlink(temporary.constData());
-        return false;
+        return PublishResult::Failed;
     }
-    syncFolder(folder);
-    return true;
+    // Checked first so that nothing is written for a name that may not be
+    // used; the publishing step is what decides.
+    if (const Standing first = standingFor(folder.get(), name, how);
+        first.refusal != PublishResult::Published)
+        return first.refusal;
+    PublishResult result = PublishResult::Failed;
+    if (!gNoUnnamed.load() &&
+        writeAndPublish(folder.get(), name, bytes, how, true, result) != Step::Unsupported)
+        return result;
+    // This file system has no unnamed temporaries: a hidden named one, which a
+    // killed process leaves behind.
+    writeAndPublish(folder.get(), name, bytes, how, false, result);
+    return result;
+}
+
+bool replaceFileContents(const FolderItem& target, const QByteArray& bytes) {
+    return publishFile(target, bytes, Publishing{true, {}}) == PublishResult::Published;
 }
 
 PublishResult publishNewFile(const FolderItem& target, const QByteArray& bytes) {
-    if (target.isNull()) return PublishResult::Failed;
-    const QByteArray& targetPath = target.nativePath();
-    struct stat st = {};
-    // Checked first so that nothing is written for a name already taken; the
-    // publishing step below is what decides a race.
-    if (::lstat(targetPath.constData(), &st) == 0) return PublishResult::Exists;
-    const QByteArray folder = folderOf(targetPath);
-    const QByteArray temporary = writeTemporaryBeside(folder, bytes);
-    if (temporary.isEmpty()) return PublishResult::Failed;
-    const PublishResult result = renameNoReplace(temporary, targetPath);
-    if (result != PublishResult::Published) {
-        ::unlink(temporary.constData());
-        return result;
-    }
-    syncFolder(folder);
-    return result;
+    return publishFile(target, bytes, Publishing{false, {}});
+}
+
+void setBeforePublishHook(void (*hook)()) {
+    gBeforePublish.store(hook);
+}
+
+void setUnnamedTemporariesDisabled(bool disabled) {
+    gNoUnnamed.store(disabled);
 }
 
 } // namespace imvaro

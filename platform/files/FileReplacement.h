@@ -1,36 +1,67 @@
-// Replacing a file's whole contents so that a failure never leaves a broken
-// or half-written file: the bytes go to a temporary file in the same folder,
-// which is flushed, closed and renamed over the target. Dates are not touched
-// here (FolderItem::set_creationDate, after the replacement).
+// Publishing a file's whole contents so that a failure never leaves a broken
+// or half-written file, and a killed process leaves nothing behind: the
+// bytes go to an unnamed temporary file in the target's folder (O_TMPFILE;
+// a hidden named one where the file system has none), which is flushed and
+// then linked into place, either only while the name is free or in place of
+// the file there. Dates are not touched here (FolderItem::set_creationDate,
+// after the publishing).
 #pragma once
 
+#include "platform/files/FileIdentity.h"
 #include "platform/files/FolderItem.h"
 
 #include <QByteArray>
+#include <memory>
 
 namespace imvaro {
 
-// True only when every byte was written, the new file was flushed to disk and
-// closed, and the rename put it in place. On failure an existing target is as
-// it was and no temporary file is left behind. A symbolic link at the target
-// is replaced by the new file, not written through. The new file gets the
-// permissions of any new file (0666 less the umask). False, with nothing
-// changed, for the nil reference, a target that is a folder, and a folder that
-// does not exist.
-//
-// Safe to call from any thread. The temporary file is hidden (its name begins
-// with ".") so folder walks pass over it while it exists. The error of the
-// step that failed is noted for an open WriteTroubleNotes (WriteTrouble.h).
+enum class PublishResult {
+    Published,
+    // Something (a file, folder or link, dangling or not) is at the name of
+    // a new file, also when it appeared while the bytes were written.
+    Exists,
+    // The file to be replaced forbids writing it: no write bit for its owner.
+    WriteProtected,
+    // The file at the name is one of the files that are never replaced.
+    Kept,
+    Failed,
+};
+
+// How a file is put at its name.
+struct Publishing {
+    // False: only while nothing is at the name. True: in place of what is
+    // there, which keeps its permission bits (and its group where that may
+    // be set); a symbolic link there is replaced, never written through.
+    bool replace = false;
+    // Files never replaced, by identity (a link or hard link to one is it),
+    // checked in the target's folder as it is at the moment of publishing,
+    // so a folder swapped for a link meanwhile cannot lead to one of them.
+    std::shared_ptr<const FileIdentitySet> keep;
+};
+
+// Puts the bytes at the target as `how` says. Nothing changes unless every
+// byte was written and flushed to disk: on any failure an existing target is
+// as it was and no temporary file is left behind. A new file gets the
+// permissions of any new file (0666 less the umask). Failed for the nil
+// reference, a target that is a folder, a folder that does not exist, and
+// any other error, which is noted for an open WriteTroubleNotes
+// (WriteTrouble.h). The state of the target is looked at again at the
+// moment of publishing, so a decision taken earlier never replaces a file
+// that appeared or changed meanwhile. Safe to call from any thread.
+PublishResult publishFile(const FolderItem& target, const QByteArray& bytes, const Publishing& how);
+
+// publishFile replacing, with no file kept: true only when it was Published.
 bool replaceFileContents(const FolderItem& target, const QByteArray& bytes);
 
-enum class PublishResult { Published, Exists, Failed };
-
-// Puts a new file with the bytes at the target only while nothing (no file,
-// folder or link, dangling or not) is there: Exists when something is, also
-// when it appeared while the bytes were written, so that of two writers of
-// one name exactly one succeeds. Written and cleaned up like
-// replaceFileContents. Failed for the nil reference and any other error.
-// Safe to call from any thread.
+// publishFile of a new file: of two writers of one name exactly one succeeds.
 PublishResult publishNewFile(const FolderItem& target, const QByteArray& bytes);
+
+// For tests of what a killed process leaves: called on the writing thread
+// once the bytes are written and flushed, before they are published. Set
+// only while no file is being published.
+void setBeforePublishHook(void (*hook)());
+// For tests of the file systems without unnamed temporaries: true makes
+// every publishing use a named one. Set only while no file is being published.
+void setUnnamedTemporariesDisabled(bool disabled);
 
 } // namespace imvaro

@@ -396,6 +396,39 @@ TEST_F(BatchRunTest, LinkAtTheOutputIsReplacedNotWrittenThrough) {
     EXPECT_FALSE(QFileInfo::exists(mDir.file("elsewhere/nothing.jpg")));
 }
 
+// With overwriting on, a replaced output keeps its permissions (a private
+// picture stays private), and one without a write bit for its owner is not
+// replaced.
+TEST_F(BatchRunTest, OverwritingKeepsPermissionsAndRefusesWriteProtectedFiles) {
+    const struct {
+        const char* name;
+        mode_t mode;
+        bool replaced;
+    } cases[] = {{"img_0001", 0600, true}, {"img_0002", 0640, true}, {"img_0003", 0444, false}};
+    for (const auto& c : cases) {
+        list.add(writePicture(QString("in/%1.png").arg(c.name), {40, 30}));
+        const QString out = writeFile(QString("out/%1.jpg").arg(c.name), "old");
+        ASSERT_EQ(::chmod(QFile::encodeName(out).constData(), c.mode), 0);
+    }
+    settings.overwrite = true;
+    makeController();
+    ASSERT_TRUE(runToEnd());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = output(QString("%1.jpg").arg(c.name));
+        struct stat st = {};
+        ASSERT_EQ(::stat(QFile::encodeName(out).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(messageOf(mDir.file(QString("in/%1.png").arg(c.name))),
+                  c.replaced ? "" : kExists);
+        if (c.replaced)
+            EXPECT_EQ(sizeOf(out), QSize(40, 30));
+        else
+            EXPECT_EQ(testsupport::readAll(out), "old");
+    }
+    EXPECT_EQ(summaries, QStringList{summary(2, 1)});
+}
+
 TEST_F(BatchRunTest, WorkerNeverOpensAnythingButRegularFiles) {
     const QString fifo = mDir.file("in/pipe.jpg");
     ASSERT_TRUE(QDir().mkpath(mDir.file("in")));

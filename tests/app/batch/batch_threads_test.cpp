@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <future>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -223,6 +224,48 @@ TEST_F(BatchThreadsTest, TwoWindowsWritingTheSameNamesNeverBothSucceed) {
     EXPECT_EQ(converted, 10);
     EXPECT_EQ(controller->good() + other.good(), 10);
     EXPECT_EQ(controller->bad() + other.bad(), 10);
+}
+
+// With overwriting on, the destination is swapped for a link to the
+// sources' folder after four files are handed out and before any is
+// written: neither those four nor any later one replaces a source.
+TEST_F(BatchThreadsTest, DestinationSwappedForTheSourcesFolderMidRun) {
+    std::map<QString, QByteArray> before;
+    for (int i = 0; i < 8; ++i) {
+        const QString path = writePicture(QString("in/a%1.jpg").arg(i), {24, 16});
+        before[path] = testsupport::readAll(path);
+        writeFile(QString("out/a%1.jpg").arg(i), "older export");
+        list.add(path);
+    }
+    settings.overwrite = true;
+    lanes = 4;
+    makeController();
+    // The first four jobs wait here, handed out, until the folder is swapped.
+    std::vector<std::pair<BatchWorker::Job, BatchWorker::Deliver>> held;
+    bool swapped = false;
+    controller->set_runner({[&](BatchWorker::Job job, BatchWorker::Deliver deliver) {
+                                if (swapped)
+                                    BatchWorker::start(std::move(job), std::move(deliver));
+                                else
+                                    held.emplace_back(std::move(job), std::move(deliver));
+                            },
+                            {}});
+    ASSERT_TRUE(controller->Start());
+    ASSERT_EQ(held.size(), 4U);
+    ASSERT_TRUE(QDir(mDir.path()).rename("out", "out-old"));
+    ASSERT_TRUE(QFile::link(mDir.file("in"), mDir.file("out")));
+    swapped = true;
+    for (auto& [job, deliver] : held)
+        BatchWorker::start(std::move(job), std::move(deliver));
+    ASSERT_TRUE(waitForEnd());
+    for (const auto& [path, bytes] : before) {
+        EXPECT_EQ(testsupport::readAll(path), bytes) << path.toStdString();
+        const FakeBatchList::Row* row = list.byPath(path);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->cellTag.value_or("<none>"), "Could not overwrite file");
+    }
+    EXPECT_EQ(QDir(mDir.file("in")).entryList(QDir::Files | QDir::Hidden).size(), 8);
+    EXPECT_EQ(summaries, QStringList{BatchRules::summaryText(0, 8)});
 }
 
 } // namespace

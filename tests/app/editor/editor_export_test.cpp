@@ -250,6 +250,93 @@ TEST_F(EditorExportTest, ExportAllNeverWritesOverItsOwnPictures) {
     }
 }
 
+// An edited entry keeps the file it came from: rotated, cropped, with an
+// effect or after an undo, Export All into its own folder never writes over
+// that file, and names it in the one box.
+TEST_F(EditorExportTest, AnEditedPictureNeverReplacesItsOriginal) {
+    const struct {
+        const char* edit;
+        std::function<void(Editor*)> apply;
+    } edits[] = {
+        {"Rotate Right", [](Editor* e) { e->Toolbar11_Action(e->Toolbar11->RotateRightTool); }},
+        {"Rotate Left", [](Editor* e) { e->Toolbar11_Action(e->Toolbar11->RotateLeftTool); }},
+        {"Crop",
+         [](Editor* e) {
+             e->sel = {2, 2, 40, 30};
+             e->Toolbar11_Action(e->Toolbar11->CropTool);
+         }},
+        {"Invert", [](Editor* e) { e->ImageInvert_Action(); }},
+        {"Rotate Right, Undo",
+         [](Editor* e) {
+             e->Toolbar11_Action(e->Toolbar11->RotateRightTool);
+             e->EditUndo_Action();
+         }},
+    };
+    int n = 0;
+    for (const auto& c : edits) {
+        SCOPED_TRACE(c.edit);
+        const QString folder = mDir.file(QString("photos%1").arg(n++));
+        const QString garden =
+            writePicture(QFileInfo(folder).fileName() + "/Garden.jpg", {128, 80});
+        const QByteArray before = testsupport::readAll(garden);
+        auto* editor = new Editor;
+        editor->events.ShowMessage = [this](const QString& m) { messages << m; };
+        editor->handleFile(FolderItem(folder));
+        ASSERT_EQ(editor->images.size(), 1U);
+        editor->selected = 0;
+        makeCurrent(editor);
+        c.apply(editor);
+        ASSERT_TRUE(editor->images[0]->file.isNull()); // the edit let the file go
+        editor->events.ChooseFolder = [folder] { return folder; };
+        App::instance().warnoverwrite = false;
+        messages.clear();
+        exportAll(editor);
+        EXPECT_EQ(testsupport::readAll(garden), before);
+        EXPECT_EQ(messages, QStringList{"Error Creating File Garden.jpg."});
+        // Into another folder it is written, edited, under its file's name.
+        editor->events.ChooseFolder = [this] { return mOut.path(); };
+        messages.clear();
+        exportAll(editor);
+        EXPECT_TRUE(messages.isEmpty());
+        EXPECT_EQ(writtenSize("Garden.jpg"), editor->images[0]->image().size());
+        QFile::remove(mOut.file("Garden.jpg"));
+        editor->close();
+    }
+}
+
+// Replacing a file keeps its permissions; a file with no write bit for its
+// owner is not replaced, and is named in the one box.
+TEST_F(EditorExportTest, ExportAllKeepsPermissionsAndLeavesWriteProtectedFiles) {
+    Editor* editor = editorWith({{40, 30}, {40, 30}, {40, 30}, {40, 30}});
+    const mode_t modes[] = {0600, 0640, 0444, 0400};
+    const auto modeOf = [this](int i) {
+        struct stat st = {};
+        ::stat(QFile::encodeName(mOut.file(QString("item%1.jpg").arg(i))).constData(), &st);
+        return mode_t(st.st_mode & 07777);
+    };
+    for (int i = 0; i < 4; ++i) {
+        const QString path = mOut.write(QString("item%1.jpg").arg(i), "old");
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), modes[i]), 0);
+    }
+    App::instance().warnoverwrite = false;
+    exportAll(editor);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(modeOf(i), modes[i]) << i;
+    EXPECT_EQ(writtenSize("item0.jpg"), QSize(40, 30));
+    EXPECT_EQ(writtenSize("item1.jpg"), QSize(40, 30));
+    EXPECT_EQ(testsupport::readAll(mOut.file("item2.jpg")), "old");
+    EXPECT_EQ(testsupport::readAll(mOut.file("item3.jpg")), "old");
+    const QString kept = "The file there is write-protected, so it was kept.";
+    EXPECT_EQ(messages, QStringList{"These files could not be created:\nitem2.jpg: " + kept +
+                                    "\nitem3.jpg: " + kept});
+    // The save dialog's Export leaves it too.
+    editor->events.ChooseSaveFile = [this](const QString&) { return mOut.file("item2.jpg"); };
+    messages.clear();
+    editor->SaveImage();
+    EXPECT_EQ(testsupport::readAll(mOut.file("item2.jpg")), "old");
+    EXPECT_EQ(messages, QStringList{"Error Creating File item2.jpg."});
+}
+
 TEST_F(EditorExportTest, StopKeyAtTheFirstItemWritesNothing) {
     Editor* editor = editorWith({{40, 30}, {20, 10}});
     const QPointer<statuswindow> sheet = statuswindow::instance();

@@ -7,9 +7,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using imvaro::FolderItem;
 using imvaro::replaceFileContents;
@@ -37,14 +43,16 @@ TEST(ReplaceFileContents, WritesNewAndReplacesExistingAsANewFile) {
     EXPECT_TRUE(replaceFileContents(fresh, "first"));
     EXPECT_EQ(testsupport::readAll(fresh.path()), "first");
 
-    const FolderItem existing(dir.write("existing.jpg", "a much longer old content"));
-    ASSERT_TRUE(QFile::setPermissions(existing.path(), QFile::ReadOwner | QFile::WriteOwner));
     const mode_t savedMask = ::umask(027);
-    const bool replaced = replaceFileContents(existing, "new");
+    const FolderItem made(dir.file("made.jpg"));
+    EXPECT_TRUE(replaceFileContents(made, "made"));
     ::umask(savedMask);
-    EXPECT_TRUE(replaced);
+    EXPECT_EQ(modeOf(made.path()), mode_t(0640)); // 0666 less the umask, as any new file
+    ASSERT_TRUE(QFile::remove(made.path()));
+
+    const FolderItem existing(dir.write("existing.jpg", "a much longer old content"));
+    EXPECT_TRUE(replaceFileContents(existing, "new"));
     EXPECT_EQ(testsupport::readAll(existing.path()), "new");
-    EXPECT_EQ(modeOf(existing.path()), mode_t(0640)); // 0666 less the umask, as any new file
 
     EXPECT_TRUE(replaceFileContents(existing, QByteArray()));
     EXPECT_EQ(QFileInfo(existing.path()).size(), 0);
@@ -154,6 +162,151 @@ TEST(PublishNewFile, FailedWriteLeavesNothing) {
     }
     EXPECT_EQ(result, imvaro::PublishResult::Failed);
     EXPECT_TRUE(entries(dir.path()).isEmpty());
+}
+
+// ---- What replacing keeps, what is looked at when publishing, what a kill leaves ----
+
+namespace {
+
+using imvaro::PublishResult;
+
+// Both ways of writing: through an unnamed temporary, and through the named
+// one of the file systems that have none.
+class Publishing : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { imvaro::setUnnamedTemporariesDisabled(GetParam()); }
+    void TearDown() override {
+        imvaro::setUnnamedTemporariesDisabled(false);
+        imvaro::setBeforePublishHook(nullptr);
+        sBetween = nullptr;
+    }
+
+    // Runs between the writing and the publishing of the next file.
+    static void between(std::function<void()> step) {
+        sBetween = std::move(step);
+        imvaro::setBeforePublishHook(+[] {
+            if (sBetween) sBetween();
+        });
+    }
+
+    static inline std::function<void()> sBetween;
+    testsupport::TempDir dir;
+};
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, Publishing, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Named" : "Unnamed"; });
+
+} // namespace
+
+TEST_P(Publishing, AReplacedFileKeepsItsPermissionsAndAProtectedOneIsKept) {
+    const struct {
+        mode_t mode;
+        PublishResult result;
+    } cases[] = {
+        {0600, PublishResult::Published},      {0640, PublishResult::Published},
+        {0644, PublishResult::Published},      {0755, PublishResult::Published},
+        {0444, PublishResult::WriteProtected}, {0400, PublishResult::WriteProtected},
+        {0000, PublishResult::WriteProtected},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.mode);
+        const QString path = dir.write(QString("img_%1.jpg").arg(c.mode, 4, 8, QChar('0')), "old");
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.mode), 0);
+        EXPECT_EQ(imvaro::publishFile(FolderItem(path), "new", {true, {}}), c.result);
+        EXPECT_EQ(modeOf(path), c.mode);
+        ::chmod(QFile::encodeName(path).constData(), 0600);
+        EXPECT_EQ(testsupport::readAll(path),
+                  c.result == PublishResult::Published ? QByteArray("new") : QByteArray("old"));
+    }
+    EXPECT_EQ(entries(dir.path()).size(), int(std::size(cases))); // no temporary left
+    // The group too, where the user may set it: one of this user's other groups.
+    gid_t groups[65];
+    int count = ::getgroups(64, groups);
+    if (::geteuid() == 0) groups[std::max(count, 0)] = 1, count = std::max(count, 0) + 1;
+    for (int i = 0; i < count; ++i) {
+        if (groups[i] == ::getegid()) continue;
+        const QString path = dir.write("grouped.jpg", "old");
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), uid_t(-1), groups[i]), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+        EXPECT_EQ(imvaro::publishFile(FolderItem(path), "new", {true, {}}),
+                  PublishResult::Published);
+        struct stat st = {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_gid, groups[i]);
+        EXPECT_EQ(st.st_mode & 07777, mode_t(0640));
+        break;
+    }
+}
+
+// What was decided before the bytes were written does not hold the moment
+// they are published: a name taken meanwhile, a file made read-only, a
+// folder swapped for a link to the files that are kept.
+TEST_P(Publishing, TheTargetIsLookedAtAgainWhenTheFileIsPublished) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("in"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("out"));
+    const QString source = dir.write("in/Garden.jpg", "original");
+    const QString old = dir.write("out/Garden.jpg", "old export");
+    auto keep = std::make_shared<imvaro::FileIdentitySet>();
+    keep->insert(imvaro::FileIdentity(FolderItem(source)));
+    const FolderItem target(dir.file("out/Garden.jpg"));
+    const FolderItem fresh(dir.file("out/Aqua.jpg"));
+
+    between([&] { dir.write("out/Aqua.jpg", "appeared"); });
+    EXPECT_EQ(imvaro::publishFile(fresh, "new", {false, keep}), PublishResult::Exists);
+    EXPECT_EQ(testsupport::readAll(fresh.path()), "appeared");
+
+    between([&] { ::chmod(QFile::encodeName(old).constData(), 0444); });
+    EXPECT_EQ(imvaro::publishFile(target, "new", {true, keep}), PublishResult::WriteProtected);
+    ::chmod(QFile::encodeName(old).constData(), 0644);
+    EXPECT_EQ(testsupport::readAll(old), "old export");
+
+    // The same file through a hard link is kept as well.
+    ASSERT_EQ(::link(QFile::encodeName(source).constData(),
+                     QFile::encodeName(dir.file("out/Hard.jpg")).constData()),
+              0);
+    between(nullptr);
+    EXPECT_EQ(imvaro::publishFile(FolderItem(dir.file("out/Hard.jpg")), "new", {true, keep}),
+              PublishResult::Kept);
+
+    // The folder swapped while a file is written: it goes into the folder
+    // that was opened for it. Swapped before the next: that one is kept.
+    between([&] {
+        ASSERT_TRUE(QDir(dir.path()).rename("out", "out-old"));
+        ASSERT_TRUE(QFile::link(dir.file("in"), dir.file("out")));
+    });
+    EXPECT_EQ(imvaro::publishFile(target, "new", {true, keep}), PublishResult::Published);
+    EXPECT_EQ(testsupport::readAll(dir.file("out-old/Garden.jpg")), "new");
+    between(nullptr);
+    EXPECT_EQ(imvaro::publishFile(target, "newer", {true, keep}), PublishResult::Kept);
+    EXPECT_EQ(imvaro::publishFile(target, "newer", {false, keep}), PublishResult::Kept);
+    EXPECT_EQ(testsupport::readAll(source), "original");
+    EXPECT_EQ(entries(dir.file("in")), QStringList{"Garden.jpg"});
+    EXPECT_EQ(entries(dir.file("out-old")), (QStringList{"Aqua.jpg", "Garden.jpg", "Hard.jpg"}));
+}
+
+// A writer killed once its bytes are written and before they are published
+// leaves nothing in the folder: the old file as it was, no temporary. Only
+// the unnamed temporary can promise that.
+TEST(PublishFile, AKilledWriterLeavesNothingBehind) {
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "replacing" : "new file");
+        testsupport::TempDir dir;
+        const QString old = dir.write("kept.jpg", "old");
+        const FolderItem target(dir.file(replace ? "kept.jpg" : "new.jpg"));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            imvaro::setBeforePublishHook(+[] { ::raise(SIGKILL); });
+            (void)imvaro::publishFile(target, QByteArray(256 * 1024, 'J'), {replace, {}});
+            ::_exit(0); // not reached while the hook kills
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), SIGKILL);
+        EXPECT_EQ(entries(dir.path()), QStringList{"kept.jpg"});
+        EXPECT_EQ(testsupport::readAll(old), "old");
+    }
 }
 
 // The export target's folder and name are used as bytes.

@@ -1,0 +1,134 @@
+// Export All while the destination changes under it, also run under
+// ThreadSanitizer: files that appear between two outputs, and the
+// destination swapped for a link to the pictures' own folder. The run's
+// hook between items runs on its worker and only makes system calls.
+#include "app/shell/App.h"
+#include "app/shell/statuswindow.h"
+#include "tests/app/editor/editor_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <fcntl.h>
+#include <map>
+#include <unistd.h>
+
+namespace {
+
+using imvaro::FolderItem;
+
+const QString kAppeared = "A file of that name appeared while the export ran, so it was kept.";
+const QString kKeptSource = "It is one of the pictures being exported, so it was kept.";
+
+class EditorExportThreadsTest : public EditorTest {
+protected:
+    // Nothing is painted while the run goes on: a large paint hands work to
+    // Qt's own pool, which the sanitizer cannot see into.
+    static Editor* hiddenEditor() {
+        auto* editor = new Editor;
+        editor->hide();
+        return editor;
+    }
+    static void exportQuietly(Editor* editor) {
+        statuswindow* sheet = statuswindow::instance();
+        sheet->setAttribute(Qt::WA_DontShowOnScreen);
+        sheet->setUpdatesEnabled(false);
+        exportAll(editor);
+    }
+    static QStringList files(const QString& folder) {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    QStringList messages;
+};
+
+// Two files named like later outputs are copied in after the third output:
+// with the warning on or off, both are kept and named in the one box, and
+// nothing is asked.
+TEST_F(EditorExportThreadsTest, FilesThatAppearDuringTheRunAreKept) {
+    for (const bool warn : {false, true}) {
+        SCOPED_TRACE(warn ? "warn" : "no warning");
+        testsupport::TempDir out;
+        Editor* editor = hiddenEditor();
+        for (int i = 0; i < 8; ++i)
+            editor->add(testsupport::patternImage(40, 30), QString("item%1").arg(i),
+                        QDateTime::currentDateTime(), {});
+        editor->events.ChooseFolder = [&out] { return out.path(); };
+        editor->events.ShowMessage = [this](const QString& m) { messages << m; };
+        const QString theirs5 = out.file("item5.jpg"), theirs7 = out.file("item7.jpg");
+        // On the run's thread: plain system calls, no Qt file object.
+        editor->events.ExportWritten =
+            [paths = QList<QByteArray>{QFile::encodeName(theirs5), QFile::encodeName(theirs7)}](
+                std::size_t item) {
+                if (item != 2) return;
+                for (const QByteArray& path : paths) {
+                    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                    if (fd < 0) continue;
+                    if (::write(fd, "theirs", 6) != 6) ADD_FAILURE() << "short write";
+                    ::close(fd);
+                }
+            };
+        App::instance().warnoverwrite = warn;
+        messages.clear();
+        exportQuietly(editor);
+        EXPECT_EQ(testsupport::readAll(theirs5), "theirs");
+        EXPECT_EQ(testsupport::readAll(theirs7), "theirs");
+        EXPECT_EQ(messages, QStringList{"These files could not be created:\nitem5.jpg: " +
+                                        kAppeared + "\nitem7.jpg: " + kAppeared});
+        EXPECT_EQ(files(out.path()).size(), 8);
+        EXPECT_EQ(QImage(out.file("item6.jpg")).size(), QSize(40, 30));
+        editor->close();
+    }
+}
+
+// After the second output the destination becomes a link to the folder the
+// pictures came from: no original is written over, whether the rest were to
+// be new files or to replace older exports there.
+TEST_F(EditorExportThreadsTest, ADestinationSwappedForTheSourcesFolderKeepsEveryOriginal) {
+    for (const bool olderExports : {false, true}) {
+        SCOPED_TRACE(olderExports ? "replacing older exports" : "into an empty folder");
+        const QString tag = olderExports ? "r" : "n";
+        const QString sources = mDir.file("src" + tag);
+        QStringList names;
+        std::map<QString, QByteArray> before;
+        for (int i = 0; i < 6; ++i) {
+            names << QString("a%1.jpg").arg(i);
+            const QString path = writePicture("src" + tag + "/" + names.back(), {48, 32});
+            before[path] = testsupport::readAll(path);
+        }
+        const QString out = mDir.file("out" + tag);
+        ASSERT_TRUE(QDir().mkpath(out));
+        if (olderExports)
+            for (const QString& name : names)
+                mDir.write("out" + tag + "/" + name, "older export");
+        Editor* editor = hiddenEditor();
+        editor->handleFile(FolderItem(sources));
+        ASSERT_EQ(editor->images.size(), 6U);
+        editor->events.ChooseFolder = [out] { return out; };
+        editor->events.ShowMessage = [this](const QString& m) { messages << m; };
+        const QString moved = out + "-old";
+        editor->events.ExportWritten = [from = QFile::encodeName(out),
+                                        to = QFile::encodeName(moved),
+                                        link = QFile::encodeName(sources)](std::size_t item) {
+            if (item != 1) return;
+            EXPECT_EQ(::rename(from.constData(), to.constData()), 0);
+            EXPECT_EQ(::symlink(link.constData(), from.constData()), 0);
+        };
+        App::instance().warnoverwrite = false;
+        messages.clear();
+        exportQuietly(editor);
+        for (const auto& [path, bytes] : before)
+            EXPECT_EQ(testsupport::readAll(path), bytes) << path.toStdString();
+        EXPECT_EQ(files(sources), names);
+        EXPECT_EQ(files(moved), olderExports ? names : (QStringList{"a0.jpg", "a1.jpg"}));
+        EXPECT_EQ(QImage(moved + "/a1.jpg").size(), QSize(48, 32));
+        if (olderExports) {
+            EXPECT_EQ(testsupport::readAll(moved + "/a2.jpg"), "older export");
+        }
+        QString expected = "These files could not be created:";
+        for (int i = 2; i < 6; ++i)
+            expected += QString("\na%1.jpg: ").arg(i) + kKeptSource;
+        EXPECT_EQ(messages, QStringList{expected});
+        editor->close();
+    }
+}
+
+} // namespace
