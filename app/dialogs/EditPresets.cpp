@@ -66,19 +66,19 @@ EditPresets::EditPresets(QWidget* parent)
 
 void EditPresets::setupWidgets() {
     PresetList = new QListWidget(this);
-    mLayout.add(PresetList, QRect(20, 14, 228, 185), kPinned);
+    mLayout.add(PresetList, QRect(20, 14, 228, 236), kPinned);
     PresetList->setSelectionMode(QAbstractItemView::SingleSelection);
     PresetList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     PresetList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     PresetList->setDragEnabled(false);
 
     RemoveButton = new QPushButton(QStringLiteral("Remove"), this);
-    mLayout.add(RemoveButton, QRect(352, 147, 80, 20), kPinned);
+    mLayout.add(RemoveButton, QRect(352, 198, 80, 20), kPinned);
     RemoveButton->setEnabled(false);
     AddButton = new QPushButton(QStringLiteral("New"), this);
-    mLayout.add(AddButton, QRect(260, 147, 80, 20), kPinned);
+    mLayout.add(AddButton, QRect(260, 198, 80, 20), kPinned);
     DoneButton = new QPushButton(QStringLiteral("Done"), this);
-    mLayout.add(DoneButton, QRect(306, 179, 80, 20), kPinned);
+    mLayout.add(DoneButton, QRect(306, 230, 80, 20), kPinned);
     // Return pushes Done, wherever the focus is.
     RemoveButton->setAutoDefault(false);
     AddButton->setAutoDefault(false);
@@ -100,9 +100,16 @@ void EditPresets::setupWidgets() {
     QualityField = new WholeNumberField(this);
     QualityField->setRange(ScaleQuality::kQualityRange.minimum,
                            ScaleQuality::kQualityRange.maximum);
-    mLayout.add(QualityField, QRect(324, 114, 108, 22), kPinned);
+    mLayout.add(QualityField, QRect(324, 137, 108, 22), kPinned);
     Label4 = rightAlignedLabel("Quality:", this);
-    mLayout.add(Label4, QRect(260, 115, 52, 20), kPinned);
+    mLayout.add(Label4, QRect(260, 138, 52, 20), kPinned);
+    // Each field's reason under it, across the column and ending where the
+    // field ends; two lines where the column is narrow.
+    for (const auto& [field, design] : {std::pair{SizeField, QRect(260, 103, 172, 32)},
+                                        std::pair{QualityField, QRect(260, 160, 172, 32)}}) {
+        field->reasonLabel()->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        mLayout.add(field->reasonLabel(), design, kPinned);
+    }
     ModePopup = new QComboBox(this);
     ModePopup->addItems({QStringLiteral("Scale by Percent"), QStringLiteral("Fit to Size")});
     mLayout.add(ModePopup, QRect(324, 47, 108, 20), kPinned);
@@ -127,10 +134,8 @@ void EditPresets::setupWidgets() {
 void EditPresets::setupConnections() {
     connect(PresetList, &QListWidget::itemSelectionChanged, this, &EditPresets::PresetList_Change);
     connect(LableField, &QLineEdit::textChanged, this, &EditPresets::LableField_TextChange);
-    connect(SizeField, &QLineEdit::textChanged, this, &EditPresets::SizeField_TextChange);
-    connect(QualityField, &QLineEdit::textChanged, this, &EditPresets::QualityField_TextChange);
-    SizeField->installEventFilter(this);
-    QualityField->installEventFilter(this);
+    connect(SizeField, &WholeNumberField::leaving, this, &EditPresets::SizeField_LostFocus);
+    connect(QualityField, &WholeNumberField::leaving, this, &EditPresets::QualityField_LostFocus);
     connect(ModePopup, &QComboBox::currentIndexChanged, this, &EditPresets::ModePopup_Change);
     connect(AddButton, &QPushButton::clicked, this, &EditPresets::AddButton_Action);
     connect(RemoveButton, &QPushButton::clicked, this, &EditPresets::RemoveButton_Action);
@@ -149,18 +154,13 @@ void EditPresets::ShowModal() {
     deleteLater();
 }
 
-bool EditPresets::eventFilter(QObject* watched, QEvent* event) {
-    // Any other text gives way to the preset's value, with the field saying why.
-    if (event->type() == QEvent::FocusOut && selectedIndex() != kNoRow) {
-        if (watched == SizeField) SizeField->commit();
-        if (watched == QualityField) QualityField->commit();
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void EditPresets::done(int result) {
     if (!mClosed) {
         mClosed = true;
+        // A text still being typed is judged before the list is written.
+        if (SizeField->text() != QString::number(SizeField->lastGood())) SizeField_LostFocus();
+        if (QualityField->text() != QString::number(QualityField->lastGood()))
+            QualityField_LostFocus();
         Event_Close();
     }
     QDialog::done(result);
@@ -232,8 +232,8 @@ void EditPresets::PresetList_Change() {
         const QSignalBlocker blockMode(ModePopup);
         if (row == kNoRow) {
             LableField->setText(QString());
-            QualityField->setText(QString());
-            SizeField->setText(QString());
+            QualityField->showNoValue();
+            SizeField->showNoValue();
             ModePopup->setCurrentIndex(kNoRow);
         } else {
             const QVariantMap preset = rowTag(row);
@@ -252,8 +252,10 @@ void EditPresets::PresetList_Change() {
         }
     }
     LableField_TextChange();
-    QualityField_TextChange();
-    SizeField_TextChange();
+    if (row != kNoRow) {
+        setSelectedValue(PresetStore::kQualityKey, double(QualityField->lastGood()));
+        setSelectedValue(PresetStore::kSizeKey, double(SizeField->lastGood()));
+    }
     ModePopup_Change();
     RemoveButton->setEnabled(row != kNoRow);
 }
@@ -276,16 +278,20 @@ void EditPresets::LableField_TextChange() {
     PresetList->item(row)->setText(text);
 }
 
-// Only a whole number in the field's range reaches the preset, as a
-// floating-point number; while the text is anything else the preset keeps
-// its last good value, which comes back when the field is left.
-void EditPresets::SizeField_TextChange() {
-    if (const std::optional<std::int64_t> value = SizeField->takeTyped())
+// The text is judged as the field is left (or Return is pressed): a whole
+// number in the field's range (a decimal cut to its whole part) reaches the
+// preset, as a floating-point number; any other text gives way to the
+// preset's value, with the field saying why. Judged at each keystroke, the
+// prefix of a longer number was stored ("999" of "999999").
+void EditPresets::SizeField_LostFocus() {
+    if (selectedIndex() == kNoRow) return;
+    if (const std::optional<std::int64_t> value = SizeField->commit())
         setSelectedValue(PresetStore::kSizeKey, double(*value));
 }
 
-void EditPresets::QualityField_TextChange() {
-    if (const std::optional<std::int64_t> value = QualityField->takeTyped())
+void EditPresets::QualityField_LostFocus() {
+    if (selectedIndex() == kNoRow) return;
+    if (const std::optional<std::int64_t> value = QualityField->commit())
         setSelectedValue(PresetStore::kQualityKey, double(*value));
 }
 

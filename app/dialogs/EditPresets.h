@@ -26,7 +26,7 @@ class EditPresets : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kWidth = 452;
-    static constexpr int kHeight = 219;
+    static constexpr int kHeight = 270;
 
     // The open editor, or a new one (which loads the stored list) when none
     // is open. A new one is a child of parent, so it stacks above it.
@@ -58,10 +58,6 @@ public:
     // the list is written before the window goes.
     void done(int result) override;
 
-protected:
-    // Leaving the size or quality field takes its text (WholeNumberField).
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     explicit EditPresets(QWidget* parent);
 
@@ -71,8 +67,9 @@ private:
     void PresetList_Open();
     void PresetList_Change();
     void LableField_TextChange();
-    void SizeField_TextChange();
-    void QualityField_TextChange();
+    // Leaving the size or quality field, or Return in it, takes its text.
+    void SizeField_LostFocus();
+    void QualityField_LostFocus();
     void ModePopup_Change();
     void AddButton_Action();
     void RemoveButton_Action();

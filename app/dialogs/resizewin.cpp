@@ -63,7 +63,7 @@ QLabel* label(const char* text, Qt::Alignment alignment, QWidget* parent) {
 
 // The fields draw with the palette's own Base and Text, so a dark palette's
 // field is dark with light digits and a light one the other way round. Each
-// takes a whole number in its slider's range only.
+// takes a whole number in its slider's range only, judged when it is left.
 WholeNumberField* numberField(QWidget* parent) {
     return new WholeNumberField(parent);
 }
@@ -92,7 +92,7 @@ resizewin::resizewin(EditorServices* editor)
 
 void resizewin::setupWidgets() {
     ScaleSlider = new QSlider(Qt::Horizontal, this);
-    mLayout.add(ScaleSlider, QRect(112, 68, 385, 16), kPinned);
+    mLayout.add(ScaleSlider, QRect(112, 86, 385, 16), kPinned);
     ScaleSlider->setRange(kScaleMinimum, kScaleDesignMaximum);
     ScaleSlider->setValue(kScaleDesignValue);
     QualitySlider = new QSlider(Qt::Horizontal, this);
@@ -104,7 +104,7 @@ void resizewin::setupWidgets() {
         slider->setTickPosition(QSlider::NoTicks);
     }
     modetext = label("Image Scale:", Qt::AlignRight, this);
-    mLayout.add(modetext, QRect(20, 64, 86, 20), kPinned);
+    mLayout.add(modetext, QRect(20, 82, 86, 20), kPinned);
     StaticText1 = label("Quality:", Qt::AlignRight, this);
     mLayout.add(StaticText1, QRect(20, 37, 86, 20), kPinned);
     modeSelect = new QComboBox(this);
@@ -116,20 +116,24 @@ void resizewin::setupWidgets() {
     qualiytField = numberField(this);
     qualiytField->setRange(kQualityMinimum, kQualityMaximum);
     mLayout.add(qualiytField, QRect(518, 38, 41, 22), kPinned);
+    // Each field's reason has a line of its own under the field, ending
+    // where the field ends, so neither covers the other or the sliders.
+    placeReason(qualiytField, QRect(112, 61, 447, 18));
     StaticText3 = label("%", Qt::AlignLeft, this);
     mLayout.add(StaticText3, QRect(561, 39, 24, 20), kPinned);
     ScaleField = numberField(this);
     ScaleField->setRange(kScaleMinimum, kScaleDesignMaximum);
-    mLayout.add(ScaleField, QRect(518, 65, 41, 22), kPinned);
+    mLayout.add(ScaleField, QRect(518, 83, 41, 22), kPinned);
+    placeReason(ScaleField, QRect(112, 106, 447, 18));
     scaleSuffix = label("", Qt::AlignLeft, this);
-    mLayout.add(scaleSuffix, QRect(561, 64, 45, 20), kPinned);
+    mLayout.add(scaleSuffix, QRect(561, 82, 45, 20), kPinned);
     PushButton1 = new QPushButton(QStringLiteral("Done"), this);
-    mLayout.add(PushButton1, QRect(275, 96, 80, 20), kPinned);
+    mLayout.add(PushButton1, QRect(275, 128, 80, 20), kPinned);
     PushButton1->setDefault(true);
     UpDownArrowsQuality = new UpDownArrows(this);
     mLayout.add(UpDownArrowsQuality, QRect(502, 38, 13, 23), kPinned);
     UpDownArrowsScale = new UpDownArrows(this);
-    mLayout.add(UpDownArrowsScale, QRect(502, 65, 13, 23), kPinned);
+    mLayout.add(UpDownArrowsScale, QRect(502, 83, 13, 23), kPinned);
     Label1 = label("Presets:", Qt::AlignRight, this);
     mLayout.add(Label1, QRect(265, 9, 100, 20), kPinned);
     PresetsMenu = new PresetMenu(this);
@@ -156,13 +160,18 @@ void resizewin::setupWidgets() {
                                 PushButton1, PresetsMenu});
 }
 
+void resizewin::placeReason(WholeNumberField* field, QRect design) {
+    field->reasonLabel()->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    mLayout.add(field->reasonLabel(), design, kPinned);
+}
+
 void resizewin::setupConnections() {
     connect(ScaleSlider, &QSlider::valueChanged, this, &resizewin::ScaleSlider_ValueChanged);
     connect(QualitySlider, &QSlider::valueChanged, this, &resizewin::QualitySlider_ValueChanged);
     connect(modeSelect, &QComboBox::currentIndexChanged, this, &resizewin::modeSelect_Change);
     connect(PushButton1, &QPushButton::clicked, this, &resizewin::PushButton1_Action);
-    qualiytField->installEventFilter(this);
-    ScaleField->installEventFilter(this);
+    connect(qualiytField, &WholeNumberField::leaving, this, &resizewin::qualiytField_LostFocus);
+    connect(ScaleField, &WholeNumberField::leaving, this, &resizewin::ScaleField_LostFocus);
     UpDownArrowsScale->events.Up = [this] { UpDownArrowsScale_Up(); };
     UpDownArrowsScale->events.Down = [this] { UpDownArrowsScale_Down(); };
     UpDownArrowsQuality->events.Up = [this] { UpDownArrowsQuality_Up(); };
@@ -287,16 +296,6 @@ bool resizewin::event(QEvent* event) {
     return QDialog::event(event);
 }
 
-bool resizewin::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == qualiytField)
-            qualiytField_LostFocus();
-        else if (watched == ScaleField)
-            ScaleField_LostFocus();
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void resizewin::hideEvent(QHideEvent* event) {
     if (qualiytField->text() != QString::number(QualitySlider->value())) qualiytField_LostFocus();
     if (ScaleField->text() != QString::number(ScaleSlider->value())) ScaleField_LostFocus();
@@ -328,9 +327,9 @@ void resizewin::modeSelect_Change() {
 
 // ---- Fields and arrows ------------------------------------------------------------
 
-// A field takes a whole number in its slider's range; any other text (0,
-// letters, a fraction, a number out of the range) gives way to the slider's
-// value, with the field showing why.
+// A field takes a whole number in its slider's range (a decimal cut to its
+// whole part); any other text (0, letters, a sign, a number out of the
+// range) gives way to the slider's value, with the field showing why.
 void resizewin::qualiytField_LostFocus() {
     if (const std::optional<std::int64_t> value = qualiytField->commit())
         QualitySlider->setValue(toSliderValue(*value));

@@ -3,6 +3,7 @@
 
 #include "platform/core/errors.h"
 #include "platform/core/mainthread.h"
+#include "platform/picture/readers.h"
 
 #include <QBuffer>
 #include <optional>
@@ -67,11 +68,13 @@ bool prefgetbooleanvalue(const QString& key, bool defaultValue) {
     return value ? value->toBool() : defaultValue;
 }
 
-QImage prefgetpicturevalue(const QString& key) {
+QImage prefgetpicturevalue(const QString& key, std::int64_t maxPixels) {
     const std::optional<QVariant> value =
         typedValue("prefgetpicturevalue", key, QMetaType::QByteArray);
     if (!value) return {};
-    const QImage picture = QImage::fromData(value->toByteArray());
+    // Decoded unchecked, a stored JPEG of 20,000 scans held the start for a
+    // minute, and a small PNG declaring 16384 x 16384 took a gigabyte.
+    const QImage picture = imvaro::picture::readPictureBytes(value->toByteArray(), maxPixels);
     if (picture.isNull()) return {};
     return picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                              : QImage::Format_RGB32);

@@ -8,10 +8,12 @@
 // is no lock.
 #pragma once
 
+#include "platform/picture/limits.h"
 #include "platform/prefs/PrefDomain.h"
 
 #include <QImage>
 #include <QString>
+#include <cstdint>
 #include <memory>
 
 namespace Preferences {
@@ -41,7 +43,11 @@ void prefaddpicturevalue(const QString& key, const QImage& value);
 // An empty stored text is returned as it is.
 QString prefgetstringvalue(const QString& key, const QString& defaultValue);
 bool prefgetbooleanvalue(const QString& key, bool defaultValue);
-QImage prefgetpicturevalue(const QString& key);
+// A picture is read with a picture file's guards (header, size caps, the
+// JPEG scan limit) and at most maxPixels; one refused reads as none, its
+// reason noted for an open imvaro::picture::ReadTroubleNotes scope.
+QImage prefgetpicturevalue(const QString& key,
+                           std::int64_t maxPixels = imvaro::picture::kMaxPixels);
 
 // All of the above throw imvaro::NilObjectException before initprefs.
 

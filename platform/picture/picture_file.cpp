@@ -708,26 +708,28 @@ Sniffed sniffOpened(FileSource& source) {
     return out;
 }
 
+// The bytes of a picture whose header passed: kept when they hold picture
+// data within the scan limit, refused (noted damaged) otherwise. A JPEG
+// beyond the scan limit is refused here, before any reader: the JPEG
+// readers would refuse it, and another reader of the fall-through (Qt's,
+// which has no limit) would spend minutes on it.
+PictureFile withPictureData(QByteArray bytes, const PictureHeader& header) {
+    if (hasPictureData(header.format, bytes) &&
+        (header.format != PictureFormat::Jpeg || jpegScansWithinLimit(bytes)))
+        return {std::move(bytes), header};
+    noteReadTrouble(ReadTrouble::Damaged);
+    return {};
+}
+
 // readPictureFile's checks, notes and read over an open file, sniffed.
 PictureFile readOpened(FileSource& source, const Sniffed& sniffed) {
-    PictureFile out;
     const std::optional<PictureHeader>& header = sniffed.header;
     if (source.isRegularFile() && header &&
-        fileSizeAllowed(source.size(), header->width, header->height)) {
+        fileSizeAllowed(source.size(), header->width, header->height))
         // What the size said and no more: the file may grow meanwhile.
-        QByteArray bytes = source.read(0, source.size());
-        // A JPEG beyond the scan limit is refused here, before any reader:
-        // the JPEG readers would refuse it, and another reader of the
-        // fall-through (Qt's, which has no limit) would spend minutes on it.
-        if (hasPictureData(header->format, bytes) &&
-            (header->format != PictureFormat::Jpeg || jpegScansWithinLimit(bytes)))
-            out = {std::move(bytes), *header};
-        else
-            noteReadTrouble(ReadTrouble::Damaged);
-    } else {
-        noteReadTrouble(troubleOfRefusal(source, header, sniffed.knownSignature));
-    }
-    return out;
+        return withPictureData(source.read(0, source.size()), *header);
+    noteReadTrouble(troubleOfRefusal(source, header, sniffed.knownSignature));
+    return {};
 }
 
 // The scope's result for the path, if it holds one.
@@ -766,6 +768,22 @@ PictureFile readPictureFile(const imvaro::FolderItem& file) {
     }
     holdRead(file.nativePath(), out);
     return out;
+}
+
+PictureFile checkPictureBytes(QByteArray bytes) {
+    try {
+        MemorySource source(bytes);
+        bool knownSignature = false;
+        const std::optional<PictureHeader> header = sniffWithSignature(source, knownSignature);
+        if (header && fileSizeAllowed(bytes.size(), header->width, header->height))
+            return withPictureData(std::move(bytes), *header);
+        noteReadTrouble(header           ? ReadTrouble::TooLarge
+                        : knownSignature ? ReadTrouble::Damaged
+                                         : ReadTrouble::NotAPicture);
+    } catch (...) {
+        logCaughtFailure(lcPicture, "checkPictureBytes");
+    }
+    return {};
 }
 
 struct PictureFileStream::State {

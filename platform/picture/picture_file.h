@@ -103,6 +103,12 @@ struct PictureFile {
 // the same file, later calls on this thread answer the first call's result.
 PictureFile readPictureFile(const imvaro::FolderItem& file);
 
+// readPictureFile's checks over bytes already in memory (a picture kept in
+// the preferences): the header, the caps with the bytes' count as the file
+// size, picture data, the JPEG scan limit; refusals are noted the same way.
+// The bytes come back with their header, or a null result.
+PictureFile checkPictureBytes(QByteArray bytes);
+
 // While it lives, readPictureFile on this thread reads its file only once, so
 // the decoders of one fall-through share one read. Scopes nest; one opened
 // inside a scope for the same file shares that scope's read.

@@ -189,6 +189,20 @@ QByteArray readFileBytes(const imvaro::FolderItem& file) {
     return readPictureFile(file).bytes;
 }
 
+QImage readPictureBytes(const QByteArray& bytes, std::int64_t maxPixels) {
+    const PictureFile checked = checkPictureBytes(bytes);
+    if (checked.isNull()) return {};
+    if (checked.header.width * checked.header.height > maxPixels) {
+        noteReadTrouble(ReadTrouble::TooLarge);
+        return {};
+    }
+    // The reading order's first two decoders: TurboJPEG for JPEG content,
+    // then Qt's reader.
+    if (looksLikeJpeg(checked.bytes))
+        if (QImage picture = readJpeg(checked.bytes).picture; !picture.isNull()) return picture;
+    return readWithQt(checked.bytes).picture;
+}
+
 namespace {
 
 // Darkest mean a padding band may have: cameras pad with black, which JPEG

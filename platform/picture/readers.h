@@ -36,6 +36,14 @@ void initPictureLibraries();
 // refuses it (no regular file, no picture by its header, beyond the caps).
 QByteArray readFileBytes(const imvaro::FolderItem& file);
 
+// A picture held in memory (one kept in the preferences), read with a
+// file's guards: checkPictureBytes (header, caps, picture data, the JPEG
+// scan limit), a declared size above maxPixels refused as too large, then
+// TurboJPEG for JPEG content and Qt's reader for the rest. As stored, with
+// no orientation applied; null when refused or undecodable, the reason
+// noted (read_trouble.h).
+QImage readPictureBytes(const QByteArray& bytes, std::int64_t maxPixels = kMaxPixels);
+
 struct DecodedPicture {
     // As stored (RGB32, or premultiplied ARGB32 with alpha), not yet upright.
     QImage picture;

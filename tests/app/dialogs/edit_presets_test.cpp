@@ -3,7 +3,9 @@
 #include "app/dialogs/EditPresets.h"
 #include "app/dialogs/WholeNumberField.h"
 #include "tests/app/dialogs/dialogs_fixture.h"
+#include "tests/app/dialogs/field_typing.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -100,46 +102,123 @@ TEST_F(EditPresetsTest, EditsGoIntoTheSelectedPresetOnly) {
     EXPECT_EQ(editor->PresetList->item(0)->text(), "Big");
     editor->LableField->setText("");
     EXPECT_EQ(editor->PresetList->item(0)->text(), "");
-    // Only a whole number from 2 to 2000 reaches the preset, at each
-    // keystroke; any other text leaves the last good one there, and leaving
-    // the field puts it back with the reason shown. (Letters stored 0.)
-    const struct {
-        const char* typed;
-        double stored;
-        bool good;
-    } sizes[] = {
-        {"12", 12, true},      {"12.5", 12, false},  {"abc", 12, false},  {"", 12, false},
-        {"0", 12, false},      {"1", 12, false},     {"2", 2, true},      {"2000", 2000, true},
-        {"2001", 2000, false}, {"1e3", 2000, false}, {"-4", 2000, false}, {"640", 640, true},
-    };
-    for (const auto& c : sizes) {
-        SCOPED_TRACE(c.typed);
-        editor->SizeField->setText(c.typed);
-        EXPECT_EQ(editor->rowTag(0)["Size"].toDouble(), c.stored);
-        EXPECT_EQ(editor->rowTag(0)["Size"].typeId(), QMetaType::Double);
-        QFocusEvent out(QEvent::FocusOut);
-        QCoreApplication::sendEvent(editor->SizeField, &out);
-        EXPECT_EQ(editor->SizeField->text(), QString::number(c.stored));
-        EXPECT_EQ(editor->SizeField->reason().isEmpty(), c.good);
-    }
-    EXPECT_EQ(editor->SizeField->maximum(), 2000);
-    EXPECT_EQ(editor->QualityField->maximum(), 100);
-    editor->QualityField->setText("101");
+    editor->SizeField->setText("12");
     editor->QualityField->setText("66");
-    editor->ModePopup->setCurrentIndex(1);
-    const QVariantMap edited = editor->rowTag(0);
+    editor->close();
+    const QVariantMap edited = storedPresets()->toList().at(0).toMap();
     EXPECT_EQ(edited["Label"], "");
+    // Taken as the window closed, as floating-point numbers.
+    EXPECT_EQ(edited["Size"].typeId(), QMetaType::Double);
+    EXPECT_EQ(edited["Size"].toDouble(), 12);
     EXPECT_EQ(edited["Quality"].toDouble(), 66);
-    EXPECT_EQ(edited["Mode"].typeId(), QMetaType::LongLong);
-    EXPECT_EQ(edited["Mode"].toLongLong(), 1);
 
     // Shown again later, a fractional stored size is a whole number.
-    editor->close();
     storePresets(QVariantList{preset("A", 0, 12.5, 66.6)});
     EditPresets* again = open();
     again->PresetList->setCurrentRow(0);
     EXPECT_EQ(again->SizeField->text(), "12");
     EXPECT_EQ(again->QualityField->text(), "66");
+    again->ModePopup->setCurrentIndex(1);
+    EXPECT_EQ(again->rowTag(0)["Mode"].typeId(), QMetaType::LongLong);
+    EXPECT_EQ(again->rowTag(0)["Mode"].toLongLong(), 1);
+}
+
+// The size and quality fields keep what was typed and judge it as they are
+// left: a whole number in the range is stored, a decimal is cut to its
+// whole part and then held to the range, and anything else leaves the
+// preset's value, which the field shows again with the reason under it.
+// (Judged at each keystroke, "999999" in Size stored 999 and "999" in
+// Quality 99, and letters could not be typed.)
+TEST_F(EditPresetsTest, FieldsJudgeWhatWasTypedWhenLeft) {
+    struct Case {
+        const char* typed;
+        double stored; // in the preset afterwards
+        bool taken;
+    };
+    const Case sizes[] = {
+        {"999999", 50, false}, {"12.9", 12, true},   {"1.5", 12, false},   {"-5", 12, false},
+        {"12abc", 12, false},  {"", 12, false},      {" 640 ", 640, true}, {"2000", 2000, true},
+        {"2001", 2000, false}, {"1e3", 2000, false}, {"2", 2, true},       {"0", 2, false},
+    };
+    const Case qualities[] = {
+        {"999", 85, false}, {"70.5", 70, true}, {"1.5", 70, false}, {"abc", 70, false},
+        {"100", 100, true}, {"2", 2, true},     {" ", 2, false},
+    };
+    for (int points : {0, 12}) {
+        SCOPED_TRACE(points);
+        const QFont before = QApplication::font();
+        if (points) {
+            QFont larger = before;
+            larger.setPointSize(points);
+            QApplication::setFont(larger);
+        }
+        storePresets(QVariantList{preset("A", 0, qint64(50), qint64(85))});
+        EditPresets* editor = open();
+        fieldtyping::activate(editor);
+        editor->PresetList->setCurrentRow(0);
+        const auto check = [&](WholeNumberField* field, const char* key, const Case* begin,
+                               const Case* end) {
+            for (const Case* c = begin; c != end; ++c) {
+                SCOPED_TRACE(c->typed);
+                const QVariant before = editor->rowTag(0)[key];
+                fieldtyping::typeOver(field, QString::fromLatin1(c->typed));
+                EXPECT_EQ(field->text(), QString::fromLatin1(c->typed)); // nothing dropped
+                EXPECT_EQ(editor->rowTag(0)[key], before);               // nothing taken yet
+                fieldtyping::leaveByTab(field);
+                EXPECT_EQ(editor->rowTag(0)[key].toDouble(), c->stored);
+                EXPECT_EQ(field->text(), QString::number(c->stored));
+                EXPECT_EQ(field->reason().isEmpty(), c->taken);
+                if (!c->taken) fieldtyping::expectReasonSeen(field);
+            }
+        };
+        check(editor->SizeField, "Size", std::begin(sizes), std::end(sizes));
+        EXPECT_EQ(editor->SizeField->reason(), "Enter a whole number from 2 to 2000");
+        check(editor->QualityField, "Quality", std::begin(qualities), std::end(qualities));
+        EXPECT_EQ(editor->QualityField->reason(), "Enter a whole number from 2 to 100");
+        // Both reasons at once, each under its own field.
+        fieldtyping::expectReasonSeen(editor->SizeField);
+        fieldtyping::expectReasonSeen(editor->QualityField);
+
+        // A paste is judged the same way.
+        fieldtyping::pasteOver(editor->SizeField, "333.3");
+        EXPECT_EQ(editor->SizeField->text(), "333.3");
+        EXPECT_TRUE(editor->SizeField->reason().isEmpty()); // an edit clears it
+        fieldtyping::leaveByTab(editor->SizeField);
+        EXPECT_EQ(editor->rowTag(0)["Size"].toDouble(), 333);
+        fieldtyping::pasteOver(editor->SizeField, "12abc");
+        fieldtyping::leaveByTab(editor->SizeField);
+        EXPECT_EQ(editor->rowTag(0)["Size"].toDouble(), 333);
+        fieldtyping::expectReasonSeen(editor->SizeField);
+
+        // Return on a refused text keeps the window, with the reason; on a
+        // good one it is taken and the window closes, storing it.
+        fieldtyping::typeOver(editor->QualityField, "-5");
+        QTest::keyClick(editor->QualityField, Qt::Key_Return);
+        EXPECT_TRUE(editor->isVisible());
+        fieldtyping::expectReasonSeen(editor->QualityField);
+        fieldtyping::typeOver(editor->QualityField, "64.9");
+        QTest::keyClick(editor->QualityField, Qt::Key_Return);
+        EXPECT_FALSE(editor->isVisible());
+        const QVariantMap stored = storedPresets()->toList().at(0).toMap();
+        EXPECT_EQ(stored["Quality"].toDouble(), 64);
+        EXPECT_EQ(stored["Size"].toDouble(), 333);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::setFont(before);
+    }
+}
+
+// A text still in a field when the window closes is judged first: a good
+// one is stored, a refused one leaves the preset's value.
+TEST_F(EditPresetsTest, ClosingJudgesATextStillInAField) {
+    storePresets(QVariantList{preset("A", 0, qint64(50), qint64(85))});
+    EditPresets* editor = open();
+    editor->PresetList->setCurrentRow(0);
+    editor->SizeField->setText("120.7");
+    editor->QualityField->setText("999");
+    editor->close();
+    const QVariantMap stored = storedPresets()->toList().at(0).toMap();
+    EXPECT_EQ(stored["Size"].toDouble(), 120);
+    EXPECT_EQ(stored["Quality"].toDouble(), 85);
 }
 
 // A stored size or quality that no field allows (from an older version, or

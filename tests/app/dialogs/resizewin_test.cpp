@@ -6,7 +6,9 @@
 #include "app/dialogs/resizewin.h"
 #include "tests/app/dialogs/FakeEditor.h"
 #include "tests/app/dialogs/dialogs_fixture.h"
+#include "tests/app/dialogs/field_typing.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,7 +56,7 @@ TEST_F(ResizeWinTest, OpeningShowsTheSettingsAndRaisesLowValues) {
     openEditor(0, 50, 10);
     auto sheet = openSheet();
     EXPECT_EQ(sheet->windowTitle(), "Size Settings"); // the Window menu lists it so
-    EXPECT_EQ(sheet->size(), QSize(606, 134));
+    EXPECT_EQ(sheet->size(), QSize(606, 166));
     EXPECT_EQ(sheet->modeSelect->currentIndex(), 0);
     EXPECT_EQ(sheet->modetext->text(), "Image Scale:");
     EXPECT_EQ(sheet->scaleSuffix->text(), "%");
@@ -213,85 +215,149 @@ TEST_F(ResizeWinTest, EachSliderChangeStartsOneTimerAndRendersNothing) {
     EXPECT_EQ(App::instance().quality, 60);
 }
 
-// A field takes a whole number in its slider's range only; any other text
-// gives way to the slider's value, with the field showing why, and the
-// editor and App keep theirs. (0 in fit to size gave 2-pixel pictures, and
-// "abc" stayed in the field.)
-TEST_F(ResizeWinTest, FieldsTakeOnlyWholeNumbersInTheirRange) {
-    openEditor(1, 640, 85);
-    auto sheet = openSheet();
+// What is typed stays as typed until the field is left; then a whole
+// number in the slider's range is taken, a decimal is cut to its whole part
+// and then held to the range, and anything else gives way to the last good
+// value, with the reason standing under the field. (Characters were dropped
+// as they were typed: "1.5" gave 15, "12.9" 129, "-5" 5, "12abc" 12.)
+TEST_F(ResizeWinTest, FieldsJudgeWhatWasTypedWhenLeft) {
     struct Case {
         const char* typed;
         int expected; // the value afterwards
         bool taken;
     };
-    const auto check = [&](WholeNumberField* field, const Case* begin, const Case* end,
-                           const std::function<void()>& leave, const std::function<int()>& slider,
-                           const std::function<std::int64_t()>& editorValue,
-                           const std::function<std::int64_t()>& appValue) {
-        for (const Case* c = begin; c != end; ++c) {
-            SCOPED_TRACE(c->typed);
-            field->setText(c->typed);
-            leave();
-            EXPECT_EQ(slider(), c->expected);
-            EXPECT_EQ(editorValue(), c->expected);
-            EXPECT_EQ(appValue(), c->expected);
-            EXPECT_EQ(field->text(), QString::number(c->expected));
-            EXPECT_EQ(field->reason().isEmpty(), c->taken);
-            EXPECT_EQ(field->toolTip(), field->reason());
-        }
-    };
     const Case quality[] = {
-        {"2", 2, true},
-        {"1", 2, false},
-        {"0", 2, false},
+        {"12.9", 12, true},
+        {"1.5", 12, false},
+        {"-5", 12, false},
+        {"12abc", 12, false},
+        {"999", 12, false},
+        {"", 12, false},
+        {" 42 ", 42, true},
         {"100", 100, true},
         {"101", 100, false},
-        {"", 100, false},
-        {"abc", 100, false},
-        {"1.5", 100, false},
-        {"-7", 100, false},
-        {" 42", 100, false},
+        {"1e3", 100, false},
+        {"+5", 100, false},
         {"042", 42, true},
-        {"1e30", 42, false},
-        {"99999999999999999999", 42, false},
+        {"2.", 2, true},
+        {"12,5", 2, false},
+        {"1", 2, false},
+        {"0", 2, false},
+        {"99999999999999999999", 2, false},
     };
-    check(
-        sheet->qualiytField, std::begin(quality), std::end(quality),
-        [&] { sheet->qualiytField_LostFocus(); }, [&] { return sheet->QualitySlider->value(); },
-        [&] { return editor.quality; }, [&] { return App::instance().quality.load(); });
-    EXPECT_EQ(WholeNumberField::reasonFor(2, 100), "Enter a whole number from 2 to 100");
+    const Case pixels[] = {
+        {"12.9", 12, true},     {"1.5", 12, false},    {"-5", 12, false},  {"12abc", 12, false},
+        {"999999", 12, false},  {"", 12, false},       {" 12 ", 12, true}, {"2000", 2000, true},
+        {"2000.9", 2000, true}, {"2001", 2000, false}, {"700", 700, true}, {"0", 700, false},
+    };
+    const Case percent[] = {
+        {"99.9", 99, true}, {"150", 99, false},  {"0.5", 99, false},
+        {"2", 2, true},     {"12abc", 2, false},
+    };
+    for (int points : {0, 12}) {
+        SCOPED_TRACE(points);
+        const QFont before = QApplication::font();
+        if (points) {
+            QFont larger = before;
+            larger.setPointSize(points);
+            QApplication::setFont(larger);
+        }
+        openEditor(1, 640, 85);
+        auto sheet = openSheet();
+        fieldtyping::activate(sheet.get());
+        const auto check = [&](WholeNumberField* field, const Case* begin, const Case* end,
+                               const std::function<int()>& slider,
+                               const std::function<std::int64_t()>& editorValue,
+                               const std::function<std::int64_t()>& appValue) {
+            for (const Case* c = begin; c != end; ++c) {
+                SCOPED_TRACE(c->typed);
+                fieldtyping::typeOver(field, QString::fromLatin1(c->typed));
+                EXPECT_EQ(field->text(), QString::fromLatin1(c->typed)); // nothing dropped
+                fieldtyping::leaveByTab(field);
+                EXPECT_FALSE(field->hasFocus());
+                EXPECT_EQ(slider(), c->expected);
+                EXPECT_EQ(editorValue(), c->expected);
+                EXPECT_EQ(appValue(), c->expected);
+                EXPECT_EQ(field->text(), QString::number(c->expected));
+                EXPECT_EQ(field->reason().isEmpty(), c->taken);
+                if (!c->taken) fieldtyping::expectReasonSeen(field);
+                EXPECT_EQ(field->reasonLabel()->isVisible(), !c->taken);
+            }
+        };
+        check(
+            sheet->qualiytField, std::begin(quality), std::end(quality),
+            [&] { return sheet->QualitySlider->value(); }, [&] { return editor.quality; },
+            [&] { return App::instance().quality.load(); });
+        EXPECT_EQ(sheet->qualiytField->reason(), "Enter a whole number from 2 to 100");
+        check(
+            sheet->ScaleField, std::begin(pixels), std::end(pixels),
+            [&] { return sheet->ScaleSlider->value(); }, [&] { return editor.scale; },
+            [&] { return App::instance().scale(); });
+        EXPECT_EQ(sheet->ScaleField->reason(), "Enter a whole number from 2 to 2000");
+        // Both reasons at once, each under its own field.
+        fieldtyping::expectReasonSeen(sheet->qualiytField);
+        fieldtyping::expectReasonSeen(sheet->ScaleField);
 
-    const Case pixels[] = {{"0", 640, false},    {"2000", 2000, true},  {"2001", 2000, false},
-                           {"abc", 2000, false}, {"12.9", 2000, false}, {"1e3", 2000, false},
-                           {"700", 700, true},   {"", 700, false}};
-    check(
-        sheet->ScaleField, std::begin(pixels), std::end(pixels),
-        [&] { sheet->ScaleField_LostFocus(); }, [&] { return sheet->ScaleSlider->value(); },
-        [&] { return editor.scale; }, [&] { return App::instance().scale(); });
-    sheet->ScaleField->setText("0");
-    sheet->ScaleField_LostFocus();
-    EXPECT_EQ(sheet->ScaleField->reason(), "Enter a whole number from 2 to 2000");
-    // Typing again clears the reason; letters and signs cannot be typed at all.
-    sheet->ScaleField->clear();
-    QTest::keyClicks(sheet->ScaleField, "a1-b2.x");
+        // By percent the range is the slider's: up to 100.
+        sheet->modeSelect->setCurrentIndex(0);
+        check(
+            sheet->ScaleField, std::begin(percent), std::end(percent),
+            [&] { return sheet->ScaleSlider->value(); }, [&] { return editor.scale; },
+            [&] { return App::instance().scale(); });
+        EXPECT_EQ(sheet->ScaleField->reason(), "Enter a whole number from 2 to 100");
+        // The reason stands until the next edit.
+        QTest::keyClick(sheet->ScaleField, Qt::Key_5);
+        EXPECT_TRUE(sheet->ScaleField->reason().isEmpty());
+        EXPECT_FALSE(sheet->ScaleField->reasonLabel()->isVisible());
+        sheet.reset();
+        QApplication::setFont(before);
+    }
+}
+
+// A paste is judged as typing is: it stays as pasted, whatever it holds,
+// and is taken or refused as the field is left, the reason shown. (A paste
+// with anything but digits was dropped without a sign.)
+TEST_F(ResizeWinTest, APasteIsJudgedAsTypingIs) {
+    openEditor(1, 640, 85);
+    auto sheet = openSheet();
+    fieldtyping::activate(sheet.get());
+    fieldtyping::pasteOver(sheet->ScaleField, "12.9");
+    EXPECT_EQ(sheet->ScaleField->text(), "12.9");
+    fieldtyping::leaveByTab(sheet->ScaleField);
+    EXPECT_EQ(editor.scale, 12);
     EXPECT_EQ(sheet->ScaleField->text(), "12");
-    EXPECT_TRUE(sheet->ScaleField->reason().isEmpty());
+    fieldtyping::pasteOver(sheet->qualiytField, "abc");
+    EXPECT_EQ(sheet->qualiytField->text(), "abc");
+    fieldtyping::leaveByTab(sheet->qualiytField);
+    EXPECT_EQ(editor.quality, 85);
+    EXPECT_EQ(sheet->qualiytField->text(), "85");
+    fieldtyping::expectReasonSeen(sheet->qualiytField);
+    // A paste is an edit: the reason goes.
+    fieldtyping::pasteOver(sheet->qualiytField, "70");
+    EXPECT_TRUE(sheet->qualiytField->reason().isEmpty());
+    fieldtyping::leaveByTab(sheet->qualiytField);
+    EXPECT_EQ(editor.quality, 70);
+}
 
-    // By percent the range is the slider's: up to 100.
-    sheet->modeSelect->setCurrentIndex(0);
-    const int percent = sheet->ScaleSlider->value();
-    sheet->ScaleField->setText("150");
-    sheet->ScaleField_LostFocus();
-    EXPECT_EQ(sheet->ScaleSlider->value(), percent);
-    EXPECT_EQ(sheet->ScaleField->reason(), "Enter a whole number from 2 to 100");
-
-    // An editor in a mode the sheet does not know ignores the scale field.
-    editor.mode = 7;
-    sheet->ScaleField->setText("40");
-    sheet->ScaleField_LostFocus();
-    EXPECT_EQ(sheet->ScaleSlider->value(), percent);
-    EXPECT_EQ(sheet->ScaleField->text(), QString::number(percent));
+// Return judges the field too. A refused text keeps the sheet open, so its
+// reason is seen (it closed at once, and the tool tip with it); a good one
+// is taken and Return goes on to Done.
+TEST_F(ResizeWinTest, ReturnOnARefusedTextKeepsTheSheetAndItsReason) {
+    openEditor(1, 640, 85);
+    auto sheet = openSheet();
+    fieldtyping::activate(sheet.get());
+    fieldtyping::typeOver(sheet->ScaleField, "-5");
+    QTest::keyClick(sheet->ScaleField, Qt::Key_Return);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(editor.scale, 640);
+    EXPECT_EQ(sheet->ScaleField->text(), "640");
+    fieldtyping::expectReasonSeen(sheet->ScaleField);
+    fieldtyping::typeOver(sheet->ScaleField, "800.5");
+    EXPECT_FALSE(sheet->ScaleField->reasonLabel()->isVisible());
+    QTest::keyClick(sheet->ScaleField, Qt::Key_Return);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(editor.scale, 800);
+    EXPECT_EQ(App::instance().scale(), 800);
 }
 
 // However the sheet goes, a typed good number is applied and a bad one gives

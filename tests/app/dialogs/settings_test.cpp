@@ -5,6 +5,7 @@
 #include "app/dialogs/MyImagewell.h"
 #include "app/dialogs/settings.h"
 #include "app/shell/BuiltinPictures.h"
+#include "app/shell/ErrorReport.h"
 #include "app/shell/PictureStuff.h"
 #include "tests/app/dialogs/FakeEditor.h"
 #include "tests/app/dialogs/dialogs_fixture.h"
@@ -164,6 +165,26 @@ TEST_F(SettingsTest, EveryBlendRowStoresItsCoreGraphicsNumber) {
             << expected[size_t(row)].first.toStdString();
     }
     EXPECT_EQ(editor.performUpdates, int(expected.size()));
+}
+
+// A dropped picture larger than a watermark may be is taken as none, with
+// a message, as the next start would read it.
+TEST_F(SettingsTest, ADropLargerThanAWatermarkMayBeIsRefused) {
+    QStringList reports;
+    imvaro::ErrorReport::set_reporter([&reports](const QString& m) { reports << m; });
+    settings* window = openWindow();
+    App::instance().set_watermarkimage(solid({6, 4}, Qt::blue));
+    // One bit a pixel keeps the test's picture small.
+    QImage mono(QSize(8193, 8192), QImage::Format_Mono);
+    mono.fill(0);
+    QMimeData dropped;
+    dropped.setImageData(mono);
+    window->ImageWell1_DropObject(dropped);
+    EXPECT_TRUE(App::instance().watermarkimage().isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reports.isEmpty(); }, testsupport::kHangGuardMs));
+    EXPECT_EQ(reports,
+              QStringList{"This picture is too large for a watermark: at most 64 megapixels."});
+    imvaro::ErrorReport::set_reporter({});
 }
 
 TEST_F(SettingsTest, AlignmentAndExportBoxesGoToApp) {

@@ -3,11 +3,15 @@
 // watermark kept whole from one run to the next, and the built-in pictures.
 #include "app/shell/App.h"
 #include "app/shell/BuiltinPictures.h"
+#include "app/shell/ErrorReport.h"
 #include "app/shell/Preferences.h"
+#include "platform/picture/limits.h"
 #include "tests/app/app_settings_fixture.h"
+#include "tests/platform/picture/picture_fixtures.h"
 #include "tests/support/fixtures.h"
 
 #include <QBuffer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -231,6 +235,99 @@ TEST_F(AppSettingsTest, ADroppedWatermarkComesBackWholeAfterARestart) {
         dropped.setPixelColor(size.width() - 1, size.height() - 1, Qt::red);
         EXPECT_EQ(restartWith(dropped), dropped.convertToFormat(kHeld)) << size.width();
     }
+}
+
+// The crc of a PNG chunk (type and data).
+quint32 pngCrc(QByteArrayView data) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : data) {
+        crc ^= uchar(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A small PNG whose header declares a picture of that size, checksum right.
+QByteArray pngDeclaring(int side) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    pictureOf({8, 8}, Qt::red).save(&buffer, "PNG");
+    const qsizetype ihdr = png.indexOf("IHDR");
+    const auto put32 = [&](qsizetype at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            png[at + i] = char((v >> (24 - 8 * i)) & 0xFF);
+    };
+    put32(ihdr + 4, quint32(side));
+    put32(ihdr + 8, quint32(side));
+    put32(ihdr + 17, pngCrc(QByteArrayView(png).sliced(ihdr, 17)));
+    return png;
+}
+
+// A stored watermark is read as every picture file is: one the readers
+// refuse (a JPEG of too many scans, a size beyond what a watermark may be,
+// bytes that are no picture) is never decoded; it is dropped for the
+// example with a message, and every other setting is kept. (Decoded
+// unchecked, 20,000 scans held the start for a minute and 16384 x 16384
+// took a gigabyte.)
+TEST_F(AppSettingsTest, AStoredWatermarkTheReadersRefuseIsDroppedWithAMessage) {
+    QStringList reports;
+    imvaro::ErrorReport::set_reporter([&reports](const QString& m) { reports << m; });
+    const QImage small = testsupport::patternImage(24, 16);
+    const QByteArray manyScans =
+        picturefixtures::jpegWithScans(small, imvaro::picture::kMaxJpegScans + 268);
+    ASSERT_FALSE(manyScans.isEmpty());
+    const struct {
+        const char* what;
+        QByteArray stored;
+    } refused[] = {
+        {"768 scans", manyScans},
+        {"declares 16384 x 16384", pngDeclaring(16384)},
+        {"declares 8193 x 8193", pngDeclaring(8193)},
+        {"no picture", QByteArray("Not a picture at all.")},
+    };
+    const QImage example = WatermarkExample().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        reports.clear();
+        // As the next start finds the store.
+        Preferences::initprefs("Imvaro", mStore);
+        for (const auto& [key, text] :
+             std::vector<std::pair<QString, QString>>{{"scalemode", "1"},
+                                                      {"scale", "640"},
+                                                      {"quality", "70"},
+                                                      {"watermarkhalign", "2"},
+                                                      {"watermarkBlendMode", "0"}})
+            Preferences::prefaddstringvalue(key, text);
+        Preferences::prefaddbooleanvalue("watermark", true);
+        ASSERT_TRUE(Preferences::MyPref->SetAppValue("watermarkimage", c.stored));
+        ASSERT_TRUE(Preferences::MyPref->AppSynchronize());
+        app.Event_Open(mStore);
+        const WatermarkSettings w = app.watermarkSnapshot();
+        EXPECT_EQ(w.watermarkimage.convertToFormat(QImage::Format_ARGB32_Premultiplied), example);
+        EXPECT_TRUE(w.watermark);
+        EXPECT_EQ(w.watermarkhalign, 2);
+        EXPECT_EQ(w.watermarkBlendMode, 0);
+        EXPECT_EQ(app.mode, 1);
+        EXPECT_EQ(app.scale(), 640);
+        EXPECT_EQ(app.quality, 70);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !reports.isEmpty(); }, testsupport::kHangGuardMs));
+        EXPECT_EQ(reports, QStringList{"The watermark picture kept in the settings could not be "
+                                       "read and was dropped; the example watermark is used "
+                                       "instead."});
+    }
+    // Within every limit: taken as stored, and nothing said.
+    reports.clear();
+    const QByteArray fewScans =
+        picturefixtures::jpegWithScans(small, imvaro::picture::kMaxJpegScans);
+    ASSERT_TRUE(Preferences::MyPref->SetAppValue("watermarkimage", fewScans));
+    ASSERT_TRUE(Preferences::MyPref->AppSynchronize());
+    app.Event_Open(mStore);
+    EXPECT_EQ(app.watermarkimage().size(), small.size());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(reports.isEmpty());
+    imvaro::ErrorReport::set_reporter({});
 }
 
 TEST(BuiltinPictures, EachLoadsOnceAndIsShared) {

@@ -87,12 +87,6 @@ protected:
         EXPECT_TRUE(screen.save(path)) << path.toStdString();
     }
 
-    // The tool tip shown now, where there is one.
-    void saveToolTip(const QString& name) const {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->inherits("QTipLabel") && w->isVisible()) save(w, name);
-    }
-
     QString mShots;
     QPalette mPalette;
     QFont mFont;
@@ -123,11 +117,13 @@ TEST_F(WindowShots, EveryWindowInBothPalettesAtNineAndTwelvePoints) {
             auto* sheet = new resizewin(editor);
             sheet->show();
             save(sheet, "size_" + tag);
-            // A refused text: the last good value back, the reason shown.
+            // Refused texts: the last good values back, each reason shown
+            // under its field.
             sheet->ScaleField->setText(QStringLiteral("0"));
             sheet->ScaleField_LostFocus();
+            sheet->qualiytField->setText(QStringLiteral("12abc"));
+            sheet->qualiytField_LostFocus();
             save(sheet, "size_refused_" + tag);
-            saveToolTip("size_refused_tip_" + tag);
             sheet->hide();
 
             settings* advanced = settings::instance();
@@ -139,11 +135,12 @@ TEST_F(WindowShots, EveryWindowInBothPalettesAtNineAndTwelvePoints) {
             presets->show();
             save(presets, "presets_" + tag);
             presets->AddButton->click();
-            presets->QualityField->setText(QStringLiteral("abc"));
             QFocusEvent out(QEvent::FocusOut);
+            presets->SizeField->setText(QStringLiteral("999999"));
+            QCoreApplication::sendEvent(presets->SizeField, &out);
+            presets->QualityField->setText(QStringLiteral("abc"));
             QCoreApplication::sendEvent(presets->QualityField, &out);
             save(presets, "presets_refused_" + tag);
-            saveToolTip("presets_refused_tip_" + tag);
             presets->hide();
 
             statuswindow* status = statuswindow::instance();

@@ -111,6 +111,39 @@ TEST(QtReader, RefusesOversizedAndBadInput) {
         EXPECT_TRUE(readWithQt(bytes).picture.isNull()) << bytes.size();
 }
 
+// Bytes held in memory are read with a file's guards: refused before any
+// decoder for too many scans, a size beyond the caps or the caller's most
+// pixels, or no picture at all, each noted; otherwise decoded as stored.
+TEST(PictureBytes, AreReadWithAFilesGuards) {
+    const QImage picture = quadrantPicture(24, 16);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        std::int64_t maxPixels;
+        ReadTrouble trouble;
+    } refused[] = {
+        {"too many scans", jpegWithScans(picture, kMaxJpegScans + 1), kMaxPixels,
+         ReadTrouble::Damaged},
+        {"beyond the caps", oversizedPng(), kMaxPixels, ReadTrouble::TooLarge},
+        {"beyond the caller's most", qtEncoded(picture, "png"), 24 * 16 - 1, ReadTrouble::TooLarge},
+        {"no picture", QByteArray(3000, 'q'), kMaxPixels, ReadTrouble::NotAPicture},
+        {"nothing", QByteArray(), kMaxPixels, ReadTrouble::NotAPicture},
+        {"cut in its header", qtEncoded(picture, "png").left(20), kMaxPixels, ReadTrouble::Damaged},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        const ReadTroubleNotes notes;
+        EXPECT_TRUE(readPictureBytes(c.bytes, c.maxPixels).isNull());
+        EXPECT_EQ(notes.trouble(), c.trouble);
+    }
+    for (const QByteArray& bytes : {jpegWithScans(picture, kMaxJpegScans),
+                                    qtEncoded(picture, "png"), qtEncoded(picture, "bmp")}) {
+        const ReadTroubleNotes notes;
+        EXPECT_EQ(readPictureBytes(bytes, 24 * 16).size(), picture.size());
+        EXPECT_EQ(notes.trouble(), ReadTrouble::None);
+    }
+}
+
 TEST(Magick, CoderComesFromTheExtensionOnly) {
     const std::pair<const char*, const char*> cases[] = {
         {"tif", "TIFF"}, {"TIFF", "TIFF"}, {"jpg", "JPEG"}, {"JPEG", "JPEG"}, {"gif", "GIF"},
