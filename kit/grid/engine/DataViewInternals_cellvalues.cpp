@@ -82,9 +82,10 @@ void DataViewInternals::set_iCell(i64 row, i64 column, const Variant& value) {
 Variant DataViewInternals::iCellValue(i64 row, i64 column) {
     assertMainThread("DataViewInternals::iCellValue");
     if (EngineClosed()) return Variant(QString());
-    mapColumn(column);
-    if (row > mDataSource->Count() - 1) return Variant(QString());
-    return mDataSource->CellValue(row, column);
+    // Outside the table the empty text, as past the last row.
+    const std::optional<SourceColumn> at = tableCell(row, ViewColumn(column));
+    if (!at) return Variant(QString());
+    return mDataSource->CellValue(row, at->value);
 }
 
 Variant DataViewInternals::iCellTag(i64 row, i64 column) {
@@ -126,9 +127,10 @@ void DataViewInternals::set_iCellPicture(i64 row, i64 column, const QImage& pict
 OptionListRef DataViewInternals::iCellOptionList(i64 row, i64 column) {
     assertMainThread("DataViewInternals::iCellOptionList");
     if (EngineClosed()) return nullptr;
-    mapColumn(column);
+    const std::optional<SourceColumn> at = tableCell(row, ViewColumn(column));
+    if (!at) return nullptr;
+    column = at->value;
     DataSource& source = *mDataSource;
-    if (row > source.Count() - 1) return nullptr;
     if (OptionListRef list = source.CellOptionList(row, column)) return list;
     // No list of its own nor in its column: a column's tag may hold the
     // choices; a copy becomes the cell's own.
