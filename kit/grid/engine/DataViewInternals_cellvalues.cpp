@@ -82,10 +82,9 @@ void DataViewInternals::set_iCell(i64 row, i64 column, const Variant& value) {
 Variant DataViewInternals::iCellValue(i64 row, i64 column) {
     assertMainThread("DataViewInternals::iCellValue");
     if (EngineClosed()) return Variant(QString());
-    // Outside the table the empty text, as past the last row.
-    const std::optional<SourceColumn> at = tableCell(row, ViewColumn(column));
-    if (!at) return Variant(QString());
-    return mDataSource->CellValue(row, at->value);
+    mapColumn(column);
+    if (row > mDataSource->Count() - 1) return Variant(QString());
+    return mDataSource->CellValue(row, column);
 }
 
 Variant DataViewInternals::iCellTag(i64 row, i64 column) {

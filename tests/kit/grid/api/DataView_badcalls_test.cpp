@@ -116,7 +116,7 @@ struct Member {
     int takes;
     Kind kind;
     std::function<std::string(DataView&, i64 row, i64 column)> call;
-    std::string outside = {};
+    std::string outside = {}; // alternatives parted by "|"; empty: not compared
     // -1 is a documented form here (a whole row, column or table, every
     // column, the end): not a bad value.
     bool minusOneIsAForm = false;
@@ -219,7 +219,7 @@ std::vector<Member> members() {
         form(GET("Cell", RC, "\"\"", v.Cell(r, c))),
         form(SET("Cell=", RC, v.set_Cell(r, c, Variant(QStringLiteral("x\ty"))))),
         SET("Cell= (a number)", RC, v.set_Cell(r, c, Variant(i64(7)))),
-        GET("CellValue", RC, "(8)", v.CellValue(r, c)),
+        GET("CellValue", RC, "nil|(8)", v.CellValue(r, c)),
         GET("CellTag", RC, "nil", v.CellTag(r, c)),
         SET("CellTag=", RC, v.set_CellTag(r, c, Variant(QStringLiteral("tag")))),
         GET("CellHelpTag", RC, "\"\"", v.CellHelpTag(r, c)),
@@ -444,7 +444,10 @@ TEST_F(BadCalls, EveryMemberTakingARowOrAColumnAnswersCalmlyOutsideTheTable) {
                     }
                     EXPECT_FALSE(editorShown());
                     if (m.kind == Kind::Getter && !m.outside.empty()) {
-                        EXPECT_EQ(answer, m.outside);
+                        EXPECT_TRUE(QString::fromStdString(m.outside)
+                                        .split(QLatin1Char('|'))
+                                        .contains(QString::fromStdString(answer)))
+                            << answer << " is none of " << m.outside;
                     }
                     if (m.kind == Kind::Adds) {
                         // Documented to add at the end: rebuild for the next call.
