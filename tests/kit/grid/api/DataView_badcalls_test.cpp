@@ -48,6 +48,9 @@ std::string describe(bool b) {
 std::string describe(i64 n) {
     return std::to_string(n);
 }
+std::string describe(double d) {
+    return std::to_string(d);
+}
 std::string describe(std::uint32_t color) {
     std::ostringstream out;
     out << "#" << std::hex << color;
@@ -130,27 +133,16 @@ using V = DataView&;
             [](V v, [[maybe_unused]] i64 r, [[maybe_unused]] i64 c) { return describe(expr); },    \
             outside                                                                                \
     }
-#define SET(name, takes, stmt)                                                                     \
+#define RUN(kind, name, takes, ...)                                                                \
     Member {                                                                                       \
-        name, takes, Kind::Setter, [](V v, [[maybe_unused]] i64 r, [[maybe_unused]] i64 c) {       \
-            stmt;                                                                                  \
+        name, takes, kind, [](V v, [[maybe_unused]] i64 r, [[maybe_unused]] i64 c) {               \
+            __VA_ARGS__;                                                                           \
             return std::string();                                                                  \
         }                                                                                          \
     }
-#define ACT(name, takes, stmt)                                                                     \
-    Member {                                                                                       \
-        name, takes, Kind::Action, [](V v, [[maybe_unused]] i64 r, [[maybe_unused]] i64 c) {       \
-            stmt;                                                                                  \
-            return std::string();                                                                  \
-        }                                                                                          \
-    }
-#define ADD(name, takes, stmt)                                                                     \
-    Member {                                                                                       \
-        name, takes, Kind::Adds, [](V v, [[maybe_unused]] i64 r, [[maybe_unused]] i64 c) {         \
-            stmt;                                                                                  \
-            return std::string();                                                                  \
-        }                                                                                          \
-    }
+#define SET(name, takes, ...) RUN(Kind::Setter, name, takes, __VA_ARGS__)
+#define ACT(name, takes, ...) RUN(Kind::Action, name, takes, __VA_ARGS__)
+#define ADD(name, takes, ...) RUN(Kind::Adds, name, takes, __VA_ARGS__)
 
 Member form(Member m) {
     m.minusOneIsAForm = true;
@@ -168,6 +160,14 @@ const QImage& aPicture() {
 
 OptionListRef aList() {
     return std::make_shared<OptionList>(0, QStringList{QStringLiteral("x"), QStringLiteral("y")});
+}
+
+// A page printed from row on with the one column: the row it ends before.
+double printedPage(DataView& v, i64 row, i64 column) {
+    QImage page(200, 200, QImage::Format_ARGB32_Premultiplied);
+    QPainter g(&page);
+    return v.PrintPage(g, double(row), {column}, {100}, true, false, false, 0, 0, 200, 200, 1.0, 0,
+                       0);
 }
 
 std::vector<Member> members() {
@@ -237,6 +237,8 @@ std::vector<Member> members() {
         GET("CellOptionList", RC, "no list", v.CellOptionList(r, c)),
         SET("CellOptionList=", RC, v.set_CellOptionList(r, c, aList())),
         GET("CellContainer", RC, "no container", v.CellContainer(r, c)),
+        SET("CellContainer=", RC,
+            v.set_CellContainer(r, c, std::make_shared<TamrinDataView::CellContainer>())),
         // cells: style and borders
         GET("CellAlignment", RC, "1", v.CellAlignment(r, c)),
         SET("CellAlignment=", RC, v.set_CellAlignment(r, c, 3)),
@@ -338,6 +340,7 @@ std::vector<Member> members() {
         ACT("ShowPopupMenu", RC, v.ShowPopupMenu(r, c)),
         ACT("ShowDatePicker", RC, v.ShowDatePicker(r, c)),
         GET("printHeight", C, "", v.printHeight(false, {c}, 200)),
+        GET("PrintPage", RC, "", printedPage(v, r, c)),
         GET("toXML", R, "", (v.toXML({r}, true, true, false) != nullptr)),
         ADD("fromXML", R, v.fromXML(*v.toXML({0}, false, false, false), r)),
     };
