@@ -137,6 +137,21 @@ namespace TamrinDataView::Internal {
 
 class HitTracker;
 
+// Whether a display row, a data-source column or a cell lies inside the
+// table: the one test of them, for the engine's interface and its input.
+inline bool rowInTable(const DataSource& source, std::int64_t row) {
+    return row >= 0 && row < source.Count();
+}
+inline bool columnInTable(const DataSource& source, std::int64_t column) {
+    return column >= 0 && column < source.ColumnCount();
+}
+inline bool cellInTable(const DataSource& source, std::int64_t row, std::int64_t column) {
+    return rowInTable(source, row) && columnInTable(source, column);
+}
+inline bool cellInTable(const DataSource& source, const Pair& cell) {
+    return cellInTable(source, cell.Left, cell.Right);
+}
+
 class DataViewInternals : public TamrinScrollingCanvas, public DataSourceHost {
     Q_OBJECT
 
@@ -238,6 +253,15 @@ public:
     VariantArray valuesBySourceColumn(const VariantArray& byView) const;
     // The width the column layout last stored for a data-source column; 0 for -1.
     i64 mColumnWidth(i64 column);
+    // The one check of a row and a column the interface was given, made
+    // where it reaches the data source: whether the row is one of the table
+    // (0 to Count - 1), and the data-source column of a view column or of a
+    // cell inside the table, none outside it. Outside the table a member
+    // answers its neutral value and changes nothing; the -1 forms a member
+    // documents (a whole row or column, every column) it tests first.
+    bool tableRow(i64 row) const;
+    std::optional<SourceColumn> tableColumn(ViewColumn column) const;
+    std::optional<SourceColumn> tableCell(i64 row, ViewColumn column) const;
 
     // ===== change notifications and deferred completion
     // (engine/DataViewInternals_notifications.cpp)

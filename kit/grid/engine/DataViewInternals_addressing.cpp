@@ -70,6 +70,27 @@ VariantArray DataViewInternals::valuesBySourceColumn(const VariantArray& byView)
     return bySource;
 }
 
+bool DataViewInternals::tableRow(i64 row) const {
+    const DataSource* source = mDataSource.get();
+    return source && rowInTable(*source, row);
+}
+
+std::optional<SourceColumn> DataViewInternals::tableColumn(ViewColumn column) const {
+    const DataSource* source = mDataSource.get();
+    if (!source) return std::nullopt;
+    const SourceColumn position = toSourceColumn(column);
+    if (!columnInTable(*source, position.value)) return std::nullopt;
+    return position;
+}
+
+std::optional<SourceColumn> DataViewInternals::tableCell(i64 row, ViewColumn column) const {
+    const DataSource* source = mDataSource.get();
+    if (!source) return std::nullopt;
+    const SourceColumn position = toSourceColumn(column);
+    if (!cellInTable(*source, row, position.value)) return std::nullopt;
+    return position;
+}
+
 i64 DataViewInternals::mColumnWidth(i64 column) {
     if (column == -1) return 0;
     const DataSource* source = mDataSource.get();

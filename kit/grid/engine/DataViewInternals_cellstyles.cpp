@@ -24,10 +24,8 @@ constexpr ColorValue kUnsetBorderColor = 0;  // read as black; the drawing has i
 } // namespace
 
 // The format setters of the data source refuse a row outside its rows (they
-// throw), so the engine stops such rows first; the other setters ignore them.
-static bool inRows(const DataSource& source, i64 row) {
-    return row >= 0 && row <= source.Count() - 1;
-}
+// throw), so the engine stops such rows first (rowInTable); the other setters
+// ignore them.
 
 // ===== alignment
 
@@ -47,7 +45,7 @@ void DataViewInternals::set_iCellAlignment(i64 row, i64 column, i64 value) {
     mapColumn(column);
     if (column < 0) return;
     std::shared_ptr<DataSource> source = iDataSource();
-    if (!inRows(*source, row)) return;
+    if (!rowInTable(*source, row)) return;
     source->set_CellAlignment(row, column, value);
     InvalidateAllCells();
 }
@@ -69,7 +67,7 @@ void DataViewInternals::set_iCellVerticalAlignment(i64 row, i64 column, i64 valu
     mapColumn(column);
     if (column < 0) return;
     std::shared_ptr<DataSource> source = iDataSource();
-    if (!inRows(*source, row)) return;
+    if (!rowInTable(*source, row)) return;
     source->set_CellVerticalAlignment(row, column, value);
     InvalidateAllCells();
 }
@@ -92,7 +90,7 @@ void DataViewInternals::set_iCellBackgroundColor(i64 row, i64 column, ColorValue
     const i64 viewColumn = column;
     mapColumn(column);
     std::shared_ptr<DataSource> source = iDataSource();
-    if (!inRows(*source, row)) return;
+    if (!rowInTable(*source, row)) return;
     source->set_CellBackgroundColor(row, column, color);
     iInvalidateCell(row, viewColumn);
 }
@@ -114,7 +112,7 @@ void DataViewInternals::set_iCellTextColor(i64 row, i64 column, ColorValue color
     if (EngineClosed()) return;
     mapColumn(column);
     std::shared_ptr<DataSource> source = iDataSource();
-    if (!inRows(*source, row)) return;
+    if (!rowInTable(*source, row)) return;
     source->set_CellTextColor(row, column, color);
 }
 
@@ -134,7 +132,7 @@ void DataViewInternals::set_iCellFont(i64 row, i64 column, const QString& name) 
     if (EngineClosed()) return;
     mapColumn(column);
     std::shared_ptr<DataSource> source = iDataSource();
-    if (!inRows(*source, row)) return;
+    if (!rowInTable(*source, row)) return;
     source->set_CellFont(row, column, name);
 }
 
@@ -151,7 +149,7 @@ void DataViewInternals::set_iCellTextSize(i64 row, i64 column, i64 size) {
     if (EngineClosed()) return;
     mapColumn(column);
     std::shared_ptr<DataSource> source = iDataSource();
-    if (!inRows(*source, row)) return;
+    if (!rowInTable(*source, row)) return;
     source->set_CellTextsize(row, column, size);
 }
 
@@ -166,7 +164,7 @@ void DataViewInternals::set_iCellBold(i64 row, i64 column, bool value) {
     if (EngineClosed()) return;
     mapColumn(column);
     std::shared_ptr<DataSource> source = iDataSource();
-    if (!inRows(*source, row)) return;
+    if (!rowInTable(*source, row)) return;
     source->set_CellBold(row, column, value);
 }
 
@@ -181,7 +179,7 @@ void DataViewInternals::set_iCellItalic(i64 row, i64 column, bool value) {
     if (EngineClosed()) return;
     mapColumn(column);
     std::shared_ptr<DataSource> source = iDataSource();
-    if (!inRows(*source, row)) return;
+    if (!rowInTable(*source, row)) return;
     source->set_CellItalic(row, column, value);
 }
 

@@ -126,9 +126,10 @@ void DataViewInternals::set_iCellPicture(i64 row, i64 column, const QImage& pict
 OptionListRef DataViewInternals::iCellOptionList(i64 row, i64 column) {
     assertMainThread("DataViewInternals::iCellOptionList");
     if (EngineClosed()) return nullptr;
-    mapColumn(column);
+    const std::optional<SourceColumn> at = tableCell(row, ViewColumn(column));
+    if (!at) return nullptr;
+    column = at->value;
     DataSource& source = *mDataSource;
-    if (row > source.Count() - 1) return nullptr;
     if (OptionListRef list = source.CellOptionList(row, column)) return list;
     // No list of its own nor in its column: a column's tag may hold the
     // choices; a copy becomes the cell's own.

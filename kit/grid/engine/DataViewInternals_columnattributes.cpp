@@ -23,10 +23,6 @@ constexpr i64 kHeaderTypeNotSorting = 1;
 constexpr i64 kNotSorting = 0;
 constexpr i64 kAscending = 1;
 
-bool inColumns(const DataSource& source, i64 column) {
-    return column >= 0 && column <= source.ColumnCount() - 1;
-}
-
 } // namespace
 
 // ===== alignment, format
@@ -42,7 +38,7 @@ void DataViewInternals::set_iColumnAlignment(i64 column, i64 value) {
     if (EngineClosed()) return;
     mapColumn(column);
     std::shared_ptr<DataSource> source = iDataSource();
-    if (!inColumns(*source, column)) return;
+    if (!columnInTable(*source, column)) return;
     const ListColumnRef target = source->Column(column);
     target->Alignment = value;
     target->HeadingAlignment = value;
@@ -61,7 +57,7 @@ void DataViewInternals::set_iColumnAlignmentOffset(i64 column, i64 value) {
     if (EngineClosed()) return;
     mapColumn(column);
     std::shared_ptr<DataSource> source = iDataSource();
-    if (!inColumns(*source, column)) return;
+    if (!columnInTable(*source, column)) return;
     source->set_ColumnAlignmentOffset(column, value);
     RenderedHeading = {};
     InvalidateAllCells();
@@ -78,7 +74,7 @@ void DataViewInternals::set_iColumnFormatString(i64 column, const QString& forma
     if (EngineClosed()) return;
     mapColumn(column);
     std::shared_ptr<DataSource> source = iDataSource();
-    if (!inColumns(*source, column)) return;
+    if (!columnInTable(*source, column)) return;
     source->set_ColumnFormatString(column, format);
     InvalidateAllCells();
 }
@@ -87,8 +83,9 @@ void DataViewInternals::set_iColumnFormatString(i64 column, const QString& forma
 
 VariantArray DataViewInternals::iColumnData(i64 column) {
     assertMainThread("DataViewInternals::iColumnData");
-    mapColumn(column);
-    return iDataSource()->ColumnData(column);
+    const std::optional<SourceColumn> at = tableColumn(ViewColumn(column));
+    if (!at) return {};
+    return iDataSource()->ColumnData(at->value);
 }
 
 void DataViewInternals::set_iColumnData(i64 column, const VariantArray& values) {
@@ -102,7 +99,7 @@ OptionListRef DataViewInternals::iColumnOptionList(i64 column) {
     assertMainThread("DataViewInternals::iColumnOptionList");
     mapColumn(column);
     std::shared_ptr<DataSource> source = iDataSource();
-    if (!inColumns(*source, column)) return nullptr;
+    if (!columnInTable(*source, column)) return nullptr;
     return source->ColumnOptionList(column);
 }
 
@@ -111,7 +108,7 @@ void DataViewInternals::set_iColumnOptionList(i64 column, const OptionListRef& l
     if (EngineClosed()) return;
     mapColumn(column);
     std::shared_ptr<DataSource> source = iDataSource();
-    if (!inColumns(*source, column)) return;
+    if (!columnInTable(*source, column)) return;
     source->set_ColumnOptionList(column, list);
 }
 
@@ -119,7 +116,7 @@ Variant DataViewInternals::iColumnTag(i64 column) {
     assertMainThread("DataViewInternals::iColumnTag");
     mapColumn(column);
     std::shared_ptr<DataSource> source = iDataSource();
-    if (!inColumns(*source, column)) return Variant();
+    if (!columnInTable(*source, column)) return Variant();
     return source->ColumnTag(column);
 }
 
@@ -128,7 +125,7 @@ void DataViewInternals::set_iColumnTag(i64 column, const Variant& tag) {
     if (EngineClosed()) return;
     mapColumn(column);
     std::shared_ptr<DataSource> source = iDataSource();
-    if (!inColumns(*source, column)) return;
+    if (!columnInTable(*source, column)) return;
     source->set_ColumnTag(column, tag);
 }
 
@@ -136,7 +133,7 @@ i64 DataViewInternals::iColumnType(i64 column) {
     assertMainThread("DataViewInternals::iColumnType");
     mapColumn(column);
     std::shared_ptr<DataSource> source = iDataSource();
-    if (!inColumns(*source, column)) return 0;
+    if (!columnInTable(*source, column)) return 0;
     return source->ColumnType(column);
 }
 
@@ -145,7 +142,7 @@ void DataViewInternals::set_iColumnType(i64 column, i64 type) {
     if (EngineClosed()) return;
     mapColumn(column);
     std::shared_ptr<DataSource> source = iDataSource();
-    if (!inColumns(*source, column)) return;
+    if (!columnInTable(*source, column)) return;
     source->set_ColumnType(column, type);
     InvalidateAllCells();
 }
@@ -156,7 +153,7 @@ bool DataViewInternals::iColumnHidden(i64 column) {
     assertMainThread("DataViewInternals::iColumnHidden");
     mapColumn(column);
     std::shared_ptr<DataSource> source = iDataSource();
-    if (!inColumns(*source, column)) return false;
+    if (!columnInTable(*source, column)) return false;
     return source->Column(column)->Hidden;
 }
 
@@ -165,7 +162,7 @@ void DataViewInternals::set_iColumnHidden(i64 column, bool hidden) {
     if (EngineClosed()) return;
     mapColumn(column);
     std::shared_ptr<DataSource> source = iDataSource();
-    if (!inColumns(*source, column)) return;
+    if (!columnInTable(*source, column)) return;
     RenderedHeading = {};
     source->Column(column)->Hidden = hidden;
     // The widths go first, so the scroll-bar area (right of the locked
@@ -178,8 +175,9 @@ void DataViewInternals::set_iColumnHidden(i64 column, bool hidden) {
 
 bool DataViewInternals::iColumnResizable(i64 column) {
     assertMainThread("DataViewInternals::iColumnResizable");
-    mapColumn(column);
-    return iDataSource()->Column(column)->UserResizable;
+    // Outside the columns Column answers the prototype, not a column.
+    const std::optional<SourceColumn> at = tableColumn(ViewColumn(column));
+    return at && iDataSource()->Column(at->value)->UserResizable;
 }
 
 void DataViewInternals::set_iColumnResizable(i64 column, bool resizable) {
@@ -191,7 +189,7 @@ void DataViewInternals::set_iColumnResizable(i64 column, bool resizable) {
             c->UserResizable = resizable;
     } else {
         mapColumn(column);
-        if (!inColumns(*source, column)) return;
+        if (!columnInTable(*source, column)) return;
         source->Column(column)->UserResizable = resizable;
     }
     RenderedHeading = {};
@@ -200,8 +198,8 @@ void DataViewInternals::set_iColumnResizable(i64 column, bool resizable) {
 
 i64 DataViewInternals::iColumnSortDirection(i64 column) {
     assertMainThread("DataViewInternals::iColumnSortDirection");
-    mapColumn(column);
-    return iDataSource()->Column(column)->SortDirection;
+    const std::optional<SourceColumn> at = tableColumn(ViewColumn(column));
+    return at ? iDataSource()->Column(at->value)->SortDirection : kNotSorting;
 }
 
 void DataViewInternals::set_iColumnSortDirection(i64 column, i64 direction) {
@@ -214,7 +212,7 @@ void DataViewInternals::set_iColumnSortDirection(i64 column, i64 direction) {
         return;
     }
     mapColumn(column);
-    if (!inColumns(*source, column)) return;
+    if (!columnInTable(*source, column)) return;
     // No redraw: the direction shows at the next sort.
     source->Column(column)->SortDirection = direction;
 }
@@ -235,7 +233,7 @@ void DataViewInternals::set_iHeaderType(i64 column, i64 type) {
             apply(*c);
     } else {
         mapColumn(column);
-        if (!inColumns(*source, column)) return;
+        if (!columnInTable(*source, column)) return;
         apply(*source->Column(column));
     }
     RenderedHeading = {};
@@ -284,7 +282,7 @@ void DataViewInternals::set_iHeading(i64 column, const QString& text) {
             source->set_ColumnHeading(i, parts[qsizetype(i)]);
     } else {
         mapColumn(column);
-        if (!inColumns(*source, column)) return;
+        if (!columnInTable(*source, column)) return;
         source->set_ColumnHeading(column, text);
     }
     HeadingWasSet = true;
@@ -301,7 +299,7 @@ void DataViewInternals::iPressHeader(i64 column) {
     // Translated after the handler, which may have changed the columns.
     mapColumn(column);
     std::shared_ptr<DataSource> source = iDataSource();
-    if (!inColumns(*source, column)) return;
+    if (!columnInTable(*source, column)) return;
     if (source->Column(column)->SortDirection == kNotSorting) return;
     // Sorted in the column's present direction; the direction is not turned.
     mSortColumn = column;

@@ -92,22 +92,18 @@ void DataViewInternals::iRemoveColumn(i64 column) {
 
 ListColumnRef DataViewInternals::iColumn(i64 column) {
     assertMainThread("DataViewInternals::iColumn");
-    i64 c = column;
-    mapColumn(c);
-    std::shared_ptr<DataSource> source = iDataSource();
     // The data source would answer its prototype here, which every new column copies.
-    if (column < 0 || column > source->ColumnCount() - 1) return nullptr;
-    return source->Column(c);
+    const std::optional<SourceColumn> at = tableColumn(ViewColumn(column));
+    if (!at) return nullptr;
+    return iDataSource()->Column(at->value);
 }
 
 void DataViewInternals::set_iColumn(i64 column, const ListColumnRef& replacement) {
     assertMainThread("DataViewInternals::set_iColumn");
     if (EngineClosed()) return;
-    i64 c = column;
-    mapColumn(c);
-    std::shared_ptr<DataSource> source = iDataSource();
-    if (column < 0 || column > source->ColumnCount() - 1) return;
-    source->set_Column(c, replacement);
+    const std::optional<SourceColumn> at = tableColumn(ViewColumn(column));
+    if (!at) return;
+    iDataSource()->set_Column(at->value, replacement);
     CachedColumnWidths.clear();
     RenderedHeading = {};
     InvalidateAllCells();

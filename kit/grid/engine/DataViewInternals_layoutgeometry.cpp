@@ -7,6 +7,7 @@
 #include "kit/grid/engine/CellKey.h"
 #include "kit/grid/engine/DataViewInternals.h"
 #include "kit/grid/engine/Truncation.h"
+#include "kit/grid/model/Saturating.h"
 #include "platform/core/numeric.h"
 
 #include <algorithm>
@@ -56,7 +57,9 @@ IntRect DataViewInternals::Calculate_RectFromCell(i64 row, i64 column, bool scal
         r.set_width(double(Width()));
     } else {
         const i64 columns = i64(ColumnWidths().size());
-        const i64 span = source->ColumnSpan(row, column);
+        // Saturated: a stored span and the column may be any numbers.
+        const i64 lastSpanned =
+            saturatingAdd(column, saturatingAdd(source->ColumnSpan(row, column), -1));
         double x = 0.0;
         double width = 0.0;
         // Column -1 never matches: the whole row. A span past the last column
@@ -65,7 +68,7 @@ IntRect DataViewInternals::Calculate_RectFromCell(i64 row, i64 column, bool scal
             const double w = double(mColumnWidth(c));
             if (c == column) r.set_left(x);
             if (c >= column) width += w;
-            if (c == column + span - 1) break;
+            if (c == lastSpanned) break;
             x += w;
         }
         r.set_width(width);

@@ -6,6 +6,7 @@
 // row completion here. Folder expansion and the cell heights are in
 // DataViewInternals_cellheights.cpp.
 #include "kit/grid/engine/DataViewInternals.h"
+#include "kit/grid/model/Saturating.h"
 
 #include <algorithm>
 
@@ -143,22 +144,25 @@ void DataViewInternals::set_iRowTag(i64 row, const Variant& tag) {
 
 i64 DataViewInternals::iRowSpan(i64 row, i64 column) {
     assertMainThread("DataViewInternals::iRowSpan");
-    mapColumn(column);
-    return iDataSource()->RowSpan(row, column);
+    const std::optional<SourceColumn> at = tableCell(row, ViewColumn(column));
+    if (!at) return 1;
+    return iDataSource()->RowSpan(row, at->value);
 }
 
 void DataViewInternals::set_iRowSpan(i64 row, i64 column, i64 span) {
     assertMainThread("DataViewInternals::set_iRowSpan");
     if (EngineClosed()) return;
-    mapColumn(column);
+    const std::optional<SourceColumn> at = tableCell(row, ViewColumn(column));
+    if (!at) return;
+    column = at->value;
     std::shared_ptr<DataSource> source = iDataSource();
     if (source->RowSpan(row, column) == span) return;
     source->set_RowSpan(row, column, span);
     // The cell's row and the rows it covers now or covered before, one more
     // below for its bottom edge; never further than the last row, whatever
     // the span says.
-    const i64 last = std::min(source->Count() - 1, row + std::max<i64>(span, 0));
-    for (i64 r = std::max<i64>(row, 0); r <= last; ++r)
+    const i64 last = std::min(source->Count() - 1, saturatingAdd(row, std::max<i64>(span, 0)));
+    for (i64 r = row; r <= last; ++r)
         iInvalidateRow(r);
     FindSpannedCellsForCell(row, column);
     FindOverlapsForCell(row, column);

@@ -176,7 +176,7 @@ void DataViewInternals::set_iRowHeight(i64 row, i64 height) {
 
 bool DataViewInternals::iRowIsVisible(i64 row) {
     assertMainThread("DataViewInternals::iRowIsVisible");
-    if (EngineClosed()) return false;
+    if (EngineClosed() || !tableRow(row)) return false;
     const IntRect r = Calculate_RectFromCell(row, 0, true, false);
     if (double(r.Bottom()) < ScrollPositionY()) return false;
     if (double(Height()) + ScrollPositionY() < double(r.Top)) return false;
@@ -186,15 +186,18 @@ bool DataViewInternals::iRowIsVisible(i64 row) {
 IntRect DataViewInternals::iRectFromCell(i64 row, i64 column) {
     assertMainThread("DataViewInternals::iRectFromCell");
     if (EngineClosed()) return IntRect{};
-    mapColumn(column);
-    return Calculate_RectFromCell(row, column, false, false);
+    // No rectangle outside the table.
+    const std::optional<SourceColumn> at = tableCell(row, ViewColumn(column));
+    if (!at) return IntRect{};
+    return Calculate_RectFromCell(row, at->value, false, false);
 }
 
 IntRect DataViewInternals::iViewRectFromCell(i64 row, i64 column) {
     assertMainThread("DataViewInternals::iViewRectFromCell");
     if (EngineClosed()) return IntRect{};
-    mapColumn(column);
-    return TranslateRectToView(Calculate_RectFromCell(row, column, false, false));
+    const std::optional<SourceColumn> at = tableCell(row, ViewColumn(column));
+    if (!at) return IntRect{};
+    return TranslateRectToView(Calculate_RectFromCell(row, at->value, false, false));
 }
 
 void DataViewInternals::iScrollCellIntoView(i64 row, i64 column, double duration) {

@@ -87,21 +87,24 @@ void DataViewInternals::iAddRows(const QStringList& texts, const VariantArray& v
 
 void DataViewInternals::iAddChildRow(i64 parent, const QStringList& texts) {
     assertMainThread("DataViewInternals::iAddChildRow");
-    if (EngineClosed()) return;
+    // The data source refuses a parent outside the rows.
+    if (EngineClosed() || !tableRow(parent)) return;
     mDataSource->AddChildRow(parent, valuesBySourceColumn(DataSource::AddedTextValues(texts)));
     rowsMovedFrom(*this, parent);
 }
 
 void DataViewInternals::iAddChildRow(i64 parent, const QString& text) {
     assertMainThread("DataViewInternals::iAddChildRow");
-    if (EngineClosed()) return;
+    // The data source refuses a parent outside the rows.
+    if (EngineClosed() || !tableRow(parent)) return;
     mDataSource->AddChildRow(parent, valuesBySourceColumn(VariantArray{Variant(text)}));
     rowsMovedFrom(*this, parent);
 }
 
 void DataViewInternals::iAddChildRow(i64 parent, const VariantArray& values) {
     assertMainThread("DataViewInternals::iAddChildRow");
-    if (EngineClosed()) return;
+    // The data source refuses a parent outside the rows.
+    if (EngineClosed() || !tableRow(parent)) return;
     mDataSource->AddChildRow(parent, valuesBySourceColumn(values));
     rowsMovedFrom(*this, parent);
 }
@@ -124,7 +127,8 @@ void DataViewInternals::iAddFolder(const QStringList& texts) {
 
 void DataViewInternals::iInsertRow(i64 row, const QStringList& texts, i64 depth) {
     assertMainThread("DataViewInternals::iInsertRow");
-    if (EngineClosed()) return;
+    // Past the last row the data source appends; a negative row is no place.
+    if (EngineClosed() || row < 0) return;
     mDataSource->InsertRow(row, valuesBySourceColumn(DataSource::TextValues(texts)), depth);
     rowsMovedFrom(*this, row);
 }
@@ -137,21 +141,23 @@ void DataViewInternals::iInsertRow(i64 row, const QString& text, i64 depth) {
 
 void DataViewInternals::iInsertRow(i64 row, const VariantArray& values, i64 depth) {
     assertMainThread("DataViewInternals::iInsertRow");
-    if (EngineClosed()) return;
+    if (EngineClosed() || row < 0) return;
     mDataSource->InsertRow(row, valuesBySourceColumn(values), depth);
     rowsMovedFrom(*this, row);
 }
 
 void DataViewInternals::iInsertRows(i64 row, const QStringList& texts, const VariantArray& values) {
     assertMainThread("DataViewInternals::iInsertRows");
-    if (EngineClosed()) return;
+    // The places are before a row or after the last one.
+    if (EngineClosed() || (!tableRow(row) && row != iListCount())) return;
     mDataSource->InsertRows(row, texts, values);
     rowsMovedFrom(*this, row);
 }
 
 void DataViewInternals::iInsertFolder(i64 row, const QString& text, i64 depth) {
     assertMainThread("DataViewInternals::iInsertFolder");
-    if (EngineClosed()) return;
+    // As iInsertRow: nothing is inserted, so no row becomes the folder.
+    if (EngineClosed() || row < 0) return;
     iInsertRow(row, QStringList{text}, depth);
     // The row the data source inserted last is the new one.
     mDataSource->set_isFolder(iLastIndex(), true);
@@ -178,7 +184,7 @@ void DataViewInternals::iRemoveRow(i64 row) {
         if (source.RowDepth(row) > 0) parent = source.RowParent(row);
         break;
     }
-    if (row < 0) return;
+    if (!tableRow(row)) return;
     if (FocusedCell().Left == row) set_FocusedCell(Pair{});
     source.RemoveRow(row);
     rowsMovedFrom(*this, row);

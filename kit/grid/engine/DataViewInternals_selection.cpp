@@ -39,7 +39,8 @@ void DataViewInternals::set_iSelected(i64 row, bool selected) {
 
 bool DataViewInternals::iSelectable(i64 row) {
     assertMainThread("DataViewInternals::iSelectable");
-    return iDataSource()->Selectable(row);
+    // The data source counts a row it does not hold as selectable.
+    return tableRow(row) && iDataSource()->Selectable(row);
 }
 
 void DataViewInternals::set_iSelectable(i64 row, bool selectable) {
@@ -53,20 +54,18 @@ void DataViewInternals::set_iSelectable(i64 row, bool selectable) {
 
 bool DataViewInternals::iSelected(i64 row, i64 column) {
     assertMainThread("DataViewInternals::iSelected");
-    mapColumn(column);
-    std::shared_ptr<DataSource> source = iDataSource();
-    if (row < 0 || row > source->Count() - 1 || column < 0) return false;
-    return source->Selected(row, column);
+    const std::optional<SourceColumn> at = tableCell(row, ViewColumn(column));
+    return at && iDataSource()->Selected(row, at->value);
 }
 
 void DataViewInternals::set_iSelected(i64 row, i64 column, bool selected) {
     assertMainThread("DataViewInternals::set_iSelected");
     if (EngineClosed()) return;
     const i64 viewColumn = column;
-    mapColumn(column);
+    const std::optional<SourceColumn> at = tableCell(row, ViewColumn(column));
+    if (!at) return;
+    column = at->value;
     std::shared_ptr<DataSource> source = iDataSource();
-    if (row < 0 || row > source->Count() - 1 || column < 0 || column > source->ColumnCount() - 1)
-        return;
     if (source->Selected(row, column) == selected) return;
     source->set_Selected(row, column, selected);
     iInvalidateCell(row, viewColumn);
@@ -76,10 +75,8 @@ void DataViewInternals::set_iSelected(i64 row, i64 column, bool selected) {
 
 bool DataViewInternals::iSelectable(i64 row, i64 column) {
     assertMainThread("DataViewInternals::iSelectable");
-    mapColumn(column);
-    std::shared_ptr<DataSource> source = iDataSource();
-    if (row < 0 || row > source->Count() - 1 || column < 0) return false;
-    return source->Selectable(row, column);
+    const std::optional<SourceColumn> at = tableCell(row, ViewColumn(column));
+    return at && iDataSource()->Selectable(row, at->value);
 }
 
 void DataViewInternals::set_iSelectable(i64 row, i64 column, bool selectable) {

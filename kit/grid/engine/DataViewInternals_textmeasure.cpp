@@ -29,8 +29,9 @@ constexpr i64 kUnmeasurable = 1;
 
 i64 DataViewInternals::iCellTextHeight(i64 row, i64 column, i64 width) {
     assertMainThread("DataViewInternals::iCellTextHeight");
-    i64 c = column;
-    mapColumn(c);
+    const std::optional<SourceColumn> at = tableCell(row, ViewColumn(column));
+    if (!at) return kNoTextHeight;
+    const i64 c = at->value;
     const std::shared_ptr<DataSource> source = iDataSource();
     const i64 type = source->CellType(row, c);
     if (type == CellTypePopup || type == CellTypeProgress) return kNoTextHeight;
@@ -38,7 +39,6 @@ i64 DataViewInternals::iCellTextHeight(i64 row, i64 column, i64 width) {
     bool italic = iCellItalic(row, column);
     const i64 size = iCellTextSize(row, column);
     QString font = iCellFont(row, column);
-    if (row > source->Count() - 1) return kNoTextHeight;
     const QString text = source->CellText(row, c);
     if (type == CellTypeDefault && text.isEmpty()) return kNoTextHeight;
     if (iRowIsGroup(row)) return kNoTextHeight;

@@ -20,7 +20,14 @@ void DataViewInternals::iEditCell(i64 row, i64 column) {
     if (EngineClosed()) return;
     // Asked for while an edit is ending (from CellDidEdit): runs after it.
     if (deferEditCell(row, column)) return;
-    mapColumn(column);
+    // A cell outside the table is no cell: as for (-1, -1), the running edit
+    // ends and nothing opens.
+    if (const std::optional<SourceColumn> at = tableCell(row, ViewColumn(column))) {
+        column = at->value;
+    } else {
+        row = -1;
+        column = -1;
+    }
     if (meditingCell.Left >= 0 && Edit) {
         Variant value = Edit->Value();
         bool ended = false;

@@ -1,5 +1,5 @@
 // The selection a move key and a press write, straight into the grid's data
-// source, and the one test of a cell against the table. What a touched row
+// source (the test of a cell against the table is the engine's cellInTable). What a touched row
 // needs (its pictures dropped, a redraw and a Change) is the writer's own
 // rowTouched.
 #pragma once
@@ -32,13 +32,5 @@ protected:
 private:
     std::shared_ptr<DataSource> mSource;
 };
-
-// Whether the cell (display row, data-source column) lies inside the table.
-inline bool cellInTable(const DataSource& source, std::int64_t row, std::int64_t column) {
-    return row >= 0 && column >= 0 && row < source.Count() && column < source.ColumnCount();
-}
-inline bool cellInTable(const DataSource& source, const Pair& cell) {
-    return cellInTable(source, cell.Left, cell.Right);
-}
 
 } // namespace TamrinDataView::Internal

@@ -76,9 +76,9 @@ void DataViewInternals::DrawPictureShadowed(QPainter& g, const QImage& picture, 
 QImage DataViewInternals::iRenderCell(i64 row, i64 column, bool drawBackground) {
     assertMainThread("DataViewInternals::iRenderCell");
     const std::shared_ptr<DataSource> ds = iDataSource();
-    i64 c = column;
-    mapColumn(c); // once: everything below takes the display position
-    if (c < 0 || c >= ds->ColumnCount()) return transparentPixel();
+    const std::optional<SourceColumn> at = tableCell(row, ViewColumn(column));
+    if (!at) return transparentPixel();
+    const i64 c = at->value; // everything below takes the display position
     if (CachedColumnWidths.empty() || i64(colx.size()) < ds->ColumnCount() + 1) {
         std::vector<i64>& widths = Calculate_ColumnWidths();
         if (&widths != &CachedColumnWidths) CachedColumnWidths = widths;
