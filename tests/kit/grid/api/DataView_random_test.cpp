@@ -359,6 +359,8 @@ class MixGrid : public DataView {
 public:
     using DataView::DataView;
     using DataViewInternals::DragOverScrollingLayer;
+    using DataViewInternals::dragTimer;
+    using DataViewInternals::dragTimerRun;
     using DataViewInternals::DropObjectScrollingLayer;
     std::function<Qt::DropAction(QDrag&)> play;
 
@@ -683,9 +685,13 @@ protected:
             r.group = group;
             r.id = newIDs(side).front();
             side.rows.push_back(r);
-            if (group)
-                setText(side, n, kText, freshText()); // a heading: its label only
-            else
+            if (group) {
+                // A heading, its label only. Opening it sorted a sorted grid
+                // at once: the row is found by its identifier.
+                const QString label = freshText();
+                side.rows[std::size_t(n)].text[kText] = label;
+                view.set_Cell(view.iDataSource()->RowByID(r.id), viewColumn(side, kText), label);
+            } else
                 fill(side, n);
             what += group ? "AddGroup" : folder ? "AddFolder" : "AddRow";
         } else if (op < 22 && roomy && !folders.empty()) {
@@ -803,25 +809,48 @@ protected:
                     QMouseEvent down(QEvent::MouseButtonPress, p, view.mapToGlobal(p),
                                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
                     QCoreApplication::sendEvent(&view, &down);
-                    advance(double(view.HoldingTimer->Period()) + 50.0);
+                    if (side.rows[std::size_t(from)].group) {
+                        // A group row is picked up by the first movement of its press.
+                        const QPointF q = p + QPointF(0.0, 6.0);
+                        QMouseEvent move(QEvent::MouseMove, q, view.mapToGlobal(q), Qt::NoButton,
+                                         Qt::LeftButton, Qt::NoModifier);
+                        QCoreApplication::sendEvent(&view, &move);
+                        if (side.view->dragTimer->Mode() != TimerTMN::kModeOff)
+                            side.view->dragTimerRun(side.view->dragTimer.get());
+                    } else {
+                        advance(double(view.HoldingTimer->Period()) + 50.0);
+                    }
                     QMouseEvent up(QEvent::MouseButtonRelease, p, view.mapToGlobal(p),
                                    Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
                     QCoreApplication::sendEvent(&view, &up);
+                } else if (view.DraggingRows.empty()) {
+                    // Nothing selected (a row that cannot be): no drag at all.
+                    ASSERT_FALSE(side.view->doBeginDragItem(false));
+                    played = -1;
                 } else {
                     ASSERT_TRUE(side.view->doBeginDragItem(false));
                 }
                 side.view->play = nullptr;
-                ASSERT_EQ(played, 1) << what << (held ? "held " : "") << from;
-                checkClipboard(what);
-                const auto [to, parent] =
-                    landing(other, at, dropParent(other, at), holdsGroup(block));
-                ASSERT_NO_FATAL_FAILURE(insertCopies(other, to, block, parent));
-                if (dragMoves)
-                    side.rows.erase(side.rows.begin() + from,
-                                    side.rows.begin() + blockEnd(side, from));
-                what += std::string(held ? "held, " : "") +
-                        (dragMoves ? "drag moved " : "drag copied ") + std::to_string(from) +
-                        " before " + std::to_string(at);
+                if (held && block.front().group && !dragMoves) {
+                    // A group is picked up closed; copied away, it stays so.
+                    MixRow& g = side.rows[std::size_t(from)];
+                    g.expanded = view.RowExpanded(view.iDataSource()->RowByID(g.id));
+                }
+                if (played < 0) {
+                    what += "no rows to drag";
+                } else {
+                    ASSERT_EQ(played, 1) << what << (held ? "held " : "") << from;
+                    checkClipboard(what);
+                    const auto [to, parent] =
+                        landing(other, at, dropParent(other, at), holdsGroup(block));
+                    ASSERT_NO_FATAL_FAILURE(insertCopies(other, to, block, parent));
+                    if (dragMoves)
+                        side.rows.erase(side.rows.begin() + from,
+                                        side.rows.begin() + blockEnd(side, from));
+                    what += std::string(held ? "held, " : "") +
+                            (dragMoves ? "drag moved " : "drag copied ") + std::to_string(from) +
+                            " before " + std::to_string(at);
+                }
             }
         } else {
             // A shown row cut with its subtree (a folder or a group half the
@@ -840,15 +869,18 @@ protected:
             const std::vector<MixRow> block(side.rows.begin() + from,
                                             side.rows.begin() + blockEnd(side, from));
             const MixRow cut = block.front();
+            const bool unselectable = view.iDataSource()->SelectedRows(false).empty();
             const QString before = QStringLiteral("before the cut");
             QGuiApplication::clipboard()->setText(before);
             view.Cut();
             checkClipboard(what + "Cut");
             // A subtree holding a masked value stays, and nothing of it goes
             // onto the clipboard; then there is nothing to paste.
-            const bool stays = std::any_of(block.begin(), block.end(), [](const MixRow& r) {
-                return !r.text[kMasked].isEmpty();
-            });
+            // So does a row that takes no selection (a group row).
+            const bool stays =
+                unselectable || std::any_of(block.begin(), block.end(), [](const MixRow& r) {
+                    return !r.text[kMasked].isEmpty();
+                });
             const QStringList lines =
                 QGuiApplication::clipboard()->text().split(QStringLiteral("\r\n"));
             if (stays) {
@@ -859,7 +891,11 @@ protected:
             }
             deriveHidden(side);
             view.ClearSelections();
-            const std::vector<i64> into = shownRows(side, true);
+            // Into a row that takes the selection: not a group row.
+            std::vector<i64> into = shownRows(side, true);
+            into.erase(std::remove_if(into.begin(), into.end(),
+                                      [&](i64 i) { return side.rows[std::size_t(i)].group; }),
+                       into.end());
             i64 at = -1;
             if (stays) {
                 // nothing to paste
@@ -898,6 +934,7 @@ protected:
                     (stays ? " (stays)" : "") + ", Paste at " + std::to_string(at);
         }
         settle();
+        SCOPED_TRACE(std::to_string(step) + ": " + what);
         for (MixSide& s : sides) {
             if (s.sorted) {
                 ASSERT_NO_FATAL_FAILURE(takeOrder(s));

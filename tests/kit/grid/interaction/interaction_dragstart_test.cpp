@@ -105,6 +105,19 @@ TEST_F(DragStart, WithoutTheOwnersConsentNoDragStarts) {
     EXPECT_FALSE(grid->doBeginDragItem(false)) << "no picture, no drag";
 }
 
+// No rows to carry (a list of none would mean the whole table to the
+// table writer, masked values unmasked in what other programs read).
+TEST_F(DragStart, ARowsDragWithoutRowsStartsNoDrag) {
+    open(5, 2);
+    source()->set_ColumnType(1, 8);
+    pickUp({});
+    grid->events.DragRows = [](QMimeData*, const std::vector<i64>&, bool&) { return true; };
+    EXPECT_FALSE(grid->doBeginDragItem(false));
+    EXPECT_EQ(probe->runs, 0);
+    EXPECT_FALSE(grid->CurrentDragItem);
+    EXPECT_EQ(source()->Count(), 5);
+}
+
 TEST_F(DragStart, TheRowsPayloadTextAndPicture) {
     open(5, 2);
     pickUp({1, 3});
@@ -603,7 +616,8 @@ protected:
                              from.mapToGlobal(QPointF(at + QPoint(0, 6))), Qt::NoButton,
                              Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(&from, &move);
-            if (from.dragTimer->Mode() != TimerTMN::kModeOff) from.dragTimerRun(from.dragTimer.get());
+            if (from.dragTimer->Mode() != TimerTMN::kModeOff)
+                from.dragTimerRun(from.dragTimer.get());
         } else {
             steppedTime.advance(double(from.HoldingTimer->Period()) + 50.0);
         }
