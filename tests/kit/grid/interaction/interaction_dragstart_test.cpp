@@ -64,6 +64,14 @@ protected:
         press(at);
         dragTo(at + QPoint(0, 6));
     }
+    // A second grid beside this one, on the same clock, with one text column.
+    DragProbe* addOtherGrid() {
+        auto* second = new DragProbe(window.get());
+        steppedTime.attach(*second);
+        second->setGeometry(0, kEditHeight, kWindowWidth / 2, kWindowHeight);
+        second->iDataSource()->AddColumn(QStringLiteral("C0"));
+        return second;
+    }
     // Each row as "text<parent text>" with "~" when hidden and, with
     // depths, "/depth" when its depth is not 0.
     static std::string tree(DataViewInternals& g, bool depths = false) {
@@ -356,10 +364,7 @@ class GroupDragByItsRow : public DragStart {
 protected:
     void SetUp() override {
         DragStart::SetUp();
-        other = new DragProbe(window.get());
-        steppedTime.attach(*other);
-        other->setGeometry(0, kEditHeight, kWindowWidth / 2, kWindowHeight);
-        other->iDataSource()->AddColumn(QStringLiteral("C0"));
+        other = addOtherGrid();
         other->iAddRow(QStringList{QStringLiteral("x0")});
         other->set_iChildrenPersist(true);
         grid->set_iChildrenPersist(true);
@@ -548,10 +553,7 @@ class TreeDrops : public DragStart {
 protected:
     void SetUp() override {
         DragStart::SetUp();
-        other = new DragProbe(window.get());
-        steppedTime.attach(*other);
-        other->setGeometry(0, kEditHeight, kWindowWidth / 2, kWindowHeight);
-        other->iDataSource()->AddColumn(QStringLiteral("C0"));
+        other = addOtherGrid();
         for (DragProbe* g : {probe, other}) {
             g->set_iChildrenPersist(true);
             g->mSelectionType = 1;
