@@ -1557,6 +1557,10 @@ public:
     // After a drop of this grid's own drag that asked for a move: the rows
     // the drag carries leave the grid.
     void takeOutDraggedRows();
+    // The parent that rows of another drag dropped at dropRow go under (-1:
+    // the top level): the one answer the drag-over highlights and the drop
+    // reads the rows under.
+    i64 dropParentAt(i64 dropRow);
 
     // ===== heading press, release and commits
     // (interaction/DataViewInternals_headingpress.cpp, _release.cpp; the

@@ -56,6 +56,13 @@ bool DataViewInternals::doBeginDragItem(bool dragOut) {
     // that leaves (a group dragged by its own row brings its children).
     const std::vector<i64> carried =
         mCellSelectionMode ? DraggingRows : source->RowsRemovedWith(DraggingRows);
+    // No rows, no rows drag: as a list of rows to write, none would mean
+    // the whole table, every masked value unmasked in what others read.
+    if (!mCellSelectionMode && carried.empty()) {
+        CurrentDragItem = nullptr;
+        delete drag.data();
+        return false;
+    }
     // A payload no drop would read (DropRules) is left out; the text still
     // goes. Masked values stay in this process (DragPayload.h).
     const DragDocument payload = dragDocument(*source, mCellSelectionMode, carried);

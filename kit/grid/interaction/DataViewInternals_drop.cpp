@@ -60,7 +60,7 @@ bool DataViewInternals::DragOverScrollingLayer(double x, double y, const QMimeDa
     if (payload == DropPayload::Rows) {
         std::shared_ptr<DataSource> source = iDataSource();
         DropInsertionAfterRow = dropInsertionAfterRow(source->Count(), row);
-        set_ParentForDrag(source->ParentForDropAtRow(DropInsertionAfterRow + 1));
+        set_ParentForDrag(dropParentAt(row));
         if (DraggingRowsImage.isNull()) {
             // A placeholder gap of one default row for a drag from another grid.
             const i64 height = std::max<i64>(1, imvaro::toInt64Saturating(iDefaultRowHeight()));
@@ -133,11 +133,14 @@ void DataViewInternals::DropObjectScrollingLayer(const QMimeData* obj, i64 actio
         // their copy is in. A drop into one of them (or below one of them)
         // would go with them: refused.
         const bool moving = own && move;
+        // Where the highlight said, for the row the drop goes to (the
+        // owner's DropRows may have moved it).
+        const i64 dropParent = dropParentAt(row);
         if (moving) {
             const std::vector<i64> carried = dragCarriedRows();
             // Up the ancestors, at most one step per row (whatever the links).
             i64 steps = source->Count();
-            for (i64 parent = ParentForDrag(); parent >= 0 && steps-- > 0;
+            for (i64 parent = dropParent; parent >= 0 && steps-- > 0;
                  parent = source->RowParent(parent)) {
                 if (std::binary_search(carried.begin(), carried.end(), parent)) {
                     set_ParentForDrag(-1);
@@ -157,7 +160,9 @@ void DataViewInternals::DropObjectScrollingLayer(const QMimeData* obj, i64 actio
                 numbers && status == XmlReadStatus::Read)
                 placeCellsByColumnNumber(document.document_element(), *numbers, *source);
             if (status == XmlReadStatus::Read) {
-                if (ParentForDrag() > -1) source->CurrentParent = ParentForDrag();
+                // Under that parent, at the drop row when it is inside
+                // the parent's block, else at the block's end.
+                if (dropParent > -1) source->CurrentParent = dropParent;
                 status = source->fromXML(document, row, XmlReadMode::RowsOnly, limits);
             }
         }
@@ -219,6 +224,11 @@ void DataViewInternals::DropObjectScrollingLayer(const QMimeData* obj, i64 actio
         AdjustScrollingLayerSize();
         return;
     }
+}
+
+i64 DataViewInternals::dropParentAt(i64 dropRow) {
+    const std::shared_ptr<DataSource> source = iDataSource();
+    return source->ParentForDropAtRow(dropInsertionAfterRow(source->Count(), dropRow) + 1);
 }
 
 void DataViewInternals::takeOutDraggedRows() {

@@ -443,6 +443,10 @@ private:
     // row that is not yet in Rows.
     std::uint32_t makeRow(const VariantArray& values);
     void insertIntoRows(std::int64_t row, std::uint32_t id);
+    // InsertRows; joinBlockThere false leaves the new rows without a parent
+    // (the caller gives them one).
+    std::vector<std::uint32_t> insertRowBlock(std::int64_t row, const QStringList& texts,
+                                              const VariantArray& tags, bool joinBlockThere);
     void inheritCheckState(std::int64_t parent, std::int64_t child);
     // Whether a child added under parent starts hidden: the parent is
     // hidden, or collapsed with persisting children.
@@ -484,6 +488,26 @@ private:
     // Links a child that has no parent yet, with no cycle test: the readers
     // only link rows they have just made to earlier ones.
     void linkNewChild(std::uint32_t child, std::uint32_t parent);
+    // Marks a folder; every link to a parent goes through it, so a source
+    // holding a tree is always hierarchical.
+    void markFolder(std::uint32_t id);
+    // Where rows inserted into the order go, so that every row's
+    // descendants keep following it without a gap:
+    // - the parent a row put before row `at` takes (that row's parent, none
+    //   at the end or before a top-level row);
+    std::uint32_t parentBefore(std::int64_t at) const;
+    // - the index after the last descendant of row;
+    std::int64_t blockEnd(std::int64_t row) const;
+    // - the index nearest `at` at which a new child of parent goes: inside
+    //   its block, before one of its direct children or at the block's end;
+    std::int64_t childInsertionIndex(std::int64_t parent, std::int64_t at) const;
+    // - the first index from `at` on that is between top-level blocks
+    //   (where group rows go).
+    std::int64_t topLevelInsertionIndex(std::int64_t at) const;
+    bool isDescendantOf(std::uint32_t id, std::uint32_t ancestor) const;
+    // Links new rows to the parent of the block they were put in, hidden
+    // when its children are.
+    void joinBlock(const std::vector<std::uint32_t>& ids, std::uint32_t parent);
     Variant VarFromXml(const pugi::xml_node& element) const;
     void writeRowXML(pugi::xml_node rows, std::int64_t row, std::int64_t parentPosition,
                      bool withPictures, bool withHidden) const;

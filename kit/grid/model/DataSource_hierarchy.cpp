@@ -43,13 +43,77 @@ bool DataSource::SetParent(std::int64_t child, std::int64_t parent) {
     if (const std::uint32_t* former = dRowParents.find(c); former && *former != p)
         if (FlatSet<std::uint32_t>* siblings = dRowChildren.find(*former)) siblings->erase(c);
     dRowChildren[p].insert(c);
-    dFolderRows.insert(p);
+    markFolder(p);
     dRowDepths.set(c, clampDepth(std::int64_t(dRowDepths.valueOr(p, 0)) + 1));
     if (RowByID(p) >= 0)
         dRowParents.set(c, p);
     else
         dRowParents.erase(c);
     return true;
+}
+
+void DataSource::markFolder(std::uint32_t id) {
+    dFolderRows.insert(id);
+    // A folder makes a tree: removal, cuts and sorting keep children with
+    // their parents only in a hierarchical source.
+    iHierarchical = true;
+}
+
+bool DataSource::isDescendantOf(std::uint32_t id, std::uint32_t ancestor) const {
+    std::uint32_t up = id;
+    for (std::size_t steps = 0; steps <= dRowParents.size(); ++steps) {
+        const std::uint32_t* next = dRowParents.find(up);
+        if (!next) return false;
+        if (*next == ancestor) return true;
+        up = *next;
+    }
+    return false;
+}
+
+std::uint32_t DataSource::parentBefore(std::int64_t at) const {
+    if (!inRows(at)) return kNoRowID;
+    const std::uint32_t* parent = dRowParents.find(Rows[std::size_t(at)]);
+    return parent && RowByID(*parent) >= 0 ? *parent : kNoRowID;
+}
+
+std::int64_t DataSource::blockEnd(std::int64_t row) const {
+    const std::int64_t count = std::int64_t(Rows.size());
+    if (!inRows(row)) return count;
+    const std::uint32_t id = Rows[std::size_t(row)];
+    std::int64_t end = row + 1;
+    while (end < count && isDescendantOf(Rows[std::size_t(end)], id))
+        ++end;
+    return end;
+}
+
+std::int64_t DataSource::childInsertionIndex(std::int64_t parent, std::int64_t at) const {
+    if (!inRows(parent)) return std::clamp<std::int64_t>(at, 0, std::int64_t(Rows.size()));
+    const std::int64_t end = blockEnd(parent);
+    const std::uint32_t id = Rows[std::size_t(parent)];
+    at = std::clamp(at, parent + 1, end);
+    // Not into the block of one of its children.
+    while (at < end && dRowParents.valueOr(Rows[std::size_t(at)], kNoRowID) != id)
+        ++at;
+    return at;
+}
+
+std::int64_t DataSource::topLevelInsertionIndex(std::int64_t at) const {
+    const std::int64_t count = std::int64_t(Rows.size());
+    at = std::clamp<std::int64_t>(at, 0, count);
+    while (at < count && parentBefore(at) != kNoRowID)
+        ++at;
+    return at;
+}
+
+void DataSource::joinBlock(const std::vector<std::uint32_t>& ids, std::uint32_t parent) {
+    const std::int64_t parentRow = RowByID(parent);
+    if (parentRow < 0) return;
+    const bool hidden = newChildHidden(parentRow);
+    for (const std::uint32_t id : ids) {
+        linkNewChild(id, parent);
+        if (hidden)
+            if (const std::int64_t r = RowByID(id); r >= 0) set_RowHidden(r, true);
+    }
 }
 
 void DataSource::RemoveFromParent(std::int64_t child) {
@@ -177,7 +241,7 @@ void DataSource::set_isFolder(std::int64_t row, bool folder) {
     assertMainThread("DataSource::set_isFolder");
     if (!inRows(row)) return;
     if (folder)
-        dFolderRows.insert(Rows[std::size_t(row)]);
+        markFolder(Rows[std::size_t(row)]);
     else
         dFolderRows.erase(Rows[std::size_t(row)]);
 }

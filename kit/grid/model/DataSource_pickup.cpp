@@ -76,7 +76,7 @@ std::int64_t DataSource::ParentForDropAtRow(std::int64_t row) const {
 
 void DataSource::linkNewChild(std::uint32_t child, std::uint32_t parent) {
     dRowChildren[parent].insert(child);
-    dFolderRows.insert(parent);
+    markFolder(parent);
     const std::int64_t depth = std::int64_t(dRowDepths.valueOr(parent, 0)) + 1;
     dRowDepths.set(child, std::int32_t(std::min<std::int64_t>(
                               depth, std::numeric_limits<std::int32_t>::max())));
@@ -100,8 +100,12 @@ std::int64_t DataSource::InsertPickedUpRowsAt(std::int64_t row, bool reparent) {
     for (const std::uint32_t id : PickedUpRows)
         if (present.contains(id)) drop.push_back(id);
     if (drop.empty()) return -1;
-    // Rows dropped into one of themselves go to the top level instead.
+    // Rows dropped into one of themselves go to the top level instead, and
+    // so do group rows, which are never children.
     if (present.contains(target)) target = kNoRowID;
+    for (const std::uint32_t id : drop)
+        if (dGroupRows.contains(id) && !present.contains(dRowParents.valueOr(id, kNoRowID)))
+            target = kNoRowID;
 
     std::int64_t topmost = -1;
     if (mcount < 0) {
@@ -113,6 +117,10 @@ std::int64_t DataSource::InsertPickedUpRowsAt(std::int64_t row, bool reparent) {
         row = std::min(row, count);
         while (RowHidden(row, false))
             ++row;
+        // Every block stays whole: into the parent's block before one of its
+        // children or at its end, or between top-level blocks.
+        row = target != kNoRowID ? childInsertionIndex(RowByID(target), row)
+                                 : topLevelInsertionIndex(row);
         std::vector<std::uint32_t> order;
         order.reserve(Rows.size());
         auto emitBlock = [&] {

@@ -104,7 +104,8 @@ void DataSource::AddRows(const QStringList& texts, const VariantArray& tags) {
         const std::uint32_t parentID = Rows[std::size_t(parent)];
         const std::int64_t at =
             std::min(parent + DeepChildCount(parent) + 1, std::int64_t(Rows.size()));
-        const std::vector<std::uint32_t> ids = InsertRows(at, texts, tags);
+        // The rows go after the parent's block and are all its children.
+        const std::vector<std::uint32_t> ids = insertRowBlock(at, texts, tags, false);
         for (const std::uint32_t id : ids) {
             if (id == 0) continue; // virtual mode: nothing was placed
             SetParent(id, parentID);
@@ -134,10 +135,8 @@ void DataSource::AddChildRow(std::int64_t parent, const VariantArray& values) {
     if (!inRows(parent))
         throw std::out_of_range("DataSource::AddChildRow: parent is outside the rows");
     const std::uint32_t id = makeRow(values);
+    // The parent becomes a folder, which makes the source hierarchical.
     SetParent(id, Rows[std::size_t(parent)]);
-    // A child makes a tree, under a folder or not: removing and sorting
-    // take children with their parents only in a hierarchical source.
-    iHierarchical = true;
     const std::int64_t at = parent + DeepChildCount(parent);
     if (mcount >= 0) {
         LastIndex = at;
@@ -171,13 +170,25 @@ void DataSource::InsertRow(std::int64_t row, const VariantArray& values, std::in
     }
     if (row < 0) throw std::out_of_range("DataSource::InsertRow: negative row");
     const std::uint32_t id = makeRow(values);
-    if (mcount < 0) insertIntoRows(row, id);
+    if (mcount < 0) {
+        // Inside a folder's block the row joins the block, or the folder's
+        // descendants would no longer follow it.
+        const std::uint32_t parent = parentBefore(row);
+        insertIntoRows(row, id);
+        if (parent != kNoRowID) joinBlock({id}, parent);
+    }
     LastIndex = row;
 }
 
 std::vector<std::uint32_t> DataSource::InsertRows(std::int64_t row, const QStringList& texts,
                                                   const VariantArray& tags) {
     assertMainThread("DataSource::InsertRows");
+    return insertRowBlock(row, texts, tags, true);
+}
+
+std::vector<std::uint32_t> DataSource::insertRowBlock(std::int64_t row, const QStringList& texts,
+                                                      const VariantArray& tags,
+                                                      bool joinBlockThere) {
     const bool stored = mcount < 0;
     if (stored && (row < 0 || row > std::int64_t(Rows.size())))
         throw std::out_of_range("DataSource::InsertRows: row is outside 0 to the row count");
@@ -192,11 +203,13 @@ std::vector<std::uint32_t> DataSource::InsertRows(std::int64_t row, const QStrin
         if (ColumnCount() > 0) dCellVals.set(Make_cellKey(id, 0), Variant(texts[qsizetype(i)]));
     }
     if (stored && count > 0) {
+        const std::uint32_t parent = joinBlockThere ? parentBefore(row) : kNoRowID;
         Rows.insert(Rows.begin() + std::ptrdiff_t(row), result.begin(), result.end());
         rowOrderChangedFrom(row);
         if (tags.size() == count)
             for (std::size_t i = 0; i < count; ++i)
                 dRowTags.set(result[i], tags[i]);
+        if (parent != kNoRowID) joinBlock(result, parent);
     }
     LastIndex = row + std::int64_t(count) - 1;
     return result;

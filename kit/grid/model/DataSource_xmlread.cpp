@@ -208,22 +208,31 @@ void DataSource::readRows(const pugi::xpath_node_set& rows, std::int64_t inserti
     const std::size_t k = rows.size();
     if (k == 0) return;
     const std::int64_t count = std::int64_t(Rows.size());
+    const bool placed = insertion >= 0 && insertion <= count;
+    // Group rows stay at the top level: a document holding one goes, as a
+    // whole, after the block of descendants it would have landed in.
+    bool withGroup = false;
+    for (std::size_t j = 0; j < k && !withGroup; ++j)
+        withGroup = present(rows[j].node(), "Group");
     // Where the block of new rows goes, and the parent each new row takes
-    // unless the document gives one: an insertion inside a folder's block of
-    // descendants joins that block, so descendants keep following their parent.
+    // unless the document gives one, so that every row's descendants keep
+    // following it: under CurrentParent (a drop's parent, or a folder being
+    // filled) at the insertion point when it is inside that parent's block,
+    // else at its end; an insertion inside a folder's block otherwise joins
+    // the block, as the parent of the row it goes before.
     std::int64_t at = count;
     std::uint32_t implicitParent = kNoRowID;
     bool inheritCheck = false;
-    if (insertion >= 0 && insertion <= count) {
-        at = insertion;
-        if (at < count)
-            if (const std::uint32_t* parent = dRowParents.find(Rows[std::size_t(at)]);
-                parent && RowByID(*parent) >= 0)
-                implicitParent = *parent;
+    if (withGroup) {
+        at = topLevelInsertionIndex(placed ? insertion : count);
     } else if (inRows(CurrentParent)) {
         implicitParent = Rows[std::size_t(CurrentParent)];
-        at = std::min(CurrentParent + DeepChildCount(CurrentParent) + 1, count);
-        inheritCheck = true;
+        at = childInsertionIndex(CurrentParent, placed ? insertion : count);
+        // Rows put at a place (a drop) carry their own check states.
+        inheritCheck = !placed;
+    } else if (placed) {
+        at = insertion;
+        implicitParent = parentBefore(at);
     }
     const std::int64_t parentRow = implicitParent == kNoRowID ? -1 : RowByID(implicitParent);
     // A row joining a collapsed folder's persisting children is hidden with them.
@@ -251,15 +260,18 @@ void DataSource::readRows(const pugi::xpath_node_set& rows, std::int64_t inserti
         const pugi::xml_node element = rows[j].node();
         const std::int64_t r = at + std::int64_t(j);
         const std::uint32_t id = ids[j];
+        const bool group = present(element, "Group");
         if (inheritCheck) inheritCheckState(CurrentParent, r);
         if (hideNew) set_RowHidden(r, true);
         if (present(element, "Folder")) set_isFolder(r, true);
-        if (present(element, "Group")) set_isGroup(r, true);
+        if (group) set_isGroup(r, true);
         if (present(element, "Hidden")) set_RowHidden(r, true);
         if (const auto height = numberAttribute(element, "Height", 0, kMaxXmlHeight))
             set_RowHeight(r, *height);
-        const auto parent = j > 0 ? numberAttribute(element, "Parent", 0, std::int64_t(j) - 1)
-                                  : std::optional<std::int64_t>();
+        // A group row has no parent.
+        const auto parent = j > 0 && !group
+                                ? numberAttribute(element, "Parent", 0, std::int64_t(j) - 1)
+                                : std::optional<std::int64_t>();
         if (parent)
             while (!chain.empty() && chain.back() != std::size_t(*parent))
                 chain.pop_back();

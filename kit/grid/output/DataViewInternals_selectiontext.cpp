@@ -181,7 +181,10 @@ void DataViewInternals::iCut() {
         std::sort(cut.begin(), cut.end());
         cut.erase(std::unique(cut.begin(), cut.end()), cut.end());
         if (cut.empty()) return;
-        putOnClipboard(rowLines(source, cut));
+        // An empty text cuts nothing, as an empty selection does.
+        const QString text = rowLines(source, cut);
+        if (text.isEmpty()) return;
+        putOnClipboard(text);
         doomed = std::move(cut);
     }
     if (!doomed.empty()) {

@@ -22,6 +22,7 @@
 #include <QDrag>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QWidget>
 #include <algorithm>
 #include <array>
@@ -36,6 +37,7 @@
 namespace {
 
 using TamrinDataView::DataView;
+using TamrinDataView::Variant;
 using TamrinDataView::Internal::DataViewInternals;
 using i64 = std::int64_t;
 
@@ -58,8 +60,10 @@ protected:
         installed = std::make_unique<TamrinKit::ScopedTimerScheduler>(timers);
     }
     void TearDown() override { installed.reset(); }
-    void settle() {
-        const double until = clock + 500'000.0;
+    void settle() { advance(500.0); }
+    // Moves the clock on by ms, every wake-up due on the way fired at its time.
+    void advance(double ms) {
+        const double until = clock + ms * 1000.0;
         for (;;) {
             const double due = timers->nextDueMs() * 1000.0;
             if (due < 0.0 || due > until) break;
@@ -355,6 +359,8 @@ class MixGrid : public DataView {
 public:
     using DataView::DataView;
     using DataViewInternals::DragOverScrollingLayer;
+    using DataViewInternals::dragTimer;
+    using DataViewInternals::dragTimerRun;
     using DataViewInternals::DropObjectScrollingLayer;
     std::function<Qt::DropAction(QDrag&)> play;
 
@@ -370,6 +376,7 @@ struct MixRow {
     bool checked = false;
     std::uint32_t parent = 0; // 0: none
     bool folder = false;
+    bool group = false; // a top-level heading over children at depth 0
     bool expanded = false;
     bool hidden = false; // derived from the tree
     // Once a parent, its check box follows its children's (the grid sums
@@ -426,6 +433,9 @@ protected:
             const i64 from = pick(kColumns);
             view->iDataSource()->MoveColumn(from, pick(kColumns));
             view->set_AccessColumnsByInsertionOrder(insertionOrder);
+            // A held press drags the rows out.
+            view->set_SelectionType(1);
+            view->set_EnableDrag(true);
             view->events.DragRows = [this](QMimeData*, const std::vector<i64>&, bool& move) {
                 move = dragMoves;
                 return true;
@@ -483,6 +493,48 @@ protected:
         side.rows = ordered;
     }
     static bool hasChildren(const MixSide& side, i64 row) { return blockEnd(side, row) > row + 1; }
+    // A group row sits at depth -1, its children at 0, a child one below its parent.
+    static i64 depthOf(const MixSide& side, i64 row) {
+        const MixRow& r = side.rows[std::size_t(row)];
+        if (r.group) return -1;
+        return r.parent == 0 ? 0 : depthOf(side, indexOf(side, r.parent)) + 1;
+    }
+    // The parent rows dropped before row at go under, as the drop's
+    // highlight shows it: the nearest shown row above, when it is an open
+    // folder, else that row's parent.
+    static std::uint32_t dropParent(const MixSide& side, i64 at) {
+        i64 above = at - 1;
+        while (above >= 0 && side.rows[std::size_t(above)].hidden)
+            --above;
+        if (above < 0) return 0;
+        const MixRow& r = side.rows[std::size_t(above)];
+        return r.folder && r.expanded ? r.id : r.parent;
+    }
+    // Where rows asked for before row at land, and their parent: a block
+    // holding a group row goes after the top-level block at; rows under a
+    // parent go inside its block, before one of its children or at its end;
+    // otherwise they join the block they are put in.
+    static std::pair<i64, std::uint32_t> landing(const MixSide& side, i64 at, std::uint32_t parent,
+                                                 bool group) {
+        const i64 n = i64(side.rows.size());
+        if (group) {
+            while (at < n && side.rows[std::size_t(at)].parent != 0)
+                ++at;
+            return {at, 0};
+        }
+        if (parent != 0) {
+            const i64 p = indexOf(side, parent);
+            const i64 end = blockEnd(side, p);
+            at = std::clamp(at, p + 1, end);
+            while (at < end && side.rows[std::size_t(at)].parent != parent)
+                ++at;
+            return {at, parent};
+        }
+        return {at, at < n ? side.rows[std::size_t(at)].parent : 0};
+    }
+    static bool holdsGroup(const std::vector<MixRow>& block) {
+        return std::any_of(block.begin(), block.end(), [](const MixRow& r) { return r.group; });
+    }
     static void deriveHidden(MixSide& side) {
         for (MixRow& r : side.rows) {
             bool hidden = false;
@@ -524,6 +576,22 @@ protected:
         side.view->set_CellCheck(row, viewColumn(side, kCheck), checked);
     }
 
+    // The check state a pasted line leaves: its check field's state after
+    // the colon; a field without one (a group's plain heading) changes nothing.
+    static bool pastedCheck(MixSide& side, const QString& line, bool was) {
+        const i64 at = side.view->iDataSource()->ColumnMap()[kCheck];
+        const QStringList fields = line.split(u'\t');
+        if (at >= fields.size()) return was;
+        const QString& field = fields[at];
+        const qsizetype colon = field.lastIndexOf(u':');
+        if (colon < 0) return was;
+        const QString state = field.mid(colon + 1);
+        if (state != QLatin1String("0") && state != QLatin1String("1") &&
+            state != QLatin1String("2"))
+            return was;
+        return state == QLatin1String("1");
+    }
+
     void checkClipboard(const std::string& step) {
         const QString text = QGuiApplication::clipboard()->text();
         EXPECT_FALSE(text.contains(QStringLiteral("SECRET"))) << step << ": " << text.toStdString();
@@ -549,6 +617,15 @@ protected:
             const i64 parent = r.parent == 0 ? -1 : indexOf(side, r.parent);
             ASSERT_EQ(view.iDataSource()->RowParent(row), parent) << row;
             ASSERT_EQ(view.RowIsFolder(row), r.folder) << row;
+            ASSERT_EQ(view.iDataSource()->isGroup(row), r.group) << row;
+            ASSERT_EQ(view.iDataSource()->RowDepth(row), depthOf(side, row)) << row;
+            // Every row's descendants follow it: the row above a child is
+            // its parent or another row of the parent's block.
+            if (parent >= 0) {
+                ASSERT_LT(parent, row);
+                ASSERT_FALSE(r.group) << "a group row is never a child";
+                ASSERT_GT(blockEnd(side, parent), row) << row;
+            }
             ASSERT_EQ(view.RowHidden(row), r.hidden) << row;
             if (r.hidden) continue;
             ASSERT_EQ(view.RectFromCell(row, 0).Top, top) << row;
@@ -558,10 +635,8 @@ protected:
     }
 
     // Inserts copies of rows (a block in the order it had) before row at of
-    // the side, the block's top rows under the parent of the row they go before.
-    void insertCopies(MixSide& side, i64 at, std::vector<MixRow> block) {
-        const std::uint32_t parent =
-            at < i64(side.rows.size()) ? side.rows[std::size_t(at)].parent : 0;
+    // the side, the block's top rows under parent.
+    void insertCopies(MixSide& side, i64 at, std::vector<MixRow> block, std::uint32_t parent) {
         // Each row's parent as a place in the block, -1 for the block's top rows.
         std::vector<i64> up(block.size(), -1);
         for (std::size_t j = 0; j < block.size(); ++j)
@@ -594,17 +669,31 @@ protected:
             if (side.rows[std::size_t(i)].folder) folders.push_back(i);
         const bool roomy = n < i64(kMaxMixRows);
         if (n == 0 || (op < 10 && roomy)) {
-            const bool folder = rng() % 3 == 0;
-            if (folder)
-                view.AddFolder(QStringList{});
-            else
-                view.AddRow();
+            const int kind = int(rng() % 6);
+            const bool folder = kind < 2;
+            const bool group = kind == 2;
             MixRow r;
-            r.folder = folder;
+            if (group) {
+                r.expanded = rng() % 2 == 0;
+                view.AddGroup(QString(), r.expanded, Variant(), false);
+            } else if (folder) {
+                view.AddFolder(QStringList{});
+            } else {
+                view.AddRow();
+            }
+            r.folder = folder || group;
+            r.group = group;
             r.id = newIDs(side).front();
             side.rows.push_back(r);
-            fill(side, n);
-            what += folder ? "AddFolder" : "AddRow";
+            if (group) {
+                // A heading, its label only. Opening it sorted a sorted grid
+                // at once: the row is found by its identifier.
+                const QString label = freshText();
+                side.rows[std::size_t(n)].text[kText] = label;
+                view.set_Cell(view.iDataSource()->RowByID(r.id), viewColumn(side, kText), label);
+            } else
+                fill(side, n);
+            what += group ? "AddGroup" : folder ? "AddFolder" : "AddRow";
         } else if (op < 22 && roomy && !folders.empty()) {
             const i64 parent = folders[std::size_t(pick(i64(folders.size())))];
             view.AddChildRow(parent, QStringList{});
@@ -658,25 +747,38 @@ protected:
             view.fromXML(*document, at);
             MixRow copy = side.rows[std::size_t(from)];
             copy.parent = 0;
-            ASSERT_NO_FATAL_FAILURE(insertCopies(side, at, {copy}));
+            const auto [to, parent] = landing(side, at, 0, copy.group);
+            ASSERT_NO_FATAL_FAILURE(insertCopies(side, to, {copy}, parent));
             what += "fromXML " + std::to_string(from) + " at " + std::to_string(at);
         } else if (op < 80 && i64(other.rows.size()) + n <= i64(kMaxMixRows)) {
             // A row and its subtree dragged to the other grid, moved or copied.
+            // Half of them picked up by a press held on a shown row, folders
+            // and groups most of all; the others handed to the drag start.
             const std::vector<i64> targets = shownRows(other, false);
-            if (targets.empty()) {
+            const bool held = rng() % 2 == 0;
+            std::vector<i64> pressable = shownRows(side, false);
+            std::vector<i64> parents;
+            for (const i64 i : pressable)
+                if (side.rows[std::size_t(i)].folder) parents.push_back(i);
+            if (!parents.empty() && rng() % 3 != 0) pressable = parents;
+            if (targets.empty() || (held && pressable.empty())) {
                 what += "no drag";
             } else {
-                const i64 from = pick(n);
+                const i64 from =
+                    held ? pressable[std::size_t(pick(i64(pressable.size())))] : pick(n);
                 const i64 at = targets[std::size_t(pick(i64(targets.size())))];
                 dragMoves = rng() % 2 == 0;
                 view.ClearSelections();
-                view.set_Selected(from, true);
                 const std::vector<MixRow> block(side.rows.begin() + from,
                                                 side.rows.begin() + blockEnd(side, from));
-                view.DraggingRows = view.iDataSource()->SelectedRows(true);
-                view.DraggingRowsImage = QImage(8, 8, QImage::Format_ARGB32_Premultiplied);
-                view.CurrentDragItem = nullptr; // as the press before a drag leaves it
+                if (!held) {
+                    view.set_Selected(from, true);
+                    view.DraggingRows = view.iDataSource()->SelectedRows(true);
+                    view.DraggingRowsImage = QImage(8, 8, QImage::Format_ARGB32_Premultiplied);
+                    view.CurrentDragItem = nullptr; // as the press before a drag leaves it
+                }
                 const Qt::DropAction action = dragMoves ? Qt::MoveAction : Qt::CopyAction;
+                int played = 0;
                 MixGrid& target = *other.view;
                 side.view->play = [&](QDrag& drag) {
                     // What other programs read of the drag holds no masked value.
@@ -689,43 +791,128 @@ protected:
                     const double y =
                         double(engine.RowTop(at) + engine.Calculate_HeadingSpace(false)) + 2.0;
                     target.DragOverScrollingLayer(x, y, drag.mimeData(), action);
+                    // The highlight names the parent the rows land under.
+                    const std::uint32_t shown = dropParent(other, at);
+                    EXPECT_EQ(engine.ParentForDrag(),
+                              shown == 0 ? -1 : engine.iDataSource()->RowByID(shown));
                     target.DropObjectScrollingLayer(drag.mimeData(), action);
+                    ++played;
                     return action;
                 };
-                ASSERT_TRUE(side.view->doBeginDragItem(false));
+                if (held) {
+                    // On the text cell, right of any triangle or group text.
+                    view.ScrollRowIntoView(from);
+                    settle();
+                    const auto cell = view.ViewRectFromCell(from, viewColumn(side, kText));
+                    const QPointF p(double(cell.Left + cell.Width - 8),
+                                    double(cell.Top + cell.Height / 2));
+                    QMouseEvent down(QEvent::MouseButtonPress, p, view.mapToGlobal(p),
+                                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                    QCoreApplication::sendEvent(&view, &down);
+                    if (side.rows[std::size_t(from)].group) {
+                        // A group row is picked up by the first movement of its press.
+                        const QPointF q = p + QPointF(0.0, 6.0);
+                        QMouseEvent move(QEvent::MouseMove, q, view.mapToGlobal(q), Qt::NoButton,
+                                         Qt::LeftButton, Qt::NoModifier);
+                        QCoreApplication::sendEvent(&view, &move);
+                        if (side.view->dragTimer->Mode() != TimerTMN::kModeOff)
+                            side.view->dragTimerRun(side.view->dragTimer.get());
+                    } else {
+                        advance(double(view.HoldingTimer->Period()) + 50.0);
+                    }
+                    QMouseEvent up(QEvent::MouseButtonRelease, p, view.mapToGlobal(p),
+                                   Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+                    QCoreApplication::sendEvent(&view, &up);
+                } else if (view.DraggingRows.empty()) {
+                    // Nothing selected (a row that cannot be): no drag at all.
+                    ASSERT_FALSE(side.view->doBeginDragItem(false));
+                    played = -1;
+                } else {
+                    ASSERT_TRUE(side.view->doBeginDragItem(false));
+                }
                 side.view->play = nullptr;
-                checkClipboard(what);
-                ASSERT_NO_FATAL_FAILURE(insertCopies(other, at, block));
-                if (dragMoves)
-                    side.rows.erase(side.rows.begin() + from,
-                                    side.rows.begin() + blockEnd(side, from));
-                what += (dragMoves ? "drag moved " : "drag copied ") + std::to_string(from) +
-                        " before " + std::to_string(at);
+                if (held && block.front().group && !dragMoves) {
+                    // A group is picked up closed; copied away, it stays so.
+                    MixRow& g = side.rows[std::size_t(from)];
+                    g.expanded = view.RowExpanded(view.iDataSource()->RowByID(g.id));
+                }
+                if (played < 0) {
+                    what += "no rows to drag";
+                } else {
+                    ASSERT_EQ(played, 1) << what << (held ? "held " : "") << from;
+                    checkClipboard(what);
+                    const auto [to, parent] =
+                        landing(other, at, dropParent(other, at), holdsGroup(block));
+                    ASSERT_NO_FATAL_FAILURE(insertCopies(other, to, block, parent));
+                    if (dragMoves)
+                        side.rows.erase(side.rows.begin() + from,
+                                        side.rows.begin() + blockEnd(side, from));
+                    what += std::string(held ? "held, " : "") +
+                            (dragMoves ? "drag moved " : "drag copied ") + std::to_string(from) +
+                            " before " + std::to_string(at);
+                }
             }
         } else {
-            // A shown row without children cut, then pasted into a row or below the last.
-            const std::vector<i64> leaves = shownRows(side, true);
-            const i64 from = leaves[std::size_t(pick(i64(leaves.size())))];
+            // A shown row cut with its subtree (a folder or a group half the
+            // time), then pasted: one row into a row or below the last, a
+            // subtree below the last row.
+            const std::vector<i64> shown = shownRows(side, false);
+            std::vector<i64> choice = shownRows(side, true);
+            std::vector<i64> parents;
+            for (const i64 i : shown)
+                if (hasChildren(side, i)) parents.push_back(i);
+            if (!parents.empty() && rng() % 2 == 0) choice = parents;
+            if (choice.empty()) choice = shown;
+            const i64 from = choice[std::size_t(pick(i64(choice.size())))];
             view.ClearSelections();
             view.set_Selected(from, true);
-            const MixRow cut = side.rows[std::size_t(from)];
+            const std::vector<MixRow> block(side.rows.begin() + from,
+                                            side.rows.begin() + blockEnd(side, from));
+            const MixRow cut = block.front();
+            const bool unselectable = view.iDataSource()->SelectedRows(false).empty();
             const QString before = QStringLiteral("before the cut");
             QGuiApplication::clipboard()->setText(before);
             view.Cut();
             checkClipboard(what + "Cut");
-            // A row holding a masked value stays, and nothing of it goes
+            // A subtree holding a masked value stays, and nothing of it goes
             // onto the clipboard; then there is nothing to paste.
-            const bool stays = !cut.text[kMasked].isEmpty();
-            if (stays)
+            // So does a row that takes no selection (a group row).
+            const bool stays =
+                unselectable || std::any_of(block.begin(), block.end(), [](const MixRow& r) {
+                    return !r.text[kMasked].isEmpty();
+                });
+            const QStringList lines =
+                QGuiApplication::clipboard()->text().split(QStringLiteral("\r\n"));
+            if (stays) {
                 EXPECT_EQ(QGuiApplication::clipboard()->text(), before) << what;
-            else
-                side.rows.erase(side.rows.begin() + from);
+            } else {
+                EXPECT_EQ(lines.size(), qsizetype(block.size())) << what << ": the subtree's lines";
+                side.rows.erase(side.rows.begin() + from, side.rows.begin() + blockEnd(side, from));
+            }
             deriveHidden(side);
             view.ClearSelections();
-            const std::vector<i64> into = shownRows(side, true);
+            // Into a row that takes the selection: not a group row.
+            std::vector<i64> into = shownRows(side, true);
+            into.erase(std::remove_if(into.begin(), into.end(),
+                                      [&](i64 i) { return side.rows[std::size_t(i)].group; }),
+                       into.end());
             i64 at = -1;
             if (stays) {
                 // nothing to paste
+            } else if (block.size() > 1) {
+                if (i64(side.rows.size() + block.size()) <= i64(kMaxMixRows)) {
+                    // Appended, one top-level row per line; a check field
+                    // "text:1" checks, whatever the line's row was.
+                    view.Paste();
+                    for (std::size_t j = 0; j < block.size(); ++j) {
+                        MixRow r;
+                        side.rows.push_back(r);
+                        MixRow& added = side.rows.back();
+                        added.id = newIDs(side).front();
+                        added.text[kText] = block[j].text[kText];
+                        added.checked = pastedCheck(side, lines[qsizetype(j)], false);
+                    }
+                }
             } else if (!into.empty() && rng() % 2 == 0) {
                 at = into[std::size_t(pick(i64(into.size())))];
                 view.set_Selected(at, true);
@@ -741,12 +928,13 @@ protected:
                 // Field j goes to position j: same grid, same columns. The
                 // masked field is empty and blanks nothing.
                 r.text[kText] = cut.text[kText];
-                r.checked = cut.checked;
+                r.checked = pastedCheck(side, lines.front(), r.checked);
             }
-            what += "Cut " + std::to_string(from) + (stays ? " (stays)" : "") + ", Paste at " +
-                    std::to_string(at);
+            what += "Cut " + std::to_string(from) + " (" + std::to_string(block.size()) + " rows)" +
+                    (stays ? " (stays)" : "") + ", Paste at " + std::to_string(at);
         }
         settle();
+        SCOPED_TRACE(std::to_string(step) + ": " + what);
         for (MixSide& s : sides) {
             if (s.sorted) {
                 ASSERT_NO_FATAL_FAILURE(takeOrder(s));

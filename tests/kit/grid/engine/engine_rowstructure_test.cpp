@@ -5,6 +5,8 @@
 #include "EngineFixture.h"
 
 #include <functional>
+#include <string>
+#include <string_view>
 
 namespace enginetest {
 namespace {
@@ -111,6 +113,86 @@ TEST_F(EngineRowStructure, AFolderMakesTheGridHierarchicalAlsoDuringAnExpansion)
     EXPECT_TRUE(grid->iHierarchical());
     EXPECT_EQ(grid->iCell(1, 0), QStringLiteral("child folder"));
 }
+
+// A row inserted among a folder's children joins the folder (the parent of
+// the row it goes before), so the folder's rows stay one block: its removal
+// takes the new row along. Under a collapsed folder it is hidden with the
+// other children; before a top-level row, or at the end, it has no parent.
+struct InsertIntoTree {
+    const char* what;
+    bool expanded;
+    i64 at;
+    std::function<void(DataViewInternals&, i64)> insert;
+    const char* tree;
+};
+
+void PrintTo(const InsertIntoTree& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class InsertsIntoATree : public EngineRowStructure,
+                         public ::testing::WithParamInterface<InsertIntoTree> {
+protected:
+    // Each row as "text<parent text>", "~" when hidden, "/depth" when not 0.
+    std::string tree() {
+        std::string out;
+        for (i64 r = 0; r < source()->Count(); ++r) {
+            if (!out.empty()) out += ' ';
+            out += source()->CellText(r, 0).toStdString();
+            if (const i64 p = source()->RowParent(r); p >= 0)
+                out += '<' + source()->CellText(p, 0).toStdString() + '>';
+            if (source()->RowHidden(r, false)) out += '~';
+            if (const i64 d = source()->RowDepth(r); d != 0) out += '/' + std::to_string(d);
+        }
+        return out;
+    }
+};
+
+TEST_P(InsertsIntoATree, AnInsertedRowJoinsTheBlockItLandsIn) {
+    const InsertIntoTree& c = GetParam();
+    show();
+    source()->AddColumn(QStringLiteral("A"));
+    grid->set_iChildrenPersist(true);
+    grid->iAddFolder({QStringLiteral("f")});
+    grid->iAddRow(QStringLiteral("x"));
+    grid->iAddChildRow(0, QStringLiteral("f1"));
+    grid->iAddChildRow(0, QStringLiteral("f2"));
+    grid->set_iRowExpanded(0, c.expanded);
+    ASSERT_TRUE(settle());
+    c.insert(*grid, c.at);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(tree(), c.tree);
+    // The folder's removal takes every row of its block.
+    std::size_t block = 1;
+    for (std::string_view rest = c.tree; rest.find("<f>") != std::string_view::npos; ++block)
+        rest.remove_prefix(rest.find("<f>") + 3);
+    EXPECT_EQ(source()->RowsRemovedWith({0}).size(), block);
+}
+
+const auto insertRow = [](DataViewInternals& g, i64 at) {
+    g.iInsertRow(at, QStringLiteral("n"), 0);
+};
+const auto insertRows = [](DataViewInternals& g, i64 at) {
+    g.iInsertRows(at, QStringList{QStringLiteral("n")}, {});
+};
+const auto insertFolder = [](DataViewInternals& g, i64 at) {
+    g.iInsertFolder(at, QStringLiteral("n"), 0);
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    , InsertsIntoATree,
+    ::testing::Values(
+        InsertIntoTree{"InsertRowBetweenChildren", true, 2, insertRow,
+                       "f f1<f>/1 n<f>/1 f2<f>/1 x"},
+        InsertIntoTree{"InsertRowsBetweenChildren", true, 2, insertRows,
+                       "f f1<f>/1 n<f>/1 f2<f>/1 x"},
+        InsertIntoTree{"InsertFolderBeforeTheFirstChild", true, 1, insertFolder,
+                       "f n<f>/1 f1<f>/1 f2<f>/1 x"},
+        InsertIntoTree{"InsertRowUnderACollapsedFolder", false, 2, insertRow,
+                       "f f1<f>~/1 n<f>~/1 f2<f>~/1 x"},
+        InsertIntoTree{"InsertRowAfterTheBlock", true, 3, insertRow, "f f1<f>/1 f2<f>/1 n x"},
+        InsertIntoTree{"InsertRowsAtTheEnd", true, 4, insertRows, "f f1<f>/1 f2<f>/1 x n"}),
+    [](const ::testing::TestParamInfo<InsertIntoTree>& info) { return info.param.what; });
 
 TEST_F(EngineRowStructure, RemovingARowTakesTheFocusOnlyWithIt) {
     show();

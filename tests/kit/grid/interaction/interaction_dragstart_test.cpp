@@ -6,8 +6,12 @@
 #include "kit/grid/interaction/DropRules.h"
 #include "tests/kit/grid/interaction/InputFixture.h"
 
+#include <QClipboard>
 #include <QDrag>
+#include <QGuiApplication>
+#include <functional>
 #include <pugixml.hpp>
+#include <string>
 
 namespace {
 
@@ -60,6 +64,35 @@ protected:
         press(at);
         dragTo(at + QPoint(0, 6));
     }
+    // A second grid beside this one, on the same clock, with one text column.
+    DragProbe* addOtherGrid() {
+        auto* second = new DragProbe(window.get());
+        steppedTime.attach(*second);
+        second->setGeometry(0, kEditHeight, kWindowWidth / 2, kWindowHeight);
+        second->iDataSource()->AddColumn(QStringLiteral("C0"));
+        return second;
+    }
+    // Each row as "text<parent text>" with "~" when hidden and, with
+    // depths, "/depth" when its depth is not 0.
+    static std::string tree(DataViewInternals& g, bool depths = false) {
+        const std::shared_ptr<DataSource> ds = g.iDataSource();
+        std::string out;
+        for (i64 r = 0; r < ds->Count(); ++r) {
+            if (!out.empty()) out += ' ';
+            out += ds->CellText(r, 0).toStdString();
+            if (const i64 p = ds->RowParent(r); p >= 0) {
+                out += '<';
+                out += ds->CellText(p, 0).toStdString();
+                out += '>';
+            }
+            if (ds->RowHidden(r, false)) out += "~";
+            if (const i64 d = ds->RowDepth(r); depths && d != 0) {
+                out += '/';
+                out += std::to_string(d);
+            }
+        }
+        return out;
+    }
     static pugi::xml_node root(const QMimeData& data, const QString& type, pugi::xml_document& d) {
         EXPECT_EQ(parseGridXml(data.data(type), d), XmlReadStatus::Read);
         return d.document_element();
@@ -78,6 +111,19 @@ TEST_F(DragStart, WithoutTheOwnersConsentNoDragStarts) {
     EXPECT_FALSE(grid->DraggingRowsImage.isNull()) << "the caller's state is untouched";
     grid->DraggingRowsImage = QImage();
     EXPECT_FALSE(grid->doBeginDragItem(false)) << "no picture, no drag";
+}
+
+// No rows to carry (a list of none would mean the whole table to the
+// table writer, masked values unmasked in what other programs read).
+TEST_F(DragStart, ARowsDragWithoutRowsStartsNoDrag) {
+    open(5, 2);
+    source()->set_ColumnType(1, 8);
+    pickUp({});
+    grid->events.DragRows = [](QMimeData*, const std::vector<i64>&, bool&) { return true; };
+    EXPECT_FALSE(grid->doBeginDragItem(false));
+    EXPECT_EQ(probe->runs, 0);
+    EXPECT_FALSE(grid->CurrentDragItem);
+    EXPECT_EQ(source()->Count(), 5);
 }
 
 TEST_F(DragStart, TheRowsPayloadTextAndPicture) {
@@ -318,10 +364,7 @@ class GroupDragByItsRow : public DragStart {
 protected:
     void SetUp() override {
         DragStart::SetUp();
-        other = new DragProbe(window.get());
-        steppedTime.attach(*other);
-        other->setGeometry(0, kEditHeight, kWindowWidth / 2, kWindowHeight);
-        other->iDataSource()->AddColumn(QStringLiteral("C0"));
+        other = addOtherGrid();
         other->iAddRow(QStringList{QStringLiteral("x0")});
         other->set_iChildrenPersist(true);
         grid->set_iChildrenPersist(true);
@@ -335,22 +378,6 @@ protected:
     // The first row of a grid, in its content coordinates.
     static QPoint firstRow(DataViewInternals& g) {
         return QPoint(5, int(g.RowTop(0) + g.Calculate_HeadingSpace(false) + 2));
-    }
-    // Each row as "text<parent text>" with "~" when hidden.
-    static std::string tree(DataViewInternals& g) {
-        const std::shared_ptr<DataSource> ds = g.iDataSource();
-        std::string out;
-        for (i64 r = 0; r < ds->Count(); ++r) {
-            if (!out.empty()) out += ' ';
-            out += ds->CellText(r, 0).toStdString();
-            if (const i64 p = ds->RowParent(r); p >= 0) {
-                out += '<';
-                out += ds->CellText(p, 0).toStdString();
-                out += '>';
-            }
-            if (ds->RowHidden(r, false)) out += "~";
-        }
-        return out;
     }
     void pressAndDragTheGroup() { pressAndDragGroup(2); }
 
@@ -512,5 +539,182 @@ INSTANTIATE_TEST_SUITE_P(, DragBetweenColumnOrders,
                          ::testing::Values(ColumnOrders{0, 0, 0, 0}, ColumnOrders{2, 0, 0, 0},
                                            ColumnOrders{0, 0, 0, 2}, ColumnOrders{2, 0, 1, 2},
                                            ColumnOrders{0, 2, 2, 0}));
+
+} // namespace
+
+namespace {
+
+// Two grids side by side, both with multiple selection and drags on and
+// persisting children: this one and `other`, one text column each. Rows go
+// from one to the other by a real pick-up: a press held until the hold
+// timer fires, and the platform drag it starts played as a drag over the
+// other grid and a drop there.
+class TreeDrops : public DragStart {
+protected:
+    void SetUp() override {
+        DragStart::SetUp();
+        other = addOtherGrid();
+        for (DragProbe* g : {probe, other}) {
+            g->set_iChildrenPersist(true);
+            g->mSelectionType = 1;
+            g->mEnableDrag = true;
+            g->events.DragRows = [](QMimeData*, const std::vector<i64>&, bool&) { return true; };
+        }
+        open(0, 1);
+    }
+    // A folder with its children at the end, open when asked.
+    static void addFolder(DataViewInternals& g, const QString& name, const QStringList& children,
+                          bool open) {
+        g.iAddFolder({name});
+        const i64 row = g.iDataSource()->Count() - 1;
+        for (const QString& child : children)
+            g.iAddChildRow(row, child);
+        if (open) g.set_iRowExpanded(row, true);
+    }
+    static void addGroupTo(DataViewInternals& g, const QString& label,
+                           const QStringList& children) {
+        g.iAddRow(QStringList{label});
+        const i64 row = g.iDataSource()->Count() - 1;
+        g.set_iRowIsGroup(row, true);
+        g.set_iRowExpanded(row, true);
+        for (const QString& child : children)
+            g.iAddChildRow(row, child);
+    }
+    // A point on a row away from its disclosure triangle and group texts;
+    // a row of -1 is below the last row.
+    static QPoint rowPoint(DataViewInternals& g, i64 row, int x = kWindowWidth / 3 + 5) {
+        const i64 n = g.iDataSource()->Count();
+        const i64 top = row >= 0 ? g.RowTop(row) + g.iRowHeight(row) / 2
+                                 : g.RowTop(n - 1) + g.iRowHeight(n - 1) + 10;
+        return QPoint(x, int(top + g.Calculate_HeadingSpace(false)));
+    }
+    static void mouse(QWidget& g, QEvent::Type type, QPoint p, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(p), g.mapToGlobal(QPointF(p)), Qt::LeftButton, held,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(&g, &e);
+    }
+    // Holds a press on row `row` of `from` until the rows are picked up (a
+    // group row: moves it); the
+    // drag goes over row `over` of `to` (-1: below its rows), where `hovering`
+    // looks at the grid, and drops there with `action`.
+    void holdAndDrop(DragProbe& from, i64 row, DragProbe& to, i64 over,
+                     Qt::DropAction action = Qt::CopyAction,
+                     const std::function<void()>& hovering = {}) {
+        settle();
+        gridtest::settleGrid(*other);
+        const int runs = from.runs;
+        from.run = [&](QDrag& drag, Qt::DropActions) {
+            const QPoint p = rowPoint(to, over, 5);
+            EXPECT_FALSE(to.DragOverScrollingLayer(p.x(), p.y(), drag.mimeData(), action));
+            if (hovering) hovering();
+            to.DropObjectScrollingLayer(drag.mimeData(), action);
+            return action;
+        };
+        const QPoint at = rowPoint(from, row);
+        mouse(from, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        if (from.iRowIsGroup(row)) {
+            // A group row is picked up by the first movement of its press.
+            QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(0, 6)),
+                             from.mapToGlobal(QPointF(at + QPoint(0, 6))), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&from, &move);
+            if (from.dragTimer->Mode() != TimerTMN::kModeOff)
+                from.dragTimerRun(from.dragTimer.get());
+        } else {
+            steppedTime.advance(double(from.HoldingTimer->Period()) + 50.0);
+        }
+        mouse(from, QEvent::MouseButtonRelease, at, Qt::NoButton);
+        from.run = nullptr;
+        EXPECT_EQ(from.runs, runs + 1) << "the hold picked the rows up";
+        settle();
+        gridtest::settleGrid(*other);
+    }
+
+    DragProbe* other = nullptr;
+};
+
+// Folder b with child b1 dropped below the only row of a grid without
+// folders: the grid is a tree from then on, for removal, cut and sorting.
+struct AfterATreeArrived {
+    const char* what;
+    std::function<void(DataViewInternals&)> step;
+    const char* tree;
+};
+
+void PrintTo(const AfterATreeArrived& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class ATreeDroppedIntoAFlatGrid : public TreeDrops,
+                                  public ::testing::WithParamInterface<AfterATreeArrived> {};
+
+TEST_P(ATreeDroppedIntoAFlatGrid, StaysATree) {
+    addFolder(*grid, QStringLiteral("b"), {QStringLiteral("b1")}, true);
+    other->iAddRow(QStringList{QStringLiteral("x")});
+    ASSERT_FALSE(other->iHierarchical());
+    holdAndDrop(*probe, 0, *other, -1);
+    ASSERT_EQ(tree(*other, true), "x b b1<b>~/1");
+    EXPECT_TRUE(other->iHierarchical());
+    GetParam().step(*other);
+    settle();
+    gridtest::settleGrid(*other);
+    EXPECT_EQ(tree(*other, true), GetParam().tree);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ATreeDroppedIntoAFlatGrid,
+    ::testing::Values(AfterATreeArrived{"RemoveRow", [](DataViewInternals& g) { g.iRemoveRow(1); },
+                                        "x"},
+                      AfterATreeArrived{"Cut",
+                                        [](DataViewInternals& g) {
+                                            g.set_iSelected(1, true);
+                                            g.iCut();
+                                            EXPECT_EQ(QGuiApplication::clipboard()->text(),
+                                                      QStringLiteral("b\r\nb1"));
+                                        },
+                                        "x"},
+                      AfterATreeArrived{"SortAscending",
+                                        [](DataViewInternals& g) {
+                                            g.set_iSortColumn(0);
+                                            g.iSort();
+                                        },
+                                        "b b1<b>~/1 x"}),
+    [](const ::testing::TestParamInfo<AfterATreeArrived>& info) { return info.param.what; });
+
+// Open folder f with f1 and f2, then the open group G over g1. A group row
+// is never a child: read or dropped inside f's block it goes after the
+// block, which stays whole, and keeps depth -1 over children at depth 0,
+// also when it is moved again later.
+TEST_F(TreeDrops, AGroupReadInsideAFoldersChildrenGoesAfterTheFolder) {
+    addFolder(*grid, QStringLiteral("f"), {QStringLiteral("f1"), QStringLiteral("f2")}, true);
+    addGroup(QStringLiteral("G"), {QStringLiteral("g1")});
+    settle();
+    const std::unique_ptr<pugi::xml_document> document = grid->toXML({3}, false, false, false);
+    grid->fromXML(*document, 2);
+    EXPECT_EQ(tree(*grid, true), "f f1<f>/1 f2<f>/1 G/-1 G/-1 g1<G>");
+}
+
+TEST_F(TreeDrops, AGroupDroppedOnAFoldersChildGoesAfterTheFolderAndStaysAGroup) {
+    addFolder(*grid, QStringLiteral("f"), {QStringLiteral("f1"), QStringLiteral("f2")}, true);
+    addGroup(QStringLiteral("G"), {QStringLiteral("g1")});
+    addGroupTo(*other, QStringLiteral("H"), {QStringLiteral("h1")});
+    holdAndDrop(*other, 0, *probe, 2);
+    EXPECT_EQ(tree(*grid, true), "f f1<f>/1 f2<f>/1 H/-1 h1<H>~ G/-1 g1<G>");
+    // Moved again, to the top of its grid: still a group over its child.
+    holdAndDrop(*probe, 3, *probe, 0, Qt::MoveAction);
+    EXPECT_EQ(tree(*grid, true), "H/-1 h1<H>~ f f1<f>/1 f2<f>/1 G/-1 g1<G>");
+}
+
+// Open folder f with f1, then the top-level row x: a row dragged over x is
+// shown going into f (f1 is the row above the insertion point), and it
+// lands there, as f's last child.
+TEST_F(TreeDrops, ADropLandsUnderTheParentItsHighlightShowed) {
+    addFolder(*grid, QStringLiteral("f"), {QStringLiteral("f1")}, true);
+    grid->iAddRow(QStringList{QStringLiteral("x")});
+    other->iAddRow(QStringList{QStringLiteral("a")});
+    holdAndDrop(*other, 0, *probe, 2, Qt::CopyAction,
+                [&] { EXPECT_EQ(grid->ParentForDrag(), 0) << "f is highlighted"; });
+    EXPECT_EQ(tree(*grid, true), "f f1<f>/1 a<f>/1 x");
+}
 
 } // namespace

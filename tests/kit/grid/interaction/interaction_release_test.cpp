@@ -498,7 +498,8 @@ TEST_F(RowMove, ReleasesPutTheRowsDownRemoveThemOrLeaveThemToTheOwner) {
     } cases[] = {
         {"outside above", 4, 1, QPoint(40, -5), false, {"F", "F1", "F2", "A"}, -9},
         {"owner moves", 4, 1, {}, true, {"F", "F1", "F2", "A", "B"}, -1},
-        {"near the left edge", 4, 1, QPoint(10, 0), false, {"F", "F1", "B", "F2", "A"}, -1},
+        // At the top level, so after the folder whose children it was among.
+        {"near the left edge", 4, 1, QPoint(10, 0), false, {"F", "F1", "F2", "B", "A"}, -1},
         {"further right", 4, 1, {}, false, {"F", "F1", "B", "F2", "A"}, 0},
         {"before the first row", 4, -1, {}, false, {"B", "F", "F1", "F2", "A"}, -1},
     };

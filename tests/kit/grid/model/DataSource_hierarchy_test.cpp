@@ -3,10 +3,15 @@
 // collapsing with and without persisting children.
 #include "tests/kit/grid/model/model_fixtures.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 using namespace modeltest;
 using TamrinDataView::CellTypePlain;
+using TamrinDataView::Internal::parseGridXml;
+using TamrinDataView::Internal::XmlReadMode;
+using TamrinDataView::Internal::XmlReadStatus;
 
 namespace {
 
@@ -32,6 +37,52 @@ TEST(DataSourceHierarchy, MovingARowLeavesItsFormerParent) {
     // Collapsing A without persisting children removes A's children only.
     ds.set_RowExpanded(0, false);
     EXPECT_EQ(firstColumn(ds), (std::vector<std::string>{"A", "a2", "B", "b1"}));
+}
+
+// Whatever makes a row a folder or a child makes the source a tree, so that
+// removing a folder takes its children and sorting keeps them under it,
+// also where nobody set the flag (a drop reads its rows straight into the
+// data source).
+TEST(DataSourceHierarchy, EveryWayToAFolderMakesTheSourceHierarchical) {
+    const std::vector<std::pair<const char*, std::function<void(DataSource&)>>> ways{
+        {"set_isFolder", [](DataSource& ds) { ds.set_isFolder(0, true); }},
+        {"set_isGroup", [](DataSource& ds) { ds.set_isGroup(0, true); }},
+        {"set_RowParent", [](DataSource& ds) { ds.set_RowParent(1, 0); }},
+        {"AddChildRow", [](DataSource& ds) { ds.AddChildRow(0, Variant("c")); }},
+        {"AddRow under CurrentParent",
+         [](DataSource& ds) {
+             ds.CurrentParent = 0;
+             ds.AddRow("c");
+             ds.CurrentParent = -1;
+         }},
+        {"fromXML of a document",
+         [](DataSource& ds) {
+             pugi::xml_document doc;
+             ASSERT_EQ(parseGridXml("<TableData><Rows><Row Folder=\"True\"/>"
+                                    "<Row Parent=\"0\"/></Rows></TableData>",
+                                    doc),
+                       XmlReadStatus::Read);
+             ASSERT_EQ(ds.fromXML(doc, -1), XmlReadStatus::Read);
+         }},
+        {"fromXML of a node",
+         [](DataSource& ds) {
+             pugi::xml_document doc;
+             ASSERT_EQ(
+                 parseGridXml("<TableData><Rows><Row Folder=\"True\"/></Rows></TableData>", doc),
+                 XmlReadStatus::Read);
+             ASSERT_EQ(ds.fromXML(doc.document_element(), 1, XmlReadMode::RowsOnly),
+                       XmlReadStatus::Read);
+         }},
+    };
+    for (const auto& [what, way] : ways) {
+        SCOPED_TRACE(what);
+        DataSource ds;
+        ds.AddColumn("name");
+        addOutline(ds, {"A", "B"});
+        ASSERT_FALSE(ds.iHierarchical);
+        way(ds);
+        EXPECT_TRUE(ds.iHierarchical);
+    }
 }
 
 TEST(DataSourceHierarchy, ALinkThatMakesARowItsOwnAncestorIsRefused) {

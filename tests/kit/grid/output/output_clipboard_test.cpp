@@ -201,6 +201,30 @@ TEST_F(Clipboard, CutInRowModeTakesDescendantsAndNothingSelectedChangesNothing) 
     EXPECT_EQ(ds->CellText(0, 0), QStringLiteral("after"));
 }
 
+// One selected row whose only cell is empty: its text is empty, and a cut
+// of an empty text is no cut, in either selection mode.
+TEST_F(Clipboard, CutOfAnEmptyTextKeepsTheClipboardAndTheRow) {
+    for (const bool cellMode : {false, true}) {
+        SCOPED_TRACE(cellMode ? "cell mode" : "row mode");
+        std::shared_ptr<DataSource> ds = source();
+        grid->iDeleteAllRows();
+        if (ds->ColumnCount() == 0) ds->AddColumn(QStringLiteral("A"));
+        grid->mCellSelectionMode = cellMode;
+        grid->iAddRow(QStringList{QString()});
+        grid->iAddRow(QStringLiteral("other"));
+        if (cellMode)
+            ds->set_Selected(0, 0, true);
+        else
+            grid->set_iSelected(0, true);
+        ASSERT_EQ(grid->SelectionAsText(), QString());
+        setClipboard(QStringLiteral("kept"));
+        grid->iCut();
+        EXPECT_EQ(clipboardText(), QStringLiteral("kept"));
+        ASSERT_EQ(ds->Count(), 2);
+        EXPECT_EQ(ds->CellText(1, 0), QStringLiteral("other"));
+    }
+}
+
 // A cut removes exactly the rows whose text it puts on the clipboard: a
 // folder goes with its descendants, their lines included, and never while
 // it or a descendant holds a masked value (that value is not on the
