@@ -1,8 +1,9 @@
 // The scaled render (24 megapixels to the common export width, with and
 // without a watermark, and a large reduction), the conversion of a
 // 24-megapixel JPEG file to 1600 with its filter on the decoding thread and
-// on a thread of its own (wall time, CPU time of every thread beside it), and
-// the blend-mode compositor on a watermark-sized picture in a few modes.
+// on a thread of its own (wall time, CPU time of every thread beside it), the
+// same for an 8-megapixel progressive file (4:2:0, as phones write them),
+// and the blend-mode compositor on a watermark-sized picture in a few modes.
 #include "app/shell/PictureStuff.h"
 #include "bench/bench_pictures.h"
 #include "platform/picture/blend.h"
@@ -13,6 +14,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <turbojpeg.h>
 
 namespace {
 
@@ -120,6 +122,45 @@ void BM_ConvertFile_24MP_To1600(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ConvertFile_24MP_To1600)
+    ->ArgName("filter")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A progressive photo of 3264 x 2448, 4:2:0, quality 90, to 1600, as Export
+// All (filter:1) and the batch (filter:0) convert it.
+void BM_ConvertFile_8MP_Progressive_To1600(benchmark::State& state) {
+    using imvaro::picture::FilterThread;
+    const FilterThread filter = state.range(0) ? FilterThread::Own : FilterThread::Decoder;
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QImage picture = photoLike(3264, 2448, QImage::Format_RGB32);
+        tjhandle handle = tjInitCompress();
+        unsigned char* buffer = nullptr;
+        unsigned long size = 0;
+        const QString file = dir.filePath("progressive.jpg");
+        if (tjCompress2(handle, picture.constBits(), picture.width(), int(picture.bytesPerLine()),
+                        picture.height(), TJPF_BGRX, &buffer, &size, TJSAMP_420, 90,
+                        TJFLAG_PROGRESSIVE) == 0) {
+            QFile out(file);
+            if (out.open(QIODevice::WriteOnly))
+                out.write(reinterpret_cast<const char*>(buffer), qint64(size));
+        }
+        tjFree(buffer);
+        tjDestroy(handle);
+        return file;
+    }();
+    const imvaro::FolderItem file(path);
+    for (auto _ : state) {
+        const PictureStuff::FileRender render =
+            PictureStuff::renderFromFile(file, 1, kExportWidth, {}, filter);
+        if (!render.read) state.SkipWithError("not read");
+        benchmark::DoNotOptimize(render.rendered);
+    }
+}
+BENCHMARK(BM_ConvertFile_8MP_Progressive_To1600)
     ->ArgName("filter")
     ->Arg(0)
     ->Arg(1)
