@@ -101,18 +101,12 @@ void BM_RenderScaled_24MP_Alpha_To1600(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderScaled_24MP_Alpha_To1600)->Unit(benchmark::kMillisecond);
 
-// One conversion from a file as Export All and the batch run it: the filter
-// beside the decode (filter:1) and between its reads (filter:0).
-void BM_ConvertFile_24MP_To1600(benchmark::State& state) {
+// Conversions of the file to the export width with the filter beside the
+// decode (filter:1, as Export All) or between its reads (filter:0, as the
+// batch).
+void convertEach(benchmark::State& state, const QString& path) {
     using imvaro::picture::FilterThread;
     const FilterThread filter = state.range(0) ? FilterThread::Own : FilterThread::Decoder;
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString file = dir.filePath("photo.jpg");
-        QFile out(file);
-        if (out.open(QIODevice::WriteOnly)) out.write(imvaro::picture::encodeJpeg(source(), 90));
-        return file;
-    }();
     const imvaro::FolderItem file(path);
     for (auto _ : state) {
         const PictureStuff::FileRender render =
@@ -121,19 +115,28 @@ void BM_ConvertFile_24MP_To1600(benchmark::State& state) {
         benchmark::DoNotOptimize(render.rendered);
     }
 }
-BENCHMARK(BM_ConvertFile_24MP_To1600)
-    ->ArgName("filter")
-    ->Arg(0)
-    ->Arg(1)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime()
-    ->Unit(benchmark::kMillisecond);
 
-// A progressive photo of 3264 x 2448, 4:2:0, quality 90, to 1600, as Export
-// All (filter:1) and the batch (filter:0) convert it.
+// Both filter places, wall time with the CPU time of every thread beside it.
+void bothFilters(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgName("filter")->Arg(0)->Arg(1)->UseRealTime()->MeasureProcessCPUTime()->Unit(
+        benchmark::kMillisecond);
+}
+
+// One conversion from a file as Export All and the batch run it.
+void BM_ConvertFile_24MP_To1600(benchmark::State& state) {
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString file = dir.filePath("photo.jpg");
+        QFile out(file);
+        if (out.open(QIODevice::WriteOnly)) out.write(imvaro::picture::encodeJpeg(source(), 90));
+        return file;
+    }();
+    convertEach(state, path);
+}
+BENCHMARK(BM_ConvertFile_24MP_To1600)->Apply(bothFilters);
+
+// A progressive photo of 3264 x 2448, 4:2:0, quality 90, to 1600.
 void BM_ConvertFile_8MP_Progressive_To1600(benchmark::State& state) {
-    using imvaro::picture::FilterThread;
-    const FilterThread filter = state.range(0) ? FilterThread::Own : FilterThread::Decoder;
     static QTemporaryDir dir;
     static const QString path = [] {
         const QImage picture = photoLike(3264, 2448, QImage::Format_RGB32);
@@ -152,21 +155,9 @@ void BM_ConvertFile_8MP_Progressive_To1600(benchmark::State& state) {
         tjDestroy(handle);
         return file;
     }();
-    const imvaro::FolderItem file(path);
-    for (auto _ : state) {
-        const PictureStuff::FileRender render =
-            PictureStuff::renderFromFile(file, 1, kExportWidth, {}, filter);
-        if (!render.read) state.SkipWithError("not read");
-        benchmark::DoNotOptimize(render.rendered);
-    }
+    convertEach(state, path);
 }
-BENCHMARK(BM_ConvertFile_8MP_Progressive_To1600)
-    ->ArgName("filter")
-    ->Arg(0)
-    ->Arg(1)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertFile_8MP_Progressive_To1600)->Apply(bothFilters);
 
 void BM_Blend_Watermark400x300(benchmark::State& state) {
     using imvaro::picture::BlendMode;

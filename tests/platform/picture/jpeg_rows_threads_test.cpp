@@ -31,22 +31,6 @@ QImage detailed(int width, int height) {
     return image;
 }
 
-QByteArray progressiveOf(const QImage& picture, int sampling) {
-    const QImage source = picture.convertToFormat(QImage::Format_RGB32);
-    tjhandle handle = tjInitCompress();
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    const int status =
-        tjCompress2(handle, source.constBits(), source.width(), int(source.bytesPerLine()),
-                    source.height(), TJPF_BGRX, &buffer, &size, sampling, 90, TJFLAG_PROGRESSIVE);
-    QByteArray out = status == 0
-                         ? QByteArray(reinterpret_cast<const char*>(buffer), qsizetype(size))
-                         : QByteArray();
-    tjFree(buffer);
-    tjDestroy(handle);
-    return out;
-}
-
 // A progressive file whose first scan holds only the luma's DC: each
 // component's DC in a scan of its own, then each one's AC in one more.
 QByteArray progressiveByComponent(const QImage& picture) {
@@ -55,49 +39,13 @@ QByteArray progressiveByComponent(const QImage& picture) {
         script.push_back({1, {c, 0, 0, 0}, 0, 0, 0, 0});
     for (int c = 0; c < 3; ++c)
         script.push_back({1, {c, 0, 0, 0}, 1, 63, 0, 0});
-    const QImage source = picture.convertToFormat(QImage::Format_RGB888);
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = JDIMENSION(source.width());
-    info.image_height = JDIMENSION(source.height());
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 80, TRUE);
-    info.scan_info = script.data();
-    info.num_scans = int(script.size());
-    jpeg_start_compress(&info, TRUE);
-    for (int y = 0; y < source.height(); ++y) {
-        JSAMPROW row = const_cast<JSAMPROW>(source.constScanLine(y));
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    QByteArray out(reinterpret_cast<const char*>(buffer), qsizetype(size));
-    std::free(buffer);
-    return out;
+    return picturefixtures::jpegWithScript(picture, std::move(script));
 }
 
-// Every row through read(), in strips of an odd height.
+// Every row through read().
 QImage wholeRead(const QByteArray& bytes, JpegScale scale) {
     JpegRows rows(bytes, scale);
-    if (!rows.started()) return {};
-    QImage out(rows.size(), QImage::Format_RGB32);
-    QImage strip(rows.size().width(), 7, QImage::Format_RGB32);
-    int y = 0;
-    while (!rows.finished()) {
-        const int got = rows.read(strip);
-        if (got == 0) return {};
-        for (int i = 0; i < got; ++i)
-            std::memcpy(out.scanLine(y + i), strip.constScanLine(i), size_t(out.bytesPerLine()));
-        y += got;
-    }
-    return out;
+    return rows.started() ? picturefixtures::allRows(rows) : QImage();
 }
 
 // Rows [top, bottom) of one band into the rows at `bits`; false when the
@@ -182,7 +130,7 @@ TEST(JpegRowsBands, BandsGiveTheWholeReadsRows) {
 
 TEST(JpegRowsBands, OnlyWholeProgressiveFilesAreHandedOutInBands) {
     const QImage picture = detailed(120, 80);
-    const QByteArray progressive = progressiveOf(picture, TJSAMP_420);
+    const QByteArray progressive = picturefixtures::jpegOf(picture, 90, TJFLAG_PROGRESSIVE);
     // 40 scans stop short of the last bits of the first AC coefficients,
     // which libjpeg then smooths; 12 carry only the DC.
     for (const QByteArray& bytes :
