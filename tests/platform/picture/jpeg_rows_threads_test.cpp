@@ -104,7 +104,8 @@ TEST(JpegRowsBands, BandsGiveTheWholeReadsRows) {
     for (const auto& c : cases) {
         const QImage picture = detailed(c.size.width(), c.size.height());
         const QByteArray bytes =
-            c.sampling < 0 ? progressiveByComponent(picture) : progressiveOf(picture, c.sampling);
+            c.sampling < 0 ? progressiveByComponent(picture)
+                           : picturefixtures::jpegOf(picture, 90, TJFLAG_PROGRESSIVE, c.sampling);
         ASSERT_FALSE(bytes.isEmpty()) << c.name;
         for (const JpegScale scale : {JpegScale{1, 1}, JpegScale{1, 2}, JpegScale{3, 8},
                                       JpegScale{1, 4}, JpegScale{1, 8}}) {
