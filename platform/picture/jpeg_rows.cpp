@@ -72,6 +72,29 @@ struct JpegRows::State {
         if (level < 0) reinterpret_cast<Errors*>(common->err)->warned = true;
     }
     static void outputMessage(j_common_ptr) {}
+    // The coefficient arrays: noted as they are made, so bands can read them.
+    static jvirt_barray_ptr noteArray(j_common_ptr common, int pool, boolean preZero,
+                                      JDIMENSION blocksPerRow, JDIMENSION rows,
+                                      JDIMENSION maxAccess) {
+        auto& s = *static_cast<State*>(common->client_data);
+        jvirt_barray_ptr array =
+            s.requestArrays(common, pool, preZero, blocksPerRow, rows, maxAccess);
+        // Reserved for every component a frame may have: never allocates.
+        if (s.coefficients.size() < s.coefficients.capacity())
+            s.coefficients.push_back({array, blocksPerRow, rows, maxAccess});
+        return array;
+    }
+    // A band's decoder asks for the arrays its reader filled, not new ones.
+    static jvirt_barray_ptr wholeArray(j_common_ptr common, int, boolean, JDIMENSION blocksPerRow,
+                                       JDIMENSION rows, JDIMENSION maxAccess) {
+        auto& s = *static_cast<State*>(common->client_data);
+        const std::vector<Coefficients>& all = s.whole->coefficients;
+        if (s.nextArray >= all.size()) ERREXIT(common, JERR_BAD_VIRTUAL_ACCESS);
+        const Coefficients& made = all[s.nextArray++];
+        if (made.blocksPerRow != blocksPerRow || made.rows != rows || made.maxAccess < maxAccess)
+            ERREXIT(common, JERR_BAD_VIRTUAL_ACCESS);
+        return made.array;
+    }
     // The next piece of the file; past the end the memory source's answer, a
     // warning and a made-up end of image, so a file cut short decodes as its
     // bytes in memory would. A file that has shrunk since it was opened is
@@ -107,30 +130,6 @@ struct JpegRows::State {
         source.bytes_in_buffer -= std::size_t(count);
     }
     static void noSourceWork(j_decompress_ptr) {}
-
-    // The coefficient arrays: noted as they are made, so bands can read them.
-    static jvirt_barray_ptr noteArray(j_common_ptr common, int pool, boolean preZero,
-                                      JDIMENSION blocksPerRow, JDIMENSION rows,
-                                      JDIMENSION maxAccess) {
-        auto& s = *static_cast<State*>(common->client_data);
-        jvirt_barray_ptr array =
-            s.requestArrays(common, pool, preZero, blocksPerRow, rows, maxAccess);
-        // Reserved for every component a frame may have: never allocates.
-        if (s.coefficients.size() < s.coefficients.capacity())
-            s.coefficients.push_back({array, blocksPerRow, rows, maxAccess});
-        return array;
-    }
-    // A band's decoder asks for the arrays its reader filled, not new ones.
-    static jvirt_barray_ptr wholeArray(j_common_ptr common, int, boolean, JDIMENSION blocksPerRow,
-                                       JDIMENSION rows, JDIMENSION maxAccess) {
-        auto& s = *static_cast<State*>(common->client_data);
-        const std::vector<Coefficients>& all = s.whole->coefficients;
-        if (s.nextArray >= all.size()) ERREXIT(common, JERR_BAD_VIRTUAL_ACCESS);
-        const Coefficients& made = all[s.nextArray++];
-        if (made.blocksPerRow != blocksPerRow || made.rows != rows || made.maxAccess < maxAccess)
-            ERREXIT(common, JERR_BAD_VIRTUAL_ACCESS);
-        return made.array;
-    }
 
     static void progressed(j_common_ptr common) {
         const auto* info = reinterpret_cast<j_decompress_ptr>(common);
