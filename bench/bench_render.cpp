@@ -1,8 +1,9 @@
 // The scaled render (24 megapixels to the common export width, with and
 // without a watermark, and a large reduction), the conversion of a
 // 24-megapixel JPEG file to 1600 with its filter on the decoding thread and
-// on a thread of its own (wall time, CPU time of every thread beside it), and
-// the blend-mode compositor on a watermark-sized picture in a few modes.
+// on a thread of its own (wall time, CPU time of every thread beside it), the
+// same for an 8-megapixel progressive file (4:2:0, as phones write them),
+// and the blend-mode compositor on a watermark-sized picture in a few modes.
 #include "app/shell/PictureStuff.h"
 #include "bench/bench_pictures.h"
 #include "platform/picture/blend.h"
@@ -13,6 +14,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <turbojpeg.h>
 
 namespace {
 
@@ -99,18 +101,12 @@ void BM_RenderScaled_24MP_Alpha_To1600(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderScaled_24MP_Alpha_To1600)->Unit(benchmark::kMillisecond);
 
-// One conversion from a file as Export All and the batch run it: the filter
-// beside the decode (filter:1) and between its reads (filter:0).
-void BM_ConvertFile_24MP_To1600(benchmark::State& state) {
+// Conversions of the file to the export width with the filter beside the
+// decode (filter:1, as Export All) or between its reads (filter:0, as the
+// batch).
+void convertEach(benchmark::State& state, const QString& path) {
     using imvaro::picture::FilterThread;
     const FilterThread filter = state.range(0) ? FilterThread::Own : FilterThread::Decoder;
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString file = dir.filePath("photo.jpg");
-        QFile out(file);
-        if (out.open(QIODevice::WriteOnly)) out.write(imvaro::picture::encodeJpeg(source(), 90));
-        return file;
-    }();
     const imvaro::FolderItem file(path);
     for (auto _ : state) {
         const PictureStuff::FileRender render =
@@ -119,13 +115,49 @@ void BM_ConvertFile_24MP_To1600(benchmark::State& state) {
         benchmark::DoNotOptimize(render.rendered);
     }
 }
-BENCHMARK(BM_ConvertFile_24MP_To1600)
-    ->ArgName("filter")
-    ->Arg(0)
-    ->Arg(1)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime()
-    ->Unit(benchmark::kMillisecond);
+
+// Both filter places, wall time with the CPU time of every thread beside it.
+void bothFilters(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgName("filter")->Arg(0)->Arg(1)->UseRealTime()->MeasureProcessCPUTime()->Unit(
+        benchmark::kMillisecond);
+}
+
+// One conversion from a file as Export All and the batch run it.
+void BM_ConvertFile_24MP_To1600(benchmark::State& state) {
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString file = dir.filePath("photo.jpg");
+        QFile out(file);
+        if (out.open(QIODevice::WriteOnly)) out.write(imvaro::picture::encodeJpeg(source(), 90));
+        return file;
+    }();
+    convertEach(state, path);
+}
+BENCHMARK(BM_ConvertFile_24MP_To1600)->Apply(bothFilters);
+
+// A progressive photo of 3264 x 2448, 4:2:0, quality 90, to 1600.
+void BM_ConvertFile_8MP_Progressive_To1600(benchmark::State& state) {
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QImage picture = photoLike(3264, 2448, QImage::Format_RGB32);
+        tjhandle handle = tjInitCompress();
+        unsigned char* buffer = nullptr;
+        unsigned long size = 0;
+        const QString file = dir.filePath("progressive.jpg");
+        if (tjCompress2(handle, picture.constBits(), picture.width(), int(picture.bytesPerLine()),
+                        picture.height(), TJPF_BGRX, &buffer, &size, TJSAMP_420, 90,
+                        TJFLAG_PROGRESSIVE) == 0) {
+            QFile out(file);
+            if (out.open(QIODevice::WriteOnly))
+                out.write(reinterpret_cast<const char*>(buffer), qint64(size));
+        }
+        tjFree(buffer);
+        tjDestroy(handle);
+        return file;
+    }();
+    convertEach(state, path);
+}
+BENCHMARK(BM_ConvertFile_8MP_Progressive_To1600)->Apply(bothFilters);
 
 void BM_Blend_Watermark400x300(benchmark::State& state) {
     using imvaro::picture::BlendMode;

@@ -20,10 +20,13 @@
 # on the untagged one; one input is also run tagged Adobe RGB, where
 # vipsthumbnail is asked for sRGB (-e srgb) as Imvaro always converts.
 #   bench/compare.sh [JPEG ...]
-# Inputs: a 24 MP test photo made here; with the mate-backgrounds package
-# (scripts/install-deps --bench), its photos of 2, 8 and 18 MP and mosaics
-# of their crops at 24 and 45 MP (real detail at its own resolution); and the
-# JPEGs given. Run `make bench` first (it builds
+# Inputs: a 24 MP test photo made here; an 8 MP progressive photo of 4:2:0
+# (3264 x 2448, as phones write them) cut from the largest photo there is;
+# with the mate-backgrounds package (scripts/install-deps --bench), its
+# photos of 2, 8 and 18 MP (progressive, 4:4:4 and 4:2:2) and mosaics of
+# their crops at 24 and 45 MP (real detail at its own resolution); and the
+# JPEGs given. ONLY=WORD keeps the inputs whose name holds WORD (and skips
+# the editor's memory at the end). Run `make bench` first (it builds
 # build/bench/bench/imvaro_convert and installs the other tools).
 # RUNS (default 7) sets the timed runs per tool and file; PEERS (default
 # "imagemagick graphicsmagick") the peers beside vipsthumbnail, which with
@@ -62,7 +65,17 @@ if [[ -f $mate/Elephants_5640x3172.jpg && -f $mate/Elephants_3840x2160.jpg ]]; t
   files+=("$mate/Elephants.jpg" "$mate/Elephants_3840x2160.jpg" "$big"
     "$work/mosaic24mp.jpg" "$work/mosaic45mp.jpg")
 fi
+# 8 MP progressive, 4:2:0 at quality 92, from the middle of the largest photo.
+vips crop "${big:-$work/photo24mp.jpg}" "$work/p.v" 1188 362 3264 2448
+vips jpegsave "$work/p.v" "$work/progressive8mp.jpg" --Q 92 --interlace --subsample-mode on
+rm -f "$work/p.v"
+files+=("$work/progressive8mp.jpg")
 files+=("$@")
+if [[ -n ${ONLY:-} ]]; then
+  kept=()
+  for f in "${files[@]}"; do [[ $(basename "$f") == *"$ONLY"* ]] && kept+=("$f"); done
+  files=("${kept[@]}")
+fi
 
 # tag6 IN OUT: the JPEG with its Exif segments replaced by one that says
 # orientation 6; the picture data stays byte for byte.
@@ -242,7 +255,7 @@ echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 # a second full picture. Goal: browsing under 1.2 full pictures above where
 # it began, export all under 3.
 editor_memory="$(dirname "$ours")/imvaro_editor_memory"
-if [[ -x "$editor_memory" ]]; then
+if [[ -x "$editor_memory" && -z ${ONLY:-} ]]; then
   tag6 "$work/photo24mp.jpg" "$work/photo24mp-o6.jpg"
   for kind in photo24mp photo24mp-o6; do
     rm -rf "$work/twenty" "$work/exported"

@@ -34,6 +34,24 @@ struct JpegRows::State {
         bool warned = false;
     } errors;
     jpeg_progress_mgr progress{};
+    // The bytes the header is parsed from, for the decoders of bands.
+    QByteArrayView header;
+    // The coefficient arrays the memory manager made for this decoder, in
+    // the order asked for (one per component), and its own way to ask.
+    struct Coefficients {
+        jvirt_barray_ptr array = nullptr;
+        JDIMENSION blocksPerRow = 0;
+        JDIMENSION rows = 0;
+        JDIMENSION maxAccess = 0;
+    };
+    std::vector<Coefficients> coefficients;
+    decltype(jpeg_memory_mgr::request_virt_barray) requestArrays = nullptr;
+    bool bandsReady = false;
+    // A band: the reader whose coefficients it decodes, the next of them it
+    // takes, and the row it stops at.
+    const State* whole = nullptr;
+    std::size_t nextArray = 0;
+    JDIMENSION bottom = 0;
     // A streaming file: the source that reads it, the file offset it reads
     // next and its piece.
     jpeg_source_mgr fileSource{};
@@ -54,6 +72,29 @@ struct JpegRows::State {
         if (level < 0) reinterpret_cast<Errors*>(common->err)->warned = true;
     }
     static void outputMessage(j_common_ptr) {}
+    // The coefficient arrays: noted as they are made, so bands can read them.
+    static jvirt_barray_ptr noteArray(j_common_ptr common, int pool, boolean preZero,
+                                      JDIMENSION blocksPerRow, JDIMENSION rows,
+                                      JDIMENSION maxAccess) {
+        auto& s = *static_cast<State*>(common->client_data);
+        jvirt_barray_ptr array =
+            s.requestArrays(common, pool, preZero, blocksPerRow, rows, maxAccess);
+        // Reserved for every component a frame may have: never allocates.
+        if (s.coefficients.size() < s.coefficients.capacity())
+            s.coefficients.push_back({array, blocksPerRow, rows, maxAccess});
+        return array;
+    }
+    // A band's decoder asks for the arrays its reader filled, not new ones.
+    static jvirt_barray_ptr wholeArray(j_common_ptr common, int, boolean, JDIMENSION blocksPerRow,
+                                       JDIMENSION rows, JDIMENSION maxAccess) {
+        auto& s = *static_cast<State*>(common->client_data);
+        const std::vector<Coefficients>& all = s.whole->coefficients;
+        if (s.nextArray >= all.size()) ERREXIT(common, JERR_BAD_VIRTUAL_ACCESS);
+        const Coefficients& made = all[s.nextArray++];
+        if (made.blocksPerRow != blocksPerRow || made.rows != rows || made.maxAccess < maxAccess)
+            ERREXIT(common, JERR_BAD_VIRTUAL_ACCESS);
+        return made.array;
+    }
     // The next piece of the file; past the end the memory source's answer, a
     // warning and a made-up end of image, so a file cut short decodes as its
     // bytes in memory would. A file that has shrunk since it was opened is
@@ -130,13 +171,19 @@ void useFile(JpegRows::State& s) {
 // any error. Only trivially destructible locals, for the jump.
 bool startDecode(JpegRows::State& s, QByteArrayView bytes, JpegScale scale) {
     if (setjmp(s.errors.jump)) return false;
+    s.info.client_data = &s;
     jpeg_create_decompress(&s.info);
     s.created = true;
-    if (s.file)
+    s.requestArrays = s.info.mem->request_virt_barray;
+    s.info.mem->request_virt_barray = JpegRows::State::noteArray;
+    if (s.file) {
         useFile(s);
-    else
+        s.header = QByteArrayView(s.file->head());
+    } else {
         jpeg_mem_src(&s.info, reinterpret_cast<const unsigned char*>(bytes.data()),
                      static_cast<unsigned long>(bytes.size()));
+        s.header = bytes;
+    }
     if (jpeg_read_header(&s.info, TRUE) != JPEG_HEADER_OK) return false;
     if (s.info.jpeg_color_space == JCS_CMYK || s.info.jpeg_color_space == JCS_YCCK) return false;
     if (!sizeAllowed(s.info.image_width, s.info.image_height)) return false;
@@ -150,14 +197,80 @@ bool startDecode(JpegRows::State& s, QByteArrayView bytes, JpegScale scale) {
     return jpeg_start_decompress(&s.info) == TRUE;
 }
 
-// Rows into the strip's lines; the count read, or −1 on an error.
+// Rows into the strip's lines; the count read, or −1 on an error. The whole
+// picture's reader finishes the decode after its last row.
 int readInto(JpegRows::State& s, JSAMPROW* lines, int count) {
     if (setjmp(s.errors.jump)) return -1;
     int read = 0;
     while (read < count && s.info.output_scanline < s.info.output_height)
         read += int(jpeg_read_scanlines(&s.info, lines + read, JDIMENSION(count - read)));
-    if (s.info.output_scanline >= s.info.output_height) jpeg_finish_decompress(&s.info);
+    if (!s.whole && s.info.output_scanline >= s.info.output_height) jpeg_finish_decompress(&s.info);
     return read;
+}
+
+// libjpeg smooths the blocks of a progressive file whose first AC
+// coefficients are not in to their last bit; a band's decoder does not, so
+// only a file with every one of them whole is decoded in bands.
+bool coefficientsWhole(const jpeg_decompress_struct& info) {
+    // The coefficients libjpeg's smoothing looks at.
+    constexpr int kSmoothed = 10;
+    if (!info.coef_bits) return false;
+    for (int c = 0; c < info.num_components; ++c)
+        for (int k = 0; k < kSmoothed; ++k)
+            if (info.coef_bits[c][k] != 0) return false;
+    return true;
+}
+
+// Every row of every coefficient array defined (zeros where a file cut short
+// left none), so the bands' reads only read: the memory manager fills an
+// undefined row at its first read.
+bool defineCoefficients(JpegRows::State& s) {
+    if (setjmp(s.errors.jump)) return false;
+    auto* common = reinterpret_cast<j_common_ptr>(&s.info);
+    for (const JpegRows::State::Coefficients& c : s.coefficients)
+        for (JDIMENSION row = 0; row < c.rows; row += c.maxAccess)
+            s.info.mem->access_virt_barray(common, c.array, row,
+                                           std::min(c.maxAccess, c.rows - row), TRUE);
+    return true;
+}
+
+// A band's decoder: the whole reader's header and settings, its coefficients
+// and quantisation tables, in buffered-image mode with no more input to
+// take, at row `top`. Only trivially destructible locals, for the jump.
+bool startBand(JpegRows::State& s, int top) {
+    const jpeg_decompress_struct& whole = s.whole->info;
+    if (setjmp(s.errors.jump)) return false;
+    s.info.client_data = &s;
+    jpeg_create_decompress(&s.info);
+    s.created = true;
+    s.info.mem->request_virt_barray = JpegRows::State::wholeArray;
+    const QByteArrayView header = s.whole->header;
+    jpeg_mem_src(&s.info, reinterpret_cast<const unsigned char*>(header.data()),
+                 static_cast<unsigned long>(header.size()));
+    if (jpeg_read_header(&s.info, TRUE) != JPEG_HEADER_OK) return false;
+    if (s.info.image_width != whole.image_width || s.info.image_height != whole.image_height ||
+        s.info.num_components != whole.num_components || !s.info.progressive_mode)
+        return false;
+    s.info.out_color_space = whole.out_color_space;
+    s.info.scale_num = whole.scale_num;
+    s.info.scale_denom = whole.scale_denom;
+    s.info.dct_method = whole.dct_method;
+    s.info.do_fancy_upsampling = whole.do_fancy_upsampling;
+    s.info.do_block_smoothing = FALSE;
+    s.info.buffered_image = TRUE;
+    if (!jpeg_start_decompress(&s.info)) return false;
+    // The tables each component's scans were decoded with (a file may
+    // redefine a table between scans).
+    for (int c = 0; c < s.info.num_components; ++c)
+        s.info.comp_info[c].quant_table = whole.comp_info[c].quant_table;
+    if (!jpeg_start_output(&s.info, s.info.input_scan_number)) return false;
+    // Every row of the last scan is in, as for the whole reader: the output
+    // never waits for input.
+    s.info.input_iMCU_row = s.info.total_iMCU_rows;
+    if (s.info.output_width != whole.output_width || s.info.output_height != whole.output_height)
+        return false;
+    if (top > 0) jpeg_skip_scanlines(&s.info, JDIMENSION(top));
+    return s.info.output_scanline == JDIMENSION(top);
 }
 
 void setUpErrors(JpegRows::State& s) {
@@ -173,6 +286,7 @@ JpegRows::JpegRows(QByteArrayView bytes, JpegScale scale)
     : mState(std::make_unique<State>()) {
     State& s = *mState;
     setUpErrors(s);
+    s.coefficients.reserve(MAX_COMPONENTS);
     if (bytes.size() < 3 || !knownScale(scale)) return;
     s.started = startDecode(s, bytes, scale);
     s.failed = !s.started;
@@ -182,6 +296,7 @@ JpegRows::JpegRows(PictureFileStream& file, JpegScale scale)
     : mState(std::make_unique<State>()) {
     State& s = *mState;
     setUpErrors(s);
+    s.coefficients.reserve(MAX_COMPONENTS);
     if (!file.streams() || file.head().size() < 3 || !knownScale(scale)) return;
     s.file = &file;
     s.piece.resize(std::size_t(kFilePieceBytes));
@@ -241,6 +356,66 @@ bool JpegRows::failed() const {
 
 bool JpegRows::warned() const {
     return mState->errors.warned;
+}
+
+bool JpegRows::readyForBands() {
+    State& s = *mState;
+    if (s.bandsReady) return true;
+    if (!s.started || s.failed || s.finished || !s.info.progressive_mode ||
+        s.info.output_scanline != 0 ||
+        s.coefficients.size() != std::size_t(s.info.num_components) || !coefficientsWhole(s.info))
+        return false;
+    s.bandsReady = defineCoefficients(s);
+    s.failed = !s.bandsReady;
+    return s.bandsReady;
+}
+
+bool JpegRows::endBands() {
+    State& s = *mState;
+    if (!s.bandsReady || s.finished) return false;
+    s.finished = true;
+    // Rows of a file written to meanwhile may mix two versions of it.
+    s.failed = s.file && !s.file->unchanged();
+    return !s.failed;
+}
+
+JpegRows::Band::Band(const JpegRows& whole, int top, int bottom)
+    : mState(std::make_unique<State>()) {
+    State& s = *mState;
+    setUpErrors(s);
+    const State& w = *whole.mState;
+    if (!w.bandsReady || top < 0 || bottom <= top || bottom > int(w.info.output_height)) return;
+    s.whole = &w;
+    s.bottom = JDIMENSION(bottom);
+    s.started = startBand(s, top);
+    s.failed = !s.started;
+}
+
+JpegRows::Band::~Band() {
+    if (mState->created) jpeg_destroy_decompress(&mState->info);
+}
+
+bool JpegRows::Band::started() const {
+    return mState->started;
+}
+
+bool JpegRows::Band::failed() const {
+    return mState->failed;
+}
+
+int JpegRows::Band::read(QImage& strip) {
+    State& s = *mState;
+    if (!s.started || s.failed || s.info.output_scanline >= s.bottom ||
+        strip.format() != QImage::Format_RGB32 || strip.width() != int(s.info.output_width))
+        return 0;
+    constexpr int kMaxLines = 64;
+    JSAMPROW lines[kMaxLines];
+    const int count = std::min({strip.height(), kMaxLines, int(s.bottom - s.info.output_scanline)});
+    for (int i = 0; i < count; ++i)
+        lines[i] = strip.scanLine(i);
+    const int read = readInto(s, lines, count);
+    if (read < 0) s.failed = true;
+    return std::max(read, 0);
 }
 
 } // namespace imvaro::picture

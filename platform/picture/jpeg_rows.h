@@ -49,10 +49,40 @@ public:
     // libjpeg warned about damaged data; the rows are what it could make.
     bool warned() const;
 
+    struct State;
+
+    // A progressive file has all its scans in once started, so its rows can
+    // be decoded in bands on several threads (Band, below) instead of by
+    // read(). True when this reader can hand them out: progressive, no row
+    // read yet, every coefficient whole (no smoothing would apply). The first
+    // call gets the coefficients ready for reading from other threads.
+    bool readyForBands();
+    // After the bands: false when the file was written to meanwhile (the
+    // rows may mix two versions) or the reader cannot hand out bands; the
+    // reader counts as finished either way.
+    bool endBands();
+
+    // Rows [top, bottom) of a reader that is readyForBands(), decoded from
+    // its coefficients by a decoder of their own, so bands decode on several
+    // threads at once: the bytes read() gives for those rows. The reader
+    // must outlive its bands and read no row itself meanwhile. Never throws.
+    class Band {
+    public:
+        Band(const JpegRows& whole, int top, int bottom);
+        ~Band();
+        Band(const Band&) = delete;
+        Band& operator=(const Band&) = delete;
+        bool started() const;
+        // As JpegRows::read, up to the band's bottom row.
+        int read(QImage& strip);
+        bool failed() const;
+
+    private:
+        std::unique_ptr<State> mState;
+    };
+
     // What a streaming file is read in.
     static constexpr std::int64_t kFilePieceBytes = 64 * 1024;
-
-    struct State;
 
 private:
     std::unique_ptr<State> mState;

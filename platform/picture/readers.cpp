@@ -24,7 +24,9 @@
 #include <condition_variable>
 #include <dlfcn.h>
 #include <exception>
+#include <functional>
 #include <mutex>
+#include <new>
 #include <shared_mutex>
 #include <string>
 #include <system_error>
@@ -497,6 +499,34 @@ bool decodeBesideTheFilter(JpegRows& rows, const QByteArray& profile, RowResampl
     return decoded;
 }
 
+// A progressive file whose scans are all in: bands of output rows made on
+// the pictures' team of threads, each decoding its own source rows from the
+// coefficients and converting their colour. The bytes of the one-thread
+// paths; false on a decode error.
+bool decodeInBands(JpegRows& rows, const QByteArray& profile, RowResampler& resampler) {
+    const int width = rows.size().width();
+    const bool made = resampler.makeInBands(
+        [&](RowResampler::SourceRows source, const std::function<void(const uchar*)>& push) {
+            JpegRows::Band band(rows, source.top, source.bottom);
+            if (!band.started()) return false;
+            QImage strip(width, kStripRows, QImage::Format_RGB32);
+            if (strip.isNull()) throw std::bad_alloc();
+            for (int y = source.top; y < source.bottom;) {
+                const int got = band.read(strip);
+                if (got <= 0) return false;
+                QImage part(strip.bits(), width, got, strip.bytesPerLine(), QImage::Format_RGB32);
+                convertToSrgb(part, profile);
+                for (int i = 0; i < got; ++i)
+                    push(part.constScanLine(i));
+                y += got;
+            }
+            return true;
+        });
+    const bool whole = rows.endBands() && made;
+    if (whole && rows.warned()) noteReadTrouble(ReadTrouble::Damaged);
+    return whole;
+}
+
 // The started rows resampled to the size over the picture's exact extent at
 // the scale, converted through the profile (one that converts pixel by
 // pixel) strip by strip, the filter on the decoding thread or its own.
@@ -508,6 +538,9 @@ QImage resampledRows(JpegRows& rows, const QByteArray& profile, JpegScale scale,
                         double(stored.height()) * scale.num / scale.denom);
     RowResampler resampler(rows.size(), size, false, extent);
     if (!resampler.ok()) return {};
+    // The batch keeps to one thread per file: its lanes fill every core.
+    if (thread == FilterThread::Own && rows.readyForBands())
+        return decodeInBands(rows, profile, resampler) ? resampler.take() : QImage();
     const bool decoded = thread == FilterThread::Own
                              ? decodeBesideTheFilter(rows, profile, resampler)
                              : decodeWithTheFilter(rows, profile, resampler);

@@ -301,6 +301,71 @@ QImage resampleLanczos3(const QImage& picture, QSize size, ResampleLoops loops) 
     }
 }
 
+// Output rows [top, bottom) from the source rows pushed in order from
+// sourceTop: a ring holds the rows the taps still need, and each output row
+// is made as soon as its last tap row is in.
+struct RowResampler::Rows {
+    Rows(const RowResampler& owner, uchar* outBits, qsizetype outStride, int top, int bottom,
+         int sourceTop, int sourceBottom)
+        : owner(owner)
+        , outBits(outBits)
+        , outStride(outStride)
+        , bottom(bottom)
+        , sourceTop(sourceTop)
+        , sourceBottom(sourceBottom)
+        , stride(std::size_t(owner.mFrom.width()) * kChannels)
+        , made(top) {
+        const ResampleWeights& down = owner.mDown;
+        // Output y is made once its last tap row is in; by then the ring
+        // must still hold its first: as many rows as the widest such span.
+        int lastNeeded = 0;
+        int ring = down.taps;
+        for (int y = top; y < bottom; ++y) {
+            const int first = down.first[std::size_t(y)];
+            lastNeeded = std::max(lastNeeded, first + down.taps - 1);
+            ring = std::max(ring, lastNeeded - first + 1);
+        }
+        rings.assign(std::size_t(ring) * stride, 0);
+        ringRows = ring;
+        column.assign(stride, 0);
+        rows.assign(std::size_t(down.taps), nullptr);
+    }
+
+    bool push(const uchar* row) {
+        if (sourceTop + received >= sourceBottom) return false;
+        std::memcpy(&rings[std::size_t(received % ringRows) * stride], row, stride);
+        ++received;
+        const ResampleWeights& down = owner.mDown;
+        while (made < bottom) {
+            const int first = down.first[std::size_t(made)];
+            if (first + down.taps > sourceTop + received) break;
+            for (int k = 0; k < down.taps; ++k)
+                rows[std::size_t(k)] =
+                    &rings[std::size_t((first - sourceTop + k) % ringRows) * stride];
+            makeRow(rows.data(), &down.weights[std::size_t(made) * std::size_t(down.taps)],
+                    down.taps, owner.mAcross, owner.mFrom.width(), owner.mTo.width(), owner.mAlpha,
+                    owner.mFast, column.data(), outBits + made * outStride);
+            ++made;
+        }
+        return true;
+    }
+    bool done() const { return made == bottom; }
+
+    const RowResampler& owner;
+    uchar* const outBits;
+    const qsizetype outStride;
+    const int bottom;
+    const int sourceTop;
+    const int sourceBottom;
+    const std::size_t stride;
+    std::vector<uchar> rings;
+    int ringRows = 1;
+    std::vector<std::int16_t> column;
+    std::vector<const uchar*> rows;
+    int received = 0;
+    int made;
+};
+
 RowResampler::RowResampler(QSize from, QSize to, bool alpha, QSizeF extent, ResampleLoops loops)
     : mFrom(from)
     , mTo(to)
@@ -310,46 +375,52 @@ RowResampler::RowResampler(QSize from, QSize to, bool alpha, QSizeF extent, Resa
     try {
         mAcross = lanczos3Weights(from.width(), to.width(), extent.width());
         mDown = lanczos3Weights(from.height(), to.height(), extent.height());
-        // Output y is made once its last tap row is in; by then the ring
-        // must still hold its first: as many rows as the widest such span.
-        int lastNeeded = 0;
-        int ring = mDown.taps;
-        for (int y = 0; y < to.height(); ++y) {
-            const int first = mDown.first[std::size_t(y)];
-            lastNeeded = std::max(lastNeeded, first + mDown.taps - 1);
-            ring = std::max(ring, lastNeeded - first + 1);
-        }
-        const std::size_t stride = std::size_t(from.width()) * kChannels;
-        mRing.assign(std::size_t(ring) * stride, 0);
-        mRingRows = ring;
-        mColumn.assign(stride, 0);
-        mRows.assign(std::size_t(mDown.taps), nullptr);
         mOut = QImage(to, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        if (mOut.isNull()) return;
+        mRows = std::make_unique<Rows>(*this, mOut.bits(), mOut.bytesPerLine(), 0, to.height(), 0,
+                                       from.height());
     } catch (const std::bad_alloc&) {
         mOut = QImage();
     }
 }
 
+RowResampler::~RowResampler() = default;
+
 bool RowResampler::push(const uchar* row) {
-    if (mOut.isNull() || mReceived >= mFrom.height()) return false;
-    const std::size_t stride = std::size_t(mFrom.width()) * kChannels;
-    std::memcpy(&mRing[std::size_t(mReceived % mRingRows) * stride], row, stride);
-    ++mReceived;
-    while (mMade < mTo.height()) {
-        const int first = mDown.first[std::size_t(mMade)];
-        if (first + mDown.taps > mReceived) break;
-        for (int k = 0; k < mDown.taps; ++k)
-            mRows[std::size_t(k)] = &mRing[std::size_t((first + k) % mRingRows) * stride];
-        makeRow(mRows.data(), &mDown.weights[std::size_t(mMade) * std::size_t(mDown.taps)],
-                mDown.taps, mAcross, mFrom.width(), mTo.width(), mAlpha, mFast, mColumn.data(),
-                mOut.scanLine(mMade));
-        ++mMade;
-    }
+    if (mOut.isNull() || mMade) return false;
+    return mRows->push(row);
+}
+
+bool RowResampler::makeInBands(const BandFeed& feed) {
+    if (mOut.isNull() || mMade || mRows->received != 0) return false;
+    imvaro::BandRunner& team = imvaro::BandRunner::forPictures();
+    const int bands =
+        std::clamp(mTo.height() / kRowsPerBand, 1, std::min(team.helperCount() + 1, kMaxBands));
+    // Pointers are taken here, so the bands touch no QImage; each band
+    // writes its own output rows only.
+    uchar* const outBits = mOut.bits();
+    const qsizetype outStride = mOut.bytesPerLine();
+    std::vector<char> fed(std::size_t(bands), 0);
+    const auto band = [&](int index) {
+        const int top = int(std::int64_t(mTo.height()) * index / bands);
+        const int bottom = int(std::int64_t(mTo.height()) * (index + 1) / bands);
+        SourceRows source{mDown.first[std::size_t(top)], 0};
+        for (int y = top; y < bottom; ++y)
+            source.bottom = std::max(source.bottom, mDown.first[std::size_t(y)] + mDown.taps);
+        Rows rows(*this, outBits, outStride, top, bottom, source.top, source.bottom);
+        const bool taken = feed(source, [&rows](const uchar* row) { rows.push(row); });
+        fed[std::size_t(index)] = taken && rows.done();
+    };
+    // Every band has ended when this returns, also when one throws.
+    team.run(bands, band);
+    if (!std::all_of(fed.begin(), fed.end(), [](char one) { return one != 0; })) return false;
+    mMade = true;
     return true;
 }
 
 QImage RowResampler::take() {
-    if (mOut.isNull() || mMade < mTo.height()) return {};
+    if (mOut.isNull() || !(mMade || mRows->done())) return {};
+    mMade = true;
     return std::exchange(mOut, QImage());
 }
 

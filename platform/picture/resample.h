@@ -12,6 +12,8 @@
 #include <QSize>
 #include <QSizeF>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace imvaro::picture {
@@ -58,6 +60,9 @@ public:
     // extent as in lanczos3Weights (empty: the whole rows).
     RowResampler(QSize from, QSize to, bool alpha, QSizeF extent = {},
                  ResampleLoops loops = ResampleLoops::Fast);
+    ~RowResampler();
+    RowResampler(const RowResampler&) = delete;
+    RowResampler& operator=(const RowResampler&) = delete;
 
     // False when the sizes are empty or memory ran out.
     bool ok() const { return !mOut.isNull(); }
@@ -66,18 +71,34 @@ public:
     // The output once every source row is in, else null.
     QImage take();
 
+    // The source rows one band of the output reads, [top, bottom).
+    struct SourceRows {
+        int top = 0;
+        int bottom = 0;
+    };
+    // feed(rows, push) calls push(row) for each source row of rows, in order
+    // from rows.top, and answers false when it could not.
+    using BandFeed =
+        std::function<bool(SourceRows rows, const std::function<void(const uchar*)>& push)>;
+    // The whole output made at once in bands of output rows (at least 32
+    // each) on the pictures' team of the band runner (platform/core), each
+    // band fed its own source rows by feed, on any thread, several at once;
+    // the bytes push() gives. Only before any push(). False when a feed
+    // answered false; what a feed throws is thrown here once every band has
+    // ended. take() then gives the output.
+    bool makeInBands(const BandFeed& feed);
+
+    // One run of output rows, fed its source rows in order (resample.cpp).
+    struct Rows;
+
 private:
     QSize mFrom, mTo;
     bool mAlpha = false;
     bool mFast = true;
     ResampleWeights mAcross, mDown;
-    std::vector<uchar> mRing;
-    int mRingRows = 1;
-    std::vector<std::int16_t> mColumn;
-    std::vector<const uchar*> mRows;
+    std::unique_ptr<Rows> mRows;
     QImage mOut;
-    int mReceived = 0;
-    int mMade = 0;
+    bool mMade = false;
 };
 
 } // namespace imvaro::picture

@@ -3,8 +3,10 @@
 // bytes and the same notes for baseline and progressive files, turned and
 // tagged with a profile, cut short, and failing part way (which falls back to
 // the usual reading); and conversions side by side, each with its two
-// threads.
+// threads. A progressive file is resampled in bands on the pictures' threads
+// once its scans are in: a band that fails sends it to the usual reading.
 #include "app/shell/PictureStuff.h"
+#include "platform/core/bands.h"
 #include "platform/picture/picture_file.h"
 #include "platform/picture/read_trouble.h"
 #include "platform/picture/readers.h"
@@ -97,6 +99,23 @@ TEST(PictureConversionThreads, TheFilterBesideTheDecodeGivesTheSameBytes) {
             pic::readJpegResampled(other, {1, 2}, QSize(200, 140), pic::FilterThread::Decoder);
         EXPECT_EQ(own, decoder) << c.name;
     }
+}
+
+TEST(PictureConversionThreads, AProgressiveFileWhoseBandFailsTakesTheUsualReading) {
+    const testsupport::TempDir dir;
+    const QByteArray progressive =
+        picturefixtures::jpegOf(picturefixtures::photoLike(1600, 1200), 92, TJFLAG_PROGRESSIVE);
+    const FolderItem file(dir.write("progressive.jpg", progressive));
+    const FileRender expected = renderFromFile(file, 1, 900, {}, pic::FilterThread::Decoder);
+    ASSERT_TRUE(expected.read);
+    // Band 1 of every run fails, as when its memory cannot be had.
+    const imvaro::BandRunner::ScopedFailingBand failing(1);
+    pic::PictureFileStream stream(file);
+    EXPECT_TRUE(
+        pic::readJpegResampled(stream, {1, 1}, QSize(900, 675), pic::FilterThread::Own).isNull());
+    const FileRender render = renderFromFile(file, 1, 900, {}, pic::FilterThread::Own);
+    EXPECT_TRUE(render.read);
+    EXPECT_EQ(render.rendered, expected.rendered);
 }
 
 // Several conversions at once, each decoding beside its own filter thread.

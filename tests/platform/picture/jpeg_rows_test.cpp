@@ -35,20 +35,6 @@ QImage detailed(int width, int height) {
     return image;
 }
 
-QImage allRows(JpegRows& rows) {
-    QImage out(rows.size(), QImage::Format_RGB32);
-    QImage strip(rows.size().width(), 7, QImage::Format_RGB32);
-    int y = 0;
-    while (!rows.finished()) {
-        const int got = rows.read(strip);
-        if (got == 0) return {};
-        for (int i = 0; i < got; ++i)
-            std::memcpy(out.scanLine(y + i), strip.constScanLine(i), size_t(out.bytesPerLine()));
-        y += got;
-    }
-    return out;
-}
-
 TEST(JpegRows, TheRowsAreTurboJpegsAtEveryScale) {
     const QImage picture = detailed(203, 117);
     const QByteArray baseline = jpegOf(picture);

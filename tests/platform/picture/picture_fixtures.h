@@ -1,12 +1,14 @@
 // Picture fixtures the picture tests make for themselves: a quadrant picture
-// whose flat colours survive JPEG loss, JPEGs made with TurboJPEG carrying an
-// Exif orientation made with libexif, TIFF/GIF made with GraphicsMagick, the
+// whose flat colours survive JPEG loss, JPEGs made with TurboJPEG (or with
+// libjpeg and a scan script) carrying an Exif orientation made with libexif,
+// every row of a row reader, TIFF/GIF made with GraphicsMagick, the
 // hand-derived table of where each stored corner lands per orientation, and
 // ICC profiles made with Little CMS (Adobe RGB, Display P3, sRGB, a linear
 // grey, and a CMYK profile that swaps cyan and magenta so its use shows).
 // Header-only so the platform and the app test binaries can both use it.
 #pragma once
 
+#include "platform/picture/jpeg_rows.h"
 #include "platform/picture/magick_module.h"
 #include "platform/picture/readers.h"
 
@@ -28,6 +30,7 @@
 #include <libexif/exif-data.h>
 #include <string>
 #include <turbojpeg.h>
+#include <utility>
 #include <vector>
 
 namespace picturefixtures {
@@ -134,14 +137,15 @@ inline bool swapsSides(int orientation) {
 
 // A 4:2:0 JPEG made with TurboJPEG directly, not through our codec:
 // baseline, or as the TurboJPEG flags say (TJFLAG_PROGRESSIVE).
-inline QByteArray jpegOf(const QImage& picture, int quality = 90, int flags = 0) {
+inline QByteArray jpegOf(const QImage& picture, int quality = 90, int flags = 0,
+                         int sampling = TJSAMP_420) {
     const QImage source = picture.convertToFormat(QImage::Format_RGB32);
     tjhandle handle = tjInitCompress();
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     const int status =
         tjCompress2(handle, source.constBits(), source.width(), int(source.bytesPerLine()),
-                    source.height(), TJPF_BGRX, &buffer, &size, TJSAMP_420, quality, flags);
+                    source.height(), TJPF_BGRX, &buffer, &size, sampling, quality, flags);
     QByteArray out = status == 0
                          ? QByteArray(reinterpret_cast<const char*>(buffer), qsizetype(size))
                          : QByteArray();
@@ -150,24 +154,25 @@ inline QByteArray jpegOf(const QImage& picture, int quality = 90, int flags = 0)
     return out;
 }
 
-// A progressive JPEG of exactly `scans` scans (12 to 768), made with
-// libjpeg's own scan script: the three components' DC in four steps of
-// successive approximation each, then single AC coefficients, component by
-// component, in four steps each, as far as the count goes. Empty on failure.
-inline QByteArray jpegWithScans(const QImage& picture, int scans) {
-    constexpr int kSteps = 4; // first pass at bit 3, refinements at 2, 1 and 0
-    std::vector<jpeg_scan_info> script;
-    for (int c = 0; c < 3; ++c)
-        for (int step = 0; step < kSteps; ++step)
-            script.push_back(
-                {1, {c, 0, 0, 0}, 0, 0, step == 0 ? 0 : kSteps - step, kSteps - 1 - step});
-    for (int k = 1; k < 64; ++k)
-        for (int c = 0; c < 3; ++c)
-            for (int step = 0; step < kSteps; ++step)
-                script.push_back(
-                    {1, {c, 0, 0, 0}, k, k, step == 0 ? 0 : kSteps - step, kSteps - 1 - step});
-    if (scans < 12 || scans > int(script.size())) return {};
-    script.resize(std::size_t(scans));
+// Every row of the reader through read(), in strips of an odd height; null
+// when a read gives none before the end.
+inline QImage allRows(imvaro::picture::JpegRows& rows) {
+    QImage out(rows.size(), QImage::Format_RGB32);
+    QImage strip(rows.size().width(), 7, QImage::Format_RGB32);
+    int y = 0;
+    while (!rows.finished()) {
+        const int got = rows.read(strip);
+        if (got == 0) return {};
+        for (int i = 0; i < got; ++i)
+            std::memcpy(out.scanLine(y + i), strip.constScanLine(i), size_t(out.bytesPerLine()));
+        y += got;
+    }
+    return out;
+}
+
+// A JPEG made by libjpeg with the scan script (progressive where the script
+// is), quality 90, 4:2:0.
+inline QByteArray jpegWithScript(const QImage& picture, std::vector<jpeg_scan_info> script) {
     const QImage source = picture.convertToFormat(QImage::Format_RGB888);
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
@@ -194,6 +199,27 @@ inline QByteArray jpegWithScans(const QImage& picture, int scans) {
     QByteArray out(reinterpret_cast<const char*>(buffer), qsizetype(size));
     std::free(buffer);
     return out;
+}
+
+// A progressive JPEG of exactly `scans` scans (12 to 768), made with
+// libjpeg's own scan script: the three components' DC in four steps of
+// successive approximation each, then single AC coefficients, component by
+// component, in four steps each, as far as the count goes. Empty on failure.
+inline QByteArray jpegWithScans(const QImage& picture, int scans) {
+    constexpr int kSteps = 4; // first pass at bit 3, refinements at 2, 1 and 0
+    std::vector<jpeg_scan_info> script;
+    for (int c = 0; c < 3; ++c)
+        for (int step = 0; step < kSteps; ++step)
+            script.push_back(
+                {1, {c, 0, 0, 0}, 0, 0, step == 0 ? 0 : kSteps - step, kSteps - 1 - step});
+    for (int k = 1; k < 64; ++k)
+        for (int c = 0; c < 3; ++c)
+            for (int step = 0; step < kSteps; ++step)
+                script.push_back(
+                    {1, {c, 0, 0, 0}, k, k, step == 0 ? 0 : kSteps - step, kSteps - 1 - step});
+    if (scans < 12 || scans > int(script.size())) return {};
+    script.resize(std::size_t(scans));
+    return jpegWithScript(picture, std::move(script));
 }
 
 // Puts an APP1 segment with the payload right after the start-of-image marker.
