@@ -6,8 +6,6 @@
 #include "platform/ui/TextBlock.h"
 
 #include <QFontMetricsF>
-#include <QTextLayout>
-#include <QTextOption>
 #include <algorithm>
 
 namespace TamrinDataView::Internal {
