@@ -383,7 +383,9 @@ TEST_F(Wrapped, APrintedPageLaysOutOnlyTheLinesItShows) {
         const std::uint64_t before = imvaro::ui::unitsLaidOut();
         const QImage page = draw(text, 20, c.y, 300, c.height, c.vertical, 2, 1, 0, true);
         const std::uint64_t laid = imvaro::ui::unitsLaidOut() - before;
-        if (c.laidAtMost) EXPECT_LT(laid, c.laidAtMost) << "of " << text.size();
+        if (c.laidAtMost) {
+            EXPECT_LT(laid, c.laidAtMost) << "of " << text.size();
+        }
         ASSERT_FALSE(ink(page).isEmpty());
         EXPECT_TRUE(page == printedWhole(text, font(), fm, 20, c.y, 300, c.height, c.vertical, 2));
     }
