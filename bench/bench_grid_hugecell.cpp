@@ -2,18 +2,26 @@
 // whole 1920 x 1080 view painted with every row rendered anew, the huge cell
 // in the first row of the view, left, centred, right and decimal aligned;
 // beside it the same screen without the huge cell; then the cell wrapped in
-// a row two lines high (left, centred, right). A cell shows only what fits,
-// on one line or wrapped, so the frame should cost what an ordinary one does.
-// The grid runs offscreen in a window of its own, as in bench_grid_render.
+// a row two lines high (left, centred, right), of 8 and 50 MB, of words, of
+// line breaks first and of spaces first; and the print of the grid with a
+// 50 MB wrapped cell in a row of its usual height. A cell shows only what
+// fits, on one line or wrapped, so the frame should cost what an ordinary one
+// does, and a page what its lines cost. The grid runs offscreen in a window
+// of its own, as in bench_grid_render.
 #include "bench/bench_main.h"
 #include "kit/grid/engine/DataViewInternals.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <map>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -37,6 +45,49 @@ QString hugeText() {
     text.truncate(kHugeBytes);
     text[kHugeBytes / 3] = QLatin1Char('.');
     return text;
+}
+
+enum class Start { Words = 1, Breaks = 2, Spaces = 3 };
+
+// megabytes million units (UTF-16) of words, the first half of them line
+// breaks or spaces when start says so. Made once per kind and size.
+const QString& wrappedText(Start start, qsizetype megabytes) {
+    static auto& made =
+        imvarobench::heldForTheRun<std::map<std::pair<Start, qsizetype>, QString>>();
+    QString& text = made[{start, megabytes}];
+    if (!text.isEmpty()) return text;
+    const qsizetype size = megabytes * 1024 * 1024;
+    const QString word = QStringLiteral("lorem ipsum dolor sit amet ");
+    text.reserve(size + word.size());
+    if (start == Start::Breaks) text.fill(QLatin1Char('\n'), size / 2);
+    if (start == Start::Spaces) text.fill(QLatin1Char(' '), size / 2);
+    while (text.size() < size)
+        text += word;
+    text.truncate(size);
+    return text;
+}
+
+// The resident set's peak since the last reset, and a reset of it (Linux:
+// /proc/self/clear_refs); -1 where the kernel does not tell.
+double peakResidentMB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1.0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ')[0].toDouble() / 1024.0;
+    return -1.0;
+}
+double residentMB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1.0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ')[0].toDouble() / 1024.0;
+    return -1.0;
+}
+void resetPeakResident() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
 }
 
 struct HugeCellGrid {
@@ -103,24 +154,55 @@ BENCHMARK(BM_RepaintWithHugeCell)
     ->Unit(benchmark::kMillisecond);
 
 // The same screens with the cell wrapped over a row that shows two lines.
-// Args: alignment (1 left, 2 centre, 3 right), huge (1) or not (0).
+// Args: alignment (1 left, 2 centre, 3 right); the text (0 ordinary, 1
+// words, 2 line breaks first, 3 spaces first); its size in MB.
 void BM_RepaintWithHugeWrappedCell(benchmark::State& state) {
     HugeCellGrid& f = fixture();
-    static const QString huge = hugeText();
-    f.set(state.range(1) ? huge : QStringLiteral("several words that wrap over two lines"),
+    const i64 kind = state.range(1);
+    const qsizetype megabytes = state.range(2);
+    f.set(kind ? wrappedText(Start(kind), megabytes)
+               : QStringLiteral("several words that wrap over two lines"),
           state.range(0), true);
     for (auto _ : state)
         f.frame();
     static const char* const names[] = {"", "left", "centre", "right"};
-    state.SetLabel(std::string(names[state.range(0)]) +
-                   (state.range(1) ? ", an 8 MB wrapped cell" : ", an ordinary wrapped cell"));
+    static const char* const kinds[] = {"an ordinary wrapped cell", "words", "line breaks first",
+                                        "spaces first"};
+    state.SetLabel(std::string(names[state.range(0)]) + ", " +
+                   (kind ? std::to_string(megabytes) + " MB wrapped, " : std::string()) +
+                   kinds[kind]);
 }
 BENCHMARK(BM_RepaintWithHugeWrappedCell)
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Args({2, 1})
-    ->Args({3, 1})
+    ->Args({1, 0, 0})
+    ->ArgsProduct({{1, 2, 3}, {1, 2, 3}, {8, 50}})
     ->Unit(benchmark::kMillisecond);
+
+// The grid printed (QPrinter into a PDF file, headings on every page) with a
+// 50 MB wrapped cell of words in a row of its usual height: its page shows
+// a few lines of it. Counters: the peak resident set during the print and
+// what the print added to the set before it, in MB.
+void BM_PrintWithHugeWrappedCell(benchmark::State& state) {
+    HugeCellGrid& f = fixture();
+    f.set(wrappedText(Start::Words, 50), 1, true);
+    f.grid->set_iRowHeight(0, f.grid->iRowHeight(1));
+    QTemporaryDir dir;
+    double peak = 0.0;
+    double added = 0.0;
+    for (auto _ : state) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("grid.pdf")));
+        const double before = residentMB();
+        resetPeakResident();
+        benchmark::DoNotOptimize(f.grid->printOn(printer, true, true, false));
+        peak = std::max(peak, peakResidentMB());
+        added = std::max(added, peakResidentMB() - before);
+    }
+    state.counters["peak_MB"] = peak;
+    state.counters["added_MB"] = added;
+    state.SetLabel("50 MB wrapped cell, a row of its usual height");
+}
+BENCHMARK(BM_PrintWithHugeWrappedCell)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

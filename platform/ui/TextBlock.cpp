@@ -8,6 +8,8 @@
 #include <QTextOption>
 #include <algorithm>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 namespace imvaro::ui {
 
@@ -19,6 +21,23 @@ constexpr double kFitTolerance = 1e-6;
 // What a line's advance in the layout may differ from the text measured on
 // its own, at most, in units: rounding, and a bearing or kerning at the break.
 constexpr double kLayoutSlack = 2.0;
+// How many characters the cut moves from the layout's estimate before the
+// one-line search takes over.
+constexpr int kCutSteps = 16;
+
+std::atomic<std::uint64_t> gUnitsLaidOut{0};
+
+// A window of the walk: this many units from a line's start, doubled while
+// it holds too few lines; its last kSettledLines lines are laid out again
+// with the next window (the window's end may have moved their breaks).
+constexpr qsizetype kWalkWindow = 16384;
+constexpr int kSettledLines = 3;
+
+bool isBreak(QChar c) {
+    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+QTextOption optionFor(WrapAt wrap, BlockAlign align);
 
 // QTextLayout breaks lines at the Unicode separators only.
 QString withLineSeparators(const QString& text) {
@@ -80,18 +99,130 @@ double ellipsisAdvance(const QFont& font, int dpi, const QFontMetricsF& metrics)
     return cachedWidth;
 }
 
+QTextOption optionFor(WrapAt wrap, BlockAlign align) {
+    QTextOption option(qtAlign(align));
+    option.setWrapMode(wrap == WrapAt::Anywhere ? QTextOption::WrapAnywhere
+                                                : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+double layoutWidth(double width) {
+    return std::clamp(width, 1.0, kMaxLineWidth);
+}
+
 } // namespace
+
+std::uint64_t unitsLaidOut() {
+    return gUnitsLaidOut.load(std::memory_order_relaxed);
+}
+
+void WrappedLine::draw(QPainter& painter, const QPointF& topLeft) const {
+    if (line.isValid()) line.draw(&painter, topLeft + QPointF(0.0, top - line.y()));
+}
+
+void walkWrappedLines(const QString& text, const QFont& font, double width, WrapAt wrap,
+                      BlockAlign align, const QPaintDevice* device, qsizetype from, double fromTop,
+                      const std::function<bool(const WrappedLine&)>& each) {
+    const qsizetype n = text.size();
+    const double w = layoutWidth(width);
+    const QTextOption option = optionFor(wrap, align);
+    qsizetype pos = std::clamp<qsizetype>(from, 0, n);
+    double top = fromTop;
+    std::optional<WrappedLine> empty; // an empty line's height and ascent, laid out once
+    for (;;) {
+        // Breaks at a line's start are empty lines; the last break of the
+        // text is laid out, since the layout gives the line after it too.
+        while (pos < n && isBreak(text[pos])) {
+            const qsizetype length =
+                text[pos] == u'\r' && pos + 1 < n && text[pos + 1] == u'\n' ? 2 : 1;
+            if (pos + length >= n) break;
+            if (!empty) {
+                QTextLayout one(QString(QChar::LineSeparator), font, device);
+                one.setTextOption(option);
+                one.beginLayout();
+                QTextLine first = one.createLine();
+                first.setLineWidth(w);
+                one.endLayout();
+                gUnitsLaidOut.fetch_add(1, std::memory_order_relaxed);
+                empty.emplace();
+                empty->height = first.height();
+                empty->ascent = first.ascent();
+            }
+            WrappedLine line = *empty;
+            line.start = pos;
+            line.end = pos + length;
+            line.top = top;
+            if (!each(line)) return;
+            top += line.height;
+            pos += length;
+        }
+        for (qsizetype size = kWalkWindow;; size *= 2) {
+            qsizetype end = pos + std::min(size, n - pos);
+            // Neither a surrogate pair nor a CR LF is parted.
+            if (end < n && end > pos &&
+                ((text[end].isLowSurrogate() && text[end - 1].isHighSurrogate()) ||
+                 (text[end] == u'\n' && text[end - 1] == u'\r')))
+                ++end;
+            const bool last = end >= n;
+            // The window as the layout takes it, and where its CR LFs (one
+            // separator each) were, to find the text's units again.
+            QString piece = text.mid(pos, end - pos);
+            std::vector<qsizetype> joined;
+            for (qsizetype i = 0; i + 1 < piece.size(); ++i)
+                if (piece[i] == u'\r' && piece[i + 1] == u'\n')
+                    joined.push_back(i - qsizetype(joined.size()));
+            piece = withLineSeparators(piece);
+            const auto unitOf = [&](qsizetype at) {
+                const auto before = std::upper_bound(joined.begin(), joined.end(), at - 1);
+                return pos + at + qsizetype(before - joined.begin());
+            };
+            QTextLayout layout(piece, font, device);
+            layout.setTextOption(option);
+            layout.setCacheEnabled(true);
+            gUnitsLaidOut.fetch_add(std::uint64_t(piece.size()), std::memory_order_relaxed);
+            double y = 0.0;
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(w);
+                line.setPosition(QPointF(0.0, y));
+                y += line.height();
+            }
+            layout.endLayout();
+            const int count = layout.lineCount();
+            const int settled = last ? count : count - kSettledLines;
+            if (settled < 1) {
+                if (last) return;
+                continue; // too few lines to trust: a wider window
+            }
+            for (int i = 0; i < settled; ++i) {
+                const QTextLine line = layout.lineAt(i);
+                WrappedLine handed;
+                handed.start = unitOf(line.textStart());
+                handed.end = unitOf(line.textStart() + line.textLength());
+                handed.top = top;
+                handed.height = line.height();
+                handed.ascent = line.ascent();
+                handed.line = line;
+                if (!each(handed)) return;
+                top += handed.height;
+            }
+            if (last) return;
+            const qsizetype next = unitOf(layout.lineAt(settled).textStart());
+            if (next <= pos) continue;
+            pos = next;
+            break;
+        }
+    }
+}
 
 TextBlock::TextBlock(const QString& text, const QFont& font, double width, WrapAt wrap,
                      BlockAlign align, const QPaintDevice* device)
     : mText(withLineSeparators(text))
     , mLayout(std::make_unique<QTextLayout>(mText, font, device)) {
-    QTextOption option(qtAlign(align));
-    option.setWrapMode(wrap == WrapAt::Anywhere ? QTextOption::WrapAnywhere
-                                                : QTextOption::WrapAtWordBoundaryOrAnywhere);
-    mLayout->setTextOption(option);
+    mLayout->setTextOption(optionFor(wrap, align));
     mLayout->setCacheEnabled(true);
-    const double w = std::max(1.0, width);
+    gUnitsLaidOut.fetch_add(std::uint64_t(mText.size()), std::memory_order_relaxed);
+    const double w = layoutWidth(width);
     mDpi = device ? device->logicalDpiY() : 0;
     double y = 0.0;
     double widest = 0.0;
@@ -161,7 +292,11 @@ QString TextBlock::textFromCut(int i, double width, const QFontMetricsF& metrics
             sum += mLayout->lineAt(k).horizontalAdvance();
         tooWide = sum > width + kLayoutSlack * double(mLayout->lineCount() + 1);
     }
-    if (!tooWide && fits(rest)) return rest;
+    if (!tooWide && !widerThan(rest, metrics, width)) return rest;
+    // A line the layout gives no width (spaces, which it does not count at
+    // a line's end) is no guide to the cut: the one-line search finds it.
+    if (line.textLength() > 0 && !(line.naturalTextWidth() > 0.0))
+        return truncateLine(rest, metrics, width, ElideMode::End);
     const QString ellipsis(kEllipsis);
     const double ellipsisWidth = ellipsisAdvance(mLayout->font(), mDpi, metrics);
     if (!(ellipsisWidth <= width + kFitTolerance)) return {};
@@ -186,11 +321,19 @@ QString TextBlock::textFromCut(int i, double width, const QFontMetricsF& metrics
         }
         return fits(cut(p));
     };
-    while (pos > start && !cutFits(pos))
+    // The layout's line is no guide where it gives characters no width that
+    // the line of the rest gives one (a line of spaces, whose trailing
+    // spaces the layout does not count): after a few steps the rest is cut
+    // by the one-line search, which measures only what the band shows.
+    int steps = 0;
+    while (pos > start && !cutFits(pos)) {
+        if (++steps > kCutSteps) return truncateLine(rest, metrics, width, ElideMode::End);
         pos = mLayout->previousCursorPosition(pos);
+    }
     while (pos < end) {
         const int next = mLayout->nextCursorPosition(pos);
         if (next <= pos || next >= end || !cutFits(next)) break;
+        if (++steps > kCutSteps) return truncateLine(rest, metrics, width, ElideMode::End);
         pos = next;
     }
     return cut(pos);

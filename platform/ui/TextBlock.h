@@ -12,6 +12,8 @@
 #include <QSizeF>
 #include <QString>
 #include <QTextLayout>
+#include <atomic>
+#include <functional>
 #include <memory>
 
 class QPaintDevice;
@@ -23,6 +25,38 @@ namespace imvaro::ui {
 // for the line; or anywhere at all.
 enum class WrapAt { WordOrAnywhere, Anywhere };
 enum class BlockAlign { Left, Centre, Right };
+
+// One line of a wrapped text as walkWrappedLines hands it over: its units
+// [start, end) in the text, its top below the text's top, height and
+// baseline below its top, and the laid-out line to draw (invalid for an
+// empty line between breaks, which draws nothing and is not laid out).
+struct WrappedLine {
+    qsizetype start = 0;
+    qsizetype end = 0;
+    double top = 0.0;
+    double height = 0.0;
+    double ascent = 0.0;
+    QTextLine line;
+    // Draws the line with the text's top-left at topLeft.
+    void draw(QPainter& painter, const QPointF& topLeft) const;
+};
+
+// Hands over the lines of text wrapped at width, as one layout of the whole
+// text breaks them, from the line that starts at unit from (top fromTop) on,
+// until each answers false or the text ends. The text is laid out a window
+// at a time from a line's start, each window's last few lines laid out
+// again with the next (a break depends only on the text near it), so memory
+// stays that of a window and lines far down cost only the walk to them; a
+// run of breaks is counted, not laid out. A width below 1 lays out at 1,
+// one above kMaxLineWidth at that (the layout's units overflow past 2^25).
+constexpr double kMaxLineWidth = 16777216.0;
+void walkWrappedLines(const QString& text, const QFont& font, double width, WrapAt wrap,
+                      BlockAlign align, const QPaintDevice* device, qsizetype from, double fromTop,
+                      const std::function<bool(const WrappedLine&)>& each);
+
+// The UTF-16 units laid out so far by TextBlock and walkWrappedLines, all
+// threads together: what a drawing or measurement cost, for tests.
+std::uint64_t unitsLaidOut();
 
 class TextBlock {
 public:

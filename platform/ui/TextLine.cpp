@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTextBoundaryFinder>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -106,7 +107,16 @@ QString oneLine(const QString& text) {
     return line;
 }
 
+namespace {
+std::atomic<std::uint64_t> gUnitsChecked{0};
+} // namespace
+
+std::uint64_t unitsCheckedUtf16() {
+    return gUnitsChecked.load(std::memory_order_relaxed);
+}
+
 bool isWellFormedUtf16(const QString& text) {
+    gUnitsChecked.fetch_add(std::uint64_t(text.size()), std::memory_order_relaxed);
     // Surrogates are rare: the pairing is checked only in a text that has one.
     const char16_t* const units = QStringView(text).utf16();
     if (!anyUnit(units, units + text.size(), isSurrogateUnit)) return true;
@@ -148,6 +158,11 @@ QString lineWindow(QStringView text, const QFontMetricsF& metrics, double width,
         // Characters of little or no width: further in.
     }
     return text.toString();
+}
+
+bool widerThan(QStringView text, const QFontMetricsF& metrics, double width) {
+    const QString head = lineWindow(text, metrics, width, false);
+    return head.size() < text.size() || metrics.horizontalAdvance(head) > width + kFitTolerance;
 }
 
 QString truncateLine(const QString& text, const QFontMetricsF& metrics, double width,

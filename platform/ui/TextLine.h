@@ -10,6 +10,7 @@
 #include <QPointF>
 #include <QString>
 #include <QStringView>
+#include <cstdint>
 
 class QPaintDevice;
 class QPainter;
@@ -52,12 +53,19 @@ QString oneLine(const QString& text);
 // Whether every surrogate of the text is half of a pair (QString::isValidUtf16,
 // at memory speed for a text without surrogates).
 bool isWellFormedUtf16(const QString& text);
+// The UTF-16 units isWellFormedUtf16 has read so far, all threads
+// together: what a drawing cost, for tests.
+std::uint64_t unitsCheckedUtf16();
 
 // A start of text (fromEnd: an end) wider than width, or the whole text
 // when none is: all that a band of that width can show of the text from
 // that side. The cut parts no surrogate pair but may part a grapheme
 // cluster; only the start (the end) is measured, however long the text.
 QString lineWindow(QStringView text, const QFontMetricsF& metrics, double width, bool fromEnd);
+
+// Whether text on one line is wider than width, measuring only a start of
+// it a little wider than width (lineWindow).
+bool widerThan(QStringView text, const QFontMetricsF& metrics, double width);
 
 // The text cut at whole characters (grapheme clusters) so that it and "…"
 // fit in width: "…" at the end, in the middle or at the start. The text

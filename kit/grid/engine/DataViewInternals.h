@@ -95,6 +95,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QMimeData>
@@ -1039,6 +1040,11 @@ public:
                              i64 alignment, i64 verticalAlignment, const QString& fontName,
                              bool bold, bool italic, double textSize, ColorValue textColor,
                              bool printing, bool opaqueBackground, i64 wrapMode, i64 cellPadding);
+    // Its printed page: the lines the page shows, walked to from the text's
+    // start or from where the last page of the same text stopped.
+    void printWrapped(QPainter& g, const QString& text, const QFont& font,
+                      const QFontMetricsF& metrics, double x, double y, double width, double height,
+                      i64 wrapMode, i64 alignment, i64 verticalAlignment, i64 padding);
     // The user's decimal separator, read once per process.
     static QString DecimalSeparator();
     // The cell's wrap mode: its own, else its column's, else the grid's
@@ -2363,6 +2369,15 @@ public:
     };
     WrappedFont mWrappedFontKey;
     QFont mWrappedFont;
+    // How far the last printed wrapped text was walked, so that the next page
+    // of the same text goes on from there instead of its start
+    // (DrawStringMultiline); dropped when the print ends.
+    struct PrintedTextWalk;
+    std::shared_ptr<PrintedTextWalk> mPrintedTextWalk;
+    // The last long text stringToNSString checked, held, and what it found.
+    static constexpr qsizetype kCheckedTextLength = 65536;
+    QString mCheckedText;
+    bool mCheckedTextWellFormed = false;
     // each font's one-line height (engine/DataViewInternals_textmeasure.cpp), so a text that
     // certainly fits one line is not laid out; kept by the font itself, so a font that changes is
     // a new entry

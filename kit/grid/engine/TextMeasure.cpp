@@ -3,10 +3,9 @@
 #include "kit/grid/engine/TextMeasure.h"
 
 #include "platform/core/numeric.h"
+#include "platform/ui/TextBlock.h"
 
 #include <QFontMetricsF>
-#include <QTextLayout>
-#include <QTextOption>
 #include <algorithm>
 
 namespace TamrinDataView::Internal {
@@ -20,27 +19,20 @@ constexpr char16_t kLastPrintable = 0x7E;
 // What kerning may add to the sum of the advances, per character, in ems:
 // the pairs of Latin fonts take room away and add a few hundredths at most.
 constexpr double kKerningPerCharacterEm = 0.05;
+// Past this natural width a text is not shaped to decide: the metrics'
+// width wraps around past 2^25 units, and no line is as wide.
+constexpr double kShapedWidthLimit = imvaro::ui::kMaxLineWidth;
 } // namespace
 
 std::int64_t wrappedTextHeight(const QString& text, double width, const QFont& font) {
-    QString laid = text;
-    // The text layout breaks lines only at the line separator.
-    laid.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
-    for (QChar& ch : laid)
-        if (ch == u'\n' || ch == u'\r' || ch == QChar::ParagraphSeparator)
-            ch = QChar::LineSeparator;
-    QTextLayout layout(laid, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    const double lineWidth = std::max(1.0, width);
+    // Walked a window at a time: a long text never lays out whole.
     double height = 0.0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(lineWidth);
-        height += line.height();
-    }
-    layout.endLayout();
+    imvaro::ui::walkWrappedLines(text, font, width, imvaro::ui::WrapAt::WordOrAnywhere,
+                                 imvaro::ui::BlockAlign::Left, nullptr, 0, 0.0,
+                                 [&height](const imvaro::ui::WrappedLine& line) {
+                                     height += line.height;
+                                     return true;
+                                 });
     return imvaro::toInt64Saturating(height);
 }
 
@@ -78,6 +70,7 @@ std::optional<std::int64_t> OneLineTextHeights::oneLine(const QString& text, dou
     if (text.isEmpty()) return line.height;
     const double room = std::max(1.0, width) - line.overhang - kFitSlack;
     if (!line.spaced && sum + line.kerning * double(text.size()) <= room) return line.height;
+    if (sum > kShapedWidthLimit) return {};
     // In doubt: the shaped width decides.
     if (QFontMetricsF(font).horizontalAdvance(text) > room) return {};
     return line.height;

@@ -17,7 +17,8 @@ namespace TamrinDataView::Internal {
 // line of its own, and at every line feed (CR, LF, CR LF, U+2028, U+2029).
 // The result is the sum of the lines' heights (ascent and descent, in the
 // font's units) truncated toward zero; an empty text has one line. A width
-// below 1 counts as 1.
+// below 1 counts as 1. A long text is walked a window at a time
+// (platform/ui/TextBlock.h), never laid out whole.
 std::int64_t wrappedTextHeight(const QString& text, double width, const QFont& font);
 
 // Answers wrappedTextHeight without a layout for the texts that certainly
@@ -26,9 +27,10 @@ std::int64_t wrappedTextHeight(const QString& text, double width, const QFont& f
 // widest overhang of a glyph past its advance, a point short of the line.
 // The natural width is the sum of the characters' own advances when that is
 // short of the line by a margin that kerning cannot take up; only a text in
-// doubt is shaped. Each font's one-line height and ASCII coverage are
-// measured once and kept; the table is emptied when it reaches kMaxFonts and
-// by clear() (when the fonts may have changed).
+// doubt is shaped, and never one whose advances pass what the metrics can
+// add up (their width wraps around past 2^25 units). Each font's one-line height and ASCII coverage
+// are measured once and kept; the table is emptied when it reaches kMaxFonts and by clear() (when
+// the fonts may have changed).
 class OneLineTextHeights {
 public:
     static constexpr qsizetype kMaxFonts = 64;

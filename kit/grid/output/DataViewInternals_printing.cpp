@@ -169,6 +169,7 @@ double DataViewInternals::iPrintPage(QPainter& g, double startRow, std::vector<i
             x = double(scaledLength(w + x));
         }
     }
+    if (!mPrintingPages) mPrintedTextWalk.reset();
     if (!mPrintingPages && !EngineClosed()) Refresh();
     return rows.next;
 }
@@ -220,6 +221,7 @@ bool DataViewInternals::printPages(QPainter& g, const std::vector<i64>& columns,
             if (!newPage()) break;
         }
     }
+    mPrintedTextWalk.reset();
     if (!EngineClosed()) Refresh();
     return done;
 }

@@ -14,6 +14,9 @@
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
+#include <cmath>
+#include <limits>
+#include <memory>
 #include <optional>
 
 namespace TamrinDataView::Internal {
@@ -67,6 +70,111 @@ double alignedLeft(double x, double width, double advance, std::int64_t alignmen
 
 // ===== text drawing: wrapped
 
+struct DataViewInternals::PrintedTextWalk {
+    // The text (held, so its units stay where they are), how it was laid out,
+    QString text;
+    QFont font;
+    double width = 0.0;
+    i64 wrapMode = 0;
+    i64 alignment = 0;
+    int dpi = 0;
+    // the first line's baseline below its top,
+    double firstAscent = 0.0;
+    // the height walked so far from the start (to unit measuredTo), whole or not,
+    qsizetype measuredTo = 0;
+    double measured = 0.0;
+    bool measuredAll = false;
+    // and a line's start above the last page's visible part, and its top.
+    qsizetype resumeAt = 0;
+    double resumeTop = 0.0;
+    bool same(const QString& t, const QFont& f, double w, i64 wr, i64 a, int d) const {
+        // The held text cannot change in place: one with its units is it.
+        return text.constData() == t.constData() && text.size() == t.size() && font == f &&
+               width == w && wrapMode == wr && alignment == a && dpi == d;
+    }
+};
+
+// A printed wrapped text: every line where the page's alignment puts it, but
+// only the lines the page shows are laid out and drawn, the walk to them kept
+// for the next page of the same text; its height is measured only as far as
+// the alignment needs it (a band's height for middle, all of it for bottom).
+void DataViewInternals::printWrapped(QPainter& g, const QString& text, const QFont& font,
+                                     const QFontMetricsF& metrics, double x, double y, double width,
+                                     double height, i64 wrapMode, i64 alignment,
+                                     i64 verticalAlignment, i64 padding) {
+    const QPaintDevice* device = g.device();
+    const int dpi = device->logicalDpiY();
+    const WrapAt wrap = wrapMode == 1 ? WrapAt::WordOrAnywhere : WrapAt::Anywhere;
+    const BlockAlign align = blockAlign(alignment);
+    if (!mPrintedTextWalk || !mPrintedTextWalk->same(text, font, width, wrapMode, alignment, dpi)) {
+        auto walk = std::make_shared<PrintedTextWalk>();
+        walk->text = text;
+        walk->font = font;
+        walk->width = width;
+        walk->wrapMode = wrapMode;
+        walk->alignment = alignment;
+        walk->dpi = dpi;
+        walk->firstAscent = -1.0;
+        mPrintedTextWalk = std::move(walk);
+    }
+    PrintedTextWalk& walk = *mPrintedTextWalk;
+    // The height walked to at least limit (or the whole of it).
+    const auto measureTo = [&](double limit) {
+        if (walk.measuredAll || walk.measured >= limit) return;
+        bool stopped = false;
+        imvaro::ui::walkWrappedLines(text, font, width, wrap, align, device, walk.measuredTo,
+                                     walk.measured, [&](const imvaro::ui::WrappedLine& line) {
+                                         if (line.top >= limit) {
+                                             stopped = true;
+                                             return false;
+                                         }
+                                         walk.measured = line.top + line.height;
+                                         walk.measuredTo = line.end;
+                                         return true;
+                                     });
+        walk.measuredAll = !stopped;
+    };
+    const bool middle = verticalAlignment == 0 || verticalAlignment == 2;
+    const bool bottom = verticalAlignment == 3;
+    // A text at least as tall as the band starts at its top whatever its
+    // height: middle needs no more of it than that.
+    if (middle) measureTo(height);
+    if (bottom) measureTo(std::numeric_limits<double>::infinity());
+    if (walk.firstAscent < 0.0)
+        imvaro::ui::walkWrappedLines(text, font, width, wrap, align, device, 0, 0.0,
+                                     [&](const imvaro::ui::WrappedLine& line) {
+                                         walk.firstAscent = line.ascent;
+                                         return false;
+                                     });
+    const double textHeight = walk.measuredAll ? walk.measured : std::max(walk.measured, height);
+    const double baseline = WrapRules::printFirstBaseline(metrics.ascent(), height, textHeight,
+                                                          verticalAlignment, padding);
+    const QPointF topLeft(x, y + baseline - std::max(0.0, walk.firstAscent));
+
+    // What the page shows of g, in g's units.
+    QRectF shown = g.worldTransform().inverted().mapRect(
+        QRectF(0.0, 0.0, double(device->width()), double(device->height())));
+    if (g.hasClipping()) shown &= g.clipBoundingRect();
+    if (shown.isEmpty()) return;
+    const double from = shown.top() - topLeft.y();
+    const double to = shown.bottom() - topLeft.y();
+    if (walk.resumeTop > from) {
+        walk.resumeAt = 0;
+        walk.resumeTop = 0.0;
+    }
+    imvaro::ui::walkWrappedLines(text, font, width, wrap, align, device, walk.resumeAt,
+                                 walk.resumeTop, [&](const imvaro::ui::WrappedLine& line) {
+                                     if (line.top > to) return false;
+                                     if (line.top + line.height < from) {
+                                         walk.resumeAt = line.start;
+                                         walk.resumeTop = line.top;
+                                         return true;
+                                     }
+                                     line.draw(g, topLeft);
+                                     return true;
+                                 });
+}
+
 void DataViewInternals::DrawStringMultiline(QPainter& g, const QString& text, i64 x, i64 y,
                                             i64 width, i64 height, i64 alignment,
                                             i64 verticalAlignment, const QString& fontName,
@@ -112,12 +220,9 @@ void DataViewInternals::DrawStringMultiline(QPainter& g, const QString& text, i6
         if (alignment < kLeft0 || alignment > kRight) return;
         g.setFont(font);
         g.setPen(color);
-        const TextBlock block(*checked, font, bandW, wrap, blockAlign(alignment), device);
-        if (block.lineCount() < 1 || block.naturalSize().isEmpty()) return;
-        const double baseline = WrapRules::printFirstBaseline(
-            metrics.ascent(), bandH, block.naturalSize().height(), verticalAlignment, cellPadding);
-        const QPointF topLeft(double(x), double(y) + baseline - block.lineAscent(0));
-        block.drawLines(g, topLeft, 0, block.lineCount(), color);
+        if (checked->isEmpty()) return;
+        printWrapped(g, *checked, font, metrics, double(x), double(y), bandW, bandH, wrapMode,
+                     alignment, verticalAlignment, cellPadding);
         return;
     }
 
@@ -130,13 +235,15 @@ void DataViewInternals::DrawStringMultiline(QPainter& g, const QString& text, i6
     WrapRules::Frame frame;
     int lines = 0;
     int fitting = 0;
-    for (qsizetype n = kFirstWindow;; n *= 2) {
+    for (qsizetype n = kFirstWindow, next = n;; n = std::max(2 * n, next)) {
         const bool whole = n >= checked->size();
         laid.emplace(whole ? *checked : windowOf(*checked, n), font, bandW, wrap,
                      blockAlign(alignment), device);
         const QSizeF measured = laid->naturalSize();
-        if (!(measured.width() > 0.0) || !(measured.height() > 0.0)) {
-            if (!whole) continue; // characters that draw nothing: further in
+        // Lines without width (breaks, spaces) in a window of a longer text
+        // are lines drawn like any: the text further in has width.
+        if (!whole && !(measured.height() > 0.0)) continue;
+        if (whole && (!(measured.width() > 0.0) || !(measured.height() > 0.0))) {
             DrawStringTruncated(g, text, double(x), double(y), bandW, bandH, alignment,
                                 verticalAlignment, fontName, bold, italic, textSize, textColor,
                                 printing, opaqueBackground, cellPadding);
@@ -149,8 +256,15 @@ void DataViewInternals::DrawStringMultiline(QPainter& g, const QString& text, i6
         if (whole) break;
         const int last = std::max(1, fitting) - 1;
         if (fitting + kSettledLines <= lines &&
-            metrics.horizontalAdvance(laid->textFrom(last)) > bandW + kWidthSlack)
+            imvaro::ui::widerThan(laid->textFrom(last), metrics, bandW + kWidthSlack))
             break;
+        // Long lines (a run of spaces is one line of thousands): the next
+        // window holds as many more as the band and the spare lines need.
+        if (lines > 0 && measured.height() > 0.0) {
+            const double lineHeight = measured.height() / double(lines);
+            const double wanted = std::ceil(frame.height / lineHeight) + kSettledLines + 1;
+            next = qsizetype(std::min(double(checked->size()), double(n) / lines * wanted));
+        }
     }
     const TextBlock& block = *laid;
     const QPointF topLeft(double(x), frame.top);

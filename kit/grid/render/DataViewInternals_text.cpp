@@ -213,7 +213,20 @@ DataViewInternals::i64 DataViewInternals::get_cellWrap(i64 row, i64 column) {
 }
 
 std::optional<QString> DataViewInternals::stringToNSString(const QString& text) {
-    if (!imvaro::ui::isWellFormedUtf16(text)) return std::nullopt;
+    // A long text is checked once, not at every paint: the last one is held,
+    // so its units cannot change in place (a text with the same units is
+    // that text), and let go once nothing else holds it. A text over raw
+    // data (no capacity of its own) may change under it: checked each time.
+    if (mCheckedText.isDetached()) mCheckedText = QString();
+    const bool long_ = text.size() >= kCheckedTextLength && text.capacity() > 0;
+    if (long_ && text.constData() == mCheckedText.constData() && text.size() == mCheckedText.size())
+        return mCheckedTextWellFormed ? std::optional<QString>(text) : std::nullopt;
+    const bool wellFormed = imvaro::ui::isWellFormedUtf16(text);
+    if (long_) {
+        mCheckedText = text;
+        mCheckedTextWellFormed = wellFormed;
+    }
+    if (!wellFormed) return std::nullopt;
     return text;
 }
 

@@ -4,6 +4,8 @@
 #include "kit/grid/engine/TextMeasure.h"
 #include "tests/kit/grid/engine/EngineFixture.h"
 
+#include <QFontMetricsF>
+
 using namespace enginetest;
 using TamrinDataView::Internal::wrappedTextHeight;
 
@@ -84,4 +86,42 @@ TEST_F(EngineTextMeasure, ATextThatCannotBeLaidOut) {
     EXPECT_EQ(grid->Calculate_CellTextFittingRange(QStringLiteral("x"), 1, 2, QString(), false,
                                                    false, 12),
               0);
+}
+
+// A long text is measured over every line it takes, however wide it is on
+// one line: one word a line at a large size (past 2^25 units in all, where
+// the one-line test's width wrapped around and answered one line), and
+// texts of paragraphs, breaks first or between, the sum of their lines.
+TEST_F(EngineTextMeasure, ALongTextIsMeasuredOverEveryLineItTakes) {
+    auto ds = source();
+    constexpr i64 kSize = 96;
+    grid->set_iCellTextSize(0, 1, kSize);
+    const QFont font =
+        grid->TextFontFor(nullptr, grid->iCellFont(0, 1), false, false, double(kSize));
+    const QString word = QStringLiteral("abcdefgh ");
+    const double wordWidth = QFontMetricsF(font).horizontalAdvance(word);
+    // Room for one word a line, not two.
+    const i64 w = i64(wordWidth * 1.5);
+    const auto height = [&](const QString& text) {
+        ds->set_CellValue(0, 1, TamrinDataView::Variant(text));
+        return grid->iCellTextHeight(0, 1, w) - 8;
+    };
+    const i64 line = height(QStringLiteral("abcdefgh"));
+    ASSERT_GT(line, 0);
+    struct Case {
+        const char* what;
+        QString text;
+        i64 lines;
+    };
+    const Case cases[] = {
+        {"a thousand words", word.repeated(1000), 1000},
+        {"a hundred thousand words", word.repeated(100000), 100000},
+        {"breaks first", QString(200000, u'\n') + word.repeated(1000), 201000},
+        {"CR LF between paragraphs", (word.repeated(20) + QStringLiteral("\r\n")).repeated(5000),
+         5000 * 20 + 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(height(c.text), c.lines * line)
+            << c.what << ": " << c.text.size() << " units, "
+            << double(c.text.size()) / double(word.size()) * wordWidth << " wide on one line";
 }

@@ -3,6 +3,7 @@
 // origin), unusable scales and widths, owners that remove rows while a page
 // prints, and the printed height of the whole grid.
 #include "kit/grid/output/CellInfo.h"
+#include "platform/ui/TextBlock.h"
 #include "tests/kit/grid/engine/EngineFixture.h"
 #include "tests/support/palettes.h"
 
@@ -185,7 +186,7 @@ TEST_F(Printing, APageInAPicture) {
     for (int y = 30; y < 100 && !inked; ++y)
         for (int x = 0; x < 300 && !inked; ++x)
             inked = picture.pixel(x, y) != qRgb(255, 255, 255);
-    EXPECT_TRUE(inked);
+    EXPECT_TRUE(inked) << "some text in the row";
 }
 
 // A printed heading has its background whatever the cells' background flag
@@ -313,4 +314,31 @@ TEST_F(Printing, ADarkSchemesHeadingCaptionsAreReadableOnPaper) {
     ASSERT_TRUE(settle());
     const QImage custom = heading(false);
     EXPECT_GT(inks(custom, 0, 100).second, 600) << "light on the custom heading's own colour";
+}
+
+// A long wrapped cell in a row of its usual height: the page lays out the
+// few lines it shows, not the text, and shows text; with all text shown the
+// row takes every line of it, measured however long the text is.
+TEST_F(Printing, ALongWrappedCellLaysOutWhatThePageShows) {
+    const QString text = QStringLiteral("lorem ipsum dolor sit amet ").repeated(40000);
+    source()->set_CellValue(1, 0, TamrinDataView::Variant(text));
+    source()->Column(0)->TextWrapMode = 1;
+    QImage picture(150, 100, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    const std::uint64_t before = imvaro::ui::unitsLaidOut();
+    {
+        QPainter g(&picture);
+        grid->iPrintPage(g, 0.0, {0, 1}, {100, 50}, true, false, false, 0, 0, 150, 100, 1.0, 0, 0);
+    }
+    EXPECT_LT(imvaro::ui::unitsLaidOut() - before, std::uint64_t(text.size() / 10));
+    const QImage row = picture.copy(0, 38, 100, 18);
+    bool inked = false;
+    for (int y = 0; y < row.height() && !inked; ++y)
+        for (int x = 0; x < row.width() && !inked; ++x)
+            inked = (row.pixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu;
+    EXPECT_TRUE(inked) << "some text in the row";
+
+    const i64 usual = grid->iPrintHeight(false, {0, 1}, 150);
+    const i64 all = grid->iPrintHeight(true, {0, 1}, 150);
+    EXPECT_GT(all - usual, 40000 * 27 / 30 * 10) << "thousands of lines, not one";
 }

@@ -276,3 +276,134 @@ TEST_F(Wrapped, ATallBandOfALongTextShowsTheWholeTextsLines) {
     }
     EXPECT_TRUE(drawn == expected);
 }
+
+namespace {
+
+// What a layout of the whole text draws on screen in a band (top aligned):
+// the lines that fit, the last of them the rest cut with "…".
+QImage drawnWhole(const QString& text, const QFont& font, const QFontMetricsF& fm, i64 x, i64 y,
+                  i64 width, i64 height, i64 alignment, i64 padding) {
+    QImage image(kW, kH, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter g(&image);
+    const imvaro::ui::BlockAlign align = alignment == 2   ? imvaro::ui::BlockAlign::Centre
+                                         : alignment == 3 ? imvaro::ui::BlockAlign::Right
+                                                          : imvaro::ui::BlockAlign::Left;
+    const imvaro::ui::TextBlock block(text, font, double(width), imvaro::ui::WrapAt::WordOrAnywhere,
+                                      align, &image);
+    const WR::Frame frame = WR::wrappedFrame(double(y), double(height), fm.capHeight(),
+                                             block.naturalSize().height(), 1, padding, kH);
+    const int shown = std::max(1, block.linesWithin(frame.height));
+    const QPointF topLeft(double(x), frame.top);
+    if (shown >= block.lineCount()) {
+        block.drawLines(g, topLeft, 0, block.lineCount(), Qt::black);
+        return image;
+    }
+    block.drawLines(g, topLeft, 0, shown - 1, Qt::black);
+    const QString rest = block.textFromCut(shown - 1, double(width), fm);
+    const double advance = fm.horizontalAdvance(rest);
+    const double left = alignment == 2   ? double(x) + (double(width) - advance) / 2.0
+                        : alignment == 3 ? double(x) + double(width) - advance
+                                         : double(x);
+    const double baseline =
+        shown == 1 ? double(y) + (double(height) + fm.capHeight()) / 2.0
+                   : frame.top + block.lineTop(shown - 1) + block.lineAscent(shown - 1);
+    imvaro::ui::drawLine(g, rest, font, Qt::black, QPointF(left, baseline));
+    return image;
+}
+
+// What a layout of the whole text draws on a printed page: every line.
+QImage printedWhole(const QString& text, const QFont& font, const QFontMetricsF& fm, i64 x, i64 y,
+                    i64 width, i64 height, i64 vertical, i64 padding) {
+    QImage image(kW, kH, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter g(&image);
+    const imvaro::ui::TextBlock block(text, font, double(width), imvaro::ui::WrapAt::WordOrAnywhere,
+                                      imvaro::ui::BlockAlign::Left, &image);
+    const double baseline = WR::printFirstBaseline(fm.ascent(), double(height),
+                                                   block.naturalSize().height(), vertical, padding);
+    block.drawLines(g, QPointF(double(x), double(y) + baseline - block.lineAscent(0)), 0,
+                    block.lineCount(), Qt::black);
+    return image;
+}
+
+} // namespace
+
+// A text that starts with a long run of line breaks or spaces: the band's
+// lines are those of the whole text's layout (empty ones, and the last the
+// rest cut with "…"), and only a few windows of its start are laid out, not
+// the text, in every alignment and for bands of two and five lines.
+TEST_F(Wrapped, BreaksOrSpacesFirstAreDrawnFromAWindowOfTheirStart) {
+    const QFontMetricsF fm = metrics();
+    const QString words = QStringLiteral("lorem ipsum dolor sit amet ").repeated(200);
+    constexpr qsizetype kRun = 600000;
+    for (const char16_t first : {u'\n', u' '}) {
+        const QString text = QString(kRun, QChar(first)) + words;
+        for (const i64 lines : {2, 5}) {
+            const i64 height = i64(std::ceil(fm.height() * double(lines))) + 2;
+            for (const i64 alignment : {1, 2, 3}) {
+                SCOPED_TRACE(testing::Message() << (first == u'\n' ? "breaks" : "spaces") << ", "
+                                                << lines << " lines, align " << alignment);
+                const std::uint64_t before = imvaro::ui::unitsLaidOut();
+                const QImage drawn = draw(text, 20, 30, 300, height, 1, 2, 1, alignment);
+                EXPECT_LT(imvaro::ui::unitsLaidOut() - before, std::uint64_t(kRun / 2));
+                ASSERT_FALSE(ink(drawn).isEmpty()) << "the last line's \"…\"";
+                EXPECT_TRUE(drawn ==
+                            drawnWhole(text, font(), fm, 20, 30, 300, height, alignment, 2));
+            }
+        }
+    }
+}
+
+// A printed page draws every line of a long text that falls on it, where a
+// layout of the whole text puts it, but lays out only the lines down to the
+// page's bottom: a band at the top of the page (top and middle aligned), a
+// band that began far above the page (a tall row going on from the pages
+// before, the walk to it carried from one page to the next and started
+// afresh for a page before it), and a bottom-aligned text ending in its band.
+TEST_F(Wrapped, APrintedPageLaysOutOnlyTheLinesItShows) {
+    const QFontMetricsF fm = metrics();
+    const QString text = QStringLiteral("lorem ipsum dolor sit amet ").repeated(40000);
+    const i64 line = i64(fm.height());
+    struct Case {
+        const char* what;
+        i64 y, height, vertical;
+        std::uint64_t laidAtMost; // 0: no bound
+    };
+    const Case cases[] = {
+        {"top, at the page's top", 10, line, 1, 100000},
+        {"middle, at the page's top", 10, line, 2, 100000},
+        {"a tall row from far above", -20000, 2000000, 1, 150000},
+        {"the next page of it", -20180, 2000000, 1, 60000},
+        {"a page before it again", -100, 2000000, 1, 100000},
+        {"bottom, ending in its band", 10, 3 * line, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t before = imvaro::ui::unitsLaidOut();
+        const QImage page = draw(text, 20, c.y, 300, c.height, c.vertical, 2, 1, 0, true);
+        const std::uint64_t laid = imvaro::ui::unitsLaidOut() - before;
+        if (c.laidAtMost) {
+            EXPECT_LT(laid, c.laidAtMost) << "of " << text.size();
+        }
+        ASSERT_FALSE(ink(page).isEmpty());
+        EXPECT_TRUE(page == printedWhole(text, font(), fm, 20, c.y, 300, c.height, c.vertical, 2));
+    }
+}
+
+// A long text is checked for lone surrogates once, not at every paint, and
+// a text that has one is still not drawn, whatever was checked before it.
+TEST_F(Wrapped, ALongTextIsCheckedOnceAndABrokenOneIsNeverDrawn) {
+    const QString text = kWords.repeated(20000);
+    const i64 height = i64(metrics().height() * 2) + 2;
+    ASSERT_FALSE(ink(draw(text, 20, 30, 300, height)).isEmpty());
+    const std::uint64_t before = imvaro::ui::unitsCheckedUtf16();
+    ASSERT_FALSE(ink(draw(text, 20, 30, 300, height)).isEmpty());
+    EXPECT_LT(imvaro::ui::unitsCheckedUtf16() - before, std::uint64_t(text.size() / 10))
+        << "the second paint of the same text";
+    QString broken = text;
+    broken[broken.size() - 10] = QChar(0xD800);
+    EXPECT_TRUE(ink(draw(broken, 20, 30, 300, height)).isEmpty());
+    EXPECT_TRUE(ink(draw(broken, 20, 30, 300, height)).isEmpty()) << "and again";
+    EXPECT_FALSE(ink(draw(text, 20, 30, 300, height)).isEmpty());
+}
