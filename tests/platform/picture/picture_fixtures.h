@@ -196,6 +196,14 @@ inline QByteArray jpegWithScans(const QImage& picture, int scans) {
     return out;
 }
 
+// A flat picture side × side as a progressive JPEG of that many scans: a
+// small file, but each of its scans is a pass over the whole frame.
+inline QByteArray flatJpegWithScans(int side, int scans) {
+    QImage flat(side, side, QImage::Format_RGB32);
+    flat.fill(qRgb(120, 130, 140));
+    return jpegWithScans(flat, scans);
+}
+
 // Puts an APP1 segment with the payload right after the start-of-image marker.
 inline QByteArray withApp1(const QByteArray& jpeg, const QByteArray& payload) {
     const qsizetype length = payload.size() + 2;
