@@ -286,10 +286,11 @@ TEST_F(PictureConversionFiles, TheStreamedConversionIsTheHeldOne) {
         pic::ReadTrouble streamedTrouble{}, heldTrouble{};
         const std::int64_t before = pic::pictureFileBytesRead();
         const FileRender streamed = convert(streamedOut, streamedTrouble);
-        // Streamed, nothing is read twice; falling back, the file is read
-        // whole once more for the usual reading, by each of the two calls.
+        // Streamed, each of the two calls reads the file twice, its scans
+        // counted and then decoded; falling back, once more whole for the
+        // usual reading.
         EXPECT_LE(pic::pictureFileBytesRead() - before,
-                  (c.fallsBack ? 4 : 2) * (c.bytes.size() + 3 * pic::kHeaderBytes));
+                  (c.fallsBack ? 6 : 4) * (c.bytes.size() + 3 * pic::kHeaderBytes));
         FileRender held;
         {
             const pic::OnePictureRead once(file);
