@@ -79,12 +79,14 @@ TEST_F(BatchCancelTest, CancelStopsTheDecodeInFlightAndWritesNothing) {
         const auto hook = std::make_shared<Hook>();
         runThroughTheHook(hook);
         ASSERT_TRUE(controller->Start());
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return hook->inFlightSeen.wait_for(std::chrono::seconds(0)) ==
-                       std::future_status::ready;
-            },
-            testsupport::kHangGuardMs));
+        const auto asked = [&] {
+            return hook->inFlightSeen.wait_for(std::chrono::seconds(0)) ==
+                   std::future_status::ready;
+        };
+        // A decode that never asks lets the run end first.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return asked() || !controller->Running(); },
+                                    testsupport::kHangGuardMs));
+        ASSERT_TRUE(asked()) << "the decode never asked for the run's stop";
         controller->Cancel();
         hook->cancelled.set_value();
         ASSERT_TRUE(waitForEnd());
