@@ -16,6 +16,7 @@
 #include <QColorSpace>
 #include <QImage>
 #include <QImageWriter>
+#include <QSysInfo>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -168,7 +169,9 @@ inline QByteArray jpegWithScans(const QImage& picture, int scans) {
                     {1, {c, 0, 0, 0}, k, k, step == 0 ? 0 : kSteps - step, kSteps - 1 - step});
     if (scans < 12 || scans > int(script.size())) return {};
     script.resize(std::size_t(scans));
-    const QImage source = picture.convertToFormat(QImage::Format_RGB888);
+    // RGB32 words as libjpeg-turbo takes them: no conversion of Qt's, whose
+    // thread pool ThreadSanitizer cannot see into.
+    const QImage source = picture.convertToFormat(QImage::Format_RGB32);
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -178,8 +181,9 @@ inline QByteArray jpegWithScans(const QImage& picture, int scans) {
     jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = JDIMENSION(source.width());
     info.image_height = JDIMENSION(source.height());
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    info.input_components = 4;
+    info.in_color_space =
+        QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 90, TRUE);
     info.scan_info = script.data();
