@@ -27,6 +27,7 @@ BatchController::BatchController(BatchList& list, SettingsSource settings)
 
 BatchController::~BatchController() {
     mLink->owner = nullptr;
+    mStop->store(true);
 }
 
 void BatchController::set_lanes(int lanes) {
@@ -60,6 +61,8 @@ bool BatchController::Start() {
     mLastID = 0;
     mLastIndex = -1;
     mNeedsAtWork = 0;
+    // The last run's Cancel set its stop; this run has its own.
+    mStop = std::make_shared<std::atomic<bool>>(false);
     mState = State::Running;
     pump();
     return true;
@@ -186,6 +189,7 @@ void BatchController::send(Taken& taken) {
     taken.job.outWrittenByRun = mWritten.contains(out);
     taken.job.outIsSource = out.exists() && mSources.contains(out);
     taken.job.keep = mSourcesShared;
+    taken.job.stopAsked = [stop = mStop] { return stop->load(std::memory_order_relaxed); };
     taken.stage = Taken::Stage::Sent;
     ++mInFlight;
     mNeedsAtWork += taken.needs;
@@ -216,7 +220,8 @@ void BatchController::mark(const Taken& taken) {
     using BatchRules::Outcome;
     // By identifier: the row may have moved, or be gone, meanwhile.
     const std::int64_t row = mList.RowByID(taken.job.row);
-    if (taken.outcome != Outcome::Missing) {
+    // A file gone, or one whose decode Cancel stopped, keeps the row as it was.
+    if (taken.outcome != Outcome::Missing && taken.outcome != Outcome::Stopped) {
         const bool failed = BatchRules::isFailure(taken.outcome);
         ++(failed ? mBadCount : mGoodCount);
         if (row >= 0) {
@@ -248,6 +253,8 @@ void BatchController::fail() {
 
 void BatchController::stopHandingOut() {
     mState = State::Stopping;
+    // The decodes in hand stop too; what is past its decode is finished.
+    mStop->store(true);
     // The rows not handed out are not reached: they keep their marks.
     std::erase_if(mOrder, [](const Taken& t) { return t.stage == Taken::Stage::Held; });
 }

@@ -19,9 +19,10 @@
 //                whose outcomes are in get their marks, in list order, found
 //                by identifier (a removed row gets no mark); pump again
 //   ...          after the last row: Redraw, then events.RunDone(good, bad)
-//   Cancel       no job goes out any more (held rows included); the files
-//                being written are finished and marked, then
-//                events.RunStopped(); no summary
+//   Cancel       no job goes out any more (held rows included); a decode
+//                in hand stops (its file is not written, its row keeps its
+//                mark), the files past their decode are finished and
+//                marked, then events.RunStopped(); no summary
 //
 // Outcomes do not depend on the lanes: a row that names the output of an
 // earlier row, or reads or writes what an earlier row writes, waits for that
@@ -33,8 +34,8 @@
 // bytes.
 //
 // Threads: main thread only. Destroying the controller cancels its run
-// without waiting: the files being written are finished, their results
-// dropped.
+// without waiting: the decodes in hand stop, the files being written are
+// finished, their results dropped.
 #pragma once
 
 #include "app/batch/BatchWorker.h"
@@ -43,6 +44,7 @@
 
 #include <QImage>
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -126,9 +128,9 @@ public:
     // started, while a run is in progress or when the list is empty (an
     // empty list ends at once, without a summary).
     bool Start();
-    // Stops handing out jobs; the files being written are still marked,
-    // then the run ends without a summary. Nothing while no run is in
-    // progress.
+    // Stops handing out jobs and the decodes in hand; the files being
+    // written are still marked, then the run ends without a summary.
+    // Nothing while no run is in progress.
     void Cancel();
 
     struct Events {
@@ -192,6 +194,8 @@ private:
     BatchList& mList;
     SettingsSource mSettings;
     std::shared_ptr<Link> mLink = std::make_shared<Link>();
+    // The run's stop, read by its jobs' decodes on the workers' threads.
+    std::shared_ptr<std::atomic<bool>> mStop = std::make_shared<std::atomic<bool>>(false);
     QImage mGood;
     QImage mBad;
     State mState = State::Idle;

@@ -39,6 +39,7 @@ QString messageFor(Outcome outcome) {
         return QStringLiteral("Failed to write file");
     case Outcome::Converted:
     case Outcome::Missing:
+    case Outcome::Stopped:
         break;
     }
     return QString();

@@ -40,9 +40,11 @@ enum class Outcome {
     Exists,      // "Could not overwrite file"
     WriteFailed, // "Failed to write file"
     Missing,     // the listed file is gone: no mark, no message, not counted
+    Stopped,     // its decode was stopped by Cancel: nothing written, as Missing
 };
 
-// The row message of an outcome: the empty text for Converted and Missing.
+// The row message of an outcome: the empty text for Converted, Missing and
+// Stopped.
 QString messageFor(Outcome outcome);
 // True for the outcomes that count as failures (a red mark).
 bool isFailure(Outcome outcome);

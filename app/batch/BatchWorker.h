@@ -15,9 +15,11 @@
 #include "platform/files/FileIdentity.h"
 #include "platform/files/FolderItem.h"
 
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace BatchWorker {
 
@@ -51,6 +53,9 @@ struct Job {
     // output is never published in place of one of them.
     std::shared_ptr<const imvaro::FileIdentitySet> keep;
     Settings settings;
+    // Asked on the worker's thread while the picture decodes: true once the
+    // run is cancelled, and the decode stops (Stopped). Empty: never.
+    std::function<bool()> stopAsked;
 };
 
 struct Result {
@@ -58,7 +63,8 @@ struct Result {
     Outcome outcome = Outcome::Missing;
 };
 
-// Converts one listed file: Missing when it no longer exists, Unreadable
+// Converts one listed file: Missing when it no longer exists, Stopped when
+// stopAsked stopped its decode (nothing is written), Unreadable
 // when no reader takes it (or it is not a regular file), Exists when the
 // output was written earlier in the run or is one of the run's sources (also
 // when that is so only by the time it is published), or is there and
@@ -71,9 +77,19 @@ Outcome processJob(const Job& job);
 // (PictureStuff::conversionNeeds at the job's size rule).
 std::int64_t needsOf(const Job& job);
 
-// The memory this machine has for the process: its physical memory, or the
-// limit of its control group where that is lower.
+// The memory this machine has for the process: the least of its physical
+// memory and controlGroupMemoryLimit("/").
 std::int64_t machineMemory();
+
+// The least memory limit set on this process's control groups, or nothing
+// when none is set: memory.max and memory.high of cgroup v2 and
+// memory.limit_in_bytes of cgroup v1 (its memory controller), of the
+// process's own group and of every group above it up to the root its mount
+// shows. The groups are found as the kernel tells them, read under `root`
+// ("/" for this machine; a test gives a folder laid out alike):
+// proc/self/cgroup names the process's groups, proc/self/mountinfo where
+// each hierarchy is mounted and which part of it the mount shows.
+std::optional<std::int64_t> controlGroupMemoryLimit(const QString& root);
 
 // Runs processJob on a shell worker and calls deliver with the result on
 // that worker's thread (deliver posts to the main thread). The file in hand

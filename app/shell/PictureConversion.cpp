@@ -5,6 +5,7 @@
 // render are PictureRendering.cpp's; the readers are platform/picture's.
 #include "app/shell/PictureStuff.h"
 #include "platform/core/logging.h"
+#include "platform/picture/decode_stop.h"
 #include "platform/picture/exif.h"
 #include "platform/picture/jpeg_codec.h"
 #include "platform/picture/orientation.h"
@@ -116,6 +117,8 @@ FileRender renderFromFile(const FolderItem& file, std::int64_t mode, std::int64_
             out.read = true;
             return out;
         }
+        out.stopped = pic::DecodeStop::cutShort();
+        if (out.stopped) return out;
     }
     {
         const QByteArray bytes = stream.readWhole().bytes;
@@ -129,6 +132,8 @@ FileRender renderFromFile(const FolderItem& file, std::int64_t mode, std::int64_
         out.read = true;
         return out;
     }
+    out.stopped = pic::DecodeStop::cutShort();
+    if (out.stopped) return out;
     const QImage picture = GetAsCorrectedPicture(file);
     out.read = !picture.isNull();
     if (out.read)

@@ -165,6 +165,9 @@ DecodePlan planDecode(QSize stored, int orientation, std::int64_t mode, std::int
 struct FileRender {
     // False when no decoder could read the file.
     bool read = false;
+    // A decode was stopped by the caller's DecodeStop scope
+    // (platform/picture/decode_stop.h): not read, and tried no other way.
+    bool stopped = false;
     // renderScaledImage's result at scaledSize of the upright picture; null
     // when the file was not read or the size is empty or beyond the caps.
     QImage rendered;

@@ -5,6 +5,7 @@
 // clean-up.
 #include "platform/picture/jpeg_rows.h"
 
+#include "platform/picture/decode_stop.h"
 #include "platform/picture/limits.h"
 #include "platform/picture/picture_file.h"
 
@@ -23,6 +24,8 @@ namespace {
 
 constexpr J_COLOR_SPACE kRgb32Space =
     QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+
+thread_local std::int64_t tScansBegun = 0;
 
 } // namespace
 
@@ -58,6 +61,8 @@ struct JpegRows::State {
     PictureFileStream* file = nullptr;
     std::int64_t fileNext = 0;
     std::vector<JOCTET> piece;
+    // The last scan the progress monitor saw begin.
+    int scanSeen = 0;
     bool created = false;
     bool started = false;
     bool failed = false;
@@ -131,9 +136,18 @@ struct JpegRows::State {
     }
     static void noSourceWork(j_decompress_ptr) {}
 
+    // Called for each row of blocks while the scans come in, and for each
+    // batch of rows read: the scan limit (the file's scans are counted before
+    // any decode, this is the decoder's own bound) and a stop asked of it.
     static void progressed(j_common_ptr common) {
         const auto* info = reinterpret_cast<j_decompress_ptr>(common);
-        if (common->is_decompressor && info->input_scan_number > kMaxJpegScans) {
+        if (!common->is_decompressor) return;
+        auto& s = *static_cast<State*>(info->client_data);
+        if (info->input_scan_number > s.scanSeen) {
+            tScansBegun += info->input_scan_number - s.scanSeen;
+            s.scanSeen = info->input_scan_number;
+        }
+        if (info->input_scan_number > kMaxJpegScans || DecodeStop::stopNow()) {
             // Any code will do: the jump out is what counts.
             common->err->msg_code = 0;
             common->err->error_exit(common);
@@ -332,7 +346,8 @@ int JpegRows::read(QImage& strip) {
     const int count = std::min(strip.height(), kMaxLines);
     for (int i = 0; i < count; ++i)
         lines[i] = strip.scanLine(i);
-    const int read = readInto(s, lines, count);
+    // Asked to stop between batches too: a sequential file's rows are decoded here.
+    const int read = DecodeStop::stopNow() ? -1 : readInto(s, lines, count);
     if (read < 0) {
         s.failed = true;
         return 0;
@@ -416,6 +431,10 @@ int JpegRows::Band::read(QImage& strip) {
     const int read = readInto(s, lines, count);
     if (read < 0) s.failed = true;
     return std::max(read, 0);
+}
+
+std::int64_t jpegScansBegun() {
+    return tScansBegun;
 }
 
 } // namespace imvaro::picture

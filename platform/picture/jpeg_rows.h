@@ -3,7 +3,8 @@
 // settings (accurate integer DCT, smooth chroma upsampling, at most 500
 // progressive scans, RGB32 words), so the rows are the bytes decodeJpeg and
 // decodeJpegAtScale give, but a reader holds a few rows instead of the
-// whole picture. Never throws; a failure shows as failed().
+// whole picture. Never throws; a failure shows as failed(). Inside a
+// DecodeStop scope (decode_stop.h) the decode stops, failed, once asked.
 #pragma once
 
 #include "platform/picture/jpeg_codec.h"
@@ -87,5 +88,9 @@ public:
 private:
     std::unique_ptr<State> mState;
 };
+
+// Scans the row decodes on this thread have begun so far (tests check that
+// a file refused before its decode costs none).
+std::int64_t jpegScansBegun();
 
 } // namespace imvaro::picture

@@ -637,16 +637,72 @@ bool jpegEndsAfterItsScan(QByteArrayView bytes) {
     return bytes.sliced(qsizetype(walk.scan)).indexOf(QByteArrayView("\xFF\xD9", 2)) >= 0;
 }
 
-bool jpegScansWithinLimit(QByteArrayView bytes) {
+namespace {
+
+// Bytes in memory as scanCountWithinLimit reads them.
+class ViewBytes {
+public:
+    explicit ViewBytes(QByteArrayView bytes)
+        : mBytes(bytes) {}
+    std::int64_t size() const { return mBytes.size(); }
+    std::uint64_t at(std::int64_t i) { return byteAt(mBytes, qsizetype(i)); }
+    // The first 0xFF from the offset, or −1.
+    std::int64_t nextFF(std::int64_t from) { return mBytes.indexOf(char(0xFF), qsizetype(from)); }
+
+private:
+    QByteArrayView mBytes;
+};
+
+// A source's bytes as scanCountWithinLimit reads them, front to back through
+// a window of kWindowBytes, so a whole file is looked at without being held.
+class WindowedBytes {
+public:
+    static constexpr std::int64_t kWindowBytes = 64 * 1024;
+
+    explicit WindowedBytes(ByteSource& source)
+        : mSource(source)
+        , mSize(source.size()) {}
+    std::int64_t size() const { return mSize; }
+    std::uint64_t at(std::int64_t i) {
+        if (!holds(i)) load(i);
+        return holds(i) ? std::uint8_t(mWindow[qsizetype(i - mStart)]) : 0;
+    }
+    std::int64_t nextFF(std::int64_t from) {
+        while (from < mSize) {
+            if (!holds(from)) load(from);
+            if (!holds(from)) return -1; // the file ended early
+            const qsizetype i = mWindow.indexOf(char(0xFF), qsizetype(from - mStart));
+            if (i >= 0) return mStart + i;
+            from = mStart + mWindow.size();
+        }
+        return -1;
+    }
+
+private:
+    bool holds(std::int64_t i) const { return i >= mStart && i < mStart + mWindow.size(); }
+    void load(std::int64_t from) {
+        mStart = from;
+        mWindow = mSource.read(from, kWindowBytes);
+    }
+
+    ByteSource& mSource;
+    std::int64_t mSize;
+    std::int64_t mStart = 0;
+    QByteArray mWindow;
+};
+
+// The scans of a JPEG counted as a decoder finds them, up to the end of
+// image; false past kMaxJpegScans. Scan data is skipped by its stuffing.
+template <typename Bytes> bool scanCountWithinLimit(Bytes& bytes) {
     int scans = 0;
-    qsizetype pos = 2;
+    std::int64_t pos = 2;
     while (pos + 1 < bytes.size()) {
         // The next marker: stray bytes before one are skipped, as a decoder
         // skips them, and so is scan data, where every 0xFF is followed by a
         // stuffed zero or a restart number.
-        const qsizetype at = bytes.indexOf(char(0xFF), pos);
+        const std::int64_t at = bytes.nextFF(pos);
         if (at < 0 || at + 1 >= bytes.size()) break;
-        const std::uint64_t marker = byteAt(bytes, at + 1);
+        const std::uint64_t marker = bytes.at(at + 1);
         if (marker == 0xFF) { // a fill byte
             pos = at + 1;
             continue;
@@ -658,9 +714,21 @@ bool jpegScansWithinLimit(QByteArrayView bytes) {
         }
         if (at + 3 >= bytes.size()) break;
         if (marker == 0xDA && ++scans > kMaxJpegScans) return false;
-        pos = at + 2 + qsizetype(be16(bytes, at + 2));
+        pos = at + 2 + std::int64_t((bytes.at(at + 2) << 8) | bytes.at(at + 3));
     }
     return true;
+}
+
+} // namespace
+
+bool jpegScansWithinLimit(QByteArrayView bytes) {
+    ViewBytes view(bytes);
+    return scanCountWithinLimit(view);
+}
+
+bool jpegScansWithinLimit(ByteSource& source) {
+    WindowedBytes windowed(source);
+    return scanCountWithinLimit(windowed);
 }
 
 bool hasPictureData(PictureFormat format, QByteArrayView bytes) {
@@ -792,6 +860,8 @@ struct PictureFileStream::State {
     Sniffed sniffed;
     QByteArray head;
     bool reopened = false;
+    // Counted beyond the scan limit at the open: refused as readWhole would.
+    bool tooManyScans = false;
 };
 
 PictureFileStream::PictureFileStream(const imvaro::FolderItem& file)
@@ -819,6 +889,12 @@ PictureFileStream::PictureFileStream(const imvaro::FolderItem& file)
         if (head.size() != std::min(length, s.source->size()) ||
             !hasPictureData(PictureFormat::Jpeg, head))
             return;
+        // Before any decode: a large frame of many scans would otherwise cost
+        // a full pass over the picture per scan until the decoder's own limit.
+        if (!jpegScansWithinLimit(*s.source)) {
+            s.tooManyScans = true;
+            return;
+        }
         s.head = std::move(head);
     } catch (...) {
         logCaughtFailure(lcPicture, "PictureFileStream");
@@ -860,10 +936,14 @@ PictureFile PictureFileStream::readWhole() {
         if (s.source->isRegularFile() && !s.source->unchanged()) {
             // The head stays while the stream lives: a decode may still point into it.
             s.reopened = true;
+            s.tooManyScans = false;
             s.source = std::make_unique<FileSource>(s.path);
             s.sniffed = sniffOpened(*s.source);
         }
-        out = readOpened(*s.source, s.sniffed);
+        if (s.tooManyScans)
+            noteReadTrouble(ReadTrouble::Damaged);
+        else
+            out = readOpened(*s.source, s.sniffed);
     } catch (...) {
         logCaughtFailure(lcPicture, "PictureFileStream::readWhole");
         out = {};

@@ -85,9 +85,11 @@ bool jpegEndsAfterItsScan(QByteArrayView bytes);
 // True when a JPEG has at most kMaxJpegScans scans (limits.h), counted as a
 // decoder finds them: start-of-scan markers up to the end of image, scan
 // data skipped by its stuffing (looked for without decoding, in one pass).
-// A file with more is refused by readPictureFile, so no reader of the
-// fall-through decodes it.
+// A file with more is refused by readPictureFile and by PictureFileStream
+// before any decode, so no reader of the fall-through and no streamed decode
+// spends its time on it. The source is read front to back a piece at a time.
 bool jpegScansWithinLimit(QByteArrayView bytes);
+bool jpegScansWithinLimit(ByteSource& source);
 
 struct PictureFile {
     QByteArray bytes;
@@ -137,7 +139,9 @@ inline constexpr std::int64_t kMaxJpegHeadBytes = std::int64_t(4) << 20;
 // head is read and held: those segments, the first scan's header and the two
 // bytes after it, so every parse of the head's metadata answers as on the
 // whole file. The rest is read in pieces from the same open file. Anything
-// else does not stream, and readWhole() is the usual read.
+// else does not stream, and readWhole() is the usual read. A JPEG beyond the
+// scan limit (its scans counted over the open file, before any decode) does
+// not stream, and readWhole() refuses it without reading it again.
 //
 // One per decode, on one thread: nothing is shared.
 class PictureFileStream {

@@ -4,6 +4,8 @@
 // links at the output, preserved dates, a run into its sources' folder and
 // names that are not UTF-8.
 #include "app/shell/PictureStuff.h"
+#include "platform/picture/jpeg_rows.h"
+#include "platform/picture/limits.h"
 #include "tests/app/batch/batch_fixture.h"
 
 #include <QTimeZone>
@@ -273,10 +275,12 @@ TEST_F(BatchRunTest, NamesThatAreNotUtf8KeepTheirBytesInTheOutputs) {
         ::unlink(path.constData());
 }
 
+// PNGs: their reader has no stop, so the file in hand is finished (a JPEG's
+// decode stops: batch_cancel_threads_test).
 TEST_F(BatchRunTest, CancelFinishesTheCurrentFileAndShowsNoSummary) {
     QStringList paths;
     for (int i = 0; i < 5; ++i)
-        paths << writePicture(QString("in/p%1.jpg").arg(i), {40, 30});
+        paths << writePicture(QString("in/p%1.png").arg(i), {40, 30});
     for (const QString& path : paths)
         list.add(path);
     makeController();
@@ -340,6 +344,18 @@ TEST_F(BatchRunTest, AJpegBeyondTheScanLimitIsNotRead) {
     EXPECT_FALSE(QFileInfo::exists(output("many.jpg")));
     EXPECT_TRUE(markedGood(plain));
     EXPECT_EQ(summaries, QStringList{summary(1, 1)});
+
+    // A large frame of too many scans: refused before any scan is decoded.
+    BatchWorker::Job job;
+    job.source = FolderItem(
+        writeFile("in/large.jpg",
+                  picturefixtures::flatJpegWithScans(4096, imvaro::picture::kMaxJpegScans + 1)));
+    job.out = FolderItem(output("large.jpg"));
+    job.settings = settings;
+    const std::int64_t scansBefore = imvaro::picture::jpegScansBegun();
+    EXPECT_EQ(BatchWorker::processJob(job), Outcome::Unreadable);
+    EXPECT_EQ(imvaro::picture::jpegScansBegun(), scansBefore);
+    EXPECT_FALSE(job.out.exists());
 }
 
 TEST_F(BatchRunTest, FileLayerErrorsFailOneFileAndTheRunGoesOn) {

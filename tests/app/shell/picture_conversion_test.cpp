@@ -3,6 +3,7 @@
 // orientation (same size, the watermark in the same place, close pixels),
 // and the files that take the usual reading instead.
 #include "app/shell/PictureStuff.h"
+#include "platform/picture/jpeg_rows.h"
 #include "platform/picture/limits.h"
 #include "platform/picture/picture_file.h"
 #include "platform/picture/read_trouble.h"
@@ -188,6 +189,39 @@ TEST_F(PictureConversionFiles, AJpegBeyondTheScanLimitIsNotReadAgainByAnotherRea
     EXPECT_EQ(GetAsCorrectedPicture(fewer).size(), stored.size());
 }
 
+// A large frame of too many scans is refused by the conversion before any
+// scan is decoded (each scan of a streamed progressive file is a pass over
+// the whole picture), and its file is read once; the scans of a file within
+// the limit are decoded.
+TEST_F(PictureConversionFiles, ALargeJpegBeyondTheScanLimitIsRefusedBeforeAnyScanIsDecoded) {
+    namespace pic = imvaro::picture;
+    const QByteArray manyBytes = picturefixtures::flatJpegWithScans(4096, pic::kMaxJpegScans + 1);
+    ASSERT_FALSE(manyBytes.isEmpty());
+    const FolderItem many = write("many.jpg", manyBytes);
+    ExportPlan plan;
+    plan.mode = 1;
+    plan.scale = 1600;
+    const FolderItem out(dir.file("out.jpg"));
+
+    const std::int64_t scansBefore = pic::jpegScansBegun();
+    const std::int64_t bytesBefore = pic::pictureFileBytesRead();
+    pic::ReadTroubleNotes notes;
+    const FileRender refused = renderFromFile(many, 1, 1600, {});
+    EXPECT_FALSE(refused.read);
+    EXPECT_FALSE(refused.stopped);
+    EXPECT_EQ(notes.trouble(), pic::ReadTrouble::Damaged);
+    EXPECT_EQ(pic::jpegScansBegun(), scansBefore);
+    EXPECT_LT(pic::pictureFileBytesRead() - bytesBefore, 2 * manyBytes.size());
+    EXPECT_FALSE(ExportFromFile(many, out, plan, std::nullopt));
+    EXPECT_FALSE(out.exists());
+    EXPECT_EQ(pic::jpegScansBegun(), scansBefore);
+
+    const QImage small = photoLike(320, 240);
+    const FolderItem fewer = write("fewer.jpg", picturefixtures::jpegWithScans(small, 40));
+    EXPECT_TRUE(renderFromFile(fewer, 1, 100, {}).read);
+    EXPECT_EQ(pic::jpegScansBegun(), scansBefore + 40);
+}
+
 // A conversion streams a JPEG from its file; held in a read of the file (as
 // the conversion read it before it streamed), the same file renders and
 // writes the same, with the same notes, whichever way the conversion goes:
@@ -252,10 +286,11 @@ TEST_F(PictureConversionFiles, TheStreamedConversionIsTheHeldOne) {
         pic::ReadTrouble streamedTrouble{}, heldTrouble{};
         const std::int64_t before = pic::pictureFileBytesRead();
         const FileRender streamed = convert(streamedOut, streamedTrouble);
-        // Streamed, nothing is read twice; falling back, the file is read
-        // whole once more for the usual reading, by each of the two calls.
+        // Streamed, each of the two calls reads the file twice, its scans
+        // counted and then decoded; falling back, once more whole for the
+        // usual reading.
         EXPECT_LE(pic::pictureFileBytesRead() - before,
-                  (c.fallsBack ? 4 : 2) * (c.bytes.size() + 3 * pic::kHeaderBytes));
+                  (c.fallsBack ? 6 : 4) * (c.bytes.size() + 3 * pic::kHeaderBytes));
         FileRender held;
         {
             const pic::OnePictureRead once(file);

@@ -18,6 +18,7 @@
 #include <QColorSpace>
 #include <QImage>
 #include <QImageWriter>
+#include <QSysInfo>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -173,7 +174,9 @@ inline QImage allRows(imvaro::picture::JpegRows& rows) {
 // A JPEG made by libjpeg with the scan script (progressive where the script
 // is), quality 90, 4:2:0.
 inline QByteArray jpegWithScript(const QImage& picture, std::vector<jpeg_scan_info> script) {
-    const QImage source = picture.convertToFormat(QImage::Format_RGB888);
+    // RGB32 words as libjpeg-turbo takes them: no conversion of Qt's, whose
+    // thread pool ThreadSanitizer cannot see into.
+    const QImage source = picture.convertToFormat(QImage::Format_RGB32);
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -183,8 +186,9 @@ inline QByteArray jpegWithScript(const QImage& picture, std::vector<jpeg_scan_in
     jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = JDIMENSION(source.width());
     info.image_height = JDIMENSION(source.height());
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    info.input_components = 4;
+    info.in_color_space =
+        QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 90, TRUE);
     info.scan_info = script.data();
@@ -220,6 +224,14 @@ inline QByteArray jpegWithScans(const QImage& picture, int scans) {
     if (scans < 12 || scans > int(script.size())) return {};
     script.resize(std::size_t(scans));
     return jpegWithScript(picture, std::move(script));
+}
+
+// A flat picture side × side as a progressive JPEG of that many scans: a
+// small file, but each of its scans is a pass over the whole frame.
+inline QByteArray flatJpegWithScans(int side, int scans) {
+    QImage flat(side, side, QImage::Format_RGB32);
+    flat.fill(qRgb(120, 130, 140));
+    return jpegWithScans(flat, scans);
 }
 
 // Puts an APP1 segment with the payload right after the start-of-image marker.

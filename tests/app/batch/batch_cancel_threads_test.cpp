@@ -1,0 +1,120 @@
+// Cancel reaches a decode in flight: the run's jobs go to the real worker
+// through the controller's runner seam, the worker's first question to the
+// run's stop (asked while its picture decodes) waits until the test has
+// pressed Cancel, and the decode then stops. The run comes back to idle with
+// no summary, nothing written, the row unmarked and uncounted, and the later
+// row never sent; the same files convert whole when no one cancels. Also
+// under ThreadSanitizer.
+#include "platform/picture/jpeg_rows.h"
+#include "tests/app/batch/batch_fixture.h"
+
+#include <QFileInfo>
+#include <future>
+
+namespace {
+
+using imvaro::FolderItem;
+
+class BatchCancelTest : public BatchTest {
+protected:
+    // Shared with the worker: the first question to the stop tells the test
+    // a decode is in flight and waits for the test's Cancel.
+    struct Hook {
+        std::atomic<bool> asked{false};
+        std::promise<void> inFlight;
+        std::future<void> inFlightSeen = inFlight.get_future(); // the test's
+        std::promise<void> cancelled;
+        std::shared_future<void> cancelledSeen = cancelled.get_future().share();
+        std::atomic<std::int64_t> scansDecoded{-1};
+        std::atomic<int> started{0};
+    };
+
+    void runThroughTheHook(const std::shared_ptr<Hook>& hook) {
+        BatchController::Runner runner;
+        runner.start = [hook](BatchWorker::Job job, BatchWorker::Deliver deliver) {
+            ++hook->started;
+            job.stopAsked = [hook, asked = job.stopAsked] {
+                if (!hook->asked.exchange(true)) {
+                    hook->inFlight.set_value();
+                    hook->cancelledSeen.wait();
+                }
+                return asked && asked();
+            };
+            imvaro::Workers::start(
+                "batch cancel test", [hook, job = std::move(job), deliver = std::move(deliver)] {
+                    const std::int64_t before = imvaro::picture::jpegScansBegun();
+                    const BatchWorker::Result result{job.row, BatchWorker::processJob(job)};
+                    hook->scansDecoded = imvaro::picture::jpegScansBegun() - before;
+                    deliver(result);
+                });
+        };
+        controller->set_runner(runner);
+    }
+};
+
+TEST_F(BatchCancelTest, CancelStopsTheDecodeInFlightAndWritesNothing) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const QImage photo = picturefixtures::photoLike(1200, 900);
+    // Progressive, its scans decoded before the first row comes out; and
+    // baseline, whose rows are decoded batch by batch.
+    const Case cases[] = {
+        {"progressive of 300 scans", picturefixtures::jpegWithScans(photo, 300)},
+        {"baseline", picturefixtures::jpegOf(photo, 90)},
+    };
+    settings.scale = 300;
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++run;
+        const QString dirName = QString("in%1/").arg(run);
+        const QString slow = writeFile(dirName + "slow.jpg", c.bytes);
+        const QString next = writePicture(dirName + "next.jpg", {40, 30});
+        list.rows.clear();
+        list.add(slow);
+        list.add(next);
+        makeController();
+        const auto hook = std::make_shared<Hook>();
+        runThroughTheHook(hook);
+        ASSERT_TRUE(controller->Start());
+        const auto asked = [&] {
+            return hook->inFlightSeen.wait_for(std::chrono::seconds(0)) ==
+                   std::future_status::ready;
+        };
+        // A decode that never asks lets the run end first.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return asked() || !controller->Running(); },
+                                    testsupport::kHangGuardMs));
+        ASSERT_TRUE(asked()) << "the decode never asked for the run's stop";
+        controller->Cancel();
+        hook->cancelled.set_value();
+        ASSERT_TRUE(waitForEnd());
+
+        EXPECT_EQ(stops, run);
+        EXPECT_TRUE(summaries.isEmpty());
+        EXPECT_EQ(hook->started, 1) << "the next row never went out";
+        // At most the scan in hand when it was asked, of 300.
+        EXPECT_LE(hook->scansDecoded, 1);
+        EXPECT_FALSE(QFileInfo::exists(output("slow.jpg")));
+        EXPECT_FALSE(QFileInfo::exists(output("next.jpg")));
+        EXPECT_EQ(QDir(mDir.file("out")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                  QStringList());
+        EXPECT_FALSE(list.rows[0].cellTag.has_value());
+        EXPECT_TRUE(list.rows[0].picture.isNull());
+        EXPECT_EQ(controller->good(), 0);
+        EXPECT_EQ(controller->bad(), 0);
+
+        // Uncancelled, the same files convert whole.
+        controller->set_runner({});
+        ASSERT_TRUE(runToEnd());
+        EXPECT_EQ(summaries.size(), 1);
+        EXPECT_EQ(controller->good(), 2);
+        EXPECT_EQ(sizeOf(output("slow.jpg")), QSize(300, 225));
+        for (const QString& name : {QString("slow.jpg"), QString("next.jpg")})
+            ASSERT_TRUE(QFile::remove(output(name)));
+        summaries.clear();
+    }
+}
+
+} // namespace
