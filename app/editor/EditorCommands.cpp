@@ -17,6 +17,7 @@
 #include "platform/files/FileIdentity.h"
 #include "platform/files/FileReplacement.h"
 #include "platform/files/WriteTrouble.h"
+#include "platform/picture/decode_stop.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -220,16 +221,28 @@ void Editor::saveall_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
     EditorIntake::Shared& s = *shared;
     ExportOutcome outcome;
     const std::size_t last = jobs.empty() ? 0 : jobs.size() - 1;
+    const auto stopAsked = [&s, &sheet] {
+        return s.cancelled.load() || EditorStopKey::held() || sheet.stopRequested();
+    };
     try {
+        // The same stop reaches the decode in hand, so a large progressive
+        // file does not hold the sheet for as long as its scans take.
+        const imvaro::picture::DecodeStop stop(stopAsked);
         for (std::size_t i = 0; i < jobs.size(); ++i) {
             // The stop key or the sheet's Cancel: the files written so far stay.
-            if (s.cancelled.load() || EditorStopKey::held() || sheet.stopRequested()) break;
+            if (stopAsked()) break;
             ExportJob& job = jobs[i];
             SetControlValue(sheet.ProgressBar1, last == 0 ? 0.0 : double(i) / double(last));
             const QVariant text(QStringLiteral("Exporting ") + job.name);
             SetControlValue(sheet.statusText, text);
+            const std::size_t failuresBefore = outcome.failures.size();
             exportOne(job, plan, keep, outcome);
             job.picture = QImage();
+            if (imvaro::picture::DecodeStop::cutShort()) {
+                // Stopped, not failed: nothing was written for it.
+                outcome.failures.resize(failuresBefore);
+                break;
+            }
             if (afterEach) afterEach(i);
         }
     } catch (...) {
