@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRectF>
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -140,6 +142,12 @@ double DataViewInternals::iPrintPage(QPainter& g, double startRow, std::vector<i
             const FlagScope paper(mPrintingOnPaper,
                                   !drawBackground || imvaro::lightOverWhite(cell.BGColor));
             g.save();
+            // The cell's drawing stays in the cell (a wrapped text walks its
+            // lines to the page's bottom, the clip's bottom where there is
+            // one), or in its row where the row is taller (grown to its text).
+            g.setClipRect(QRectF(double(cell.X), double(cell.Y), double(cell.Width),
+                                 double(std::max(cell.Height, cell.RowHeight))),
+                          Qt::IntersectClip);
             Render_CellText(g, cell.X, cell.Row, cell.Column, cell.Width, cell.Height, s,
                             imvaro::kColorUnset, false, false, folder, cell.Y, true, true, offsetX,
                             offsetY, exposeAllText);

@@ -342,3 +342,61 @@ TEST_F(Printing, ALongWrappedCellLaysOutWhatThePageShows) {
     const i64 all = grid->iPrintHeight(true, {0, 1}, 150);
     EXPECT_GT(all - usual, 40000 * 27 / 30 * 10) << "thousands of lines, not one";
 }
+
+// A wrapped cell taller than its text's room in a row of its usual height
+// prints inside its own cell: the blank rows under it stay blank, whatever
+// its alignment and however its text starts. With all text shown the grown
+// row still shows its lines down to the page's bottom and on the next page.
+TEST_F(Printing, AWrappedCellPrintsInsideItsRow) {
+    const QString words = QStringLiteral("lorem ipsum dolor sit amet ").repeated(400);
+    for (i64 r = 0; r < source()->Count(); ++r)
+        for (i64 c = 0; c < 2; ++c)
+            source()->set_CellValue(r, c, TamrinDataView::Variant(QString()));
+    source()->Column(0)->TextWrapMode = 1;
+    // Ink in column 0 between two heights of the page.
+    const auto inked = [](const QImage& picture, int top, int bottom) {
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < 100; ++x)
+                if ((picture.pixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu) return true;
+        return false;
+    };
+    const auto print = [&](double start, bool exposeAllText, double* next = nullptr) {
+        QImage picture(150, 100, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::white);
+        QPainter g(&picture);
+        const double after = grid->iPrintPage(g, start, {0, 1}, {100, 50}, true, false,
+                                              exposeAllText, 0, 0, 150, 100, 1.0, 0, 0);
+        if (next) *next = after;
+        return picture;
+    };
+    const struct {
+        const char* name;
+        QString text;
+        bool inkedFirst; // two breaks fill the row with empty lines
+    } texts[] = {{"words", words, true},
+                 {"breaks first", QStringLiteral("\n\n") + words, false},
+                 {"spaces first", QStringLiteral("      ") + words, true}};
+    for (const auto& t : texts) {
+        source()->set_CellValue(1, 0, TamrinDataView::Variant(t.text));
+        for (const i64 alignment : {i64(1), i64(2), i64(3)}) {
+            SCOPED_TRACE(testing::Message() << t.name << ", alignment " << alignment);
+            source()->Column(0)->Alignment = alignment;
+            grid->InvalidateAllCells();
+            // Row 1 lies from 38 to 56; rows 2 to 4 below it are blank.
+            const QImage usual = print(0.0, false);
+            if (qEnvironmentVariableIsSet("IMVARO_SAVE_PICTURES"))
+                usual.save(QStringLiteral("/tmp/output_printed_wrapped_%1.png").arg(alignment));
+            if (t.inkedFirst) {
+                EXPECT_TRUE(inked(usual, 38, 56)) << "the row shows its first lines";
+            }
+            EXPECT_FALSE(inked(usual, 56, 100)) << "nothing over the rows below";
+
+            double next = 0.0;
+            const QImage grown = print(0.0, true, &next);
+            EXPECT_TRUE(inked(grown, 90, 100)) << "the grown row down to the page's bottom";
+            ASSERT_GT(next, 1.0);
+            ASSERT_LT(next, 2.0);
+            EXPECT_TRUE(inked(print(next, true), 20, 40)) << "and on the next page";
+        }
+    }
+}
