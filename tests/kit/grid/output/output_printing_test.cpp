@@ -400,3 +400,34 @@ TEST_F(Printing, AWrappedCellPrintsInsideItsRow) {
         }
     }
 }
+
+// On a page scaled down, each row's background fills its own row, not the
+// top of the rows below it as well (which hid their first lines of text).
+TEST_F(Printing, AScaledPageFillsEachRowsOwnBackground) {
+    for (i64 r = 0; r < source()->Count(); ++r)
+        for (i64 c = 0; c < 2; ++c)
+            source()->set_CellValue(r, c, TamrinDataView::Variant(QString()));
+    grid->set_iUsesSystemColors(false);
+    grid->set_iListBackgroundColorA(0xFF0000u);
+    grid->set_iListBackgroundColorB(0x0000FFu);
+    grid->iUsesAlternatingRowColors = true;
+    ASSERT_TRUE(settle());
+    const auto print = [&](double scale) {
+        QImage picture(150, 100, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::white);
+        QPainter g(&picture);
+        grid->iPrintPage(g, 0.0, {0, 1}, {100, 50}, true, true, false, 0, 0, 150, 100, scale, 0, 0);
+        return picture;
+    };
+    const QImage whole = print(1.0); // rows of 18 below a heading of 20
+    const QImage half = print(0.5);  // rows of 9 below a heading of 10
+    if (qEnvironmentVariableIsSet("IMVARO_SAVE_PICTURES"))
+        half.save(QStringLiteral("/tmp/output_printed_half_backgrounds.png"));
+    for (int r = 0; r < 4; ++r) {
+        SCOPED_TRACE(testing::Message() << "row " << r);
+        const QRgb own = whole.pixel(90, 20 + 18 * r + 9);
+        EXPECT_EQ(half.pixel(45, 10 + 9 * r + 1), own);
+        EXPECT_EQ(half.pixel(45, 10 + 9 * r + 7), own);
+    }
+    EXPECT_NE(whole.pixel(90, 29), whole.pixel(90, 47)) << "rows of two colours";
+}
