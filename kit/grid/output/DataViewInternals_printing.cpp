@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRectF>
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -120,6 +122,15 @@ double DataViewInternals::iPrintPage(QPainter& g, double startRow, std::vector<i
         }
     }
 
+    // The default drawing of a cell stays in the cell, or in its row where
+    // the row is taller (grown to its text): the background is filled in
+    // grid units, and a wrapped text walks its lines down to the clip's
+    // bottom (else the page's). Read after the handler, which may move it.
+    const auto clipToCell = [&g](const CellInfo& cell) {
+        g.setClipRect(QRectF(double(cell.X), double(cell.Y), double(cell.Width),
+                             double(std::max(cell.Height, cell.RowHeight))),
+                      Qt::IntersectClip);
+    };
     // Second pass: last record first, so a tall cell lies over the rows below.
     for (auto it = records.rbegin(); it != records.rend(); ++it) {
         CellInfo& cell = *it;
@@ -130,6 +141,7 @@ double DataViewInternals::iPrintPage(QPainter& g, double startRow, std::vector<i
         }
         if (drawBackground && !raise(events.PrintCellBG, g, cell) && cell.Row < source.Count()) {
             g.save();
+            clipToCell(cell);
             Render_CellBG(g, cell.X, cell.Row, cell.Column, cell.Width,
                           scaledLength(double(cell.Height) / s),
                           scaledLength(double(cell.RowHeight) / s), cell.BGColor, cell.Y);
@@ -140,6 +152,7 @@ double DataViewInternals::iPrintPage(QPainter& g, double startRow, std::vector<i
             const FlagScope paper(mPrintingOnPaper,
                                   !drawBackground || imvaro::lightOverWhite(cell.BGColor));
             g.save();
+            clipToCell(cell);
             Render_CellText(g, cell.X, cell.Row, cell.Column, cell.Width, cell.Height, s,
                             imvaro::kColorUnset, false, false, folder, cell.Y, true, true, offsetX,
                             offsetY, exposeAllText);

@@ -342,3 +342,92 @@ TEST_F(Printing, ALongWrappedCellLaysOutWhatThePageShows) {
     const i64 all = grid->iPrintHeight(true, {0, 1}, 150);
     EXPECT_GT(all - usual, 40000 * 27 / 30 * 10) << "thousands of lines, not one";
 }
+
+// A wrapped cell taller than its text's room in a row of its usual height
+// prints inside its own cell: the blank rows under it stay blank, whatever
+// its alignment and however its text starts. With all text shown the grown
+// row still shows its lines down to the page's bottom and on the next page.
+TEST_F(Printing, AWrappedCellPrintsInsideItsRow) {
+    const QString words = QStringLiteral("lorem ipsum dolor sit amet ").repeated(400);
+    for (i64 r = 0; r < source()->Count(); ++r)
+        for (i64 c = 0; c < 2; ++c)
+            source()->set_CellValue(r, c, TamrinDataView::Variant(QString()));
+    source()->Column(0)->TextWrapMode = 1;
+    // Ink in column 0 between two heights of the page.
+    const auto inked = [](const QImage& picture, int top, int bottom) {
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < 100; ++x)
+                if ((picture.pixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu) return true;
+        return false;
+    };
+    const auto print = [&](double start, bool exposeAllText, double* next = nullptr) {
+        QImage picture(150, 100, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::white);
+        QPainter g(&picture);
+        const double after = grid->iPrintPage(g, start, {0, 1}, {100, 50}, true, false,
+                                              exposeAllText, 0, 0, 150, 100, 1.0, 0, 0);
+        if (next) *next = after;
+        return picture;
+    };
+    const struct {
+        const char* name;
+        QString text;
+        bool inkedFirst; // two breaks fill the row with empty lines
+    } texts[] = {{"words", words, true},
+                 {"breaks first", QStringLiteral("\n\n") + words, false},
+                 {"spaces first", QStringLiteral("      ") + words, true}};
+    for (const auto& t : texts) {
+        source()->set_CellValue(1, 0, TamrinDataView::Variant(t.text));
+        for (const i64 alignment : {i64(1), i64(2), i64(3)}) {
+            SCOPED_TRACE(testing::Message() << t.name << ", alignment " << alignment);
+            source()->Column(0)->Alignment = alignment;
+            grid->InvalidateAllCells();
+            // Row 1 lies from 38 to 56; rows 2 to 4 below it are blank.
+            const QImage usual = print(0.0, false);
+            if (qEnvironmentVariableIsSet("IMVARO_SAVE_PICTURES"))
+                usual.save(QStringLiteral("/tmp/output_printed_wrapped_%1.png").arg(alignment));
+            if (t.inkedFirst) {
+                EXPECT_TRUE(inked(usual, 38, 56)) << "the row shows its first lines";
+            }
+            EXPECT_FALSE(inked(usual, 56, 100)) << "nothing over the rows below";
+
+            double next = 0.0;
+            const QImage grown = print(0.0, true, &next);
+            EXPECT_TRUE(inked(grown, 90, 100)) << "the grown row down to the page's bottom";
+            ASSERT_GT(next, 1.0);
+            ASSERT_LT(next, 2.0);
+            EXPECT_TRUE(inked(print(next, true), 20, 40)) << "and on the next page";
+        }
+    }
+}
+
+// On a page scaled down, each row's background fills its own row, not the
+// top of the rows below it as well (which hid their first lines of text).
+TEST_F(Printing, AScaledPageFillsEachRowsOwnBackground) {
+    for (i64 r = 0; r < source()->Count(); ++r)
+        for (i64 c = 0; c < 2; ++c)
+            source()->set_CellValue(r, c, TamrinDataView::Variant(QString()));
+    grid->set_iUsesSystemColors(false);
+    grid->set_iListBackgroundColorA(0xFF0000u);
+    grid->set_iListBackgroundColorB(0x0000FFu);
+    grid->iUsesAlternatingRowColors = true;
+    ASSERT_TRUE(settle());
+    const auto print = [&](double scale) {
+        QImage picture(150, 100, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::white);
+        QPainter g(&picture);
+        grid->iPrintPage(g, 0.0, {0, 1}, {100, 50}, true, true, false, 0, 0, 150, 100, scale, 0, 0);
+        return picture;
+    };
+    const QImage whole = print(1.0); // rows of 18 below a heading of 20
+    const QImage half = print(0.5);  // rows of 9 below a heading of 10
+    if (qEnvironmentVariableIsSet("IMVARO_SAVE_PICTURES"))
+        half.save(QStringLiteral("/tmp/output_printed_half_backgrounds.png"));
+    for (int r = 0; r < 4; ++r) {
+        SCOPED_TRACE(testing::Message() << "row " << r);
+        const QRgb own = whole.pixel(90, 20 + 18 * r + 9);
+        EXPECT_EQ(half.pixel(45, 10 + 9 * r + 1), own);
+        EXPECT_EQ(half.pixel(45, 10 + 9 * r + 7), own);
+    }
+    EXPECT_NE(whole.pixel(90, 29), whole.pixel(90, 47)) << "rows of two colours";
+}
