@@ -103,13 +103,13 @@ void EditPresets::setupWidgets() {
     mLayout.add(QualityField, QRect(324, 137, 108, 22), kPinned);
     Label4 = rightAlignedLabel("Quality:", this);
     mLayout.add(Label4, QRect(260, 138, 52, 20), kPinned);
-    // Each field's reason under it, across the column and ending where the
-    // field ends; two lines where the column is narrow.
+    // Each field's reason under it, across the label and field columns.
+    // They are narrower than the reason at any font, so it wraps, and its
+    // lines start at the columns' left edge: right-aligned, the second line
+    // stood apart under the field's end.
     for (const auto& [field, design] : {std::pair{SizeField, QRect(260, 103, 172, 32)},
-                                        std::pair{QualityField, QRect(260, 160, 172, 32)}}) {
-        field->reasonLabel()->setAlignment(Qt::AlignRight | Qt::AlignTop);
+                                        std::pair{QualityField, QRect(260, 160, 172, 32)}})
         mLayout.add(field->reasonLabel(), design, kPinned);
-    }
     ModePopup = new QComboBox(this);
     ModePopup->addItems({QStringLiteral("Scale by Percent"), QStringLiteral("Fit to Size")});
     mLayout.add(ModePopup, QRect(324, 47, 108, 20), kPinned);

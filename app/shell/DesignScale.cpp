@@ -62,9 +62,17 @@ int pushNeeds(const QPushButton& button) {
 int comboNeeds(const QComboBox& combo, QSize design) {
     int widest = 0;
     const QFontMetrics metrics = combo.fontMetrics();
-    for (int row = 0; row < combo.count(); ++row)
-        widest = std::max(widest, metrics.horizontalAdvance(combo.itemText(row)));
+    for (int row = 0; row < combo.count(); ++row) {
+        const QString text = combo.itemText(row);
+        widest =
+            std::max({widest, metrics.horizontalAdvance(text), metrics.boundingRect(text).width()});
+    }
     if (widest == 0) return 0;
+    // The style draws the shown row one pixel inside the edit field on each
+    // side and clips it to the field: a text exactly the field's width lost
+    // its last pixels under the arrow.
+    constexpr int kLabelInset = 2;
+    widest += kLabelInset;
     QStyleOptionComboBox option;
     option.initFrom(&combo);
     option.rect = QRect(QPoint(0, 0), design);

@@ -7,9 +7,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace fieldtyping {
 
@@ -41,6 +44,38 @@ inline void leaveByTab(WholeNumberField* field) {
     QTest::keyClick(field, Qt::Key_Tab);
 }
 
+// Where each line of text drawn in the label starts: the leftmost pixel
+// unlike the background in each band of rows that holds any.
+inline std::vector<int> lineStarts(const QLabel& label) {
+    // grab() paints the label, which leaves it as it was.
+    const QImage picture =
+        const_cast<QLabel&>(label).grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb background = picture.pixel(picture.width() - 1, picture.height() - 1);
+    const auto differs = [background](QRgb pixel) {
+        return std::abs(qGray(pixel) - qGray(background)) > 64;
+    };
+    std::vector<int> starts;
+    bool inLine = false;
+    for (int y = 0; y < picture.height(); ++y) {
+        int first = -1;
+        for (int x = 0; x < picture.width() && first < 0; ++x)
+            if (differs(picture.pixel(x, y))) first = x;
+        if (first < 0) {
+            inLine = false;
+            continue;
+        }
+        if (!inLine)
+            starts.push_back(first);
+        else
+            starts.back() = std::min(starts.back(), first);
+        inLine = true;
+    }
+    return starts;
+}
+
+// Glyphs start a pixel or two apart on their own ("E" and "t").
+constexpr int kSameEdge = 3;
+
 // A refused text's reason stands beside its field: shown, inside the
 // window, its text within its room, over no other control.
 inline void expectReasonSeen(const WholeNumberField* field) {
@@ -60,6 +95,12 @@ inline void expectReasonSeen(const WholeNumberField* field) {
         EXPECT_FALSE(other->geometry().intersects(label->geometry()))
             << other->objectName().toStdString();
     }
+    // Every line of a wrapped reason starts at the same left edge (right-
+    // aligned, a short second line stood apart under the field's end).
+    const std::vector<int> starts = lineStarts(*label);
+    ASSERT_FALSE(starts.empty());
+    for (const int start : starts)
+        EXPECT_LE(std::abs(start - starts.front()), kSameEdge) << label->text().toStdString();
     // The window's own text colour, on light and dark palettes.
     EXPECT_EQ(label->palette().color(label->foregroundRole()),
               window->palette().color(QPalette::WindowText));

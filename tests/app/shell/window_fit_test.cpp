@@ -87,9 +87,15 @@ std::vector<std::string> clippedTexts(const QWidget& window) {
             option.frame = combo->hasFrame();
             const QRect room = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
                                                               QStyle::SC_ComboBoxEditField, combo);
-            for (int row = 0; row < combo->count(); ++row)
-                report(w, combo->itemText(row), metrics.horizontalAdvance(combo->itemText(row)),
-                       room.width());
+            // The shown row is drawn one pixel inside the field on each side
+            // and clipped to it.
+            constexpr int kLabelInset = 2;
+            for (int row = 0; row < combo->count(); ++row) {
+                const QString text = combo->itemText(row);
+                const int needs =
+                    std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).width());
+                report(w, text, needs + kLabelInset, room.width());
+            }
         } else if (const auto* bar = qobject_cast<const QToolBar*>(w)) {
             // Items that do not fit go behind the extension button.
             for (const QToolButton* more : bar->findChildren<QToolButton*>())
