@@ -57,16 +57,22 @@ std::string describe(std::uint32_t color) {
     return out.str();
 }
 std::string describe(const QString& s) {
-    return "\"" + s.toStdString() + "\"";
+    // Appended, not concatenated: at -O3 GCC 12 warns (restrict) on a literal + a string.
+    std::string out(1, '"');
+    out.append(s.toStdString()).push_back('"');
+    return out;
 }
 std::string describe(const Variant& v) {
     if (v.isNil()) return "nil";
-    return "(" + std::to_string(int(v.kind())) + ")" + v.toString().toStdString();
+    std::string out = "(";
+    out.append(std::to_string(int(v.kind()))).append(")").append(v.toString().toStdString());
+    return out;
 }
 std::string describe(const QImage& image) {
-    return image.isNull()
-               ? "no picture"
-               : "picture " + std::to_string(image.width()) + "x" + std::to_string(image.height());
+    if (image.isNull()) return "no picture";
+    std::string out = "picture ";
+    out.append(std::to_string(image.width())).append("x").append(std::to_string(image.height()));
+    return out;
 }
 std::string describe(const OptionListRef& list) {
     if (!list) return "no list";
