@@ -146,12 +146,7 @@ TEST_F(EditPresetsTest, FieldsJudgeWhatWasTypedWhenLeft) {
     };
     for (int points : {0, 12}) {
         SCOPED_TRACE(points);
-        const QFont before = QApplication::font();
-        if (points) {
-            QFont larger = before;
-            larger.setPointSize(points);
-            QApplication::setFont(larger);
-        }
+        const fieldtyping::AppFontAt font(points);
         storePresets(QVariantList{preset("A", 0, qint64(50), qint64(85))});
         EditPresets* editor = open();
         fieldtyping::activate(editor);
@@ -203,7 +198,6 @@ TEST_F(EditPresetsTest, FieldsJudgeWhatWasTypedWhenLeft) {
         EXPECT_EQ(stored["Quality"].toDouble(), 64);
         EXPECT_EQ(stored["Size"].toDouble(), 333);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::setFont(before);
     }
 }
 

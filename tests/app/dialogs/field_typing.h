@@ -16,6 +16,25 @@
 
 namespace fieldtyping {
 
+// The application's font at a point size for a scope (0: left as it is),
+// put back when the scope ends, also when an assertion ends it early.
+class AppFontAt {
+public:
+    explicit AppFontAt(int points)
+        : mBefore(QApplication::font()) {
+        if (points == 0) return;
+        QFont larger = mBefore;
+        larger.setPointSize(points);
+        QApplication::setFont(larger);
+    }
+    ~AppFontAt() { QApplication::setFont(mBefore); }
+    AppFontAt(const AppFontAt&) = delete;
+    AppFontAt& operator=(const AppFontAt&) = delete;
+
+private:
+    QFont mBefore;
+};
+
 // The window in front and active, so focus moves as it does for a user.
 inline void activate(QWidget* window) {
     window->show();

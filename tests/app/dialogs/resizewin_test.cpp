@@ -256,12 +256,7 @@ TEST_F(ResizeWinTest, FieldsJudgeWhatWasTypedWhenLeft) {
     };
     for (int points : {0, 12}) {
         SCOPED_TRACE(points);
-        const QFont before = QApplication::font();
-        if (points) {
-            QFont larger = before;
-            larger.setPointSize(points);
-            QApplication::setFont(larger);
-        }
+        const fieldtyping::AppFontAt font(points);
         openEditor(1, 640, 85);
         auto sheet = openSheet();
         fieldtyping::activate(sheet.get());
@@ -310,7 +305,6 @@ TEST_F(ResizeWinTest, FieldsJudgeWhatWasTypedWhenLeft) {
         EXPECT_TRUE(sheet->ScaleField->reason().isEmpty());
         EXPECT_FALSE(sheet->ScaleField->reasonLabel()->isVisible());
         sheet.reset();
-        QApplication::setFont(before);
     }
 }
 
