@@ -9,12 +9,12 @@
 #include "platform/picture/blend.h"
 #include "platform/picture/jpeg_codec.h"
 #include "platform/picture/resample.h"
+#include "tests/platform/picture/picture_fixtures.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <turbojpeg.h>
 
 namespace {
 
@@ -139,20 +139,10 @@ BENCHMARK(BM_ConvertFile_24MP_To1600)->Apply(bothFilters);
 void BM_ConvertFile_8MP_Progressive_To1600(benchmark::State& state) {
     static QTemporaryDir dir;
     static const QString path = [] {
-        const QImage picture = photoLike(3264, 2448, QImage::Format_RGB32);
-        tjhandle handle = tjInitCompress();
-        unsigned char* buffer = nullptr;
-        unsigned long size = 0;
         const QString file = dir.filePath("progressive.jpg");
-        if (tjCompress2(handle, picture.constBits(), picture.width(), int(picture.bytesPerLine()),
-                        picture.height(), TJPF_BGRX, &buffer, &size, TJSAMP_420, 90,
-                        TJFLAG_PROGRESSIVE) == 0) {
-            QFile out(file);
-            if (out.open(QIODevice::WriteOnly))
-                out.write(reinterpret_cast<const char*>(buffer), qint64(size));
-        }
-        tjFree(buffer);
-        tjDestroy(handle);
+        QFile out(file);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(picturefixtures::jpegOf(photoLike(3264, 2448), 90, TJFLAG_PROGRESSIVE));
         return file;
     }();
     convertEach(state, path);

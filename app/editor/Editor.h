@@ -214,14 +214,13 @@ public:
     struct ExportOutcome {
         std::vector<EditorLogic::ExportFailure> failures;
     };
-    // The Export All pass, on its worker: exports the jobs in order with the
-    // plan, posting progress to the sheet, until the end, the stop key or
-    // the window's closing.
     // One item of the run: written as planned, or its refusal noted.
     static void exportOne(const ExportJob& job, const PictureStuff::ExportPlan& plan,
                           const std::shared_ptr<const imvaro::FileIdentitySet>& keep,
                           ExportOutcome& outcome);
-    // Nothing is ever published in place of one of `keep`, the files of the
+    // The Export All pass, on its worker: exports the jobs in order with the
+    // plan, posting progress to the sheet, until the end, the stop key or
+    // the window's closing. Nothing is ever published in place of one of `keep`, the files of the
     // run's pictures; `afterEach` (events.ExportWritten) runs after each item.
     static void saveall_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
                             std::vector<ExportJob> jobs, PictureStuff::ExportPlan plan,

@@ -155,7 +155,7 @@ void Editor::saveall() {
         if (!job.output.isNull()) {
             const imvaro::FileIdentity output(job.output);
             job.replace = output.exists();
-            if (output.exists() && sources->contains(output))
+            if (job.replace && sources->contains(output))
                 job.refusal = kKeptSource;
             else if (claimed.contains(output))
                 job.refusal = kKeptOwnOutput;
@@ -208,7 +208,8 @@ void Editor::exportOne(const ExportJob& job, const PictureStuff::ExportPlan& pla
                                            job.output, plan, job.creationDate, how);
     else
         result = PictureStuff::ExportFromFile(job.source, job.output, plan, job.creationDate, how);
-    if (result != imvaro::PublishResult::Published)
+    // A decode stopped by the run's Cancel wrote nothing and is no failure.
+    if (result != imvaro::PublishResult::Published && !imvaro::picture::DecodeStop::cutShort())
         outcome.failures.push_back({job.output.name(), publishFailureReason(result, notes)});
 }
 
@@ -235,14 +236,9 @@ void Editor::saveall_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
             SetControlValue(sheet.ProgressBar1, last == 0 ? 0.0 : double(i) / double(last));
             const QVariant text(QStringLiteral("Exporting ") + job.name);
             SetControlValue(sheet.statusText, text);
-            const std::size_t failuresBefore = outcome.failures.size();
             exportOne(job, plan, keep, outcome);
             job.picture = QImage();
-            if (imvaro::picture::DecodeStop::cutShort()) {
-                // Stopped, not failed: nothing was written for it.
-                outcome.failures.resize(failuresBefore);
-                break;
-            }
+            if (imvaro::picture::DecodeStop::cutShort()) break;
             if (afterEach) afterEach(i);
         }
     } catch (...) {

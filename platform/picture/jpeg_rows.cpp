@@ -346,8 +346,9 @@ int JpegRows::read(QImage& strip) {
     const int count = std::min(strip.height(), kMaxLines);
     for (int i = 0; i < count; ++i)
         lines[i] = strip.scanLine(i);
-    // Asked to stop between batches too: a sequential file's rows are decoded here.
-    const int read = DecodeStop::stopNow() ? -1 : readInto(s, lines, count);
+    // A stop asked meanwhile ends it here too: libjpeg calls the progress
+    // monitor for every batch of rows it is asked for.
+    const int read = readInto(s, lines, count);
     if (read < 0) {
         s.failed = true;
         return 0;

@@ -37,8 +37,6 @@ bool isBreak(QChar c) {
     return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
 }
 
-QTextOption optionFor(WrapAt wrap, BlockAlign align);
-
 // QTextLayout breaks lines at the Unicode separators only.
 QString withLineSeparators(const QString& text) {
     QString s = text;

@@ -84,11 +84,7 @@ std::optional<SourceColumn> DataViewInternals::tableColumn(ViewColumn column) co
 }
 
 std::optional<SourceColumn> DataViewInternals::tableCell(i64 row, ViewColumn column) const {
-    const DataSource* source = mDataSource.get();
-    if (!source) return std::nullopt;
-    const SourceColumn position = toSourceColumn(column);
-    if (!cellInTable(*source, row, position.value)) return std::nullopt;
-    return position;
+    return tableRow(row) ? tableColumn(column) : std::nullopt;
 }
 
 i64 DataViewInternals::mColumnWidth(i64 column) {

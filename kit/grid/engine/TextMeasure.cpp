@@ -19,9 +19,6 @@ constexpr char16_t kLastPrintable = 0x7E;
 // What kerning may add to the sum of the advances, per character, in ems:
 // the pairs of Latin fonts take room away and add a few hundredths at most.
 constexpr double kKerningPerCharacterEm = 0.05;
-// Past this natural width a text is not shaped to decide: the metrics'
-// width wraps around past 2^25 units, and no line is as wide.
-constexpr double kShapedWidthLimit = imvaro::ui::kMaxLineWidth;
 } // namespace
 
 std::int64_t wrappedTextHeight(const QString& text, double width, const QFont& font) {
@@ -70,7 +67,8 @@ std::optional<std::int64_t> OneLineTextHeights::oneLine(const QString& text, dou
     if (text.isEmpty()) return line.height;
     const double room = std::max(1.0, width) - line.overhang - kFitSlack;
     if (!line.spaced && sum + line.kerning * double(text.size()) <= room) return line.height;
-    if (sum > kShapedWidthLimit) return {};
+    // Not shaped past the widest line: the metrics' width wraps around.
+    if (sum > imvaro::ui::kMaxLineWidth) return {};
     // In doubt: the shaped width decides.
     if (QFontMetricsF(font).horizontalAdvance(text) > room) return {};
     return line.height;

@@ -78,8 +78,8 @@ struct DataViewInternals::PrintedTextWalk {
     i64 wrapMode = 0;
     i64 alignment = 0;
     int dpi = 0;
-    // the first line's baseline below its top,
-    double firstAscent = 0.0;
+    // the first line's baseline below its top (−1: not yet known),
+    double firstAscent = -1.0;
     // the height walked so far from the start (to unit measuredTo), whole or not,
     qsizetype measuredTo = 0;
     double measured = 0.0;
@@ -107,15 +107,14 @@ void DataViewInternals::printWrapped(QPainter& g, const QString& text, const QFo
     const WrapAt wrap = wrapMode == 1 ? WrapAt::WordOrAnywhere : WrapAt::Anywhere;
     const BlockAlign align = blockAlign(alignment);
     if (!mPrintedTextWalk || !mPrintedTextWalk->same(text, font, width, wrapMode, alignment, dpi)) {
-        auto walk = std::make_shared<PrintedTextWalk>();
-        walk->text = text;
-        walk->font = font;
-        walk->width = width;
-        walk->wrapMode = wrapMode;
-        walk->alignment = alignment;
-        walk->dpi = dpi;
-        walk->firstAscent = -1.0;
-        mPrintedTextWalk = std::move(walk);
+        mPrintedTextWalk = std::make_shared<PrintedTextWalk>(PrintedTextWalk{
+            .text = text,
+            .font = font,
+            .width = width,
+            .wrapMode = wrapMode,
+            .alignment = alignment,
+            .dpi = dpi,
+        });
     }
     PrintedTextWalk& walk = *mPrintedTextWalk;
     // The height walked to at least limit (or the whole of it).
