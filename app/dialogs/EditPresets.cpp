@@ -5,10 +5,9 @@
 
 #include "app/dialogs/DialogParts.h"
 #include "app/dialogs/PresetStore.h"
-#include "app/dialogs/WholeNumberField.h"
 #include "app/shell/DesignScale.h"
-#include "app/shell/ScaleQuality.h"
 #include "app/shell/WindowFit.h"
+#include "platform/core/parse.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -19,6 +18,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -66,19 +67,19 @@ EditPresets::EditPresets(QWidget* parent)
 
 void EditPresets::setupWidgets() {
     PresetList = new QListWidget(this);
-    mLayout.add(PresetList, QRect(20, 14, 228, 236), kPinned);
+    mLayout.add(PresetList, QRect(20, 14, 228, 185), kPinned);
     PresetList->setSelectionMode(QAbstractItemView::SingleSelection);
     PresetList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     PresetList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     PresetList->setDragEnabled(false);
 
     RemoveButton = new QPushButton(QStringLiteral("Remove"), this);
-    mLayout.add(RemoveButton, QRect(352, 198, 80, 20), kPinned);
+    mLayout.add(RemoveButton, QRect(352, 147, 80, 20), kPinned);
     RemoveButton->setEnabled(false);
     AddButton = new QPushButton(QStringLiteral("New"), this);
-    mLayout.add(AddButton, QRect(260, 198, 80, 20), kPinned);
+    mLayout.add(AddButton, QRect(260, 147, 80, 20), kPinned);
     DoneButton = new QPushButton(QStringLiteral("Done"), this);
-    mLayout.add(DoneButton, QRect(306, 230, 80, 20), kPinned);
+    mLayout.add(DoneButton, QRect(306, 179, 80, 20), kPinned);
     // Return pushes Done, wherever the focus is.
     RemoveButton->setAutoDefault(false);
     AddButton->setAutoDefault(false);
@@ -92,24 +93,13 @@ void EditPresets::setupWidgets() {
     mLayout.add(Label2, QRect(260, 48, 52, 20), kPinned);
     Label3 = rightAlignedLabel("Size:", this);
     mLayout.add(Label3, QRect(260, 81, 52, 20), kPinned);
-    // A size of 2 to 2000 in either mode and a quality of 2 to 100, whole.
-    SizeField = new WholeNumberField(this);
-    SizeField->setRange(ScaleQuality::kPresetSizeRange.minimum,
-                        ScaleQuality::kPresetSizeRange.maximum);
+    // The size and quality take any text; what they store is its number.
+    SizeField = new QLineEdit(this);
     mLayout.add(SizeField, QRect(324, 80, 108, 22), kPinned);
-    QualityField = new WholeNumberField(this);
-    QualityField->setRange(ScaleQuality::kQualityRange.minimum,
-                           ScaleQuality::kQualityRange.maximum);
-    mLayout.add(QualityField, QRect(324, 137, 108, 22), kPinned);
+    QualityField = new QLineEdit(this);
+    mLayout.add(QualityField, QRect(324, 114, 108, 22), kPinned);
     Label4 = rightAlignedLabel("Quality:", this);
-    mLayout.add(Label4, QRect(260, 138, 52, 20), kPinned);
-    // Each field's reason under it, across the label and field columns.
-    // They are narrower than the reason at any font, so it wraps, and its
-    // lines start at the columns' left edge: right-aligned, the second line
-    // stood apart under the field's end.
-    for (const auto& [field, design] : {std::pair{SizeField, QRect(260, 103, 172, 32)},
-                                        std::pair{QualityField, QRect(260, 160, 172, 32)}})
-        mLayout.add(field->reasonLabel(), design, kPinned);
+    mLayout.add(Label4, QRect(260, 115, 52, 20), kPinned);
     ModePopup = new QComboBox(this);
     ModePopup->addItems({QStringLiteral("Scale by Percent"), QStringLiteral("Fit to Size")});
     mLayout.add(ModePopup, QRect(324, 47, 108, 20), kPinned);
@@ -134,8 +124,8 @@ void EditPresets::setupWidgets() {
 void EditPresets::setupConnections() {
     connect(PresetList, &QListWidget::itemSelectionChanged, this, &EditPresets::PresetList_Change);
     connect(LableField, &QLineEdit::textChanged, this, &EditPresets::LableField_TextChange);
-    connect(SizeField, &WholeNumberField::leaving, this, &EditPresets::SizeField_LostFocus);
-    connect(QualityField, &WholeNumberField::leaving, this, &EditPresets::QualityField_LostFocus);
+    connect(SizeField, &QLineEdit::textChanged, this, &EditPresets::SizeField_TextChange);
+    connect(QualityField, &QLineEdit::textChanged, this, &EditPresets::QualityField_TextChange);
     connect(ModePopup, &QComboBox::currentIndexChanged, this, &EditPresets::ModePopup_Change);
     connect(AddButton, &QPushButton::clicked, this, &EditPresets::AddButton_Action);
     connect(RemoveButton, &QPushButton::clicked, this, &EditPresets::RemoveButton_Action);
@@ -157,10 +147,6 @@ void EditPresets::ShowModal() {
 void EditPresets::done(int result) {
     if (!mClosed) {
         mClosed = true;
-        // A text still being typed is judged before the list is written.
-        if (SizeField->text() != QString::number(SizeField->lastGood())) SizeField_LostFocus();
-        if (QualityField->text() != QString::number(QualityField->lastGood()))
-            QualityField_LostFocus();
         Event_Close();
     }
     QDialog::done(result);
@@ -223,6 +209,9 @@ void EditPresets::PresetList_Open() {
 
 void EditPresets::PresetList_Change() {
     const int row = selectedIndex();
+    // A key the preset lacks shows as an empty field and stays missing.
+    bool hasQuality = false;
+    bool hasSize = false;
     {
         // Filled without their signals; their handlers run below, once each,
         // whether or not a text changed, so what is shown is what is stored.
@@ -232,19 +221,21 @@ void EditPresets::PresetList_Change() {
         const QSignalBlocker blockMode(ModePopup);
         if (row == kNoRow) {
             LableField->setText(QString());
-            QualityField->showNoValue();
-            SizeField->showNoValue();
+            QualityField->setText(QString());
+            SizeField->setText(QString());
             ModePopup->setCurrentIndex(kNoRow);
         } else {
             const QVariantMap preset = rowTag(row);
-            // A missing or unusable size or quality shows (and so is stored)
-            // as its default, as a run reads it.
-            const ScaleQuality::Values usable = ScaleQuality::usablePreset(
-                std::nullopt, PresetStore::wholeNumberOf(preset, PresetStore::kSizeKey),
-                PresetStore::wholeNumberOf(preset, PresetStore::kQualityKey));
+            // The numbers as whole numbers (truncated, saturating at 64 bits).
+            const std::optional<std::int64_t> quality =
+                PresetStore::wholeNumberOf(preset, PresetStore::kQualityKey);
+            const std::optional<std::int64_t> size =
+                PresetStore::wholeNumberOf(preset, PresetStore::kSizeKey);
+            hasQuality = quality.has_value();
+            hasSize = size.has_value();
             LableField->setText(PresetStore::labelOf(preset));
-            QualityField->showValue(usable.quality);
-            SizeField->showValue(usable.scale);
+            QualityField->setText(quality ? QString::number(*quality) : QString());
+            SizeField->setText(size ? QString::number(*size) : QString());
             // A mode that is no row of the pop-up shows as no row.
             const std::int64_t mode =
                 PresetStore::wholeNumberOf(preset, PresetStore::kModeKey).value_or(kNoRow);
@@ -252,10 +243,8 @@ void EditPresets::PresetList_Change() {
         }
     }
     LableField_TextChange();
-    if (row != kNoRow) {
-        setSelectedValue(PresetStore::kQualityKey, double(QualityField->lastGood()));
-        setSelectedValue(PresetStore::kSizeKey, double(SizeField->lastGood()));
-    }
+    if (hasQuality) QualityField_TextChange();
+    if (hasSize) SizeField_TextChange();
     ModePopup_Change();
     RemoveButton->setEnabled(row != kNoRow);
 }
@@ -278,21 +267,16 @@ void EditPresets::LableField_TextChange() {
     PresetList->item(row)->setText(text);
 }
 
-// The text is judged as the field is left (or Return is pressed): a whole
-// number in the field's range (a decimal cut to its whole part) reaches the
-// preset, as a floating-point number; any other text gives way to the
-// preset's value, with the field saying why. Judged at each keystroke, the
-// prefix of a longer number was stored ("999" of "999999").
-void EditPresets::SizeField_LostFocus() {
-    if (selectedIndex() == kNoRow) return;
-    if (const std::optional<std::int64_t> value = SizeField->commit())
-        setSelectedValue(PresetStore::kSizeKey, double(*value));
+// At each change of the text the preset takes its leading number as a
+// floating-point number, 0 for a text that does not begin with one; the
+// text stays as typed. Where a preset is used (the size sheet, a batch run)
+// its numbers are bounded or read as their defaults.
+void EditPresets::SizeField_TextChange() {
+    setSelectedValue(PresetStore::kSizeKey, imvaro::parseLeadingNumber(SizeField->text()));
 }
 
-void EditPresets::QualityField_LostFocus() {
-    if (selectedIndex() == kNoRow) return;
-    if (const std::optional<std::int64_t> value = QualityField->commit())
-        setSelectedValue(PresetStore::kQualityKey, double(*value));
+void EditPresets::QualityField_TextChange() {
+    setSelectedValue(PresetStore::kQualityKey, imvaro::parseLeadingNumber(QualityField->text()));
 }
 
 void EditPresets::ModePopup_Change() {

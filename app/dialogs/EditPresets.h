@@ -20,13 +20,12 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class WholeNumberField;
 
 class EditPresets : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kWidth = 452;
-    static constexpr int kHeight = 270;
+    static constexpr int kHeight = 219;
 
     // The open editor, or a new one (which loads the stored list) when none
     // is open. A new one is a child of parent, so it stacks above it.
@@ -49,8 +48,8 @@ public:
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
-    WholeNumberField* SizeField = nullptr;
-    WholeNumberField* QualityField = nullptr;
+    QLineEdit* SizeField = nullptr;
+    QLineEdit* QualityField = nullptr;
     QLabel* Label4 = nullptr;
     QComboBox* ModePopup = nullptr;
 
@@ -67,9 +66,8 @@ private:
     void PresetList_Open();
     void PresetList_Change();
     void LableField_TextChange();
-    // Leaving the size or quality field, or Return in it, takes its text.
-    void SizeField_LostFocus();
-    void QualityField_LostFocus();
+    void SizeField_TextChange();
+    void QualityField_TextChange();
     void ModePopup_Change();
     void AddButton_Action();
     void RemoveButton_Action();

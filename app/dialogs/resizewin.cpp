@@ -62,8 +62,7 @@ QLabel* label(const char* text, Qt::Alignment alignment, QWidget* parent) {
 }
 
 // The fields draw with the palette's own Base and Text, so a dark palette's
-// field is dark with light digits and a light one the other way round. Each
-// takes a whole number in its slider's range only, judged when it is left.
+// field is dark with light digits and a light one the other way round.
 WholeNumberField* numberField(QWidget* parent) {
     return new WholeNumberField(parent);
 }
@@ -92,7 +91,7 @@ resizewin::resizewin(EditorServices* editor)
 
 void resizewin::setupWidgets() {
     ScaleSlider = new QSlider(Qt::Horizontal, this);
-    mLayout.add(ScaleSlider, QRect(112, 86, 385, 16), kPinned);
+    mLayout.add(ScaleSlider, QRect(112, 68, 385, 16), kPinned);
     ScaleSlider->setRange(kScaleMinimum, kScaleDesignMaximum);
     ScaleSlider->setValue(kScaleDesignValue);
     QualitySlider = new QSlider(Qt::Horizontal, this);
@@ -104,7 +103,7 @@ void resizewin::setupWidgets() {
         slider->setTickPosition(QSlider::NoTicks);
     }
     modetext = label("Image Scale:", Qt::AlignRight, this);
-    mLayout.add(modetext, QRect(20, 82, 86, 20), kPinned);
+    mLayout.add(modetext, QRect(20, 64, 86, 20), kPinned);
     StaticText1 = label("Quality:", Qt::AlignRight, this);
     mLayout.add(StaticText1, QRect(20, 37, 86, 20), kPinned);
     modeSelect = new QComboBox(this);
@@ -114,26 +113,20 @@ void resizewin::setupWidgets() {
     StaticText2 = label("Mode:", Qt::AlignRight, this);
     mLayout.add(StaticText2, QRect(19, 9, 86, 20), kPinned);
     qualiytField = numberField(this);
-    qualiytField->setRange(kQualityMinimum, kQualityMaximum);
     mLayout.add(qualiytField, QRect(518, 38, 41, 22), kPinned);
-    // Each field's reason has a line of its own under the field, ending
-    // where the field ends, so neither covers the other or the sliders.
-    placeReason(qualiytField, QRect(112, 61, 447, 18));
     StaticText3 = label("%", Qt::AlignLeft, this);
     mLayout.add(StaticText3, QRect(561, 39, 24, 20), kPinned);
     ScaleField = numberField(this);
-    ScaleField->setRange(kScaleMinimum, kScaleDesignMaximum);
-    mLayout.add(ScaleField, QRect(518, 83, 41, 22), kPinned);
-    placeReason(ScaleField, QRect(112, 106, 447, 18));
+    mLayout.add(ScaleField, QRect(518, 65, 41, 22), kPinned);
     scaleSuffix = label("", Qt::AlignLeft, this);
-    mLayout.add(scaleSuffix, QRect(561, 82, 45, 20), kPinned);
+    mLayout.add(scaleSuffix, QRect(561, 64, 45, 20), kPinned);
     PushButton1 = new QPushButton(QStringLiteral("Done"), this);
-    mLayout.add(PushButton1, QRect(275, 128, 80, 20), kPinned);
+    mLayout.add(PushButton1, QRect(275, 96, 80, 20), kPinned);
     PushButton1->setDefault(true);
     UpDownArrowsQuality = new UpDownArrows(this);
     mLayout.add(UpDownArrowsQuality, QRect(502, 38, 13, 23), kPinned);
     UpDownArrowsScale = new UpDownArrows(this);
-    mLayout.add(UpDownArrowsScale, QRect(502, 83, 13, 23), kPinned);
+    mLayout.add(UpDownArrowsScale, QRect(502, 65, 13, 23), kPinned);
     Label1 = label("Presets:", Qt::AlignRight, this);
     mLayout.add(Label1, QRect(265, 9, 100, 20), kPinned);
     PresetsMenu = new PresetMenu(this);
@@ -158,11 +151,6 @@ void resizewin::setupWidgets() {
     });
     DialogParts::chainTabOrder({ScaleSlider, QualitySlider, modeSelect, qualiytField, ScaleField,
                                 PushButton1, PresetsMenu});
-}
-
-void resizewin::placeReason(WholeNumberField* field, QRect design) {
-    field->reasonLabel()->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    mLayout.add(field->reasonLabel(), design, kPinned);
 }
 
 void resizewin::setupConnections() {
@@ -205,9 +193,8 @@ void resizewin::fill(int mode, std::int64_t scale, std::int64_t quality) {
     }
     ScaleSlider->setValue(toSliderValue(scale));
     QualitySlider->setValue(toSliderValue(quality));
-    ScaleField->setRange(ScaleSlider->minimum(), ScaleSlider->maximum());
-    ScaleField->showValue(ScaleSlider->value());
-    qualiytField->showValue(QualitySlider->value());
+    ScaleField->setText(QString::number(ScaleSlider->value()));
+    qualiytField->setText(QString::number(QualitySlider->value()));
 }
 
 void resizewin::apply(int fields, bool quiet) {
@@ -310,12 +297,12 @@ void resizewin::PushButton1_Action() {
 // ---- Sliders ----------------------------------------------------------------------
 
 void resizewin::ScaleSlider_ValueChanged(int value) {
-    ScaleField->showValue(value);
+    ScaleField->setText(QString::number(value));
     apply(kScaleField, false);
 }
 
 void resizewin::QualitySlider_ValueChanged(int value) {
-    qualiytField->showValue(value);
+    qualiytField->setText(QString::number(value));
     apply(kQualityField, false);
 }
 
@@ -327,23 +314,20 @@ void resizewin::modeSelect_Change() {
 
 // ---- Fields and arrows ------------------------------------------------------------
 
-// A field takes a whole number in its slider's range (a decimal cut to its
-// whole part); any other text (0, letters, a sign, a number out of the
-// range) gives way to the slider's value, with the field showing why.
+// A field's number goes to its slider, which bounds it to its range; when
+// the slider's value changes, its handler rewrites the field. A quality
+// below 2 (letters, an empty text, 1.5) is read as 85.
 void resizewin::qualiytField_LostFocus() {
-    if (const std::optional<std::int64_t> value = qualiytField->commit())
-        QualitySlider->setValue(toSliderValue(*value));
+    if (qualiytField->number() < kQualityMinimum)
+        qualiytField->setText(QString::number(kQualityDesignValue));
+    QualitySlider->setValue(toSliderValue(qualiytField->number()));
 }
 
 void resizewin::ScaleField_LostFocus() {
-    // For a mode the sheet does not know the field has no range to take.
+    // For a mode the sheet does not know there is no scale to take.
     const std::int64_t mode = opener ? opener->editorMode() : modeSelect->currentIndex();
-    if (!ScaleQuality::usableMode(mode)) {
-        ScaleField->showValue(ScaleSlider->value());
-        return;
-    }
-    if (const std::optional<std::int64_t> value = ScaleField->commit())
-        ScaleSlider->setValue(toSliderValue(*value));
+    if (!ScaleQuality::usableMode(mode)) return;
+    ScaleSlider->setValue(toSliderValue(ScaleField->number()));
 }
 
 void resizewin::UpDownArrowsScale_Up() {
@@ -367,7 +351,9 @@ void resizewin::UpDownArrowsQuality_Down() {
 void resizewin::PresetsMenu_RefreshNeeded(const QVariantMap& preset) {
     // The mode first, so the scale has the preset's range when it comes. A
     // key the preset lacks, or a mode the sheet does not offer, leaves that
-    // control as it is. Nothing starts a timer; one render follows.
+    // control as it is; the sliders bound any number (a size of 500 by
+    // percent is 100, a size or quality of 0 is 2). Nothing starts a timer;
+    // one render follows.
     int row = modeSelect->currentIndex();
     const std::optional<std::int64_t> mode =
         PresetStore::wholeNumberOf(preset, PresetStore::kModeKey);
@@ -375,13 +361,10 @@ void resizewin::PresetsMenu_RefreshNeeded(const QVariantMap& preset) {
         row = int(*mode);
         changeMode(row, true);
     }
-    // A value no preset may hold is read as its default.
-    std::optional<std::int64_t> quality =
+    const std::optional<std::int64_t> quality =
         PresetStore::wholeNumberOf(preset, PresetStore::kQualityKey);
-    if (quality && !ScaleQuality::kQualityRange.holds(*quality))
-        quality = ScaleQuality::kDefaultQuality;
-    std::optional<std::int64_t> scale = PresetStore::wholeNumberOf(preset, PresetStore::kSizeKey);
-    if (scale && !ScaleQuality::kPresetSizeRange.holds(*scale)) scale = ScaleQuality::kDefaultScale;
+    const std::optional<std::int64_t> scale =
+        PresetStore::wholeNumberOf(preset, PresetStore::kSizeKey);
     fill(row, scale.value_or(ScaleSlider->value()), quality.value_or(QualitySlider->value()));
     apply(kScaleField | kQualityField, true);
     if (opener && !opener->originalIsEmpty()) opener->PerformUpdate();

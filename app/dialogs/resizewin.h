@@ -28,7 +28,7 @@ class resizewin : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kWidth = 606;
-    static constexpr int kHeight = 166;
+    static constexpr int kHeight = 134;
 
     // The sheet of an editor, built with its controls' design values and
     // opened (Event_Open) at the editor's own values. The sheet is a child of
@@ -84,9 +84,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    // However the sheet goes (Done, Return, Escape), the fields' texts are
-    // taken first: a good number is applied, any other text gives way to
-    // the last good value.
+    // However the sheet goes (Done, Return, Escape), a field whose text is
+    // not its slider's value is taken first, as leaving it does.
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -94,9 +93,6 @@ private:
     enum Field { kModeField = 1, kScaleField = 2, kQualityField = 4 };
 
     void setupWidgets();
-    // A field's reason label at its design rectangle, ending at the field's
-    // right edge.
-    void placeReason(WholeNumberField* field, QRect design);
     void setupConnections();
     // Shows the values without running any handler: the mode's row, label,
     // unit and scale range (a mode of neither kind keeps them), the scale

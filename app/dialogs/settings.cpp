@@ -7,7 +7,6 @@
 #include "app/dialogs/MyImagewell.h"
 #include "app/shell/BuiltinPictures.h"
 #include "app/shell/DesignScale.h"
-#include "app/shell/ErrorReport.h"
 #include "app/shell/PictureStuff.h"
 #include "app/shell/WindowFit.h"
 #include "platform/core/color.h"
@@ -27,9 +26,6 @@ namespace {
 using imvaro::Anchor;
 
 constexpr int kNoRow = -1;
-
-const QString kTooLargeForAWatermark =
-    QStringLiteral("This picture is too large for a watermark: at most 64 megapixels.");
 
 // The well's rounded shape: corner ellipses 40 by 40, so radius 20.
 constexpr double kWellCornerRadius = 20.0;
@@ -308,14 +304,12 @@ void settings::ImageWell1_DragExit() {
 
 void settings::ImageWell1_DropObject(const QMimeData& item) {
     App& app = App::instance();
-    // A picture beyond the watermark's size is taken as none, as the next
-    // start would read it (App's Open).
-    const auto take = [&app](QImage picture) {
-        if (!watermarkSizeAllowed(picture.width(), picture.height())) {
-            imvaro::ErrorReport::report(kTooLargeForAWatermark);
-            picture = QImage();
-        }
-        app.set_watermarkimage(picture);
+    // A picture beyond the watermark's size leaves the watermark as it was
+    // (the next start would refuse it on reading); a file no reader reads
+    // gives no picture, which clears it.
+    const auto take = [&app](const QImage& picture) {
+        if (watermarkSizeAllowed(picture.width(), picture.height()))
+            app.set_watermarkimage(picture);
     };
     const QImage picture = item.hasImage() ? qvariant_cast<QImage>(item.imageData()) : QImage();
     if (!picture.isNull()) {

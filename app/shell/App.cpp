@@ -5,12 +5,10 @@
 #include "app/shell/App.h"
 
 #include "app/shell/BuiltinPictures.h"
-#include "app/shell/ErrorReport.h"
 #include "app/shell/FileDialogs.h"
 #include "app/shell/MenuRouting.h"
 #include "app/shell/Preferences.h"
 #include "platform/core/parse.h"
-#include "platform/picture/read_trouble.h"
 
 namespace {
 
@@ -25,10 +23,6 @@ const QString kWatermarkImageKey = QStringLiteral("watermarkimage");
 const QString kWatermarkHAlignKey = QStringLiteral("watermarkhalign");
 const QString kWatermarkVAlignKey = QStringLiteral("watermarkvalign");
 const QString kWatermarkBlendModeKey = QStringLiteral("watermarkBlendMode");
-
-const QString kWatermarkDropped =
-    QStringLiteral("The watermark picture kept in the settings could not be read and was "
-                   "dropped; the example watermark is used instead.");
 
 std::int64_t storedWholeNumber(const QString& key, const QString& defaultText) {
     return imvaro::parseWholeNumber(Preferences::prefgetstringvalue(key, defaultText));
@@ -119,15 +113,9 @@ void App::Event_Open(const QString& preferencesFile) {
     // transparency here, so that a run that changes nothing stores the same
     // bytes again.
     // A stored picture the readers refuse (damaged, beyond the caps or
-    // kMaxWatermarkPixels, a JPEG of too many scans) is dropped for the
-    // example, with a word; the other settings are kept.
-    QImage picture;
-    {
-        const imvaro::picture::ReadTroubleNotes notes;
-        picture = Preferences::prefgetpicturevalue(kWatermarkImageKey, kMaxWatermarkPixels);
-        if (picture.isNull() && notes.trouble() != imvaro::picture::ReadTrouble::None)
-            imvaro::ErrorReport::report(kWatermarkDropped);
-    }
+    // kMaxWatermarkPixels, a JPEG of too many scans) is replaced by the
+    // example, as a missing one is; the other settings are kept.
+    QImage picture = Preferences::prefgetpicturevalue(kWatermarkImageKey, kMaxWatermarkPixels);
     if (picture.isNull()) picture = WatermarkExample();
     loaded.watermarkimage = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     loaded.watermarkvalign = storedWholeNumber(kWatermarkVAlignKey, QStringLiteral("1"));

@@ -1,7 +1,7 @@
 // The ranges of the three export settings (scale mode, scale, JPEG quality)
-// that every window and the store share: what the size sheet's controls and
-// the preset editor's fields take, and the defaults an unusable value is read
-// as. Pure rules; App, the dialogs and the batch window apply them.
+// that every window and the store share: what the size sheet's controls
+// take, and the defaults an unusable value is read as. Pure rules; App, the
+// size sheet and the batch window apply them.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +32,8 @@ struct Range {
 
 // The scale's range in a mode (the percent range for a mode of neither kind).
 Range scaleRange(std::int64_t mode);
-// A preset's size, in either mode: a preset by percent may enlarge, as the
-// preset editor's new preset (500) does.
+// A preset's size as a run takes it, in either mode: a preset by percent
+// may enlarge, as the preset editor's new preset (500) does.
 inline constexpr Range kPresetSizeRange{kScaleMinimum, kPixelsMaximum};
 inline constexpr Range kQualityRange{kQualityMinimum, kQualityMaximum};
 

@@ -127,6 +127,10 @@ TEST(BatchRules, PresetTitleAndDestinationLabel) {
         presetValues(QVariantMap{{"Mode", 0}, {"Size", 500}, {"Quality", 101}});
     EXPECT_EQ(std::tuple(large.Mode, large.Scale, large.Quality), std::tuple(0, 500, 85));
     EXPECT_EQ(presetValues(QVariantMap{{"Mode", 1}, {"Size", 2001}, {"Quality", 1}}).Scale, 100);
+    // As the preset editor stores letters and a long number: doubles.
+    const PresetValues typed =
+        presetValues(QVariantMap{{"Mode", 0}, {"Size", 999999.0}, {"Quality", 0.0}});
+    EXPECT_EQ(std::tuple(typed.Mode, typed.Scale, typed.Quality), std::tuple(0, 100, 85));
 
     EXPECT_EQ(destinationLabel(FolderItem()), "Destination: None Selected");
     EXPECT_EQ(destinationLabel(FolderItem("/tmp/Exports")), "Destination: Exports");

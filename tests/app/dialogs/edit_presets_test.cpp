@@ -1,7 +1,6 @@
 // The preset editor: loading, showing the selection, editing label, size,
 // quality and mode, New and Remove, and the list written on every close.
 #include "app/dialogs/EditPresets.h"
-#include "app/dialogs/WholeNumberField.h"
 #include "tests/app/dialogs/dialogs_fixture.h"
 #include "tests/app/dialogs/field_typing.h"
 
@@ -11,6 +10,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -49,8 +50,8 @@ TEST_F(EditPresetsTest, NothingStoredOrNoListOpensEmptyAndClosingStoresAList) {
         EditPresets* editor = open();
         EXPECT_EQ(editor->windowTitle(), "Presets");
         // The design's size, wider where the mode pop-up's rows need it.
-        EXPECT_EQ(editor->height(), EditPresets::kHeight);
-        EXPECT_GE(editor->width(), EditPresets::kWidth);
+        EXPECT_EQ(editor->height(), 219);
+        EXPECT_GE(editor->width(), 452);
         EXPECT_EQ(editor->PresetList->count(), 0);
         expectEmptyState(editor);
         editor->DoneButton->click();
@@ -107,7 +108,7 @@ TEST_F(EditPresetsTest, EditsGoIntoTheSelectedPresetOnly) {
     editor->close();
     const QVariantMap edited = storedPresets()->toList().at(0).toMap();
     EXPECT_EQ(edited["Label"], "");
-    // Taken as the window closed, as floating-point numbers.
+    // Taken at each change, as floating-point numbers.
     EXPECT_EQ(edited["Size"].typeId(), QMetaType::Double);
     EXPECT_EQ(edited["Size"].toDouble(), 12);
     EXPECT_EQ(edited["Quality"].toDouble(), 66);
@@ -123,121 +124,109 @@ TEST_F(EditPresetsTest, EditsGoIntoTheSelectedPresetOnly) {
     EXPECT_EQ(again->rowTag(0)["Mode"].toLongLong(), 1);
 }
 
-// The size and quality fields keep what was typed and judge it as they are
-// left: a whole number in the range is stored, a decimal is cut to its
-// whole part and then held to the range, and anything else leaves the
-// preset's value, which the field shows again with the reason under it.
-// (Judged at each keystroke, "999999" in Size stored 999 and "999" in
-// Quality 99, and letters could not be typed.)
-TEST_F(EditPresetsTest, FieldsJudgeWhatWasTypedWhenLeft) {
+// Each change of the size or quality text stores its leading number as a
+// floating-point number, 0 for a text that does not begin with one. The
+// text stays as typed: no range, no correction, nothing reported.
+TEST_F(EditPresetsTest, SizeAndQualityStoreTheLeadingNumberOfTheirText) {
     struct Case {
         const char* typed;
-        double stored; // in the preset afterwards
-        bool taken;
+        double stored;
     };
     const Case sizes[] = {
-        {"999999", 50, false}, {"12.9", 12, true},   {"1.5", 12, false},   {"-5", 12, false},
-        {"12abc", 12, false},  {"", 12, false},      {" 640 ", 640, true}, {"2000", 2000, true},
-        {"2001", 2000, false}, {"1e3", 2000, false}, {"2", 2, true},       {"0", 2, false},
+        {"12.5", 12.5}, {"abc", 0}, {"", 0},       {"999999", 999999}, {"-3", -3},
+        {"12abc", 12},  {" 7", 7},  {"1e3", 1000}, {"0", 0},           {"2000.75", 2000.75},
     };
-    const Case qualities[] = {
-        {"999", 85, false}, {"70.5", 70, true}, {"1.5", 70, false}, {"abc", 70, false},
-        {"100", 100, true}, {"2", 2, true},     {" ", 2, false},
+    const Case qualities[] = {{"abc", 0}, {"150", 150}, {"64.9", 64.9}, {"", 0}, {"1", 1}};
+    storePresets(QVariantList{preset("A", 0, qint64(50), qint64(85))});
+    EditPresets* editor = open();
+    fieldtyping::activate(editor);
+    editor->PresetList->setCurrentRow(0);
+    const auto check = [&](QLineEdit* field, const char* key, const Case* begin, const Case* end) {
+        for (const Case* c = begin; c != end; ++c) {
+            SCOPED_TRACE(c->typed);
+            fieldtyping::typeOver(field, QString::fromLatin1(c->typed));
+            // Stored at the last keystroke already, before the field is left.
+            EXPECT_EQ(editor->rowTag(0)[key].typeId(), QMetaType::Double);
+            EXPECT_EQ(editor->rowTag(0)[key].toDouble(), c->stored);
+            fieldtyping::leaveByTab(field);
+            EXPECT_EQ(editor->rowTag(0)[key].toDouble(), c->stored);
+            EXPECT_EQ(field->text(), QString::fromLatin1(c->typed));
+        }
     };
-    for (int points : {0, 12}) {
-        SCOPED_TRACE(points);
-        const fieldtyping::AppFontAt font(points);
+    check(editor->SizeField, "Size", std::begin(sizes), std::end(sizes));
+    check(editor->QualityField, "Quality", std::begin(qualities), std::end(qualities));
+    for (const QLineEdit* field : {editor->SizeField, editor->QualityField}) {
+        EXPECT_EQ(field->validator(), nullptr);
+        EXPECT_EQ(field->maxLength(), QLineEdit().maxLength());
+    }
+
+    // A paste is a change like any other.
+    fieldtyping::pasteOver(editor->SizeField, "333.3");
+    EXPECT_EQ(editor->rowTag(0)["Size"].toDouble(), 333.3);
+
+    // Return is Done: the window closes and the list is written as typed.
+    fieldtyping::typeOver(editor->SizeField, "12.5");
+    fieldtyping::typeOver(editor->QualityField, "abc");
+    QTest::keyClick(editor->QualityField, Qt::Key_Return);
+    EXPECT_FALSE(editor->isVisible());
+    const QVariantMap stored = storedPresets()->toList().at(0).toMap();
+    EXPECT_EQ(stored["Size"].toDouble(), 12.5);
+    EXPECT_EQ(stored["Quality"].toDouble(), 0.0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Selected again, the fields show whole numbers, which are stored back.
+    EditPresets* again = open();
+    again->PresetList->setCurrentRow(0);
+    EXPECT_EQ(again->SizeField->text(), "12");
+    EXPECT_EQ(again->QualityField->text(), "0");
+    EXPECT_EQ(again->rowTag(0)["Size"].toDouble(), 12.0);
+}
+
+// However the window closes, what is typed is saved: Return, Escape, the
+// close box and Done.
+TEST_F(EditPresetsTest, EveryCloseSavesWhatIsTyped) {
+    const std::pair<const char*, std::function<void(EditPresets*)>> closings[] = {
+        {"Return", [](EditPresets* e) { QTest::keyClick(e->SizeField, Qt::Key_Return); }},
+        {"Escape", [](EditPresets* e) { QTest::keyClick(e->SizeField, Qt::Key_Escape); }},
+        {"close box", [](EditPresets* e) { e->close(); }},
+        {"Done", [](EditPresets* e) { e->DoneButton->click(); }},
+    };
+    for (const auto& [how, closeIt] : closings) {
+        SCOPED_TRACE(how);
         storePresets(QVariantList{preset("A", 0, qint64(50), qint64(85))});
         EditPresets* editor = open();
         fieldtyping::activate(editor);
         editor->PresetList->setCurrentRow(0);
-        const auto check = [&](WholeNumberField* field, const char* key, const Case* begin,
-                               const Case* end) {
-            for (const Case* c = begin; c != end; ++c) {
-                SCOPED_TRACE(c->typed);
-                const QVariant before = editor->rowTag(0)[key];
-                fieldtyping::typeOver(field, QString::fromLatin1(c->typed));
-                EXPECT_EQ(field->text(), QString::fromLatin1(c->typed)); // nothing dropped
-                EXPECT_EQ(editor->rowTag(0)[key], before);               // nothing taken yet
-                fieldtyping::leaveByTab(field);
-                EXPECT_EQ(editor->rowTag(0)[key].toDouble(), c->stored);
-                EXPECT_EQ(field->text(), QString::number(c->stored));
-                EXPECT_EQ(field->reason().isEmpty(), c->taken);
-                if (!c->taken) fieldtyping::expectReasonSeen(field);
-            }
-        };
-        check(editor->SizeField, "Size", std::begin(sizes), std::end(sizes));
-        EXPECT_EQ(editor->SizeField->reason(), "Enter a whole number from 2 to 2000");
-        check(editor->QualityField, "Quality", std::begin(qualities), std::end(qualities));
-        EXPECT_EQ(editor->QualityField->reason(), "Enter a whole number from 2 to 100");
-        // Both reasons at once, each under its own field.
-        fieldtyping::expectReasonSeen(editor->SizeField);
-        fieldtyping::expectReasonSeen(editor->QualityField);
-
-        // A paste is judged the same way.
-        fieldtyping::pasteOver(editor->SizeField, "333.3");
-        EXPECT_EQ(editor->SizeField->text(), "333.3");
-        EXPECT_TRUE(editor->SizeField->reason().isEmpty()); // an edit clears it
-        fieldtyping::leaveByTab(editor->SizeField);
-        EXPECT_EQ(editor->rowTag(0)["Size"].toDouble(), 333);
-        fieldtyping::pasteOver(editor->SizeField, "12abc");
-        fieldtyping::leaveByTab(editor->SizeField);
-        EXPECT_EQ(editor->rowTag(0)["Size"].toDouble(), 333);
-        fieldtyping::expectReasonSeen(editor->SizeField);
-
-        // Return on a refused text keeps the window, with the reason; on a
-        // good one it is taken and the window closes, storing it.
-        fieldtyping::typeOver(editor->QualityField, "-5");
-        QTest::keyClick(editor->QualityField, Qt::Key_Return);
-        EXPECT_TRUE(editor->isVisible());
-        fieldtyping::expectReasonSeen(editor->QualityField);
-        fieldtyping::typeOver(editor->QualityField, "64.9");
-        QTest::keyClick(editor->QualityField, Qt::Key_Return);
+        fieldtyping::typeOver(editor->SizeField, "120.7");
+        closeIt(editor);
         EXPECT_FALSE(editor->isVisible());
-        const QVariantMap stored = storedPresets()->toList().at(0).toMap();
-        EXPECT_EQ(stored["Quality"].toDouble(), 64);
-        EXPECT_EQ(stored["Size"].toDouble(), 333);
+        EXPECT_EQ(storedPresets()->toList().at(0).toMap()["Size"].toDouble(), 120.7);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
-// A text still in a field when the window closes is judged first: a good
-// one is stored, a refused one leaves the preset's value.
-TEST_F(EditPresetsTest, ClosingJudgesATextStillInAField) {
-    storePresets(QVariantList{preset("A", 0, qint64(50), qint64(85))});
-    EditPresets* editor = open();
-    editor->PresetList->setCurrentRow(0);
-    editor->SizeField->setText("120.7");
-    editor->QualityField->setText("999");
-    editor->close();
-    const QVariantMap stored = storedPresets()->toList().at(0).toMap();
-    EXPECT_EQ(stored["Size"].toDouble(), 120);
-    EXPECT_EQ(stored["Quality"].toDouble(), 85);
-}
-
-// A stored size or quality that no field allows (from an older version, or
-// made by hand) is shown, and so stored, as its default: 100 and 85.
-TEST_F(EditPresetsTest, StoredUnusableNumbersAreReadAsTheDefaults) {
+// A stored size or quality shows as a whole number whatever its range (the
+// places that use a preset bound it), and is stored back as that number.
+TEST_F(EditPresetsTest, StoredNumbersShowAsWholeNumbersWhateverTheirRange) {
     storePresets(QVariantList{preset("zero", 1, qint64(0), qint64(0)),
                               preset("huge", 0, 1e30, qint64(500)),
                               preset("text", 0, QStringLiteral("abc"), QStringLiteral("-5")),
-                              preset("fine", 1, qint64(2000), qint64(2))});
+                              preset("fine", 1, qint64(2000), 2.9)});
     EditPresets* editor = open();
     const std::pair<const char*, const char*> shown[] = {
-        {"100", "85"}, {"100", "85"}, {"100", "85"}, {"2000", "2"}};
+        {"0", "0"}, {"9223372036854775807", "500"}, {"0", "-5"}, {"2000", "2"}};
     for (int row = 0; row < 4; ++row) {
         SCOPED_TRACE(row);
         editor->PresetList->setCurrentRow(row);
         EXPECT_EQ(editor->SizeField->text(), shown[row].first);
         EXPECT_EQ(editor->QualityField->text(), shown[row].second);
-        EXPECT_TRUE(editor->SizeField->reason().isEmpty());
     }
     editor->close();
     const QVariantList stored = storedPresets()->toList();
     ASSERT_EQ(stored.size(), 4);
-    EXPECT_EQ(stored[0].toMap()["Size"].toDouble(), 100.0);
-    EXPECT_EQ(stored[0].toMap()["Quality"].toDouble(), 85.0);
-    EXPECT_EQ(stored[3].toMap()["Size"].toDouble(), 2000.0);
+    EXPECT_EQ(stored[0].toMap()["Size"].toDouble(), 0.0);
+    EXPECT_EQ(stored[2].toMap()["Quality"].toDouble(), -5.0);
+    EXPECT_EQ(stored[3].toMap()["Quality"].toDouble(), 2.0);
 }
 
 TEST_F(EditPresetsTest, NewAppendsAndSelectsRemoveDeletesTheSelection) {
@@ -275,10 +264,12 @@ TEST_F(EditPresetsTest, OddEntriesAreShownSafely) {
     EXPECT_EQ(rows(editor), QStringList({"", "ok"}));
     editor->PresetList->setCurrentRow(0);
     EXPECT_EQ(editor->ModePopup->currentIndex(), -1);
-    EXPECT_EQ(editor->SizeField->text(), "100"); // none stored: the default
+    EXPECT_EQ(editor->SizeField->text(), ""); // none stored
     editor->close();
     const QVariantList stored = storedPresets()->toList();
     ASSERT_EQ(stored.size(), 3);
+    // A number it lacks stays missing.
+    EXPECT_FALSE(stored[0].toMap().contains("Size"));
     // A mode no row shows is kept as it was.
     EXPECT_EQ(stored[0].toMap()["Mode"].toLongLong(), 9);
     // An entry the editor cannot show is written back untouched, in its place.

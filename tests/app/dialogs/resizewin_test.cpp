@@ -1,6 +1,7 @@
 // The resize sheet against a counting editor: opening, mode switches with
 // and without a picture, the fields and arrows with their limits, applying
 // presets, and how many renders and timer starts each change causes.
+#include "app/dialogs/EditPresets.h"
 #include "app/dialogs/PresetMenu.h"
 #include "app/dialogs/WholeNumberField.h"
 #include "app/dialogs/resizewin.h"
@@ -56,7 +57,7 @@ TEST_F(ResizeWinTest, OpeningShowsTheSettingsAndRaisesLowValues) {
     openEditor(0, 50, 10);
     auto sheet = openSheet();
     EXPECT_EQ(sheet->windowTitle(), "Size Settings"); // the Window menu lists it so
-    EXPECT_EQ(sheet->size(), QSize(606, 166));
+    EXPECT_EQ(sheet->size(), QSize(606, 134));
     EXPECT_EQ(sheet->modeSelect->currentIndex(), 0);
     EXPECT_EQ(sheet->modetext->text(), "Image Scale:");
     EXPECT_EQ(sheet->scaleSuffix->text(), "%");
@@ -215,103 +216,93 @@ TEST_F(ResizeWinTest, EachSliderChangeStartsOneTimerAndRendersNothing) {
     EXPECT_EQ(App::instance().quality, 60);
 }
 
-// What is typed stays as typed until the field is left; then a whole
-// number in the slider's range is taken, a decimal is cut to its whole part
-// and then held to the range, and anything else gives way to the last good
-// value, with the reason standing under the field. (Characters were dropped
-// as they were typed: "1.5" gave 15, "12.9" 129, "-5" 5, "12abc" 12.)
-TEST_F(ResizeWinTest, FieldsJudgeWhatWasTypedWhenLeft) {
+// What is typed stays as typed, every character of it, until the field is
+// left. Then its leading number, truncated, goes to the slider, which bounds
+// it; a quality below 2 is read as 85; the slider's handler rewrites the
+// field when its value changes, and only then. (A validator once dropped
+// characters as they were typed: "1.5" gave 15, "12.9" 129.)
+TEST_F(ResizeWinTest, FieldsTakeTheirLeadingNumberWhenLeft) {
     struct Case {
         const char* typed;
-        int expected; // the value afterwards
-        bool taken;
+        int value;         // the slider's, the editor's and App's afterwards
+        const char* shown; // the field's text afterwards
     };
     const Case quality[] = {
-        {"12.9", 12, true},
-        {"1.5", 12, false},
-        {"-5", 12, false},
-        {"12abc", 12, false},
-        {"999", 12, false},
-        {"", 12, false},
-        {" 42 ", 42, true},
-        {"100", 100, true},
-        {"101", 100, false},
-        {"1e3", 100, false},
-        {"+5", 100, false},
-        {"042", 42, true},
-        {"2.", 2, true},
-        {"12,5", 2, false},
-        {"1", 2, false},
-        {"0", 2, false},
-        {"99999999999999999999", 2, false},
+        {"1", 85, "85"},
+        {"2", 2, "2"},
+        {"1.5", 85, "85"},
+        {"150", 100, "100"},
+        {"abc", 85, "85"},
+        {"12.9", 12, "12"},
+        {"", 85, "85"},
+        {"-5", 85, "85"},
+        {"70abc", 70, "70"},
+        {"1e30", 100, "100"},
+        {"99999999999999999999", 100, "99999999999999999999"},
+        {"2.5", 2, "2"},
     };
     const Case pixels[] = {
-        {"12.9", 12, true},     {"1.5", 12, false},    {"-5", 12, false},  {"12abc", 12, false},
-        {"999999", 12, false},  {"", 12, false},       {" 12 ", 12, true}, {"2000", 2000, true},
-        {"2000.9", 2000, true}, {"2001", 2000, false}, {"700", 700, true}, {"0", 700, false},
+        {"0", 2, "2"},          {"12.9", 12, "12"},
+        {"2001", 2000, "2000"}, {"abc", 2, "2"},
+        {"700px", 700, "700"},  {"-5", 2, "2"},
+        {"1e3", 1000, "1000"},  {"99999999999999999999", 2000, "2000"},
     };
-    const Case percent[] = {
-        {"99.9", 99, true}, {"150", 99, false},  {"0.5", 99, false},
-        {"2", 2, true},     {"12abc", 2, false},
+    const Case percent[] = {{"0", 2, "2"}, {"150", 100, "100"}, {"12.9", 12, "12"}};
+    openEditor(1, 640, 85);
+    auto sheet = openSheet();
+    fieldtyping::activate(sheet.get());
+    const auto check = [&](WholeNumberField* field, const Case* begin, const Case* end,
+                           const std::function<int()>& slider,
+                           const std::function<std::int64_t()>& editorValue,
+                           const std::function<std::int64_t()>& appValue) {
+        for (const Case* c = begin; c != end; ++c) {
+            SCOPED_TRACE(c->typed);
+            fieldtyping::typeOver(field, QString::fromLatin1(c->typed));
+            EXPECT_EQ(field->text(), QString::fromLatin1(c->typed)); // nothing dropped
+            fieldtyping::leaveByTab(field);
+            EXPECT_FALSE(field->hasFocus());
+            EXPECT_EQ(slider(), c->value);
+            EXPECT_EQ(editorValue(), c->value);
+            EXPECT_EQ(appValue(), c->value);
+            EXPECT_EQ(field->text(), QString::fromLatin1(c->shown));
+        }
     };
-    for (int points : {0, 12}) {
-        SCOPED_TRACE(points);
-        const fieldtyping::AppFontAt font(points);
-        openEditor(1, 640, 85);
-        auto sheet = openSheet();
-        fieldtyping::activate(sheet.get());
-        const auto check = [&](WholeNumberField* field, const Case* begin, const Case* end,
-                               const std::function<int()>& slider,
-                               const std::function<std::int64_t()>& editorValue,
-                               const std::function<std::int64_t()>& appValue) {
-            for (const Case* c = begin; c != end; ++c) {
-                SCOPED_TRACE(c->typed);
-                fieldtyping::typeOver(field, QString::fromLatin1(c->typed));
-                EXPECT_EQ(field->text(), QString::fromLatin1(c->typed)); // nothing dropped
-                fieldtyping::leaveByTab(field);
-                EXPECT_FALSE(field->hasFocus());
-                EXPECT_EQ(slider(), c->expected);
-                EXPECT_EQ(editorValue(), c->expected);
-                EXPECT_EQ(appValue(), c->expected);
-                EXPECT_EQ(field->text(), QString::number(c->expected));
-                EXPECT_EQ(field->reason().isEmpty(), c->taken);
-                if (!c->taken) fieldtyping::expectReasonSeen(field);
-                EXPECT_EQ(field->reasonLabel()->isVisible(), !c->taken);
-            }
-        };
-        check(
-            sheet->qualiytField, std::begin(quality), std::end(quality),
-            [&] { return sheet->QualitySlider->value(); }, [&] { return editor.quality; },
-            [&] { return App::instance().quality.load(); });
-        EXPECT_EQ(sheet->qualiytField->reason(), "Enter a whole number from 2 to 100");
-        check(
-            sheet->ScaleField, std::begin(pixels), std::end(pixels),
-            [&] { return sheet->ScaleSlider->value(); }, [&] { return editor.scale; },
-            [&] { return App::instance().scale(); });
-        EXPECT_EQ(sheet->ScaleField->reason(), "Enter a whole number from 2 to 2000");
-        // Both reasons at once, each under its own field.
-        fieldtyping::expectReasonSeen(sheet->qualiytField);
-        fieldtyping::expectReasonSeen(sheet->ScaleField);
+    check(
+        sheet->qualiytField, std::begin(quality), std::end(quality),
+        [&] { return sheet->QualitySlider->value(); }, [&] { return editor.quality; },
+        [&] { return App::instance().quality.load(); });
+    check(
+        sheet->ScaleField, std::begin(pixels), std::end(pixels),
+        [&] { return sheet->ScaleSlider->value(); }, [&] { return editor.scale; },
+        [&] { return App::instance().scale(); });
+    // By percent the slider's range is up to 100.
+    sheet->modeSelect->setCurrentIndex(0);
+    check(
+        sheet->ScaleField, std::begin(percent), std::end(percent),
+        [&] { return sheet->ScaleSlider->value(); }, [&] { return editor.scale; },
+        [&] { return App::instance().scale(); });
 
-        // By percent the range is the slider's: up to 100.
-        sheet->modeSelect->setCurrentIndex(0);
-        check(
-            sheet->ScaleField, std::begin(percent), std::end(percent),
-            [&] { return sheet->ScaleSlider->value(); }, [&] { return editor.scale; },
-            [&] { return App::instance().scale(); });
-        EXPECT_EQ(sheet->ScaleField->reason(), "Enter a whole number from 2 to 100");
-        // The reason stands until the next edit.
-        QTest::keyClick(sheet->ScaleField, Qt::Key_5);
-        EXPECT_TRUE(sheet->ScaleField->reason().isEmpty());
-        EXPECT_FALSE(sheet->ScaleField->reasonLabel()->isVisible());
-        sheet.reset();
+    // Nothing holds the text back or reports on it: no validator, mask or
+    // length limit, and no control beyond the sheet's own.
+    for (const QLineEdit* field : {static_cast<QLineEdit*>(sheet->qualiytField),
+                                   static_cast<QLineEdit*>(sheet->ScaleField)}) {
+        EXPECT_EQ(field->validator(), nullptr);
+        EXPECT_TRUE(field->inputMask().isEmpty());
+        EXPECT_EQ(field->maxLength(), QLineEdit().maxLength());
+    }
+    const QStringList own{
+        "ScaleSlider", "QualitySlider",       "modetext",          "StaticText1", "modeSelect",
+        "StaticText2", "qualiytField",        "StaticText3",       "ScaleField",  "scaleSuffix",
+        "PushButton1", "UpDownArrowsQuality", "UpDownArrowsScale", "Label1",      "PresetsMenu"};
+    for (const QWidget* child : sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow()) continue;
+        EXPECT_TRUE(own.contains(child->objectName())) << child->objectName().toStdString();
     }
 }
 
-// A paste is judged as typing is: it stays as pasted, whatever it holds,
-// and is taken or refused as the field is left, the reason shown. (A paste
-// with anything but digits was dropped without a sign.)
-TEST_F(ResizeWinTest, APasteIsJudgedAsTypingIs) {
+// A paste stays as pasted, whatever it holds, and is taken as the field is
+// left. (A paste with anything but digits was once dropped without a sign.)
+TEST_F(ResizeWinTest, APasteIsTakenAsTypingIs) {
     openEditor(1, 640, 85);
     auto sheet = openSheet();
     fieldtyping::activate(sheet.get());
@@ -325,39 +316,30 @@ TEST_F(ResizeWinTest, APasteIsJudgedAsTypingIs) {
     fieldtyping::leaveByTab(sheet->qualiytField);
     EXPECT_EQ(editor.quality, 85);
     EXPECT_EQ(sheet->qualiytField->text(), "85");
-    fieldtyping::expectReasonSeen(sheet->qualiytField);
-    // A paste is an edit: the reason goes.
-    fieldtyping::pasteOver(sheet->qualiytField, "70");
-    EXPECT_TRUE(sheet->qualiytField->reason().isEmpty());
-    fieldtyping::leaveByTab(sheet->qualiytField);
-    EXPECT_EQ(editor.quality, 70);
 }
 
-// Return judges the field too. A refused text keeps the sheet open, so its
-// reason is seen (it closed at once, and the tool tip with it); a good one
-// is taken and Return goes on to Done.
-TEST_F(ResizeWinTest, ReturnOnARefusedTextKeepsTheSheetAndItsReason) {
-    openEditor(1, 640, 85);
+// Return in a field takes its text, as leaving it does, and pushes Done.
+TEST_F(ResizeWinTest, ReturnTakesTheFieldAndPushesDone) {
+    openEditor(1, 640, 70);
     auto sheet = openSheet();
-    fieldtyping::activate(sheet.get());
-    fieldtyping::typeOver(sheet->ScaleField, "-5");
-    QTest::keyClick(sheet->ScaleField, Qt::Key_Return);
-    EXPECT_TRUE(sheet->isVisible());
-    EXPECT_EQ(editor.scale, 640);
-    EXPECT_EQ(sheet->ScaleField->text(), "640");
-    fieldtyping::expectReasonSeen(sheet->ScaleField);
-    fieldtyping::typeOver(sheet->ScaleField, "800.5");
-    EXPECT_FALSE(sheet->ScaleField->reasonLabel()->isVisible());
-    QTest::keyClick(sheet->ScaleField, Qt::Key_Return);
-    EXPECT_FALSE(sheet->isVisible());
+    for (const auto& [field, typed] :
+         {std::pair{sheet->ScaleField, "800.5"}, std::pair{sheet->qualiytField, "abc"}}) {
+        SCOPED_TRACE(typed);
+        fieldtyping::activate(sheet.get());
+        fieldtyping::typeOver(field, QString::fromLatin1(typed));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_FALSE(sheet->isVisible());
+    }
     EXPECT_EQ(editor.scale, 800);
     EXPECT_EQ(App::instance().scale(), 800);
+    EXPECT_EQ(editor.quality, 85);
+    EXPECT_EQ(App::instance().quality, 85);
 }
 
-// However the sheet goes, a typed good number is applied and a bad one gives
-// way to the last good value, which is what App stores at quit.
+// However the sheet goes, a text not yet taken is taken as leaving its
+// field would, which is what App stores at quit.
 TEST_F(ResizeWinTest, HidingTheSheetTakesTheFields) {
-    openEditor(1, 640, 85);
+    openEditor(1, 640, 70);
     auto sheet = openSheet();
     sheet->show();
     sheet->ScaleField->setText("800");
@@ -371,8 +353,8 @@ TEST_F(ResizeWinTest, HidingTheSheetTakesTheFields) {
     sheet->show();
     sheet->ScaleField->setText("0");
     sheet->reject(); // Escape
-    EXPECT_EQ(App::instance().scale(), 800);
-    EXPECT_EQ(sheet->ScaleField->text(), "800");
+    EXPECT_EQ(App::instance().scale(), 2);
+    EXPECT_EQ(sheet->ScaleField->text(), "2");
 }
 
 TEST_F(ResizeWinTest, ArrowsStepOneAndStopAtTheLimits) {
@@ -433,24 +415,33 @@ TEST_F(ResizeWinTest, ApplyingAPresetSuspendsTimersAndRendersOnce) {
          2000,
          "pixels",
          0},
-        // No preset may hold these: each is read as its default.
+        // The sliders bound what no control allows.
         {"numbers as text, huge",
          {{"Mode", "1"}, {"Quality", "1e30"}, {"Size", "99999999999999999999"}},
          true,
          1,
-         85,
          100,
+         2000,
          2000,
          "pixels",
          1},
-        {"zero size and quality",
-         {{"Mode", 1}, {"Quality", 0}, {"Size", 0}},
+        {"zero size and quality, as the editor stores letters",
+         {{"Mode", 1}, {"Quality", 0.0}, {"Size", 0.0}},
          true,
          1,
-         85,
-         100,
+         2,
+         2,
          2000,
          "pixels",
+         1},
+        {"percent 999999, negative quality",
+         {{"Mode", 0}, {"Quality", -3.0}, {"Size", 999999.0}},
+         true,
+         0,
+         2,
+         100,
+         100,
+         "%",
          1},
         {"missing keys keep the controls", {{"Label", "x"}}, true, 0, 85, 50, 100, "%", 1},
     };
@@ -476,6 +467,34 @@ TEST_F(ResizeWinTest, ApplyingAPresetSuspendsTimersAndRendersOnce) {
         EXPECT_EQ(editor.performUpdates, c.performUpdates);
         if (c.picture) expectPreviewMatchesSettings();
     }
+}
+
+// A preset made in the preset editor with keys (New: Mode 0, Size 500;
+// letters in Quality, stored as 0) and chosen in the sheet's menu is
+// bounded by the sliders: 100 % and quality 2.
+TEST_F(ResizeWinTest, APresetTheEditorStoredIsBoundedBySliders) {
+    storePresets(QVariantList{});
+    EditPresets* presets = EditPresets::instance();
+    fieldtyping::activate(presets);
+    presets->AddButton->click();
+    fieldtyping::typeOver(presets->QualityField, "abc");
+    QTest::keyClick(presets->QualityField, Qt::Key_Return);
+    ASSERT_FALSE(presets->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    openEditor(0, 50, 85);
+    editor.showPicture(QSize(900, 600));
+    auto sheet = openSheet();
+    resetCounts();
+    ASSERT_EQ(sheet->PresetsMenu->itemText(0), "Untitled");
+    sheet->PresetsMenu->setCurrentIndex(0);
+    EXPECT_EQ(sheet->ScaleSlider->value(), 100);
+    EXPECT_EQ(sheet->ScaleField->text(), "100");
+    EXPECT_EQ(sheet->QualitySlider->value(), 2);
+    EXPECT_EQ(editor.scale, 100);
+    EXPECT_EQ(editor.quality, 2);
+    EXPECT_EQ(editor.performUpdates, 1);
+    expectPreviewMatchesSettings();
 }
 
 TEST_F(ResizeWinTest, WithoutAnEditorTheSheetOnlyMovesItsControls) {

@@ -167,24 +167,34 @@ TEST_F(SettingsTest, EveryBlendRowStoresItsCoreGraphicsNumber) {
     EXPECT_EQ(editor.performUpdates, int(expected.size()));
 }
 
-// A dropped picture larger than a watermark may be is taken as none, with
-// a message, as the next start would read it.
-TEST_F(SettingsTest, ADropLargerThanAWatermarkMayBeIsRefused) {
+// A dropped picture larger than a watermark may be leaves the watermark as
+// it was, and the window says nothing of it.
+TEST_F(SettingsTest, ADropLargerThanAWatermarkMayBeLeavesTheWellAsItWas) {
     QStringList reports;
     imvaro::ErrorReport::set_reporter([&reports](const QString& m) { reports << m; });
     settings* window = openWindow();
-    App::instance().set_watermarkimage(solid({6, 4}, Qt::blue));
+    const QImage before = solid({6, 4}, Qt::blue);
+    App::instance().set_watermarkimage(before);
     // One bit a pixel keeps the test's picture small.
     QImage mono(QSize(8193, 8192), QImage::Format_Mono);
     mono.fill(0);
     QMimeData dropped;
     dropped.setImageData(mono);
+    window->DrawRing = true;
     window->ImageWell1_DropObject(dropped);
-    EXPECT_TRUE(App::instance().watermarkimage().isNull());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !reports.isEmpty(); }, testsupport::kHangGuardMs));
-    EXPECT_EQ(reports,
-              QStringList{"This picture is too large for a watermark: at most 64 megapixels."});
+    EXPECT_EQ(App::instance().watermarkimage(), before);
+    EXPECT_FALSE(window->DrawRing);
+    // A report would be posted to the main thread: let it arrive, if any.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
     imvaro::ErrorReport::set_reporter({});
+    // Exactly as large as a watermark may be is taken.
+    QImage largest(QSize(8192, 8192), QImage::Format_Mono);
+    largest.fill(0);
+    dropped.setImageData(largest);
+    window->ImageWell1_DropObject(dropped);
+    EXPECT_EQ(App::instance().watermarkimage().size(), QSize(8192, 8192));
 }
 
 TEST_F(SettingsTest, AlignmentAndExportBoxesGoToApp) {

@@ -267,11 +267,11 @@ QByteArray pngDeclaring(int side) {
 
 // A stored watermark is read as every picture file is: one the readers
 // refuse (a JPEG of too many scans, a size beyond what a watermark may be,
-// bytes that are no picture) is never decoded; it is dropped for the
-// example with a message, and every other setting is kept. (Decoded
-// unchecked, 20,000 scans held the start for a minute and 16384 x 16384
-// took a gigabyte.)
-TEST_F(AppSettingsTest, AStoredWatermarkTheReadersRefuseIsDroppedWithAMessage) {
+// bytes that are no picture) is never decoded; the example takes its place
+// without a word, and every other setting is kept. (Decoded unchecked,
+// 20,000 scans held the start for a minute and 16384 x 16384 took a
+// gigabyte.)
+TEST_F(AppSettingsTest, AStoredWatermarkTheReadersRefuseIsReplacedByTheExampleSilently) {
     QStringList reports;
     imvaro::ErrorReport::set_reporter([&reports](const QString& m) { reports << m; });
     const QImage small = testsupport::patternImage(24, 16);
@@ -312,10 +312,13 @@ TEST_F(AppSettingsTest, AStoredWatermarkTheReadersRefuseIsDroppedWithAMessage) {
         EXPECT_EQ(app.mode, 1);
         EXPECT_EQ(app.scale(), 640);
         EXPECT_EQ(app.quality, 70);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !reports.isEmpty(); }, testsupport::kHangGuardMs));
-        EXPECT_EQ(reports, QStringList{"The watermark picture kept in the settings could not be "
-                                       "read and was dropped; the example watermark is used "
-                                       "instead."});
+        // A report is posted to the main thread: let it arrive, if any.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
+        // The next Close stores the example in its place.
+        app.Event_Close();
+        EXPECT_EQ(Preferences::prefgetpicturevalue("watermarkimage").size(), example.size());
     }
     // Within every limit: taken as stored, and nothing said.
     reports.clear();

@@ -117,13 +117,10 @@ TEST_F(WindowShots, EveryWindowInBothPalettesAtNineAndTwelvePoints) {
             auto* sheet = new resizewin(editor);
             sheet->show();
             save(sheet, "size_" + tag);
-            // Refused texts: the last good values back, each reason shown
-            // under its field.
-            sheet->ScaleField->setText(QStringLiteral("0"));
-            sheet->ScaleField_LostFocus();
-            sheet->qualiytField->setText(QStringLiteral("12abc"));
-            sheet->qualiytField_LostFocus();
-            save(sheet, "size_refused_" + tag);
+            // Texts as typed, before the fields are left.
+            sheet->ScaleField->setText(QStringLiteral("12.9"));
+            sheet->qualiytField->setText(QStringLiteral("abc"));
+            save(sheet, "size_typed_" + tag);
             sheet->hide();
 
             settings* advanced = settings::instance();
@@ -135,12 +132,9 @@ TEST_F(WindowShots, EveryWindowInBothPalettesAtNineAndTwelvePoints) {
             presets->show();
             save(presets, "presets_" + tag);
             presets->AddButton->click();
-            QFocusEvent out(QEvent::FocusOut);
-            presets->SizeField->setText(QStringLiteral("999999"));
-            QCoreApplication::sendEvent(presets->SizeField, &out);
+            presets->SizeField->setText(QStringLiteral("12.5"));
             presets->QualityField->setText(QStringLiteral("abc"));
-            QCoreApplication::sendEvent(presets->QualityField, &out);
-            save(presets, "presets_refused_" + tag);
+            save(presets, "presets_typed_" + tag);
             presets->hide();
 
             statuswindow* status = statuswindow::instance();
