@@ -424,6 +424,22 @@ protected:
         return all;
     }
 
+    // The member's answer, after the events it leaves and a paint; a throw
+    // fails the test.
+    std::string calmAnswer(const Member& m, i64 row, i64 column) {
+        std::string answer;
+        try {
+            answer = m.call(*view, row, column);
+            EXPECT_TRUE(settle());
+            paintLayer();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "threw " << e.what();
+        } catch (...) {
+            ADD_FAILURE() << "threw";
+        }
+        return answer;
+    }
+
     bool editorShown() const {
         return view->editingCell().Left >= 0 || (view->Edit && view->Edit->isVisible());
     }
@@ -444,16 +460,7 @@ TEST_F(BadCalls, EveryMemberTakingARowOrAColumnAnswersCalmlyOutsideTheTable) {
                     SCOPED_TRACE(std::string(m.name) + (takes == Row ? " row " : " column ") +
                                  std::to_string(bad) +
                                  (insertionOrder ? ", by insertion order" : ", by view order"));
-                    std::string answer;
-                    try {
-                        answer = m.call(*view, row, column);
-                        ASSERT_TRUE(settle());
-                        paintLayer();
-                    } catch (const std::exception& e) {
-                        ADD_FAILURE() << "threw " << e.what();
-                    } catch (...) {
-                        ADD_FAILURE() << "threw";
-                    }
+                    const std::string answer = calmAnswer(m, row, column);
                     EXPECT_FALSE(editorShown());
                     if (m.kind == Kind::Getter && !m.outside.empty()) {
                         EXPECT_TRUE(QString::fromStdString(m.outside)
@@ -521,16 +528,7 @@ TEST_F(BadCalls, WithNoDataSourceEveryMemberBindsAFreshEmptyOne) {
         build(false);
         const std::shared_ptr<TamrinDataView::Internal::DataSource> unbound = view->DataSource();
         view->set_DataSource(nullptr);
-        std::string answer;
-        try {
-            answer = m.call(*view, 0, 0);
-            ASSERT_TRUE(settle());
-            paintLayer();
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << "threw " << e.what();
-        } catch (...) {
-            ADD_FAILURE() << "threw";
-        }
+        const std::string answer = calmAnswer(m, 0, 0);
         const std::shared_ptr<TamrinDataView::Internal::DataSource> fresh = view->DataSource();
         ASSERT_NE(fresh, nullptr);
         EXPECT_NE(fresh, unbound);
