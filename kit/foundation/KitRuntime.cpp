@@ -7,9 +7,9 @@
 
 namespace TamrinKit {
 
-namespace {
-
 Q_LOGGING_CATEGORY(lcKit, "imvaro.kit")
+
+namespace {
 
 UnhandledExceptionHandler& handlerSlot() {
     static UnhandledExceptionHandler handler;

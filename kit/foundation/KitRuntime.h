@@ -4,10 +4,15 @@
 // No timers or widgets here.
 #pragma once
 
+#include <QLoggingCategory>
 #include <exception>
 #include <functional>
 
 namespace TamrinKit {
+
+// The kit's log ("imvaro.kit"): what the kit refuses or catches without a
+// caller to tell.
+Q_DECLARE_LOGGING_CATEGORY(lcKit)
 
 // Microseconds on a monotonic clock; always positive, so a recorded time of
 // 0 or less can mean "none".

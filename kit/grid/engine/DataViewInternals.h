@@ -353,12 +353,14 @@ public:
     void iInsertRow(i64 row, const VariantArray& values, i64 depth);
     void iInsertRows(i64 row, const QStringList& texts, const VariantArray& values);
     void iInsertFolder(i64 row, const QString& text, i64 depth);
-    // With its descendants; a negative row does nothing.
+    // With its descendants; a negative row does nothing, one at or past the
+    // count removes nothing but runs the upkeep all the same.
     void iRemoveRow(i64 row);
     // Everything, at once (no pass is left pending): the layer shrinks now.
     void iDeleteAllRows();
     i64 iListCount();
-    void set_iListCount(i64 n); // stored rows, cut or extended
+    // Stored rows, cut or extended; a count past what can be held changes nothing.
+    void set_iListCount(i64 n);
     i64 iLastIndex();
     void iUnhideAllRows();
     // A new empty data source, not attached to anything.
@@ -536,7 +538,7 @@ public:
     void set_iSelected(i64 row, bool selected);
     bool iSelected(i64 row, i64 column); // false outside the table
     void set_iSelected(i64 row, i64 column, bool selected);
-    bool iSelectable(i64 row);
+    bool iSelectable(i64 row);                      // true for a row outside the table
     void set_iSelectable(i64 row, bool selectable); // no redraw, no Change
     bool iSelectable(i64 row, i64 column);
     void set_iSelectable(i64 row, i64 column, bool selectable);
@@ -663,6 +665,13 @@ public:
     // Leaves the old source's hosts and joins the new one's; then the layer
     // size and the column layout follow the new source. Null only leaves.
     void set_iDataSource(std::shared_ptr<DataSource> source);
+    // The bound source for the engine's own reads and writes, without a
+    // reference count: a fresh one is bound through iDataSource when the
+    // owner bound none; after close nothing (a lookup binds nothing then).
+    DataSource* boundSource() {
+        if (mDataSource) return mDataSource.get();
+        return mEngineClosed ? nullptr : iDataSource().get();
+    }
     // The default row height lives in the data source (shared by its grids);
     // below 1 (and NaN) stores 18, a fraction is cut off; the same value as
     // before does nothing.
@@ -1564,9 +1573,9 @@ public:
     // the drag carries leave the grid.
     void takeOutDraggedRows();
     // The parent that rows of another drag dropped at dropRow go under (-1:
-    // the top level): the one answer the drag-over highlights and the drop
-    // reads the rows under.
-    i64 dropParentAt(i64 dropRow);
+    // the top level, always for rows holding a group row): the one answer
+    // the drag-over highlights and the drop reads the rows under.
+    i64 dropParentAt(i64 dropRow, const QMimeData& item);
 
     // ===== heading press, release and commits
     // (interaction/DataViewInternals_headingpress.cpp, _release.cpp; the

@@ -34,8 +34,8 @@ QString DataViewInternals::iCell(i64 row, i64 column) {
     assertMainThread("DataViewInternals::iCell");
     if (EngineClosed()) return QString();
     mapColumn(column);
-    if (row > mDataSource->Count() - 1) return QString();
-    return mDataSource->CellText(row, column);
+    if (row > boundSource()->Count() - 1) return QString();
+    return boundSource()->CellText(row, column);
 }
 
 void DataViewInternals::set_iCell(i64 row, i64 column, const Variant& value) {
@@ -43,7 +43,7 @@ void DataViewInternals::set_iCell(i64 row, i64 column, const Variant& value) {
     if (EngineClosed()) return;
     const i64 viewColumn = column;
     mapColumn(column);
-    DataSource& source = *mDataSource;
+    DataSource& source = *boundSource();
     if (row > source.Count() - 1) return;
 
     const i64 type = source.CellType(row, column);
@@ -83,24 +83,24 @@ Variant DataViewInternals::iCellValue(i64 row, i64 column) {
     assertMainThread("DataViewInternals::iCellValue");
     if (EngineClosed()) return Variant(QString());
     mapColumn(column);
-    if (row > mDataSource->Count() - 1) return Variant(QString());
-    return mDataSource->CellValue(row, column);
+    if (row > boundSource()->Count() - 1) return Variant(QString());
+    return boundSource()->CellValue(row, column);
 }
 
 Variant DataViewInternals::iCellTag(i64 row, i64 column) {
     assertMainThread("DataViewInternals::iCellTag");
     if (EngineClosed()) return Variant();
     mapColumn(column);
-    if (row > mDataSource->Count() - 1) return Variant();
-    return mDataSource->CellTag(row, column);
+    if (row > boundSource()->Count() - 1) return Variant();
+    return boundSource()->CellTag(row, column);
 }
 
 void DataViewInternals::set_iCellTag(i64 row, i64 column, const Variant& tag) {
     assertMainThread("DataViewInternals::set_iCellTag");
     if (EngineClosed()) return;
     mapColumn(column);
-    if (row > mDataSource->Count() - 1) return;
-    mDataSource->set_CellTag(row, column, tag);
+    if (row > boundSource()->Count() - 1) return;
+    boundSource()->set_CellTag(row, column, tag);
     Invalidate();
 }
 
@@ -108,18 +108,18 @@ QImage DataViewInternals::iCellPicture(i64 row, i64 column) {
     assertMainThread("DataViewInternals::iCellPicture");
     if (EngineClosed()) return QImage();
     mapColumn(column);
-    if (row > mDataSource->Count() - 1) return QImage();
-    return mDataSource->CellPicture(row, column);
+    if (row > boundSource()->Count() - 1) return QImage();
+    return boundSource()->CellPicture(row, column);
 }
 
 void DataViewInternals::set_iCellPicture(i64 row, i64 column, const QImage& picture) {
     assertMainThread("DataViewInternals::set_iCellPicture");
     if (EngineClosed()) return;
     mapColumn(column);
-    if (row > mDataSource->Count() - 1) return;
+    if (row > boundSource()->Count() - 1) return;
     // The same picture object shares its cache key; equal pixels do not.
-    if (mDataSource->CellPicture(row, column).cacheKey() == picture.cacheKey()) return;
-    mDataSource->set_CellPicture(row, column, picture);
+    if (boundSource()->CellPicture(row, column).cacheKey() == picture.cacheKey()) return;
+    boundSource()->set_CellPicture(row, column, picture);
     iInvalidateCell(row, column);
 }
 
@@ -129,7 +129,7 @@ OptionListRef DataViewInternals::iCellOptionList(i64 row, i64 column) {
     const std::optional<SourceColumn> at = tableCell(row, ViewColumn(column));
     if (!at) return nullptr;
     column = at->value;
-    DataSource& source = *mDataSource;
+    DataSource& source = *boundSource();
     if (OptionListRef list = source.CellOptionList(row, column)) return list;
     // No list of its own nor in its column: a column's tag may hold the
     // choices; a copy becomes the cell's own.
@@ -144,9 +144,9 @@ void DataViewInternals::set_iCellOptionList(i64 row, i64 column, const OptionLis
     assertMainThread("DataViewInternals::set_iCellOptionList");
     if (EngineClosed()) return;
     mapColumn(column);
-    if (row > mDataSource->Count() - 1) return;
+    if (row > boundSource()->Count() - 1) return;
     if (!list) throw imvaro::NilObjectException("DataViewInternals::set_iCellOptionList: list");
-    mDataSource->set_CellOptionList(row, column, list->Clone());
+    boundSource()->set_CellOptionList(row, column, list->Clone());
     Invalidate();
 }
 

@@ -28,7 +28,7 @@ using IntRect = DataViewInternals::IntRect;
 
 i64 DataViewInternals::RowTop(i64 row) {
     assertMainThread("DataViewInternals::RowTop");
-    DataSource* source = mDataSource.get();
+    DataSource* source = boundSource();
     if (!source) return 0;
     const i64 n = source->Count();
     // Past the last row the rows go on at the default height.
@@ -70,7 +70,7 @@ void DataViewInternals::reset_rowtops(i64 row) {
 
 i64 DataViewInternals::RowFromY(i64 y, bool pastEnd) {
     assertMainThread("DataViewInternals::RowFromY");
-    DataSource* source = mDataSource.get();
+    DataSource* source = boundSource();
     if (!source) return -1;
     if (FloatingGroupHeading >= 0) {
         const double top = ScrollPositionY() / lZoom;
@@ -124,7 +124,7 @@ i64 DataViewInternals::iRowFromXY(i64 x, i64 y, bool translate) {
 // ===== heights
 
 i64 DataViewInternals::RowHeightBase(i64 row, bool countDragHidden) {
-    DataSource* source = mDataSource.get();
+    DataSource* source = boundSource();
     if (!source) return 0;
     // The flag goes to the model as it is: true counts the rows hidden only
     // for a drag as shown (the dragged rows' picture measures them so).
@@ -133,17 +133,17 @@ i64 DataViewInternals::RowHeightBase(i64 row, bool countDragHidden) {
 }
 
 bool DataViewInternals::RowHasCellHeight(i64 row) {
-    const DataSource* source = mDataSource.get();
+    const DataSource* source = boundSource();
     return source && source->RowHasCellHeight(row);
 }
 
 i64 DataViewInternals::RowCount() {
-    const DataSource* source = mDataSource.get();
+    const DataSource* source = boundSource();
     return source ? source->Count() : 0;
 }
 
 i64 DataViewInternals::iRowHeight(i64 row) {
-    const DataSource* source = mDataSource.get();
+    const DataSource* source = boundSource();
     if (!source) return 0;
     if (row < 0 || row > source->Count() - 1) return source->DefaultRowHeight();
     return source->RowHeight(row);
@@ -152,7 +152,7 @@ i64 DataViewInternals::iRowHeight(i64 row) {
 void DataViewInternals::set_iRowHeight(i64 row, i64 height) {
     assertMainThread("DataViewInternals::set_iRowHeight");
     if (EngineClosed()) return;
-    DataSource* source = mDataSource.get();
+    DataSource* source = boundSource();
     if (source->RowHeight(row) == height) return;
     // Heights are kept only for stored rows; for any other row a new height
     // is ignored, as setters ignore rows out of range.
@@ -209,7 +209,7 @@ void DataViewInternals::iScrollCellIntoView(i64 row, i64 column, double duration
     // Not under a floating group heading: end just below it.
     if (FloatingGroupHeading >= 0 &&
         double(r.Top) < ScrollPositionY() + double(FloatingGroupBottom))
-        r.Top -= mDataSource->RowHeight(FloatingGroupHeading);
+        r.Top -= boundSource()->RowHeight(FloatingGroupHeading);
     ScrollToRect(r.Left, r.Top, r.Width, r.Height, duration);
 }
 
@@ -223,7 +223,7 @@ void DataViewInternals::iScrollRowIntoView(i64 row) {
     r.Left = imvaro::toInt64Saturating(ScrollPositionX() / lZoom);
     if (FloatingGroupHeading >= 0 &&
         double(r.Top) < ScrollPositionY() + double(FloatingGroupBottom))
-        r.Top -= mDataSource->RowHeight(FloatingGroupHeading);
+        r.Top -= boundSource()->RowHeight(FloatingGroupHeading);
     ScrollToRect(r.Left, r.Top, r.Width, r.Height, -1.0);
 }
 

@@ -9,6 +9,9 @@
 #include "kit/grid/interaction/CellEdit.h"
 #include "kit/grid/model/Saturating.h"
 
+#include <cstdint>
+#include <limits>
+
 namespace TamrinDataView::Internal {
 
 // ===== row structure
@@ -43,14 +46,14 @@ void rowsMovedFrom(DataViewInternals& engine, i64 row) {
 void DataViewInternals::iAddRow() {
     assertMainThread("DataViewInternals::iAddRow");
     if (EngineClosed()) return;
-    mDataSource->AddRow();
+    boundSource()->AddRow();
     restartDeferredPass(*AddRowCompleteTimer, AddRowCompletePass);
 }
 
 void DataViewInternals::iAddRow(const QString& text) {
     assertMainThread("DataViewInternals::iAddRow");
     if (EngineClosed()) return;
-    mDataSource->AddRow(text);
+    boundSource()->AddRow(text);
     restartDeferredPass(*AddRowCompleteTimer, AddRowCompletePass);
 }
 
@@ -62,7 +65,7 @@ void DataViewInternals::iAddRow(const QStringList& texts) {
     // add rows of its own.
     for (qsizetype i = 0; i < texts.size(); ++i) {
         if (EngineClosed()) return;
-        set_iCell(mDataSource->LastIndex, i64(i), Variant(texts[i]));
+        set_iCell(boundSource()->LastIndex, i64(i), Variant(texts[i]));
     }
     restartDeferredPass(*AddRowCompleteTimer, AddRowCompletePass);
 }
@@ -73,7 +76,7 @@ void DataViewInternals::iAddRow(const VariantArray& values) {
     iAddRow();
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (EngineClosed()) return;
-        set_iCell(mDataSource->LastIndex, i64(i), values[i]);
+        set_iCell(boundSource()->LastIndex, i64(i), values[i]);
     }
     restartDeferredPass(*AddRowCompleteTimer, AddRowCompletePass);
 }
@@ -81,7 +84,7 @@ void DataViewInternals::iAddRow(const VariantArray& values) {
 void DataViewInternals::iAddRows(const QStringList& texts, const VariantArray& values) {
     assertMainThread("DataViewInternals::iAddRows");
     if (EngineClosed()) return;
-    mDataSource->AddRows(texts, values);
+    boundSource()->AddRows(texts, values);
     restartDeferredPass(*AddRowCompleteTimer, AddRowCompletePass);
 }
 
@@ -89,7 +92,7 @@ void DataViewInternals::iAddChildRow(i64 parent, const QStringList& texts) {
     assertMainThread("DataViewInternals::iAddChildRow");
     // The data source refuses a parent outside the rows.
     if (EngineClosed() || !tableRow(parent)) return;
-    mDataSource->AddChildRow(parent, valuesBySourceColumn(DataSource::AddedTextValues(texts)));
+    boundSource()->AddChildRow(parent, valuesBySourceColumn(DataSource::AddedTextValues(texts)));
     rowsMovedFrom(*this, parent);
 }
 
@@ -97,7 +100,7 @@ void DataViewInternals::iAddChildRow(i64 parent, const QString& text) {
     assertMainThread("DataViewInternals::iAddChildRow");
     // The data source refuses a parent outside the rows.
     if (EngineClosed() || !tableRow(parent)) return;
-    mDataSource->AddChildRow(parent, valuesBySourceColumn(VariantArray{Variant(text)}));
+    boundSource()->AddChildRow(parent, valuesBySourceColumn(VariantArray{Variant(text)}));
     rowsMovedFrom(*this, parent);
 }
 
@@ -105,7 +108,7 @@ void DataViewInternals::iAddChildRow(i64 parent, const VariantArray& values) {
     assertMainThread("DataViewInternals::iAddChildRow");
     // The data source refuses a parent outside the rows.
     if (EngineClosed() || !tableRow(parent)) return;
-    mDataSource->AddChildRow(parent, valuesBySourceColumn(values));
+    boundSource()->AddChildRow(parent, valuesBySourceColumn(values));
     rowsMovedFrom(*this, parent);
 }
 
@@ -114,12 +117,12 @@ void DataViewInternals::iAddFolder(const QStringList& texts) {
     if (EngineClosed()) return;
     iAddRow(texts);
     if (EngineClosed()) return;
-    set_iRowIsFolder(mDataSource->LastIndex, true);
+    set_iRowIsFolder(boundSource()->LastIndex, true);
     set_iHierarchical(true);
     // While a folder is being expanded, the expansion completes the rows it
     // added itself. Otherwise the pass is restarted like any other, within
     // its bound, so a stream of folders cannot starve it either.
-    if (mDataSource->CurrentParent == -1)
+    if (boundSource()->CurrentParent == -1)
         restartDeferredPass(*AddRowCompleteTimer, AddRowCompletePass);
 }
 
@@ -129,7 +132,7 @@ void DataViewInternals::iInsertRow(i64 row, const QStringList& texts, i64 depth)
     assertMainThread("DataViewInternals::iInsertRow");
     // Past the last row the data source appends; a negative row is no place.
     if (EngineClosed() || row < 0) return;
-    mDataSource->InsertRow(row, valuesBySourceColumn(DataSource::TextValues(texts)), depth);
+    boundSource()->InsertRow(row, valuesBySourceColumn(DataSource::TextValues(texts)), depth);
     rowsMovedFrom(*this, row);
 }
 
@@ -142,7 +145,7 @@ void DataViewInternals::iInsertRow(i64 row, const QString& text, i64 depth) {
 void DataViewInternals::iInsertRow(i64 row, const VariantArray& values, i64 depth) {
     assertMainThread("DataViewInternals::iInsertRow");
     if (EngineClosed() || row < 0) return;
-    mDataSource->InsertRow(row, valuesBySourceColumn(values), depth);
+    boundSource()->InsertRow(row, valuesBySourceColumn(values), depth);
     rowsMovedFrom(*this, row);
 }
 
@@ -150,7 +153,7 @@ void DataViewInternals::iInsertRows(i64 row, const QStringList& texts, const Var
     assertMainThread("DataViewInternals::iInsertRows");
     // The places are before a row or after the last one.
     if (EngineClosed() || (!tableRow(row) && row != iListCount())) return;
-    mDataSource->InsertRows(row, texts, values);
+    boundSource()->InsertRows(row, texts, values);
     rowsMovedFrom(*this, row);
 }
 
@@ -160,7 +163,7 @@ void DataViewInternals::iInsertFolder(i64 row, const QString& text, i64 depth) {
     if (EngineClosed() || row < 0) return;
     iInsertRow(row, QStringList{text}, depth);
     // The row the data source inserted last is the new one.
-    mDataSource->set_isFolder(iLastIndex(), true);
+    boundSource()->set_isFolder(iLastIndex(), true);
     set_iHierarchical(true);
     restartDeferredPass(*AddRowCompleteTimer, AddRowCompletePass);
     reset_rowtops(row);
@@ -172,7 +175,7 @@ void DataViewInternals::iRemoveRow(i64 row) {
     assertMainThread("DataViewInternals::iRemoveRow");
     if (EngineClosed()) return;
     // Kept alive whatever the owner's events do to the engine's data source.
-    const std::shared_ptr<DataSource> keep = mDataSource;
+    const std::shared_ptr<DataSource> keep = iDataSource();
     DataSource& source = *keep;
     // Read before the row goes: whether check boxes need their aggregates
     // again, and the parent whose box the removal changes.
@@ -184,12 +187,17 @@ void DataViewInternals::iRemoveRow(i64 row) {
         if (source.RowDepth(row) > 0) parent = source.RowParent(row);
         break;
     }
-    if (!tableRow(row)) return;
+    // A negative row is no row. One at or past the end is the data source's
+    // to ignore, and the upkeep runs all the same.
+    if (row < 0) return;
     if (FocusedCell().Left == row) set_FocusedCell(Pair{});
     source.RemoveRow(row);
     rowsMovedFrom(*this, row);
-    for (i64 c = 0, n = iColumnCount(); c < n; ++c)
-        Clear_OverlapsForCell(row, c);
+    // A cell key holds 31 bits of the row: a row past them has no overlaps,
+    // and its key would name another row's cell.
+    if (row <= std::numeric_limits<std::int32_t>::max())
+        for (i64 c = 0, n = iColumnCount(); c < n; ++c)
+            Clear_OverlapsForCell(row, c);
     if (hasCheckColumn) {
         for (i64 c = 0; c < source.ColumnCount(); ++c) {
             if (source.Column(c)->Type != CellTypeCheckBox) continue;
@@ -210,7 +218,7 @@ void DataViewInternals::iDeleteAllRows() {
     assertMainThread("DataViewInternals::iDeleteAllRows");
     if (EngineClosed()) return;
     AdjustContainers(-1000, -1000, false, false);
-    const std::shared_ptr<DataSource> keep = mDataSource;
+    const std::shared_ptr<DataSource> keep = iDataSource();
     DataSource& source = *keep;
     source.DeleteAllRows();
     // With a virtual count the rows are still there, all shown at the default
@@ -239,7 +247,7 @@ void DataViewInternals::iDeleteAllRows() {
 // ===== count, last index, unhiding
 
 i64 DataViewInternals::iListCount() {
-    const DataSource* source = mDataSource.get();
+    const DataSource* source = boundSource();
     return source ? source->Count() : 0;
 }
 
@@ -247,19 +255,19 @@ void DataViewInternals::set_iListCount(i64 n) {
     assertMainThread("DataViewInternals::set_iListCount");
     if (EngineClosed()) return;
     // The data source reports the change (HandeDataSource_CountChanged).
-    mDataSource->set_Count(true, n);
+    boundSource()->set_Count(true, n);
     restartDeferredPass(*AddRowCompleteTimer, AddRowCompletePass);
 }
 
 i64 DataViewInternals::iLastIndex() {
-    const DataSource* source = mDataSource.get();
+    const DataSource* source = boundSource();
     return source ? source->LastIndex : 0;
 }
 
 void DataViewInternals::iUnhideAllRows() {
     assertMainThread("DataViewInternals::iUnhideAllRows");
     if (EngineClosed()) return;
-    mDataSource->UnhideAllRows();
+    boundSource()->UnhideAllRows();
     restartDeferredPass(*AddRowCompleteTimer, AddRowCompletePass);
     reset_rowtops(0);
 }

@@ -39,8 +39,8 @@ void DataViewInternals::set_iSelected(i64 row, bool selected) {
 
 bool DataViewInternals::iSelectable(i64 row) {
     assertMainThread("DataViewInternals::iSelectable");
-    // The data source counts a row it does not hold as selectable.
-    return tableRow(row) && iDataSource()->Selectable(row);
+    // The data source's answer: a row it does not hold counts as selectable.
+    return iDataSource()->Selectable(row);
 }
 
 void DataViewInternals::set_iSelectable(i64 row, bool selectable) {

@@ -54,15 +54,9 @@ bool DataViewInternals::doBeginDragItem(bool dragOut) {
     // The rows carried: the dragged ones with their subtrees, which is what
     // a move takes out of this grid, so that the payload holds every row
     // that leaves (a group dragged by its own row brings its children).
+    // None carries every row: the table writer reads no rows as all of them.
     const std::vector<i64> carried =
         mCellSelectionMode ? DraggingRows : source->RowsRemovedWith(DraggingRows);
-    // No rows, no rows drag: as a list of rows to write, none would mean
-    // the whole table, every masked value unmasked in what others read.
-    if (!mCellSelectionMode && carried.empty()) {
-        CurrentDragItem = nullptr;
-        delete drag.data();
-        return false;
-    }
     // A payload no drop would read (DropRules) is left out; the text still
     // goes. Masked values stay in this process (DragPayload.h).
     const DragDocument payload = dragDocument(*source, mCellSelectionMode, carried);

@@ -60,7 +60,7 @@ bool DataViewInternals::DragOverScrollingLayer(double x, double y, const QMimeDa
     if (payload == DropPayload::Rows) {
         std::shared_ptr<DataSource> source = iDataSource();
         DropInsertionAfterRow = dropInsertionAfterRow(source->Count(), row);
-        set_ParentForDrag(dropParentAt(row));
+        set_ParentForDrag(dropParentAt(row, *obj));
         if (DraggingRowsImage.isNull()) {
             // A placeholder gap of one default row for a drag from another grid.
             const i64 height = std::max<i64>(1, imvaro::toInt64Saturating(iDefaultRowHeight()));
@@ -135,7 +135,7 @@ void DataViewInternals::DropObjectScrollingLayer(const QMimeData* obj, i64 actio
         const bool moving = own && move;
         // Where the highlight said, for the row the drop goes to (the
         // owner's DropRows may have moved it).
-        const i64 dropParent = dropParentAt(row);
+        const i64 dropParent = dropParentAt(row, *obj);
         if (moving) {
             const std::vector<i64> carried = dragCarriedRows();
             // Up the ancestors, at most one step per row (whatever the links).
@@ -226,7 +226,10 @@ void DataViewInternals::DropObjectScrollingLayer(const QMimeData* obj, i64 actio
     }
 }
 
-i64 DataViewInternals::dropParentAt(i64 dropRow) {
+i64 DataViewInternals::dropParentAt(i64 dropRow, const QMimeData& item) {
+    // A group row lands at the top level, and the rows with it. Rows reach
+    // a drop only from a grid's own drag item, which knows.
+    if (GridDragData::gridHoldsGroup(item, kRowsDragType).value_or(false)) return -1;
     const std::shared_ptr<DataSource> source = iDataSource();
     return source->ParentForDropAtRow(dropInsertionAfterRow(source->Count(), dropRow) + 1);
 }

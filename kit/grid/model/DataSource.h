@@ -93,7 +93,9 @@ public:
     // The virtual count when one is set, else the number of stored rows.
     std::int64_t Count() const;
     // Stored: exactly n stored rows (removing from the end, appending new
-    // ones). Virtual (stored false): answers n rows without keeping them.
+    // ones); more than can be held leaves the rows as they are, with a
+    // warning in the log. Virtual (stored false): answers n rows without
+    // keeping them.
     void set_Count(bool stored, std::int64_t n);
     std::int64_t DefaultRowHeight() const { return mDefaultRowHeight; }
     void set_DefaultRowHeight(std::int64_t h);
@@ -405,6 +407,9 @@ public:
     // notifies only the columns it adds.
     XmlReadStatus fromXML(const pugi::xml_document& document, std::int64_t row,
                           XmlReadMode mode = XmlReadMode::Table, const XmlLimits& limits = {});
+    // Whether a table document's rows hold a group row: read anywhere, such
+    // rows go, as a whole, to the top level.
+    static bool tableHoldsGroupRow(const pugi::xml_document& document);
     // The same for the document that node belongs to, without clearing the selection.
     XmlReadStatus fromXML(const pugi::xml_node& table, std::int64_t row,
                           XmlReadMode mode = XmlReadMode::Table, const XmlLimits& limits = {});

@@ -36,6 +36,12 @@ bool present(const pugi::xml_node& node, const char* name) {
     return *node.attribute(name).value() != '\0';
 }
 
+bool holdsGroupRow(const pugi::xpath_node_set& rows) {
+    for (const pugi::xpath_node& row : rows)
+        if (present(row.node(), "Group")) return true;
+    return false;
+}
+
 std::optional<std::int64_t> numberAttribute(const pugi::xml_node& node, const char* name,
                                             std::int64_t lo, std::int64_t hi) {
     const char* text = node.attribute(name).value();
@@ -203,6 +209,10 @@ void DataSource::readColumns(const pugi::xpath_node_set& columns,
     if (std::int64_t(map.size()) == count) mColumns->ColumnMap = std::move(map);
 }
 
+bool DataSource::tableHoldsGroupRow(const pugi::xml_document& document) {
+    return holdsGroupRow(document.select_nodes("/TableData/Rows/Row"));
+}
+
 void DataSource::readRows(const pugi::xpath_node_set& rows, std::int64_t insertion,
                           const XmlLimits& limits) {
     const std::size_t k = rows.size();
@@ -211,9 +221,7 @@ void DataSource::readRows(const pugi::xpath_node_set& rows, std::int64_t inserti
     const bool placed = insertion >= 0 && insertion <= count;
     // Group rows stay at the top level: a document holding one goes, as a
     // whole, after the block of descendants it would have landed in.
-    bool withGroup = false;
-    for (std::size_t j = 0; j < k && !withGroup; ++j)
-        withGroup = present(rows[j].node(), "Group");
+    const bool withGroup = holdsGroupRow(rows);
     // Where the block of new rows goes, and the parent each new row takes
     // unless the document gives one, so that every row's descendants keep
     // following it: under CurrentParent (a drop's parent, or a folder being
@@ -235,8 +243,10 @@ void DataSource::readRows(const pugi::xpath_node_set& rows, std::int64_t inserti
         implicitParent = parentBefore(at);
     }
     const std::int64_t parentRow = implicitParent == kNoRowID ? -1 : RowByID(implicitParent);
-    // A row joining a collapsed folder's persisting children is hidden with them.
-    const bool hideNew = parentRow >= 0 && !inheritCheck && newChildHidden(parentRow);
+    // A row joining a collapsed folder's persisting children, or a hidden
+    // folder's, is hidden with them; so is one a folder's expansion adds
+    // under a collapsed ancestor.
+    const bool hideNew = parentRow >= 0 && newChildHidden(parentRow);
 
     // One block insertion, however many rows.
     std::vector<std::uint32_t> ids(k);

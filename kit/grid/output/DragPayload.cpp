@@ -31,20 +31,32 @@ bool leaveOutMaskedCells(const DataSource& source, const pugi::xml_node& cels) {
     return removed;
 }
 
+// One "Row" of the table, written for row r: one "Cell" per column from the first.
+bool leaveOutMaskedRowCells(const DataSource& source, pugi::xml_node row, std::int64_t r) {
+    bool removed = false;
+    std::int64_t column = 0;
+    for (pugi::xml_node cell : row.children("Cell"))
+        if (isMaskedCell(source, r, SourceColumn(column++)))
+            removed = leaveOutValue(cell) || removed;
+    return removed;
+}
+
 // The table: its "Row" elements follow the listed rows that are in the
-// table, and each holds one "Cell" per column from the first.
+// table; with no rows listed the writer wrote every row, in order.
 bool leaveOutMaskedCells(const DataSource& source, const pugi::xml_node& table,
                          const std::vector<std::int64_t>& rows) {
     bool removed = false;
     pugi::xml_node row = table.child("Rows").child("Row");
+    if (rows.empty()) {
+        for (std::int64_t r = 0; row; ++r, row = row.next_sibling("Row"))
+            removed = leaveOutMaskedRowCells(source, row, r) || removed;
+        return removed;
+    }
     const std::int64_t count = source.Count();
     for (const std::int64_t r : rows) {
         if (r < 0 || r >= count) continue;
         if (!row) break;
-        std::int64_t column = 0;
-        for (pugi::xml_node cell : row.children("Cell"))
-            if (isMaskedCell(source, r, SourceColumn(column++)))
-                removed = leaveOutValue(cell) || removed;
+        removed = leaveOutMaskedRowCells(source, row, r) || removed;
         row = row.next_sibling("Row");
     }
     return removed;
@@ -67,7 +79,10 @@ DragDocument dragDocument(const DataSource& source, bool cellMode,
         cellMode ? source.toXML(source.SelectedCells())
                  : source.toXML(rows, false, true, true, false);
     DragDocument out;
-    if (!cellMode) out.columnNumbers = columnNumbers(source);
+    if (!cellMode) {
+        out.columnNumbers = columnNumbers(source);
+        out.holdsGroup = DataSource::tableHoldsGroupRow(*document);
+    }
     out.whole = gridXmlText(*document);
     const pugi::xml_node root = document->document_element();
     bool removed = false;
@@ -123,7 +138,14 @@ void GridDragData::setGridPayload(const QString& type, const DragDocument& docum
     mType = type;
     mWhole = document.whole;
     mColumnNumbers = document.columnNumbers;
+    mHoldsGroup = document.holdsGroup;
     setData(type, document.shown);
+}
+
+std::optional<bool> GridDragData::gridHoldsGroup(const QMimeData& item, const QString& type) {
+    if (const auto* own = qobject_cast<const GridDragData*>(&item))
+        if (own->mType == type && own->hasFormat(type)) return own->mHoldsGroup;
+    return std::nullopt;
 }
 
 std::optional<std::vector<std::int64_t>> GridDragData::gridColumnNumbers(const QMimeData& item) {

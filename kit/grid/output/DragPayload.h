@@ -32,6 +32,8 @@ struct DragDocument {
     // For rows: the insertion number (Index) of the column at each source
     // column, in source column order; the cells of the document follow it.
     std::vector<std::int64_t> columnNumbers;
+    // For rows: a group row among them (DataSource::tableHoldsGroupRow).
+    bool holdsGroup = false;
 };
 // The insertion number of every column, in source column order.
 std::vector<std::int64_t> columnNumbers(const DataSource& source);
@@ -60,11 +62,15 @@ public:
     static QByteArray gridPayload(const QMimeData& item, const QString& type);
     // The column numbers of a grid's own rows drag item; none for any other item.
     static std::optional<std::vector<std::int64_t>> gridColumnNumbers(const QMimeData& item);
+    // Whether the rows of a grid's own drag item hold a group row; nothing
+    // for any other item (its document must be read to know).
+    static std::optional<bool> gridHoldsGroup(const QMimeData& item, const QString& type);
 
 private:
     QString mType;
     QByteArray mWhole;
     std::vector<std::int64_t> mColumnNumbers;
+    bool mHoldsGroup = false;
 };
 
 } // namespace TamrinDataView::Internal

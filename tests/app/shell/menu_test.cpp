@@ -1,7 +1,8 @@
-// The menu bar built from the one model: names, texts, shortcuts and
-// separators exactly as specified; the handler chain (focused control, then
-// window, then application) and the enabling that follows from it, with an
-// editor, a batch window or no window in front; the Window menu's list.
+// The menu bar built from the one model: every menu's name and title, and
+// each item's name, text and shortcut and each separator in their order;
+// the handler chain (focused control, then window, then application) and
+// the enabling that follows from it, with an editor, a batch window or no
+// window in front; the Window menu's list.
 #include "app/batch/batchProc.h"
 #include "app/editor/Editor.h"
 #include "app/shell/MenuBar1.h"
@@ -43,7 +44,7 @@ protected:
     }
 };
 
-TEST_F(MenuTest, MenusItemsTextsAndShortcutsAreAsSpecified) {
+TEST_F(MenuTest, EveryMenuHoldsItsItemsTextsShortcutsAndSeparatorsInOrder) {
     struct Item {
         const char* name;
         const char* text; // nullptr for a separator

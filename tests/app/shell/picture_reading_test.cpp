@@ -208,7 +208,7 @@ struct Script {
     }
 };
 
-TEST_F(PictureReading, ReadingOrderFallsThroughAsSpecified) {
+TEST_F(PictureReading, EachDecoderIsTriedInTurnUntilOneReadsThePicture) {
     const QImage a = quadrantPicture(4, 4), b = quadrantPicture(6, 4), c = quadrantPicture(8, 4);
     struct Case {
         const char* name;

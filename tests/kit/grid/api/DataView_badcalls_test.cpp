@@ -329,7 +329,7 @@ std::vector<Member> members() {
         SET("Selected(row)=", R, v.set_Selected(r, true)),
         GET("Selected(row, column)", RC, "false", v.Selected(r, c)),
         SET("Selected(row, column)=", RC, v.set_Selected(r, c, true)),
-        GET("Selectable(row)", R, "false", v.Selectable(r)),
+        GET("Selectable(row)", R, "true", v.Selectable(r)),
         SET("Selectable(row)=", R, v.set_Selectable(r, false)),
         GET("Selectable(row, column)", RC, "false", v.Selectable(r, c)),
         SET("Selectable(row, column)=", RC, v.set_Selectable(r, c, false)),
@@ -371,6 +371,9 @@ protected:
         view->set_RowExpanded(1, true);
         view->AddChildRow(1, "f1", "", "", "");
         view->set_CellState(0, 1, 1);
+        // The check-all box agrees with its boxes, as the sums a removal
+        // past the end runs again leave it.
+        view->calculate_columnCheckAllState(1);
         view->set_Cell(2, 2, Variant(QStringLiteral("y")));
         view->set_CellBold(0, 0, true);
         view->set_ColumnSpan(2, 0, 2);
@@ -421,6 +424,22 @@ protected:
         return all;
     }
 
+    // The member's answer, after the events it leaves and a paint; a throw
+    // fails the test.
+    std::string calmAnswer(const Member& m, i64 row, i64 column) {
+        std::string answer;
+        try {
+            answer = m.call(*view, row, column);
+            EXPECT_TRUE(settle());
+            paintLayer();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "threw " << e.what();
+        } catch (...) {
+            ADD_FAILURE() << "threw";
+        }
+        return answer;
+    }
+
     bool editorShown() const {
         return view->editingCell().Left >= 0 || (view->Edit && view->Edit->isVisible());
     }
@@ -441,16 +460,7 @@ TEST_F(BadCalls, EveryMemberTakingARowOrAColumnAnswersCalmlyOutsideTheTable) {
                     SCOPED_TRACE(std::string(m.name) + (takes == Row ? " row " : " column ") +
                                  std::to_string(bad) +
                                  (insertionOrder ? ", by insertion order" : ", by view order"));
-                    std::string answer;
-                    try {
-                        answer = m.call(*view, row, column);
-                        ASSERT_TRUE(settle());
-                        paintLayer();
-                    } catch (const std::exception& e) {
-                        ADD_FAILURE() << "threw " << e.what();
-                    } catch (...) {
-                        ADD_FAILURE() << "threw";
-                    }
+                    const std::string answer = calmAnswer(m, row, column);
                     EXPECT_FALSE(editorShown());
                     if (m.kind == Kind::Getter && !m.outside.empty()) {
                         EXPECT_TRUE(QString::fromStdString(m.outside)
@@ -472,6 +482,79 @@ TEST_F(BadCalls, EveryMemberTakingARowOrAColumnAnswersCalmlyOutsideTheTable) {
             }
         }
     }
+}
+
+// With no data source bound, every member reaches the data model through the
+// source getter, which binds a fresh, empty source: each member of the table
+// above and those that take no row or column, called once on row 0 and
+// column 0, answers as an empty grid does and leaves the unbound source as it
+// was.
+TEST_F(BadCalls, WithNoDataSourceEveryMemberBindsAFreshEmptyOne) {
+    std::vector<Member> table = members();
+    const int none = 0;
+    const std::vector<Member> whole = {
+        ADD("AddRow()", none, v.AddRow()),
+        ADD("AddRow(texts)", none, v.AddRow(QStringList{QStringLiteral("n")})),
+        ADD("AddRow(values)", none, v.AddRow(VariantArray{Variant(QStringLiteral("n"))})),
+        ADD("AddRows", none, v.AddRows(QStringList{QStringLiteral("n")}, VariantArray{})),
+        ADD("AddFolder", none, v.AddFolder(QStringLiteral("n"))),
+        ADD("ListCount=", none, v.set_ListCount(2)),
+        SET("UnhideAllRows", none, v.UnhideAllRows()),
+        SET("DeleteAllRows", none, v.DeleteAllRows()),
+        GET("ListCount", none, "0", v.ListCount()),
+        GET("LastIndex", none, "", v.LastIndex()),
+        GET("ListIndex", none, "-1", v.ListIndex()),
+        GET("DefaultRowHeight", none, "20", v.DefaultRowHeight()),
+        ACT("DefaultRowHeight=", none, v.set_DefaultRowHeight(30)),
+        GET("SelCount", none, "0", v.SelCount()),
+        GET("SelectedRows", none, "[]", v.SelectedRows()),
+        ACT("SelectAll", none, v.SelectAll()),
+        ACT("ClearSelections", none, v.ClearSelections()),
+        ACT("Sort", none, v.Sort()),
+        ACT("Redraw", none, v.Redraw()),
+        GET("ColumnWidths", none, "\"\"", v.ColumnWidths()),
+        GET("Hierarchical", none, "false", v.Hierarchical()),
+        GET("HasCellHeights", none, "false", v.HasCellHeights()),
+        GET("ChildrenPersist", none, "", v.ChildrenPersist()),
+        ACT("ChildrenPersist=", none, v.set_ChildrenPersist(true)),
+        ACT("ClearBorders", none, v.ClearBorders()),
+        GET("RowFromXY", none, "", v.RowFromXY(5, 30, false)),
+        GET("ColumnFromXY", none, "", v.ColumnFromXY(5, 30, false)),
+        ADD("AddColumn", none, v.AddColumn(QStringLiteral("h"), QStringLiteral("f"))),
+    };
+    table.insert(table.end(), whole.begin(), whole.end());
+    for (const Member& m : table) {
+        SCOPED_TRACE(m.name);
+        build(false);
+        const std::shared_ptr<TamrinDataView::Internal::DataSource> unbound = view->DataSource();
+        view->set_DataSource(nullptr);
+        const std::string answer = calmAnswer(m, 0, 0);
+        const std::shared_ptr<TamrinDataView::Internal::DataSource> fresh = view->DataSource();
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_NE(fresh, unbound);
+        EXPECT_EQ(unbound->Count(), kRows);
+        EXPECT_EQ(unbound->ColumnCount(), kColumns);
+        if (m.kind == Kind::Getter && !m.outside.empty() && m.takes == none) {
+            EXPECT_EQ(answer, m.outside);
+        }
+    }
+}
+
+// The members that add rows add them to the source they bind: an empty one.
+TEST_F(BadCalls, RowsAddedWithNoDataSourceGoIntoTheFreshOne) {
+    build(false);
+    view->set_DataSource(nullptr);
+    view->AddRow(QStringLiteral("a"));
+    EXPECT_EQ(view->ListCount(), 1);
+    view->AddFolder(QStringLiteral("f"));
+    EXPECT_TRUE(view->RowIsFolder(1));
+    view->set_DataSource(nullptr);
+    view->set_ListCount(4);
+    EXPECT_EQ(view->ListCount(), 4);
+    EXPECT_EQ(view->RowHeight(0), 20);
+    view->set_DataSource(nullptr);
+    EXPECT_EQ(view->RowHeight(0), 20);
+    EXPECT_EQ(view->List(0), QString());
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 // on: the gathered forms of AddRow, the composed AddGroup, List and
 // Expanded (through the public methods, so overrides count), the one setter
 // that adds an argument (CellState), and the behaviours a caller relies on
-// through the forwarding: a negative RemoveRow, coalesced row redraws, a
+// through the forwarding: a negative RemoveRow and one past the end, the
+// selectable rows outside the table, a list count past what memory holds,
+// the rows an expansion adds under a collapsed folder,
+// coalesced row redraws, a
 // cell rectangle right after a new row, the selection count and headings
 // split at tabs, the translucent background's heading offset, and the cell
 // picture, colour copy, static heading and container setter.
@@ -10,6 +13,11 @@
 #include "kit/grid/interaction/CellContainer.h"
 #include "kit/grid/output/DragPayload.h"
 
+#include <QtGlobal>
+#include <functional>
+#include <limits>
+#include <pugixml.hpp>
+#include <string>
 #include <vector>
 
 namespace apitest {
@@ -179,6 +187,143 @@ TEST_F(DataViewMethods, RemoveRowMinusOneChangesAndRaisesNothing) {
     EXPECT_EQ(view->Cell(2, 0), QStringLiteral("c"));
     EXPECT_TRUE(view->Selected(1));
     EXPECT_EQ(raised, 0);
+}
+
+// A row at or past the end is no row to remove, but the removal's upkeep
+// runs as for any other: the row pass, the check-all sums and a full
+// redraw. The sums show it: states written straight into the data source
+// leave the check-all box behind until something sums again.
+TEST_F(DataViewMethods, RemoveRowPastTheEndRemovesNothingButRunsTheUpkeep) {
+    show();
+    addColumns(2);
+    view->set_ColumnType(1, TamrinDataView::CellTypeCheckBox);
+    view->set_ColumnCheckAll(1, true);
+    for (const char* text : {"a", "b", "c"})
+        view->AddRow(text);
+    ASSERT_TRUE(settle());
+    for (const i64 past : {i64(3), i64(4), (i64(1) << 32) + 1, std::numeric_limits<i64>::max()}) {
+        SCOPED_TRACE(past);
+        for (i64 r = 0; r < 3; ++r)
+            view->DataSource()->set_CellState(r, 1, past % 2 == 0 ? 1 : 0);
+        view->set_iColumnCheckAllState(1, past % 2 == 0 ? 0 : 1);
+        ASSERT_TRUE(settle());
+        const int redraws = view->invalidateAllCalls;
+
+        view->RemoveRow(past);
+        EXPECT_NE(view->AddRowCompleteTimer->Mode(), TimerTMN::kModeOff);
+        EXPECT_EQ(view->invalidateAllCalls, redraws + 1);
+        EXPECT_EQ(view->ColumnCheckAllChecked(1), past % 2 == 0 ? 1 : 0);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(view->ListCount(), 3);
+        EXPECT_EQ(view->Cell(2, 0), QStringLiteral("c"));
+    }
+    // A negative row does nothing at all, the sums included.
+    view->DataSource()->set_CellState(0, 1, 0);
+    const int redraws = view->invalidateAllCalls;
+    view->RemoveRow(-1);
+    EXPECT_EQ(view->invalidateAllCalls, redraws);
+    EXPECT_EQ(view->ColumnCheckAllChecked(1), 0);
+}
+
+// A row the table does not hold is selectable, as the data source answers
+// (its cells are another matter: none is there to select).
+TEST_F(DataViewMethods, SelectableAnswersTrueForARowOutsideTheTable) {
+    show();
+    addColumns(1);
+    view->AddRow("a");
+    view->set_Selectable(0, false);
+    EXPECT_FALSE(view->Selectable(0));
+    for (const i64 row : {i64(-1), i64(1), std::numeric_limits<i64>::max(),
+                          std::numeric_limits<i64>::min(), (i64(1) << 32)}) {
+        SCOPED_TRACE(row);
+        EXPECT_TRUE(view->Selectable(row));
+        EXPECT_FALSE(view->Selectable(row, 0));
+    }
+}
+
+// A count that memory cannot hold leaves the rows as they were and says so
+// in the log; it never throws. A count that fits still cuts and extends.
+TEST_F(DataViewMethods, AListCountPastWhatMemoryHoldsLeavesTheRows) {
+    show();
+    addColumns(1);
+    for (const char* text : {"a", "b", "c"})
+        view->AddRow(text);
+    ASSERT_TRUE(settle());
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString&) {
+            if (type == QtWarningMsg) logged << QString::fromLatin1(context.category);
+        });
+    for (const i64 n :
+         {i64(1) << 32, i64(1) << 40, i64(1) << 62, std::numeric_limits<i64>::max()}) {
+        SCOPED_TRACE(n);
+        logged.clear();
+        EXPECT_NO_THROW(view->set_ListCount(n));
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(view->ListCount(), 3);
+        EXPECT_EQ(view->Cell(2, 0), QStringLiteral("c"));
+        EXPECT_EQ(logged, QStringList{QStringLiteral("imvaro.kit")});
+    }
+    qInstallMessageHandler(previous);
+    view->set_ListCount(5);
+    EXPECT_EQ(view->ListCount(), 5);
+    view->set_ListCount(2);
+    EXPECT_EQ(view->ListCount(), 2);
+    EXPECT_EQ(view->Cell(1, 0), QStringLiteral("b"));
+}
+
+// Children an expansion's handler adds follow the one rule for new
+// children, whichever way it adds them: under a folder that is itself
+// hidden inside a collapsed one (children persisting) they are hidden too;
+// under a folder that shows they show.
+TEST_F(DataViewMethods, RowsAddedOnExpandAreHiddenUnderACollapsedAncestor) {
+    struct Form {
+        const char* name;
+        std::function<void(DataView&, const pugi::xml_document&)> add;
+    };
+    const std::vector<Form> forms = {
+        {"AddRow", [](DataView& v, const pugi::xml_document&) { v.AddRow("n"); }},
+        {"AddRows",
+         [](DataView& v, const pugi::xml_document&) {
+             v.AddRows(QStringList{QStringLiteral("n")}, VariantArray{});
+         }},
+        {"fromXML", [](DataView& v, const pugi::xml_document& doc) { v.fromXML(doc, -1); }},
+    };
+    for (const Form& form : forms) {
+        for (const bool underCollapsed : {true, false}) {
+            SCOPED_TRACE(std::string(form.name) + (underCollapsed ? " hidden" : " shown"));
+            TearDown();
+            SetUp();
+            show();
+            addColumns(1);
+            view->set_ChildrenPersist(true);
+            // A (collapsed) > B (a folder), then z; or B at the top, then z.
+            if (underCollapsed) {
+                view->AddFolder(QStringLiteral("A"));
+                view->AddChildRow(0, "B");
+                view->set_RowIsFolder(1, true);
+            } else {
+                view->AddFolder(QStringLiteral("B"));
+            }
+            view->AddRow("z");
+            const i64 b = underCollapsed ? 1 : 0;
+            ASSERT_EQ(view->RowHidden(b), underCollapsed);
+            const auto doc = view->toXML({view->ListCount() - 1}, false, false, false);
+            ASSERT_TRUE(settle());
+            view->events.ExpandRow = [&](i64 row) {
+                if (row == b) form.add(*view, *doc);
+            };
+
+            view->set_RowExpanded(b, true);
+            ASSERT_TRUE(settle());
+            const i64 child = b + 1;
+            ASSERT_EQ(view->ListCount(), b + 3);
+            EXPECT_EQ(view->RowDepth(child), b + 1);
+            EXPECT_EQ(view->RowHidden(child), underCollapsed);
+            EXPECT_EQ(view->DataSource()->TotalRowsHeight(), underCollapsed ? 40 : 60);
+        }
+    }
 }
 
 TEST_F(DataViewMethods, TenInvalidateRowCallsRedrawTheRowOnce) {

@@ -791,8 +791,9 @@ protected:
                     const double y =
                         double(engine.RowTop(at) + engine.Calculate_HeadingSpace(false)) + 2.0;
                     target.DragOverScrollingLayer(x, y, drag.mimeData(), action);
-                    // The highlight names the parent the rows land under.
-                    const std::uint32_t shown = dropParent(other, at);
+                    // The highlight names the parent the rows land under:
+                    // none for a group, which lands at the top level.
+                    const std::uint32_t shown = holdsGroup(block) ? 0 : dropParent(other, at);
                     EXPECT_EQ(engine.ParentForDrag(),
                               shown == 0 ? -1 : engine.iDataSource()->RowByID(shown));
                     target.DropObjectScrollingLayer(drag.mimeData(), action);
@@ -824,9 +825,18 @@ protected:
                                    Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
                     QCoreApplication::sendEvent(&view, &up);
                 } else if (view.DraggingRows.empty()) {
-                    // Nothing selected (a row that cannot be): no drag at all.
-                    ASSERT_FALSE(side.view->doBeginDragItem(false));
-                    played = -1;
+                    // Nothing selected (a row that cannot be): the drag carries
+                    // every row, as masked as any drag; nobody takes it here.
+                    side.view->play = [&](QDrag& drag) {
+                        const QMimeData& data = *drag.mimeData();
+                        for (const QString& format : data.formats())
+                            EXPECT_FALSE(data.data(format).contains("SECRET"))
+                                << format.toStdString();
+                        played = -1;
+                        return Qt::IgnoreAction;
+                    };
+                    ASSERT_TRUE(side.view->doBeginDragItem(false));
+                    ASSERT_EQ(played, -1);
                 } else {
                     ASSERT_TRUE(side.view->doBeginDragItem(false));
                 }

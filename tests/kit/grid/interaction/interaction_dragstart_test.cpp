@@ -4,6 +4,7 @@
 // target took; shown again when nobody took it), a drop back on the grid,
 // and a second drag while one runs. Qt's drag loop is replaced by the test.
 #include "kit/grid/interaction/DropRules.h"
+#include "kit/grid/output/DragPayload.h"
 #include "tests/kit/grid/interaction/InputFixture.h"
 
 #include <QClipboard>
@@ -113,17 +114,38 @@ TEST_F(DragStart, WithoutTheOwnersConsentNoDragStarts) {
     EXPECT_FALSE(grid->doBeginDragItem(false)) << "no picture, no drag";
 }
 
-// No rows to carry (a list of none would mean the whole table to the
-// table writer, masked values unmasked in what other programs read).
-TEST_F(DragStart, ARowsDragWithoutRowsStartsNoDrag) {
+// No rows to carry: the "rows" table holds every row, as the table writer
+// reads a list of none; masked values (a masked column, and a masked cell
+// in another) are left out of every form other programs read, and kept in
+// the whole document that stays in this process. Nobody takes it: nothing
+// moves.
+TEST_F(DragStart, ARowsDragWithoutRowsCarriesEveryRowMasked) {
     open(5, 2);
     source()->set_ColumnType(1, 8);
+    source()->set_CellType(2, 0, 8);
     pickUp({});
     grid->events.DragRows = [](QMimeData*, const std::vector<i64>&, bool&) { return true; };
-    EXPECT_FALSE(grid->doBeginDragItem(false));
-    EXPECT_EQ(probe->runs, 0);
-    EXPECT_FALSE(grid->CurrentDragItem);
-    EXPECT_EQ(source()->Count(), 5);
+    probe->run = [&](QDrag& drag, Qt::DropActions) {
+        const QMimeData& data = *drag.mimeData();
+        pugi::xml_document d;
+        const pugi::xml_node rows = root(data, kRowsDragType, d).child("Rows");
+        EXPECT_EQ(std::distance(rows.children("Row").begin(), rows.children("Row").end()), 5);
+        EXPECT_FALSE(data.formats().isEmpty());
+        for (const QString& format : data.formats()) {
+            SCOPED_TRACE(format.toStdString());
+            const QByteArray bytes = data.data(format);
+            for (i64 r = 0; r < 5; ++r)
+                EXPECT_FALSE(bytes.contains(QStringLiteral("r%1c1").arg(r).toUtf8())) << r;
+            EXPECT_FALSE(bytes.contains("r2c0"));
+        }
+        EXPECT_TRUE(data.data(kRowsDragType).contains("r3c0")) << "the rest travels";
+        const QByteArray whole = GridDragData::gridPayload(data, kRowsDragType);
+        EXPECT_TRUE(whole.contains("r4c1") && whole.contains("r2c0"));
+        return Qt::MoveAction;
+    };
+    EXPECT_TRUE(grid->doBeginDragItem(false));
+    EXPECT_EQ(probe->runs, 1);
+    EXPECT_EQ(tree(*grid), "r0c0 r1c0 r2c0 r3c0 r4c0") << "an empty list moves nothing";
 }
 
 TEST_F(DragStart, TheRowsPayloadTextAndPicture) {
@@ -694,11 +716,13 @@ TEST_F(TreeDrops, AGroupReadInsideAFoldersChildrenGoesAfterTheFolder) {
     EXPECT_EQ(tree(*grid, true), "f f1<f>/1 f2<f>/1 G/-1 G/-1 g1<G>");
 }
 
+// The highlight over f's child shows where the group lands: no folder.
 TEST_F(TreeDrops, AGroupDroppedOnAFoldersChildGoesAfterTheFolderAndStaysAGroup) {
     addFolder(*grid, QStringLiteral("f"), {QStringLiteral("f1"), QStringLiteral("f2")}, true);
     addGroup(QStringLiteral("G"), {QStringLiteral("g1")});
     addGroupTo(*other, QStringLiteral("H"), {QStringLiteral("h1")});
-    holdAndDrop(*other, 0, *probe, 2);
+    holdAndDrop(*other, 0, *probe, 2, Qt::CopyAction,
+                [&] { EXPECT_EQ(grid->ParentForDrag(), -1) << "no folder is highlighted"; });
     EXPECT_EQ(tree(*grid, true), "f f1<f>/1 f2<f>/1 H/-1 h1<H>~ G/-1 g1<G>");
     // Moved again, to the top of its grid: still a group over its child.
     holdAndDrop(*probe, 3, *probe, 0, Qt::MoveAction);
