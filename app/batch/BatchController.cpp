@@ -54,6 +54,7 @@ bool BatchController::Start() {
     mOrder.clear();
     mWritten.clear();
     mSources.clear();
+    mDestinations.clear();
     mSourceRowIDs.clear();
     mSourceRowsSeen = 0;
     noteSources();
@@ -187,7 +188,10 @@ void BatchController::send(Taken& taken) {
     noteSources();
     const FileIdentity out(taken.job.out);
     taken.job.outWrittenByRun = mWritten.contains(out);
-    taken.job.outIsSource = out.exists() && mSources.contains(out);
+    // Its own source may be replaced by its output; another row's never.
+    taken.job.inPlace = destinationAsFirstSeen(taken.job.settings.destination) && out.exists() &&
+                        sameFile(out, FileIdentity(taken.job.source));
+    taken.job.outIsSource = out.exists() && !taken.job.inPlace && mSources.contains(out);
     taken.job.keep = mSourcesShared;
     taken.job.stopAsked = [stop = mStop] { return stop->load(std::memory_order_relaxed); };
     taken.stage = Taken::Stage::Sent;
@@ -257,6 +261,16 @@ void BatchController::stopHandingOut() {
     mStop->store(true);
     // The rows not handed out are not reached: they keep their marks.
     std::erase_if(mOrder, [](const Taken& t) { return t.stage == Taken::Stage::Held; });
+}
+
+bool BatchController::destinationAsFirstSeen(const imvaro::FolderItem& destination) {
+    const FileIdentity now(destination);
+    const auto first = mDestinations.constFind(destination.nativePath());
+    if (first == mDestinations.constEnd()) {
+        mDestinations.insert(destination.nativePath(), now);
+        return true;
+    }
+    return sameFile(*first, now);
 }
 
 void BatchController::noteSources() {

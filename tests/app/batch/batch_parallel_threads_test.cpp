@@ -119,10 +119,11 @@ TEST_F(BatchParallelTest, SeveralWorkersGiveTheOutcomesAndBytesOfOneAtATime) {
         // p05's output was there before: kept, or replaced with overwriting on.
         EXPECT_EQ(one.rows[9], overwrite ? good : exists);
         EXPECT_EQ(one.files.at("/out/p05.jpg") == "old", !overwrite);
-        // out/c.jpg is the next row's source: c.png never replaces it, nor
-        // does that row itself, with overwriting on as well.
+        // out/c.jpg is the next row's source: c.png never replaces it, with
+        // overwriting on as well; that row converts it in place with
+        // overwriting on, its own picture.
         EXPECT_EQ(one.rows[10], exists);
-        EXPECT_EQ(one.rows[11], exists);
+        EXPECT_EQ(one.rows[11], overwrite ? good : exists);
         EXPECT_EQ(sizeOf(mDir.file(tag + "one/out/c.jpg")), QSize(20, 20));
         EXPECT_EQ(sizeOf(mDir.file(tag + "one/out/a.jpg")), QSize(50, 30));
     }
