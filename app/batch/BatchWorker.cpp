@@ -81,9 +81,8 @@ Outcome processJob(const Job& job) {
                 : PictureStuff::FileRender{};
         if (render.stopped) return Outcome::Stopped;
         const bool read = render.read;
-        // A file this run wrote, or one it reads, counts as one that may not
-        // be replaced.
-        const bool kept = job.outWrittenByRun || job.outIsSource;
+        // A file this run reads counts as one that may not be replaced.
+        const bool kept = job.outIsSource;
         const bool taken = read && (kept || somethingAt(job.out));
         if (const auto refused = BatchRules::refusal(read, taken, job.settings.overwrite && !kept))
             return *refused;

@@ -44,10 +44,9 @@ struct Job {
     // The output file (BatchRules::outputFile of the destination); nil when
     // the name would land outside it.
     FolderItem out;
-    // An earlier row of this run wrote out: it is never replaced.
-    bool outWrittenByRun = false;
-    // out is a file some other row of this run lists as its source: it is
-    // never replaced either.
+    // out is a file some other row of this run lists as its source, or a
+    // source this run already converted in place: it is never replaced. An
+    // earlier row's output is replaced or kept as overwriting says.
     bool outIsSource = false;
     // out is this row's own source (a run into the sources' folder): with
     // overwriting on it is replaced by its own converted picture, read
@@ -70,7 +69,7 @@ struct Result {
 // Converts one listed file: Missing when it no longer exists, Stopped when
 // stopAsked stopped its decode (nothing is written), Unreadable
 // when no reader takes it (or it is not a regular file), Exists when the
-// output was written earlier in the run or is another row's source (also
+// output is another row's source or a source converted in place (also
 // when that is so only by the time it is published), or is there and
 // overwriting is off (also when another writer put it there meanwhile),
 // WriteFailed when no output results or anything throws, else Converted.

@@ -107,39 +107,70 @@ TEST_F(BatchRunTest, SecondRunWithOverwritingOffRefusesEveryEarlierOutput) {
     EXPECT_EQ(testsupport::readAll(output("a.jpg")), first);
 }
 
-// Two sources with one output name in a run: the first writes it, the
-// second is refused with overwriting off and on alike (a run never replaces
-// a file it wrote itself), while a file that was there before the run is
-// replaced with overwriting on. One file at a time and four at once agree.
+// Two sources with one output name in a run (a.png, then a.gif): with
+// overwriting off the first writes a.jpg and the second is refused; with
+// overwriting on the second replaces it, so a.jpg holds a.gif's conversion
+// (a.png's, listed the other way round): list order decides. An a.jpg that was there before the run
+// is kept by both with overwriting off. Compared byte for byte with each source converted alone,
+// one file at a time and six at once alike.
 TEST_F(BatchRunTest, SameOutputNameFromTwoSources) {
-    for (const int count : {1, 4}) {
-        SCOPED_TRACE(count);
-        lanes = count;
+    const QString png = writePicture("in/a.png", {40, 30});
+    const QString gif = writePicture("in/other/a.gif", {20, 10});
+    // What each converts to on its own.
+    std::map<QString, QByteArray> alone;
+    for (const QString& source : {png, gif}) {
+        const QString folder = "alone-" + QFileInfo(source).suffix();
+        ASSERT_TRUE(QDir().mkpath(mDir.file(folder)));
         list.rows.clear();
-        summaries.clear();
-        QFile::remove(output("a.jpg"));
-        const QString png = writePicture(QString("in%1/a.png").arg(count), {40, 30});
-        const QString gif = writePicture(QString("in%1/a.gif").arg(count), {20, 10});
-        list.add(png);
-        list.add(gif);
+        list.add(source);
+        settings.destination = FolderItem(mDir.file(folder));
         makeController();
         ASSERT_TRUE(runToEnd());
-        EXPECT_EQ(messageOf(png), "");
-        EXPECT_EQ(messageOf(gif), kExists);
-        EXPECT_TRUE(markedBad(gif));
-        EXPECT_EQ(sizeOf(output("a.jpg")), QSize(40, 30));
-
-        // The second run replaces the first run's file, never its own.
-        settings.overwrite = true;
-        list.rows[0].path = gif;
-        list.rows[1].path = png;
-        ASSERT_TRUE(runToEnd());
-        EXPECT_EQ(messageOf(gif), "");
-        EXPECT_EQ(messageOf(png), kExists);
-        EXPECT_TRUE(markedBad(png));
-        EXPECT_EQ(sizeOf(output("a.jpg")), QSize(20, 10));
-        EXPECT_EQ(summaries.back(), summary(1, 1));
-        settings.overwrite = false;
+        alone[source] = testsupport::readAll(mDir.file(folder + "/a.jpg"));
+        ASSERT_FALSE(alone[source].isEmpty());
+    }
+    const QByteArray old = "older a.jpg";
+    const struct {
+        bool overwrite;
+        bool older; // an a.jpg is there before the run
+        bool gifFirst;
+        QString pngMessage;
+        QString gifMessage;
+        QByteArray written; // a.jpg after the run
+    } cases[] = {
+        {false, false, false, "", kExists, alone[png]}, {true, false, false, "", "", alone[gif]},
+        {true, false, true, "", "", alone[png]},        {false, true, false, kExists, kExists, old},
+        {true, true, false, "", "", alone[gif]},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        for (const int count : {1, 6}) {
+            SCOPED_TRACE(testing::Message() << "overwrite " << c.overwrite << " older " << c.older
+                                            << " gif first " << c.gifFirst << " lanes " << count);
+            const QString folder = QString("out%1").arg(n++);
+            ASSERT_TRUE(QDir().mkpath(mDir.file(folder)));
+            if (c.older) writeFile(folder + "/a.jpg", old);
+            list.rows.clear();
+            summaries.clear();
+            list.add(c.gifFirst ? gif : png);
+            list.add(c.gifFirst ? png : gif);
+            settings.destination = FolderItem(mDir.file(folder));
+            settings.overwrite = c.overwrite;
+            lanes = count;
+            makeController();
+            ASSERT_TRUE(runToEnd());
+            EXPECT_EQ(messageOf(png), c.pngMessage);
+            EXPECT_EQ(messageOf(gif), c.gifMessage);
+            EXPECT_EQ(markedGood(png), c.pngMessage.isEmpty());
+            EXPECT_EQ(markedGood(gif), c.gifMessage.isEmpty());
+            const QByteArray written = testsupport::readAll(mDir.file(folder + "/a.jpg"));
+            EXPECT_EQ(QCryptographicHash::hash(written, QCryptographicHash::Md5),
+                      QCryptographicHash::hash(c.written, QCryptographicHash::Md5));
+            const int good = c.pngMessage.isEmpty() + c.gifMessage.isEmpty();
+            EXPECT_EQ(summaries, QStringList{summary(good, 2 - good)});
+            EXPECT_EQ(QDir(mDir.file(folder)).entryList(QDir::Files | QDir::Hidden),
+                      QStringList{"a.jpg"});
+        }
     }
 }
 
@@ -257,6 +288,43 @@ TEST_F(BatchRunTest, ARunIntoItsSourcesFolderConvertsEachSourceInPlace) {
         }
         EXPECT_EQ(QDir(mDir.file(folder)).entryList(QDir::Files | QDir::Hidden).size(), 6);
         EXPECT_EQ(summaries, QStringList{c.overwrite ? summary(4, 2) : summary(0, 6)});
+    }
+}
+
+// A source listed twice in a run into its own folder is converted in place
+// once: the second row finds a source the run has converted and is refused,
+// so no picture is scaled and compressed twice, on one lane and on six.
+TEST_F(BatchRunTest, ASourceListedTwiceIsConvertedInPlaceOnce) {
+    for (const int count : {1, 6}) {
+        SCOPED_TRACE(count);
+        const QString folder = QString("in%1").arg(count);
+        const QString source = writePicture(folder + "/x.jpg", {900, 600});
+        const QString copy = writePicture(QString("copy%1/x.jpg").arg(count), {900, 600});
+        // What one conversion gives.
+        list.rows.clear();
+        list.add(copy);
+        settings.overwrite = false;
+        lanes = 1;
+        makeController();
+        ASSERT_TRUE(runToEnd());
+        const QByteArray once = testsupport::readAll(output("x.jpg"));
+        ASSERT_FALSE(once.isEmpty());
+        ASSERT_TRUE(QFile::remove(output("x.jpg")));
+
+        list.rows.clear();
+        summaries.clear();
+        list.add(source);
+        list.add(source);
+        settings.destination = FolderItem(mDir.file(folder));
+        settings.overwrite = true;
+        lanes = count;
+        makeController();
+        ASSERT_TRUE(runToEnd());
+        EXPECT_EQ(list.rows[0].cellTag.value_or("<none>"), "");
+        EXPECT_EQ(list.rows[1].cellTag.value_or("<none>"), kExists);
+        EXPECT_EQ(testsupport::readAll(source), once);
+        EXPECT_EQ(summaries, QStringList{summary(1, 1)});
+        settings.destination = FolderItem(mDir.file("out"));
     }
 }
 
