@@ -19,10 +19,16 @@
 // loop never stalls for 50 ms or more during a run; a run's peak memory
 // above the process's before it stays within the budget (plus one file's
 // needs when a single file is larger than the budget).
+//
+// Publishing one output (300 KB, replacing) into a folder of 0, 1,000 and
+// 10,000 files shows what the look for abandoned hidden temporaries, made
+// at every publishing, costs: goal, at 10,000 files under 5 % of one
+// file's conversion through the worker.
 //   IMVARO_BATCH_FILES=24 bench_batch   (default 96 files)
 #include "app/batch/BatchController.h"
 #include "app/shell/startup.h"
 #include "bench/bench_pictures.h"
+#include "platform/files/FileReplacement.h"
 #include "platform/picture/jpeg_codec.h"
 #include "tests/platform/picture/picture_fixtures.h"
 
@@ -440,7 +446,21 @@ void BM_Vipsthumbnail_WholeFolder(benchmark::State& state) {
     state.counters["processes"] = processes;
 }
 
+// range(0) other files in the folder published into.
+void BM_PublishIntoAFolderOf(benchmark::State& state) {
+    QTemporaryDir dir;
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        QFile file(dir.filePath(QString("photo_%1.jpg").arg(i, 5, 10, QChar('0'))));
+        if (!file.open(QIODevice::WriteOnly)) state.SkipWithError("no fixture");
+    }
+    const QByteArray bytes(300 * 1024, 'J');
+    const imvaro::FolderItem target(dir.filePath("out.jpg"));
+    for (auto _ : state)
+        if (!imvaro::replaceFileContents(target, bytes)) state.SkipWithError("not written");
+}
+
 BENCHMARK(BM_BatchWorker_OneFile_FitTo1600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PublishIntoAFolderOf)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BatchRun_WholeFolder)
     ->ArgName("lanes")
     ->Arg(1)

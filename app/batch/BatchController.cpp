@@ -52,8 +52,9 @@ bool BatchController::Start() {
     mBadCount = 0;
     if (mList.ListCount() <= 0) return false;
     mOrder.clear();
-    mWritten.clear();
+    mConvertedInPlace.clear();
     mSources.clear();
+    mDestinations.clear();
     mSourceRowIDs.clear();
     mSourceRowsSeen = 0;
     noteSources();
@@ -84,8 +85,11 @@ void BatchController::Thread1_Result(const BatchWorker::Result& result) {
             taken.stage = Taken::Stage::Done;
             taken.outcome = result.outcome;
             mNeedsAtWork -= taken.needs;
-            if (result.outcome == BatchWorker::Outcome::Converted && !taken.job.out.isNull())
-                mWritten.insert(FileIdentity(taken.job.out));
+            // The source converted in place is still a source of the run:
+            // its new file is replaced by no later row, its own listed again
+            // included.
+            if (result.outcome == BatchWorker::Outcome::Converted && taken.job.inPlace)
+                mConvertedInPlace.insert(FileIdentity(taken.job.out));
             break;
         }
         markDone();
@@ -185,9 +189,15 @@ bool BatchController::fitsTheBudget(const Taken& taken) const {
 void BatchController::send(Taken& taken) {
     // The output as it is now, after every earlier row that shares it is done.
     noteSources();
+    // An earlier row's output is replaced as overwriting says, list order
+    // deciding; a source is not, but for its own row's first conversion.
     const FileIdentity out(taken.job.out);
-    taken.job.outWrittenByRun = mWritten.contains(out);
-    taken.job.outIsSource = out.exists() && mSources.contains(out);
+    const bool asFirstSeen = destinationAsFirstSeen(taken.job.settings.destination);
+    const bool converted = out.exists() && mConvertedInPlace.contains(out);
+    taken.job.inPlace =
+        asFirstSeen && !converted && out.exists() && sameFile(out, FileIdentity(taken.job.source));
+    taken.job.outIsSource =
+        out.exists() && !taken.job.inPlace && (converted || mSources.contains(out));
     taken.job.keep = mSourcesShared;
     taken.job.stopAsked = [stop = mStop] { return stop->load(std::memory_order_relaxed); };
     taken.stage = Taken::Stage::Sent;
@@ -257,6 +267,16 @@ void BatchController::stopHandingOut() {
     mStop->store(true);
     // The rows not handed out are not reached: they keep their marks.
     std::erase_if(mOrder, [](const Taken& t) { return t.stage == Taken::Stage::Held; });
+}
+
+bool BatchController::destinationAsFirstSeen(const imvaro::FolderItem& destination) {
+    const FileIdentity now(destination);
+    const auto first = mDestinations.constFind(destination.nativePath());
+    if (first == mDestinations.constEnd()) {
+        mDestinations.insert(destination.nativePath(), now);
+        return true;
+    }
+    return sameFile(*first, now);
 }
 
 void BatchController::noteSources() {

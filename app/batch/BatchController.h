@@ -26,12 +26,15 @@
 //
 // Outcomes do not depend on the lanes: a row that names the output of an
 // earlier row, or reads or writes what an earlier row writes, waits for that
-// row's outcome, and a run never replaces a file it wrote itself nor a file
-// that is one of its sources, listed in any row ("Could not overwrite
-// file"). Files are compared by identity (platform/files/FileIdentity.h), so
-// a link or a second path to a file is that file. So a run on every core
-// and a run one file at a time mark the same rows alike and write the same
-// bytes.
+// row's outcome. With overwriting on, a later row whose output is an earlier
+// row's output replaces it, so the row last in the list wins, as one at a
+// time; a run never replaces a file that another row lists as its source
+// ("Could not overwrite file"); a row's own source, its output in a run
+// into the sources' folder, is replaced by its converted picture when
+// overwriting is on, once. Files are compared by identity
+// (platform/files/FileIdentity.h), so a link or a second path to a file is
+// that file. So a run on every core and a run one file at a time mark the
+// same rows alike and write the same bytes.
 //
 // Threads: main thread only. Destroying the controller cancels its run
 // without waiting: the decodes in hand stop, the files being written are
@@ -42,6 +45,7 @@
 #include "platform/files/FileIdentity.h"
 #include "platform/files/FolderItem.h"
 
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <atomic>
@@ -190,6 +194,11 @@ private:
     // Adds the sources of rows not seen yet (all of them at the start, then
     // rows added during the run) to the run's sources.
     void noteSources();
+    // The destination leads to the folder it led to when this run first
+    // used it: only then is an output over its own source converting in
+    // place. A destination swapped for a link to the sources' folder
+    // meanwhile converts nothing in place.
+    bool destinationAsFirstSeen(const imvaro::FolderItem& destination);
 
     BatchList& mList;
     SettingsSource mSettings;
@@ -208,10 +217,12 @@ private:
     std::int64_t mGoodCount = 0;
     std::int64_t mBadCount = 0;
     std::deque<Taken> mOrder;
-    // The outputs this run has written, and the files its rows list, by
-    // identity, with the rows whose sources are noted.
-    imvaro::FileIdentitySet mWritten;
+    // The sources this run converted in place (their new files), and the
+    // files its rows list, by identity, with the rows whose sources are noted.
+    imvaro::FileIdentitySet mConvertedInPlace;
     imvaro::FileIdentitySet mSources;
+    // Each destination of the run by its path, as it was when first used.
+    QHash<QByteArray, imvaro::FileIdentity> mDestinations;
     std::shared_ptr<const imvaro::FileIdentitySet> mSourcesShared;
     std::unordered_set<std::uint32_t> mSourceRowIDs;
     std::int64_t mSourceRowsSeen = 0;

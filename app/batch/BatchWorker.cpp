@@ -64,6 +64,9 @@ Outcome processJob(const Job& job) {
         // that finds the file again.
         const FolderItem& source = job.source;
         if (source.isNull() || !source.exists()) return Outcome::Missing;
+        // The file read here, which an in-place output may replace.
+        const imvaro::FileIdentity own =
+            job.inPlace ? imvaro::FileIdentity(source) : imvaro::FileIdentity();
         // Cancel reaches the decode in hand: a large progressive file would
         // otherwise hold the run for as long as its scans take.
         const imvaro::picture::DecodeStop stop(job.stopAsked);
@@ -78,9 +81,8 @@ Outcome processJob(const Job& job) {
                 : PictureStuff::FileRender{};
         if (render.stopped) return Outcome::Stopped;
         const bool read = render.read;
-        // A file this run wrote, or one it reads, counts as one that may not
-        // be replaced.
-        const bool kept = job.outWrittenByRun || job.outIsSource;
+        // A file this run reads counts as one that may not be replaced.
+        const bool kept = job.outIsSource;
         const bool taken = read && (kept || somethingAt(job.out));
         if (const auto refused = BatchRules::refusal(read, taken, job.settings.overwrite && !kept))
             return *refused;
@@ -88,9 +90,10 @@ Outcome processJob(const Job& job) {
             job.settings.preserveDate ? std::optional(source.creationDateUtc()) : std::nullopt;
         // Replaced (a symbolic link included, never written through) only
         // when overwriting is on, else published only while the name is
-        // free; never in place of one of the run's sources, looked at again
-        // as the file is published.
-        const imvaro::Publishing how{job.settings.overwrite, job.keep};
+        // free; never in place of one of the run's sources but its own,
+        // looked at again as the file is published. Its date was read above,
+        // before its file may be replaced.
+        const imvaro::Publishing how{job.settings.overwrite, job.keep, own, std::nullopt};
         if (job.out.isNull()) return Outcome::WriteFailed;
         switch (PictureStuff::ExportRendered(render.rendered, job.out, planOf(job.settings), date,
                                              how)) {
@@ -98,7 +101,6 @@ Outcome processJob(const Job& job) {
             return Outcome::Converted;
         case imvaro::PublishResult::Exists:
         case imvaro::PublishResult::Kept:
-        case imvaro::PublishResult::WriteProtected:
             return Outcome::Exists;
         case imvaro::PublishResult::Failed:
             break;

@@ -44,11 +44,14 @@ struct Job {
     // The output file (BatchRules::outputFile of the destination); nil when
     // the name would land outside it.
     FolderItem out;
-    // An earlier row of this run wrote out: it is never replaced.
-    bool outWrittenByRun = false;
-    // out is a file some row of this run lists as its source: it is never
-    // replaced either.
+    // out is a file some other row of this run lists as its source, or a
+    // source this run already converted in place: it is never replaced. An
+    // earlier row's output is replaced or kept as overwriting says.
     bool outIsSource = false;
+    // out is this row's own source (a run into the sources' folder): with
+    // overwriting on it is replaced by its own converted picture, read
+    // first, and by nothing else.
+    bool inPlace = false;
     // The run's sources as they were when the job was handed out: the
     // output is never published in place of one of them.
     std::shared_ptr<const imvaro::FileIdentitySet> keep;
@@ -66,11 +69,11 @@ struct Result {
 // Converts one listed file: Missing when it no longer exists, Stopped when
 // stopAsked stopped its decode (nothing is written), Unreadable
 // when no reader takes it (or it is not a regular file), Exists when the
-// output was written earlier in the run or is one of the run's sources (also
+// output is another row's source or a source converted in place (also
 // when that is so only by the time it is published), or is there and
-// overwriting is off (also when another writer put it there meanwhile), or
-// is a file whose permissions forbid writing it, WriteFailed when no
-// output results or anything throws, else Converted. Never throws.
+// overwriting is off (also when another writer put it there meanwhile),
+// WriteFailed when no output results or anything throws, else Converted.
+// Never throws.
 Outcome processJob(const Job& job);
 
 // The most memory the job's conversion holds, from its source's header

@@ -23,6 +23,7 @@
 #include "app/editor/EditorLogic.h"
 #include "app/shell/PictureStuff.h"
 #include "app/shell/statuswindow.h"
+#include "platform/files/FileIdentity.h"
 #include "platform/files/FolderItem.h"
 
 #include <QDateTime>
@@ -198,13 +199,17 @@ public:
         QString name;
         FolderItem output; // nil: the name would leave the folder
         bool write = true; // false: the user chose Skip, or it is refused
-        // A file was there when the run was planned, which the user (or the
-        // warning being off) let it replace; else the output is published
-        // only while its name is free.
+        // The output may replace what is there when it is written: always
+        // with the warning off; with it on, only a file the user let it
+        // replace (there when the run was planned, or written by an earlier
+        // item), else it is published only while its name is free.
         bool replace = false;
-        // Why the run may not write it (it is one of the run's pictures, or
-        // an earlier item writes that file); empty when it may.
+        // Why the run may not write it (it is another of the run's
+        // pictures); empty when it may.
         QString refusal;
+        // The entry's own file when the output is that file (converted in
+        // place): the one picture of the run it may replace.
+        imvaro::FileIdentity own;
         QImage picture;
         FolderItem source;
         bool shown = false;
@@ -220,8 +225,10 @@ public:
                           ExportOutcome& outcome);
     // The Export All pass, on its worker: exports the jobs in order with the
     // plan, posting progress to the sheet, until the end, the stop key or
-    // the window's closing. Nothing is ever published in place of one of `keep`, the files of the
-    // run's pictures; `afterEach` (events.ExportWritten) runs after each item.
+    // the window's closing. Nothing is ever published in place of one of
+    // `keep`, the files of the run's pictures, but an item's own file that
+    // it converts in place; `afterEach` (events.ExportWritten) runs after
+    // each item.
     static void saveall_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
                             std::vector<ExportJob> jobs, PictureStuff::ExportPlan plan,
                             std::shared_ptr<const imvaro::FileIdentitySet> keep,

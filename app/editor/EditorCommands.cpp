@@ -43,11 +43,8 @@ QString exportFailureReason(const imvaro::WriteTroubleNotes& notes) {
 // Why Export All keeps a file it was asked to write.
 const QString kKeptSource =
     QStringLiteral("It is one of the pictures being exported, so it was kept.");
-const QString kKeptOwnOutput =
-    QStringLiteral("An earlier picture of this export is written to that name.");
 const QString kKeptNewcomer =
     QStringLiteral("A file of that name appeared while the export ran, so it was kept.");
-const QString kKeptProtected = QStringLiteral("The file there is write-protected, so it was kept.");
 
 // Why a picture the run meant to write was not, from its publishing.
 QString publishFailureReason(imvaro::PublishResult result, const imvaro::WriteTroubleNotes& notes) {
@@ -56,8 +53,6 @@ QString publishFailureReason(imvaro::PublishResult result, const imvaro::WriteTr
         return kKeptNewcomer;
     case imvaro::PublishResult::Kept:
         return kKeptSource;
-    case imvaro::PublishResult::WriteProtected:
-        return kKeptProtected;
     case imvaro::PublishResult::Published:
     case imvaro::PublishResult::Failed:
         break;
@@ -128,16 +123,18 @@ void Editor::saveall() {
     statuswindow* sheet = statuswindow::instance();
     mPassSheet = sheet;
     if (sheet) sheet->ShowWithin(this);
-    // Every question is asked here, before the run. A run never writes over
-    // the file of one of its own pictures (the file an entry came from, also
-    // after it was edited), nor over a file it writes itself (two items of
-    // one name), whatever the warning says: those items are refused and
-    // named in the run's one box. So the question is asked only for a file
-    // that was there before the run. Files are compared by identity: a link
-    // or another path to a picture's file is that file. Only a file asked
-    // about (or there, with the warning off) is replaced; every other output
-    // is published only while its name is free, and the pictures' files are
-    // looked for again as each one is published.
+    // Every question is asked here, before the run, for each output that
+    // will find a file: one there now, or one an earlier item writes (two
+    // items of one name). An entry's own file (the file it came from, also
+    // after it was edited) is its output in the pictures' own folder: it is
+    // asked about like any file, and on OverWrite the picture is read before
+    // the file is replaced. The file of another of the run's pictures is
+    // never replaced, whatever the warning says: that item is refused and
+    // named in the run's one box. Files are compared by identity: a link or
+    // another path to a picture's file is that file. With the warning off
+    // every output replaces what it finds; with it on, only one the user let
+    // it replace does, and a file that appears after the questions is kept.
+    // The pictures' files are looked for again as each output is published.
     const bool warn = App::instance().warnoverwrite.load();
     auto sources = std::make_shared<imvaro::FileIdentitySet>();
     for (const Entry& entry : items)
@@ -154,14 +151,17 @@ void Editor::saveall() {
             EditorLogic::outputFileIn(folder, OutputNames::exportName(entry->name, entry->origin));
         if (!job.output.isNull()) {
             const imvaro::FileIdentity output(job.output);
-            job.replace = output.exists();
-            if (job.replace && sources->contains(output))
+            const imvaro::FileIdentity origin(entry->origin);
+            const bool inPlace = output.exists() && sameFile(output, origin);
+            const bool found = output.exists() || claimed.contains(output);
+            if (output.exists() && !inPlace && sources->contains(output)) {
                 job.refusal = kKeptSource;
-            else if (claimed.contains(output))
-                job.refusal = kKeptOwnOutput;
-            else if (warn && output.exists())
+                job.write = false;
+            } else if (warn && found) {
                 job.write = verifyOverwrite(entry->name);
-            if (!job.refusal.isEmpty()) job.write = false;
+            }
+            job.replace = !warn || found;
+            if (inPlace) job.own = origin;
             if (job.write) claimed.insert(output);
         }
         job.shown = entry == shown;
@@ -198,7 +198,7 @@ void Editor::exportOne(const ExportJob& job, const PictureStuff::ExportPlan& pla
     }
     // Read before the target is replaced: it may be the source itself.
     // What is read here is let go once written: no entry keeps it.
-    const imvaro::Publishing how{job.replace, keep};
+    const imvaro::Publishing how{job.replace, keep, job.own, std::nullopt};
     const imvaro::WriteTroubleNotes notes;
     imvaro::PublishResult result = imvaro::PublishResult::Failed;
     if (!job.picture.isNull() || job.source.isNull())

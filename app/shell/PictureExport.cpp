@@ -1,6 +1,9 @@
 // The export: render, compress, then publish the JPEG at the target in one
 // step. Compressing comes first so that nothing on disk changes until the
-// bytes are ready; the publishing never leaves a half-written file.
+// bytes are ready; the publishing never leaves a half-written file. The
+// preserved date goes onto the new file before it is published, through its
+// descriptor: dating it by its path afterwards could reach another file
+// when the folder is swapped meanwhile.
 #include "app/shell/PictureStuff.h"
 #include "platform/core/logging.h"
 #include "platform/files/FileReplacement.h"
@@ -43,12 +46,13 @@ PublishResult ExportRendered(const QImage& rendered, const FolderItem& target,
         if (rendered.isNull()) return PublishResult::Failed;
         const QByteArray jpeg = imvaro::picture::encodeJpeg(rendered, plan.quality);
         if (jpeg.isEmpty() || target.isNull()) return PublishResult::Failed;
-        if (const PublishResult result = imvaro::publishFile(target, jpeg, how);
+        imvaro::Publishing dated = how;
+        dated.date.reset();
+        if (plan.preserveDate && creationDate && creationDate->isValid())
+            dated.date = *creationDate;
+        if (const PublishResult result = imvaro::publishFile(target, jpeg, dated);
             result != PublishResult::Published)
             return result;
-        // The date goes on after the publishing: the file that gets it is the new one.
-        if (plan.preserveDate && creationDate && creationDate->isValid())
-            target.set_creationDate(*creationDate);
         return target.exists() ? PublishResult::Published : PublishResult::Failed;
     } catch (const std::bad_alloc&) {
         qCWarning(imvaro::lcPicture) << "export to" << target.path() << "ran out of memory";

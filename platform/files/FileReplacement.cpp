@@ -4,15 +4,26 @@
 // link to a fresh name and renameat in place of an existing one. QSaveFile
 // is not used because it writes through a symbolic link instead of replacing
 // it, and leaves its named temporary behind when the process is killed.
+//
+// Hidden temporaries: each is locked with flock on its own descriptor from
+// before it has a name until it is closed. flock locks belong to the open
+// file, so a second open of it, in this process or another, cannot take the
+// lock while its writer holds it, and the kernel lets go of it when the
+// writer dies. A publishing removes the hidden temporaries of its folder
+// whose lock it can take: those no live writer has open.
 #include "platform/files/FileReplacement.h"
 
 #include "platform/files/WriteTrouble.h"
 
 #include <QRandomGenerator>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +41,12 @@ constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kKeptModeBits = 0777;
 
 std::atomic<void (*)()> gBeforePublish{nullptr};
+std::atomic<void (*)()> gBetweenSteps{nullptr};
+std::atomic<void (*)()> gAfterPublish{nullptr};
+
+void runHook(const std::atomic<void (*)()>& hook) {
+    if (void (*call)() = hook.load()) call();
+}
 std::atomic<bool> gNoUnnamed{false};
 
 class Fd {
@@ -58,10 +75,79 @@ private:
     int mFd;
 };
 
+constexpr char kTemporaryPrefix[] = ".imvaro-";
+constexpr char kTemporarySuffix[] = ".tmp";
+constexpr std::size_t kTemporaryHexDigits = 16;
+
 QByteArray hiddenTemporaryName() {
     return QStringLiteral(".imvaro-%1.tmp")
-        .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'))
+        .arg(QRandomGenerator::global()->generate64(), int(kTemporaryHexDigits), 16,
+             QLatin1Char('0'))
         .toLatin1();
+}
+
+// A name hiddenTemporaryName makes, and nothing else.
+bool isHiddenTemporaryName(const char* name) {
+    const std::size_t prefix = sizeof kTemporaryPrefix - 1;
+    const std::size_t suffix = sizeof kTemporarySuffix - 1;
+    if (std::strlen(name) != prefix + kTemporaryHexDigits + suffix) return false;
+    if (std::strncmp(name, kTemporaryPrefix, prefix) != 0) return false;
+    if (std::strcmp(name + prefix + kTemporaryHexDigits, kTemporarySuffix) != 0) return false;
+    for (std::size_t i = prefix; i < prefix + kTemporaryHexDigits; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+// The writer's lock on its temporary, held until the descriptor is closed.
+bool lockTemporary(int fd) {
+    int rc;
+    do {
+        rc = ::flock(fd, LOCK_EX);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
+
+bool sameInode(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The name in the folder is the open file, not one put there since.
+bool nameIsFile(int folder, const char* name, int fd) {
+    struct stat atName = {};
+    struct stat open = {};
+    return ::fstatat(folder, name, &atName, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &open) == 0 &&
+           sameInode(atName, open);
+}
+
+// Removes the hidden temporaries in the folder that no writer holds: what a
+// writer killed between its steps left. Each is opened, and removed only
+// while this lock on it is held and its name is still that file, so a
+// writer's fresh temporary is never taken: its writer either holds the lock
+// already or, coming second, finds its name gone and takes another. A
+// temporary this user may not open stays. Nothing here changes the
+// publishing's answer.
+void removeAbandonedTemporaries(int folder) {
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return;
+    DIR* dir = ::fdopendir(listing);
+    if (!dir) {
+        ::close(listing);
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isHiddenTemporaryName(entry->d_name)) continue;
+        // Never blocks: O_NONBLOCK for a FIFO put at such a name.
+        int fd = ::openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && errno == EACCES)
+            fd = ::openat(folder, entry->d_name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st = {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            nameIsFile(folder, entry->d_name, fd))
+            ::unlinkat(folder, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
 }
 
 // The bytes' new file: unnamed (name empty) or under a hidden name in the folder.
@@ -84,7 +170,8 @@ bool openUnnamed(int folder, Temporary& t) {
     } while (fd < 0 && errno == EINTR);
     t.fd.reset(fd);
     t.folder = folder;
-    return fd >= 0;
+    // Locked before it ever has a name.
+    return fd >= 0 && lockTemporary(fd);
 }
 
 bool openNamed(int folder, Temporary& t) {
@@ -98,6 +185,15 @@ bool openNamed(int folder, Temporary& t) {
         } while (fd < 0 && errno == EINTR);
         if (fd >= 0) {
             t.fd.reset(fd);
+            // Another publishing may have taken this one for a leftover
+            // between its making and its lock: then its name is gone, and
+            // another is made.
+            if (!lockTemporary(fd)) {
+                noteWriteError(errno);
+                ::unlinkat(folder, name.constData(), 0);
+                return false;
+            }
+            if (!nameIsFile(folder, name.constData(), fd)) continue;
             t.name = name;
             return true;
         }
@@ -181,11 +277,14 @@ Standing standingFor(int folder, const QByteArray& name, const Publishing& how) 
         }
         return s; // nothing there
     }
-    // One of the kept files says so, whichever way it was to be written.
-    if (how.keep && !how.keep->isEmpty() &&
-        how.keep->contains(FileIdentity::inFolder(folder, name))) {
-        s.refusal = PublishResult::Kept;
-        return s;
+    // One of the kept files says so, whichever way it was to be written,
+    // unless it is the picture's own file that it was meant to replace.
+    if (how.keep && !how.keep->isEmpty()) {
+        const FileIdentity there = FileIdentity::inFolder(folder, name);
+        if (how.keep->contains(there) && !(how.own.exists() && sameFile(there, how.own))) {
+            s.refusal = PublishResult::Kept;
+            return s;
+        }
     }
     if (!how.replace) {
         s.refusal = PublishResult::Exists;
@@ -197,10 +296,6 @@ Standing standingFor(int folder, const QByteArray& name, const Publishing& how) 
         return s;
     }
     if (S_ISREG(st.st_mode)) {
-        if ((st.st_mode & S_IWUSR) == 0) {
-            s.refusal = PublishResult::WriteProtected;
-            return s;
-        }
         s.keepsMode = true;
         s.st = st;
     }
@@ -214,6 +309,13 @@ void keepModeOf(const struct stat& old, int fd) {
     if (::fstat(fd, &now) == 0 && now.st_gid != old.st_gid)
         (void)::fchown(fd, uid_t(-1), old.st_gid); // refused unless the user is in that group
     ::fchmod(fd, old.st_mode & kKeptModeBits);
+}
+
+// The date asked for, on the new file itself: a folder swapped for a link
+// after the publishing cannot lead the date to another file.
+void dateFile(int fd, const Publishing& how) {
+    struct timespec times[2];
+    if (how.date && fileTimesOf(*how.date, times)) (void)::futimens(fd, times);
 }
 
 // A free hidden name in the folder linked to the unnamed file.
@@ -269,7 +371,7 @@ Step writeAndPublish(int folder, const QByteArray& name, const QByteArray& bytes
         return Step::Refused;
     }
     if (!writeAll(t.fd.get(), bytes) || !syncToDisk(t.fd.get())) return Step::Refused;
-    if (void (*hook)() = gBeforePublish.load()) hook();
+    runHook(gBeforePublish);
 
     // Looked at again now: the name may have been taken, or its file
     // changed, or the folder swapped, while the bytes were written.
@@ -279,6 +381,7 @@ Step writeAndPublish(int folder, const QByteArray& name, const QByteArray& bytes
         return Step::Refused;
     }
     if (standing.keepsMode) keepModeOf(standing.st, t.fd.get());
+    dateFile(t.fd.get(), how);
 
     if (!how.replace && unnamed) {
         const int error = linkUnnamed(t.fd.get(), folder, name);
@@ -302,6 +405,7 @@ Step writeAndPublish(int folder, const QByteArray& name, const QByteArray& bytes
             if (const Step linked = linkUnnamedHidden(t, result); linked != Step::Done)
                 return linked;
         }
+        runHook(gBetweenSteps);
         if (::renameat(folder, t.name.constData(), folder, name.constData()) != 0) {
             noteWriteError(errno);
             return Step::Refused;
@@ -312,6 +416,7 @@ Step writeAndPublish(int folder, const QByteArray& name, const QByteArray& bytes
     // Flushed already: a close error now has nothing left to lose.
     t.fd.close();
     syncFolder(folder);
+    runHook(gAfterPublish);
     return Step::Done;
 }
 
@@ -342,6 +447,7 @@ PublishResult publishFile(const FolderItem& target, const QByteArray& bytes,
         noteWriteError(errno);
         return PublishResult::Failed;
     }
+    removeAbandonedTemporaries(folder.get());
     // Checked first so that nothing is written for a name that may not be
     // used; the publishing step is what decides.
     if (const Standing first = standingFor(folder.get(), name, how);
@@ -352,7 +458,7 @@ PublishResult publishFile(const FolderItem& target, const QByteArray& bytes,
         writeAndPublish(folder.get(), name, bytes, how, true, result) != Step::Unsupported)
         return result;
     // This file system has no unnamed temporaries: a hidden named one, which a
-    // killed process leaves behind.
+    // killed process leaves behind for the next publishing here to remove.
     writeAndPublish(folder.get(), name, bytes, how, false, result);
     return result;
 }
@@ -367,6 +473,14 @@ PublishResult publishNewFile(const FolderItem& target, const QByteArray& bytes) 
 
 void setBeforePublishHook(void (*hook)()) {
     gBeforePublish.store(hook);
+}
+
+void setBetweenStepsHook(void (*hook)()) {
+    gBetweenSteps.store(hook);
+}
+
+void setAfterPublishHook(void (*hook)()) {
+    gAfterPublish.store(hook);
 }
 
 void setUnnamedTemporariesDisabled(bool disabled) {

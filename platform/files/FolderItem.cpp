@@ -213,8 +213,8 @@ QDateTime FolderItem::creationDateUtc() const {
     return utcFromSeconds(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
 }
 
-bool FolderItem::set_creationDate(const QDateTime& date) const {
-    if (isNull() || !date.isValid()) return false;
+bool fileTimesOf(const QDateTime& date, struct timespec (&times)[2]) {
+    if (!date.isValid()) return false;
     const std::int64_t ms = date.toMSecsSinceEpoch();
     // Floor division, so dates before 1970 keep tv_nsec within [0, 1 s).
     std::int64_t seconds = ms / kMillisecondsPerSecond;
@@ -223,9 +223,14 @@ bool FolderItem::set_creationDate(const QDateTime& date) const {
         --seconds;
         rest += kMillisecondsPerSecond;
     }
-    struct timespec times[2];
     times[0].tv_sec = times[1].tv_sec = time_t(seconds);
     times[0].tv_nsec = times[1].tv_nsec = long(rest * kNanosecondsPerMillisecond);
+    return true;
+}
+
+bool FolderItem::set_creationDate(const QDateTime& date) const {
+    struct timespec times[2];
+    if (isNull() || !fileTimesOf(date, times)) return false;
     return ::utimensat(AT_FDCWD, mNative.constData(), times, 0) == 0;
 }
 

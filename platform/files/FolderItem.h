@@ -18,13 +18,15 @@
 //   says plainly whether the file system gave a birth time.
 // - Linux cannot set a birth time, so set_creationDate() sets the file's
 //   modification and access times (utimensat); a later creationDate() still
-//   answers the birth time where there is one.
+//   answers the birth time where there is one. An export dates its new file
+//   through the file's descriptor instead (FileReplacement.h).
 #pragma once
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QUrl>
+#include <ctime>
 #include <vector>
 
 namespace imvaro {
@@ -111,6 +113,10 @@ private:
     QByteArray mNative;
     QString mDisplay;
 };
+
+// The date as the access and modification times of utimensat and futimens,
+// to the millisecond (dates before 1970 included); false for an invalid date.
+bool fileTimesOf(const QDateTime& date, struct timespec (&times)[2]);
 
 // The bytes as display text: valid UTF-8 as it is, each invalid byte as U+FFFD.
 QString displayText(const QByteArray& bytes);

@@ -76,10 +76,13 @@ TEST_F(BatchOrderTest, ARowSharingAFileWaitsForTheEarlierRowAndMarksFollowTheLis
     finish("c.jpg");
     finish("b.jpg");
     EXPECT_TRUE(marked.isEmpty()) << "nothing is marked before the first row";
+    writeFile("out/a.jpg", "a.png's output");
     finish("a.png");
     EXPECT_EQ(marked, (QStringList{"a.png", "b.jpg"}));
     ASSERT_EQ(sentNames().last(), "a.gif");
-    EXPECT_TRUE(sent.back().job.outWrittenByRun) << "a.png wrote the name";
+    // a.png's output is no source of the run: overwriting alone decides.
+    EXPECT_FALSE(sent.back().job.outIsSource);
+    EXPECT_FALSE(sent.back().job.inPlace);
 
     finish("a.gif", Outcome::Exists);
     EXPECT_EQ(marked, (QStringList{"a.png", "b.jpg", "a.gif", "c.jpg"}));

@@ -109,22 +109,25 @@ TEST_F(BatchParallelTest, SeveralWorkersGiveTheOutcomesAndBytesOfOneAtATime) {
         EXPECT_EQ(many.markOrder.size(), 18U);
 
         // What the one-at-a-time run itself did: the second a.jpg and the
-        // second listing of p00 are refused, with overwriting on as well.
+        // second listing of p00 are refused with overwriting off and
+        // replace the earlier row's output with overwriting on.
         const Row good{"", true};
         const Row exists{"Could not overwrite file", false};
         EXPECT_EQ(one.rows[3], good);
-        EXPECT_EQ(one.rows[4], exists);
-        EXPECT_EQ(one.rows[6], exists);
+        EXPECT_EQ(one.rows[4], overwrite ? good : exists);
+        EXPECT_EQ(one.rows[6], overwrite ? good : exists);
         EXPECT_EQ(one.rows[8], (Row{"Image file not read", false}));
         // p05's output was there before: kept, or replaced with overwriting on.
         EXPECT_EQ(one.rows[9], overwrite ? good : exists);
         EXPECT_EQ(one.files.at("/out/p05.jpg") == "old", !overwrite);
-        // out/c.jpg is the next row's source: c.png never replaces it, nor
-        // does that row itself, with overwriting on as well.
+        // out/c.jpg is the next row's source: c.png never replaces it, with
+        // overwriting on as well; that row converts it in place with
+        // overwriting on, its own picture.
         EXPECT_EQ(one.rows[10], exists);
-        EXPECT_EQ(one.rows[11], exists);
+        EXPECT_EQ(one.rows[11], overwrite ? good : exists);
         EXPECT_EQ(sizeOf(mDir.file(tag + "one/out/c.jpg")), QSize(20, 20));
-        EXPECT_EQ(sizeOf(mDir.file(tag + "one/out/a.jpg")), QSize(50, 30));
+        EXPECT_EQ(sizeOf(mDir.file(tag + "one/out/a.jpg")),
+                  overwrite ? QSize(30, 50) : QSize(50, 30));
     }
 }
 
@@ -132,7 +135,8 @@ TEST_F(BatchParallelTest, SeveralWorkersGiveTheOutcomesAndBytesOfOneAtATime) {
 // apart by identity, not by their paths, so six workers read and write
 // what one does. With an older output there, it is a source of the run and
 // is never replaced, and the link converts it; with none, the link is
-// converted from what the earlier row wrote.
+// converted from what the earlier row wrote. A later row of that output name
+// never replaces it: through the link it is the file another row lists.
 TEST_F(BatchParallelTest, ALinkToAnEarlierRowsOutputGivesOneOutcomeOnAnyLanes) {
     for (const bool olderOutput : {true, false}) {
         SCOPED_TRACE(olderOutput ? "an older output" : "no output yet");
@@ -148,8 +152,10 @@ TEST_F(BatchParallelTest, ALinkToAnEarlierRowsOutputGivesOneOutcomeOnAnyLanes) {
             EXPECT_TRUE(QFile::link("../dest/a.jpg", link));
             list.rows.clear();
             summaries.clear();
+            const QString later = writePicture(root + "/src2/a.png", {200, 100});
             list.add(a);
             list.add(link);
+            list.add(later);
             settings.destination = FolderItem(mDir.file(root + "/dest"));
             settings.overwrite = true;
             lanes = laneCount;
@@ -177,6 +183,7 @@ TEST_F(BatchParallelTest, ALinkToAnEarlierRowsOutputGivesOneOutcomeOnAnyLanes) {
         }
         // The link is converted from what dest/a.jpg held when it was read.
         EXPECT_EQ(runs[1].rows[1], (Row{"", true}));
+        EXPECT_EQ(runs[1].rows[2], (Row{"Could not overwrite file", false}));
         EXPECT_EQ(sizeOf(mDir.file(root + "/dest/l.jpg")),
                   olderOutput ? QSize(300, 150) : QSize(640, 426));
     }

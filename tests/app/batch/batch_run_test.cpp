@@ -1,13 +1,14 @@
 // Runs of the batch controller and worker over real files in a temporary
 // folder: outcomes, marks and messages per row, output sizes, the summary
 // text, a second run with overwriting off, cancel, errors of the file layer,
-// links at the output, preserved dates, a run into its sources' folder and
-// names that are not UTF-8.
+// links at the output, preserved dates, a run into its sources' folder (in
+// place) and names that are not UTF-8.
 #include "app/shell/PictureStuff.h"
 #include "platform/picture/jpeg_rows.h"
 #include "platform/picture/limits.h"
 #include "tests/app/batch/batch_fixture.h"
 
+#include <QCryptographicHash>
 #include <QTimeZone>
 #include <map>
 #include <sys/stat.h>
@@ -106,39 +107,70 @@ TEST_F(BatchRunTest, SecondRunWithOverwritingOffRefusesEveryEarlierOutput) {
     EXPECT_EQ(testsupport::readAll(output("a.jpg")), first);
 }
 
-// Two sources with one output name in a run: the first writes it, the
-// second is refused with overwriting off and on alike (a run never replaces
-// a file it wrote itself), while a file that was there before the run is
-// replaced with overwriting on. One file at a time and four at once agree.
+// Two sources with one output name in a run (a.png, then a.gif): with
+// overwriting off the first writes a.jpg and the second is refused; with
+// overwriting on the second replaces it, so a.jpg holds a.gif's conversion
+// (a.png's, listed the other way round): list order decides. An a.jpg that was there before the run
+// is kept by both with overwriting off. Compared byte for byte with each source converted alone,
+// one file at a time and six at once alike.
 TEST_F(BatchRunTest, SameOutputNameFromTwoSources) {
-    for (const int count : {1, 4}) {
-        SCOPED_TRACE(count);
-        lanes = count;
+    const QString png = writePicture("in/a.png", {40, 30});
+    const QString gif = writePicture("in/other/a.gif", {20, 10});
+    // What each converts to on its own.
+    std::map<QString, QByteArray> alone;
+    for (const QString& source : {png, gif}) {
+        const QString folder = "alone-" + QFileInfo(source).suffix();
+        ASSERT_TRUE(QDir().mkpath(mDir.file(folder)));
         list.rows.clear();
-        summaries.clear();
-        QFile::remove(output("a.jpg"));
-        const QString png = writePicture(QString("in%1/a.png").arg(count), {40, 30});
-        const QString gif = writePicture(QString("in%1/a.gif").arg(count), {20, 10});
-        list.add(png);
-        list.add(gif);
+        list.add(source);
+        settings.destination = FolderItem(mDir.file(folder));
         makeController();
         ASSERT_TRUE(runToEnd());
-        EXPECT_EQ(messageOf(png), "");
-        EXPECT_EQ(messageOf(gif), kExists);
-        EXPECT_TRUE(markedBad(gif));
-        EXPECT_EQ(sizeOf(output("a.jpg")), QSize(40, 30));
-
-        // The second run replaces the first run's file, never its own.
-        settings.overwrite = true;
-        list.rows[0].path = gif;
-        list.rows[1].path = png;
-        ASSERT_TRUE(runToEnd());
-        EXPECT_EQ(messageOf(gif), "");
-        EXPECT_EQ(messageOf(png), kExists);
-        EXPECT_TRUE(markedBad(png));
-        EXPECT_EQ(sizeOf(output("a.jpg")), QSize(20, 10));
-        EXPECT_EQ(summaries.back(), summary(1, 1));
-        settings.overwrite = false;
+        alone[source] = testsupport::readAll(mDir.file(folder + "/a.jpg"));
+        ASSERT_FALSE(alone[source].isEmpty());
+    }
+    const QByteArray old = "older a.jpg";
+    const struct {
+        bool overwrite;
+        bool older; // an a.jpg is there before the run
+        bool gifFirst;
+        QString pngMessage;
+        QString gifMessage;
+        QByteArray written; // a.jpg after the run
+    } cases[] = {
+        {false, false, false, "", kExists, alone[png]}, {true, false, false, "", "", alone[gif]},
+        {true, false, true, "", "", alone[png]},        {false, true, false, kExists, kExists, old},
+        {true, true, false, "", "", alone[gif]},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        for (const int count : {1, 6}) {
+            SCOPED_TRACE(testing::Message() << "overwrite " << c.overwrite << " older " << c.older
+                                            << " gif first " << c.gifFirst << " lanes " << count);
+            const QString folder = QString("out%1").arg(n++);
+            ASSERT_TRUE(QDir().mkpath(mDir.file(folder)));
+            if (c.older) writeFile(folder + "/a.jpg", old);
+            list.rows.clear();
+            summaries.clear();
+            list.add(c.gifFirst ? gif : png);
+            list.add(c.gifFirst ? png : gif);
+            settings.destination = FolderItem(mDir.file(folder));
+            settings.overwrite = c.overwrite;
+            lanes = count;
+            makeController();
+            ASSERT_TRUE(runToEnd());
+            EXPECT_EQ(messageOf(png), c.pngMessage);
+            EXPECT_EQ(messageOf(gif), c.gifMessage);
+            EXPECT_EQ(markedGood(png), c.pngMessage.isEmpty());
+            EXPECT_EQ(markedGood(gif), c.gifMessage.isEmpty());
+            const QByteArray written = testsupport::readAll(mDir.file(folder + "/a.jpg"));
+            EXPECT_EQ(QCryptographicHash::hash(written, QCryptographicHash::Md5),
+                      QCryptographicHash::hash(c.written, QCryptographicHash::Md5));
+            const int good = c.pngMessage.isEmpty() + c.gifMessage.isEmpty();
+            EXPECT_EQ(summaries, QStringList{summary(good, 2 - good)});
+            EXPECT_EQ(QDir(mDir.file(folder)).entryList(QDir::Files | QDir::Hidden),
+                      QStringList{"a.jpg"});
+        }
     }
 }
 
@@ -163,37 +195,63 @@ TEST_F(BatchRunTest, ScaleByPercentIntoTheSourcesFolder) {
               sourceDate.toMSecsSinceEpoch());
 }
 
-// A run into its pictures' own folder never replaces one of them, whatever
-// overwriting says, also when the folder is reached through a link or the
-// picture is the source of a later row: those rows are refused, red and
-// counted. A file there that is no source of the run is still replaced with
-// overwriting on. One file at a time and six at once agree.
-TEST_F(BatchRunTest, ARunNeverWritesOverItsOwnSources) {
+// A run into its pictures' own folder with overwriting on replaces each
+// source by its own converted picture, read before its file is replaced and
+// dated as the source with preserve date on, also when the folder is
+// reached through a link: the bytes are those a run into another folder
+// writes for a copy of it. One source's output over another source of the
+// run is refused in either order (Pic.png before Pic.jpg, b.jpg before
+// b.png), red and counted, and that source is then converted in place
+// itself. With overwriting off every row whose output is there is refused.
+// One file at a time and six at once agree.
+TEST_F(BatchRunTest, ARunIntoItsSourcesFolderConvertsEachSourceInPlace) {
     const struct {
         bool overwrite;
         bool throughLink; // the destination is a link to the sources' folder
         int lanes;
     } cases[] = {{true, false, 1}, {true, true, 1}, {true, false, 6}, {false, false, 1}};
+    const QStringList inPlace = {"Garden.jpg", "Aqua.jpg", "Pic.jpg", "b.jpg"};
+    const QStringList refused = {"Pic.png", "b.png"}; // their outputs are other sources
+    const QDateTime date(QDate(2009, 7, 8), QTime(9, 10, 11, 120), QTimeZone::utc());
+    settings.preserveDate = true;
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "overwrite " << c.overwrite << " link " << c.throughLink
                                         << " lanes " << c.lanes);
-        const QString folder = QString("in%1").arg(n++);
-        const QString garden = writePicture(folder + "/Garden.jpg", {1280, 800});
-        const QString aqua = writePicture(folder + "/Aqua.jpg", {1000, 700});
-        // Pic.png writes Pic.jpg, the next row's source.
-        const QString picPng = writePicture(folder + "/Pic.png", {30, 20});
-        const QString picJpg = writePicture(folder + "/Pic.jpg", {60, 40});
-        // Other.jpg is there, but no row lists it.
-        const QString other = writePicture(folder + "/Other.png", {50, 25});
-        const QString otherOut = writeFile(folder + "/Other.jpg", "old");
+        const QString folder = QString("in%1").arg(n);
+        const QString copies = QString("copies%1").arg(n);
+        const QString reference = QString("reference%1").arg(n++);
+        const std::map<QString, QSize> sizes = {
+            {"Garden.jpg", {1280, 800}}, {"Aqua.jpg", {1000, 700}}, {"Pic.png", {30, 20}},
+            {"Pic.jpg", {60, 40}},       {"b.jpg", {90, 60}},       {"b.png", {45, 30}}};
         std::map<QString, QByteArray> before;
-        for (const QString& path : {garden, aqua, picPng, picJpg})
-            before[path] = testsupport::readAll(path);
+        std::map<QString, QDateTime> created;
+        ASSERT_TRUE(QDir().mkpath(mDir.file(copies)));
+        for (const auto& [name, size] : sizes) {
+            const QString path = writePicture(folder + "/" + name, size);
+            ASSERT_TRUE(QFile::copy(path, mDir.file(copies + "/" + name)));
+            ASSERT_TRUE(FolderItem(path).set_creationDate(date));
+            before[name] = testsupport::readAll(path);
+            created[name] = FolderItem(path).creationDateUtc();
+        }
+        // What each in-place source converts to: the same run into another
+        // folder, over copies of them.
+        list.rows.clear();
+        for (const QString& name : inPlace)
+            list.add(mDir.file(copies + "/" + name));
+        settings.destination = FolderItem(mDir.file(reference));
+        ASSERT_TRUE(QDir().mkpath(mDir.file(reference)));
+        settings.overwrite = false;
+        lanes = 1;
+        makeController();
+        ASSERT_TRUE(runToEnd());
+
         list.rows.clear();
         summaries.clear();
-        for (const QString& path : {garden, aqua, picPng, picJpg, other})
-            list.add(path);
+        // Sorted as a dropped folder lists them.
+        for (const char* name : {"Aqua.jpg", "Garden.jpg", "Pic.jpg", "Pic.png", "b.jpg", "b.png"})
+            list.add(mDir.file(folder + "/" + QString(name)));
+        std::swap(list.rows[2], list.rows[3]); // Pic.png first, its output Pic.jpg's source
         QString destination = mDir.file(folder);
         if (c.throughLink) {
             destination = mDir.file(folder + "-link");
@@ -204,20 +262,75 @@ TEST_F(BatchRunTest, ARunNeverWritesOverItsOwnSources) {
         lanes = c.lanes;
         makeController();
         ASSERT_TRUE(runToEnd());
-        for (const QString& path : {garden, aqua, picPng, picJpg}) {
-            EXPECT_EQ(messageOf(path), kExists) << path.toStdString();
-            EXPECT_TRUE(markedBad(path)) << path.toStdString();
-            EXPECT_EQ(testsupport::readAll(path), before[path]) << path.toStdString();
+        const QString in = mDir.file(folder) + "/";
+        for (const QString& name : inPlace) {
+            SCOPED_TRACE(name.toStdString());
+            const QString path = in + name;
+            EXPECT_EQ(messageOf(path), c.overwrite ? "" : kExists);
+            if (!c.overwrite) {
+                EXPECT_EQ(testsupport::readAll(path), before[name]);
+                continue;
+            }
+            EXPECT_TRUE(markedGood(path));
+            const QByteArray converted = testsupport::readAll(mDir.file(reference + "/" + name));
+            ASSERT_FALSE(converted.isEmpty());
+            EXPECT_EQ(QCryptographicHash::hash(testsupport::readAll(path), QCryptographicHash::Md5),
+                      QCryptographicHash::hash(converted, QCryptographicHash::Md5));
+            EXPECT_NE(testsupport::readAll(path), before[name]);
+            EXPECT_EQ(FolderItem(path).modificationDate().toMSecsSinceEpoch(),
+                      created[name].toMSecsSinceEpoch());
         }
-        EXPECT_EQ(messageOf(other), c.overwrite ? "" : kExists);
-        EXPECT_EQ(sizeOf(otherOut), c.overwrite ? QSize(50, 25) : QSize());
-        EXPECT_EQ(summaries, QStringList{c.overwrite ? summary(1, 4) : summary(0, 5)});
+        for (const QString& name : refused) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_EQ(messageOf(in + name), kExists);
+            EXPECT_TRUE(markedBad(in + name));
+            EXPECT_EQ(testsupport::readAll(in + name), before[name]);
+        }
+        EXPECT_EQ(QDir(mDir.file(folder)).entryList(QDir::Files | QDir::Hidden).size(), 6);
+        EXPECT_EQ(summaries, QStringList{c.overwrite ? summary(4, 2) : summary(0, 6)});
+    }
+}
+
+// A source listed twice in a run into its own folder is converted in place
+// once: the second row finds a source the run has converted and is refused,
+// so no picture is scaled and compressed twice, on one lane and on six.
+TEST_F(BatchRunTest, ASourceListedTwiceIsConvertedInPlaceOnce) {
+    for (const int count : {1, 6}) {
+        SCOPED_TRACE(count);
+        const QString folder = QString("in%1").arg(count);
+        const QString source = writePicture(folder + "/x.jpg", {900, 600});
+        const QString copy = writePicture(QString("copy%1/x.jpg").arg(count), {900, 600});
+        // What one conversion gives.
+        list.rows.clear();
+        list.add(copy);
+        settings.overwrite = false;
+        lanes = 1;
+        makeController();
+        ASSERT_TRUE(runToEnd());
+        const QByteArray once = testsupport::readAll(output("x.jpg"));
+        ASSERT_FALSE(once.isEmpty());
+        ASSERT_TRUE(QFile::remove(output("x.jpg")));
+
+        list.rows.clear();
+        summaries.clear();
+        list.add(source);
+        list.add(source);
+        settings.destination = FolderItem(mDir.file(folder));
+        settings.overwrite = true;
+        lanes = count;
+        makeController();
+        ASSERT_TRUE(runToEnd());
+        EXPECT_EQ(list.rows[0].cellTag.value_or("<none>"), "");
+        EXPECT_EQ(list.rows[1].cellTag.value_or("<none>"), kExists);
+        EXPECT_EQ(testsupport::readAll(source), once);
+        EXPECT_EQ(summaries, QStringList{summary(1, 1)});
+        settings.destination = FolderItem(mDir.file("out"));
     }
 }
 
 // Rows added during a run join its sources: the destination's file, dropped
 // onto the list while the run goes on, is not replaced by the row before it
-// that names it as its output.
+// that names it as its output; its own row then converts it in place.
 TEST_F(BatchRunTest, SourcesAddedDuringARunAreNeverWrittenOver) {
     const QString a = writePicture("in/a.png", {40, 30});
     const QString b = writePicture("in/b.png", {30, 20});
@@ -233,9 +346,10 @@ TEST_F(BatchRunTest, SourcesAddedDuringARunAreNeverWrittenOver) {
     ASSERT_TRUE(runToEnd());
     EXPECT_EQ(messageOf(a), "");
     EXPECT_EQ(messageOf(b), kExists);
-    EXPECT_EQ(messageOf(there), kExists);
-    EXPECT_EQ(testsupport::readAll(there), thereBytes);
-    EXPECT_EQ(summaries, QStringList{summary(1, 2)});
+    EXPECT_EQ(messageOf(there), "");
+    EXPECT_NE(testsupport::readAll(there), thereBytes);
+    EXPECT_EQ(sizeOf(there), QSize(60, 40)); // its own picture, not b.png's
+    EXPECT_EQ(summaries, QStringList{summary(2, 1)});
 }
 
 // Output names keep the bytes of names that are not UTF-8, so sources whose
@@ -413,14 +527,17 @@ TEST_F(BatchRunTest, LinkAtTheOutputIsReplacedNotWrittenThrough) {
 }
 
 // With overwriting on, a replaced output keeps its permissions (a private
-// picture stays private), and one without a write bit for its owner is not
-// replaced.
-TEST_F(BatchRunTest, OverwritingKeepsPermissionsAndRefusesWriteProtectedFiles) {
+// picture stays private), and one without a write bit for its owner is
+// replaced like any other, read-only still.
+TEST_F(BatchRunTest, OverwritingKeepsPermissionsAndReplacesWriteProtectedFiles) {
     const struct {
         const char* name;
         mode_t mode;
         bool replaced;
-    } cases[] = {{"img_0001", 0600, true}, {"img_0002", 0640, true}, {"img_0003", 0444, false}};
+    } cases[] = {{"img_0001", 0600, true},
+                 {"img_0002", 0640, true},
+                 {"img_0003", 0444, true},
+                 {"img_0004", 0400, true}};
     for (const auto& c : cases) {
         list.add(writePicture(QString("in/%1.png").arg(c.name), {40, 30}));
         const QString out = writeFile(QString("out/%1.jpg").arg(c.name), "old");
@@ -442,7 +559,7 @@ TEST_F(BatchRunTest, OverwritingKeepsPermissionsAndRefusesWriteProtectedFiles) {
         else
             EXPECT_EQ(testsupport::readAll(out), "old");
     }
-    EXPECT_EQ(summaries, QStringList{summary(2, 1)});
+    EXPECT_EQ(summaries, QStringList{summary(4, 0)});
 }
 
 TEST_F(BatchRunTest, WorkerNeverOpensAnythingButRegularFiles) {

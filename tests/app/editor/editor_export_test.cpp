@@ -1,7 +1,8 @@
 // Export of the selected picture, Export All into a folder (sizes by the
 // window's rule, the overwrite question, the stop key, names that would
-// leave the folder, two pictures of one name, the pictures' own folder,
-// names that are not UTF-8), Copy, and the toolbar's dispatch to them.
+// leave the folder, two pictures of one name, the pictures' own folder in
+// place, write-protected files, names that are not UTF-8), Copy, and the
+// toolbar's dispatch to them.
 #include "app/batch/batchProc.h"
 #include "app/dialogs/resizewin.h"
 #include "app/dialogs/settings.h"
@@ -13,6 +14,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QCryptographicHash>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -21,6 +23,7 @@
 #include <QTimer>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
@@ -156,12 +159,11 @@ TEST_F(EditorExportTest, OverwriteQuestionSkipsOnReturnAndReplacesOnOverWrite) {
     EXPECT_EQ(writtenSize("item0.jpg"), QSize(40, 30));
 }
 
-// Two pictures of one name (two camera folders with IMG_0001.JPG): the run
-// never replaces the file it wrote for the first, whatever the warning says,
-// and names the second in its box; the question is asked only for a file
-// that was there before the run, and a Skip leaves the name to the next.
-TEST_F(EditorExportTest, TwoItemsOfOneNameNeverReplaceEachOther) {
-    const QString refused = "Error Creating File IMG_0001.jpg.";
+// Two pictures of one name (two camera folders with IMG_0001.JPG): the
+// second finds the first one's output. With the warning on it is asked
+// about (before the run, as every question), with it off it replaces it; a
+// file there before the run is asked about for each of them.
+TEST_F(EditorExportTest, TwoItemsOfOneNameTheSecondFindsTheFirstsOutput) {
     const QString question = "IMG_0001 already exists. Overwrite?";
     const struct {
         bool warn;
@@ -169,14 +171,15 @@ TEST_F(EditorExportTest, TwoItemsOfOneNameNeverReplaceEachOther) {
         QStringList answers;
         int questions;
         QSize written; // of the file at the end; 0 × 0: the old file is kept
-        QStringList messages;
     } cases[] = {
-        {false, false, {}, 0, {40, 30}, {refused}},
-        {true, false, {}, 0, {40, 30}, {refused}},
-        {false, true, {}, 0, {40, 30}, {refused}},
-        {true, true, {"OverWrite"}, 1, {40, 30}, {refused}},
-        {true, true, {"Skip", "OverWrite"}, 2, {20, 10}, {}},
-        {true, true, {"Skip", "Skip"}, 2, {0, 0}, {}},
+        {false, false, {}, 0, {20, 10}},
+        {true, false, {"OverWrite"}, 1, {20, 10}},
+        {true, false, {"Skip"}, 1, {40, 30}},
+        {false, true, {}, 0, {20, 10}},
+        {true, true, {"OverWrite", "OverWrite"}, 2, {20, 10}},
+        {true, true, {"OverWrite", "Skip"}, 2, {40, 30}},
+        {true, true, {"Skip", "OverWrite"}, 2, {20, 10}},
+        {true, true, {"Skip", "Skip"}, 2, {0, 0}},
     };
     const QString first = writePicture("100CANON/IMG_0001.JPG", {40, 30});
     const QString second = writePicture("101CANON/IMG_0001.JPG", {20, 10});
@@ -201,59 +204,127 @@ TEST_F(EditorExportTest, TwoItemsOfOneNameNeverReplaceEachOther) {
         if (c.written.isEmpty()) {
             EXPECT_EQ(testsupport::readAll(out.file("IMG_0001.jpg")), "old");
         }
-        EXPECT_EQ(messages, c.messages);
-        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{"IMG_0001.jpg"});
+        EXPECT_TRUE(messages.isEmpty());
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"IMG_0001.jpg"});
         editor->close();
     }
 }
 
-// Export All into the folder its pictures came from never replaces one of
-// them, whatever the warning says and also when the folder is chosen
-// through a link: they are named in the run's one box, with no question.
-// A file there that is no picture of the run is replaced as the warning
-// says.
-TEST_F(EditorExportTest, ExportAllNeverWritesOverItsOwnPictures) {
+// Export All into the folder its pictures came from: each picture from a
+// ".jpg" is its own output file. With the warning on it is asked about
+// first (Return skips it); on OverWrite, or with the warning off, its
+// picture is read and its file replaced by it, converted as an export into
+// another folder converts it, and dated as its file was with preserve date
+// on; also when the folder is chosen through a link. The file of another
+// picture of the run is never replaced: a.png's output is a.jpg, which is
+// named in the run's one box, whichever of them comes first. A file there
+// that is no picture of the run is replaced as the warning says.
+TEST_F(EditorExportTest, ExportAllIntoThePicturesFolderConvertsEachInPlace) {
     const QString kept = "It is one of the pictures being exported, so it was kept.";
-    for (const bool warn : {false, true}) {
-        SCOPED_TRACE(warn ? "warn, through a link" : "no warning");
-        const QString folder = mDir.file(warn ? "warned" : "plain");
-        const QString garden =
-            writePicture(QFileInfo(folder).fileName() + "/Garden.jpg", {128, 80});
-        const QString aqua = writePicture(QFileInfo(folder).fileName() + "/Aqua.jpg", {100, 70});
-        const QByteArray gardenBytes = testsupport::readAll(garden);
-        const QByteArray aquaBytes = testsupport::readAll(aqua);
+    const QStringList inPlace = {"Aqua.jpg", "Garden.jpg", "a.jpg"};
+    const struct {
+        const char* label;
+        bool warn;
+        bool throughLink;
+        bool pngFirst; // a.png listed before a.jpg
+        QStringList answers;
+    } cases[] = {
+        {"no warning", false, false, false, {}},
+        {"OverWrite, through a link",
+         true,
+         true,
+         true,
+         {"OverWrite", "OverWrite", "OverWrite", "OverWrite"}},
+        {"Skip", true, false, false, {"Skip", "Skip", "Skip", "Skip"}},
+    };
+    App::instance().preserveDate = true;
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString name = QString("photos%1").arg(n++);
+        const QString folder = mDir.file(name);
+        const QString copies = mDir.file(name + "-copies");
+        ASSERT_TRUE(QDir().mkpath(copies));
+        std::map<QString, QByteArray> before;
+        for (const auto& [file, size] : std::map<QString, QSize>{{"Garden.jpg", {128, 80}},
+                                                                 {"Aqua.jpg", {100, 70}},
+                                                                 {"a.jpg", {60, 40}},
+                                                                 {"a.png", {30, 20}}}) {
+            const QString path = writePicture(name + "/" + file, size);
+            if (inPlace.contains(file)) {
+                ASSERT_TRUE(QFile::copy(path, copies + "/" + file));
+            }
+            before[file] = testsupport::readAll(path);
+        }
+        // What each picture converts to: the same export of copies of them
+        // into another folder.
+        testsupport::TempDir reference;
+        {
+            auto* editor = new Editor;
+            editor->events.ShowMessage = [this](const QString& m) { messages << m; };
+            editor->handleFile(FolderItem(copies));
+            editor->events.ChooseFolder = [&reference] { return reference.path(); };
+            App::instance().warnoverwrite = false;
+            exportAll(editor);
+            editor->close();
+        }
         auto* editor = new Editor;
         editor->events.ShowMessage = [this](const QString& m) { messages << m; };
         editor->handleFile(FolderItem(folder));
-        ASSERT_EQ(editor->images.size(), 2U);
+        ASSERT_EQ(editor->images.size(), 4U);
+        ASSERT_EQ(editor->images[2]->name, "a");
+        if (c.pngFirst) std::swap(editor->images[2], editor->images[3]);
+        std::map<QString, std::optional<QDateTime>> dates;
+        for (const auto& entry : editor->images)
+            dates[entry->origin.name()] = entry->creationDate;
         // A picture of no file, whose output is there already.
         editor->add(testsupport::patternImage(40, 30), "Other", QDateTime::currentDateTime(), {});
-        const QString other = mDir.write(QFileInfo(folder).fileName() + "/Other.jpg", "old");
+        const QString other = mDir.write(name + "/Other.jpg", "old");
         QString chosen = folder;
-        if (warn) {
+        if (c.throughLink) {
             chosen = folder + "-link";
             ASSERT_TRUE(QFile::link(folder, chosen));
         }
         editor->events.ChooseFolder = [chosen] { return chosen; };
-        App::instance().warnoverwrite = warn;
+        App::instance().warnoverwrite = c.warn;
         messages.clear();
-        answerEveryBox({"OverWrite"});
+        answerEveryBox(c.answers);
         exportAll(editor);
         mAnswerer.reset();
-        EXPECT_EQ(asked, warn ? QStringList{"Other already exists. Overwrite?"} : QStringList());
-        EXPECT_EQ(testsupport::readAll(garden), gardenBytes);
-        EXPECT_EQ(testsupport::readAll(aqua), aquaBytes);
-        EXPECT_EQ(QImage(other).size(), QSize(40, 30));
-        EXPECT_EQ(messages, QStringList{"These files could not be created:\nAqua.jpg: " + kept +
-                                        "\nGarden.jpg: " + kept});
+        const QStringList questions = {
+            "Aqua already exists. Overwrite?", "Garden already exists. Overwrite?",
+            "a already exists. Overwrite?", "Other already exists. Overwrite?"};
+        EXPECT_EQ(asked, c.warn ? questions : QStringList());
+        const bool replaced = c.answers.isEmpty() || c.answers[0] == "OverWrite";
+        for (const QString& file : inPlace) {
+            SCOPED_TRACE(file.toStdString());
+            const QByteArray now = testsupport::readAll(folder + "/" + file);
+            if (!replaced) {
+                EXPECT_EQ(now, before[file]);
+                continue;
+            }
+            const QByteArray converted = testsupport::readAll(reference.file(file));
+            ASSERT_FALSE(converted.isEmpty());
+            EXPECT_EQ(QCryptographicHash::hash(now, QCryptographicHash::Md5),
+                      QCryptographicHash::hash(converted, QCryptographicHash::Md5));
+            EXPECT_NE(now, before[file]);
+            ASSERT_TRUE(dates[file].has_value());
+            EXPECT_EQ(FolderItem(folder + "/" + file).modificationDate().toMSecsSinceEpoch(),
+                      dates[file]->toMSecsSinceEpoch());
+        }
+        EXPECT_EQ(testsupport::readAll(folder + "/a.png"), before["a.png"]);
+        EXPECT_EQ(QImage(other).size(), replaced ? QSize(40, 30) : QSize(0, 0));
+        EXPECT_EQ(messages, QStringList{"Error Creating File a.jpg."});
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 5);
         editor->close();
     }
 }
 
 // An edited entry keeps the file it came from: rotated, cropped, with an
-// effect or after an undo, Export All into its own folder never writes over
-// that file, and names it in the one box.
-TEST_F(EditorExportTest, AnEditedPictureNeverReplacesItsOriginal) {
+// effect or after an undo, Export All into its own folder asks about that
+// file and, on OverWrite, replaces it by the edited picture.
+TEST_F(EditorExportTest, AnEditedPictureReplacesItsOriginalAfterTheQuestion) {
     const struct {
         const char* edit;
         std::function<void(Editor*)> apply;
@@ -287,26 +358,29 @@ TEST_F(EditorExportTest, AnEditedPictureNeverReplacesItsOriginal) {
         makeCurrent(editor);
         c.apply(editor);
         ASSERT_TRUE(editor->images[0]->file.isNull()); // the edit let the file go
+        const QImage edited = editor->images[0]->image();
         editor->events.ChooseFolder = [folder] { return folder; };
-        App::instance().warnoverwrite = false;
+        App::instance().warnoverwrite = true;
         messages.clear();
+        answerEveryBox({"Skip"});
         exportAll(editor);
+        EXPECT_EQ(asked, QStringList{"Garden already exists. Overwrite?"});
         EXPECT_EQ(testsupport::readAll(garden), before);
-        EXPECT_EQ(messages, QStringList{"Error Creating File Garden.jpg."});
-        // Into another folder it is written, edited, under its file's name.
-        editor->events.ChooseFolder = [this] { return mOut.path(); };
-        messages.clear();
+        answerEveryBox({"OverWrite"});
         exportAll(editor);
+        mAnswerer.reset();
         EXPECT_TRUE(messages.isEmpty());
-        EXPECT_EQ(writtenSize("Garden.jpg"), editor->images[0]->image().size());
-        QFile::remove(mOut.file("Garden.jpg"));
+        EXPECT_EQ(QImage(garden).size(), edited.size());
+        EXPECT_NE(testsupport::readAll(garden), before);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Garden.jpg"});
         editor->close();
     }
 }
 
 // Replacing a file keeps its permissions; a file with no write bit for its
-// owner is not replaced, and is named in the one box.
-TEST_F(EditorExportTest, ExportAllKeepsPermissionsAndLeavesWriteProtectedFiles) {
+// owner is replaced like any other, read-only still, by Export All and by
+// Export.
+TEST_F(EditorExportTest, ExportAllKeepsPermissionsAndReplacesWriteProtectedFiles) {
     Editor* editor = editorWith({{40, 30}, {40, 30}, {40, 30}, {40, 30}});
     const mode_t modes[] = {0600, 0640, 0444, 0400};
     const auto modeOf = [this](int i) {
@@ -320,21 +394,18 @@ TEST_F(EditorExportTest, ExportAllKeepsPermissionsAndLeavesWriteProtectedFiles) 
     }
     App::instance().warnoverwrite = false;
     exportAll(editor);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(modeOf(i), modes[i]) << i;
-    EXPECT_EQ(writtenSize("item0.jpg"), QSize(40, 30));
-    EXPECT_EQ(writtenSize("item1.jpg"), QSize(40, 30));
-    EXPECT_EQ(testsupport::readAll(mOut.file("item2.jpg")), "old");
-    EXPECT_EQ(testsupport::readAll(mOut.file("item3.jpg")), "old");
-    const QString kept = "The file there is write-protected, so it was kept.";
-    EXPECT_EQ(messages, QStringList{"These files could not be created:\nitem2.jpg: " + kept +
-                                    "\nitem3.jpg: " + kept});
-    // The save dialog's Export leaves it too.
-    editor->events.ChooseSaveFile = [this](const QString&) { return mOut.file("item2.jpg"); };
-    messages.clear();
+        EXPECT_EQ(writtenSize(QString("item%1.jpg").arg(i)), QSize(40, 30)) << i;
+    }
+    EXPECT_TRUE(messages.isEmpty());
+    const QString protectedFile = mOut.write("saved.jpg", "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(protectedFile).constData(), 0444), 0);
+    editor->events.ChooseSaveFile = [protectedFile](const QString&) { return protectedFile; };
     editor->SaveImage();
-    EXPECT_EQ(testsupport::readAll(mOut.file("item2.jpg")), "old");
-    EXPECT_EQ(messages, QStringList{"Error Creating File item2.jpg."});
+    EXPECT_EQ(QImage(protectedFile).size(), QSize(40, 30));
+    EXPECT_EQ(QFileInfo(protectedFile).permissions() & QFileDevice::WriteOwner, 0);
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(EditorExportTest, StopKeyAtTheFirstItemWritesNothing) {

@@ -1,5 +1,6 @@
 // Export All while the destination changes under it, also run under
-// ThreadSanitizer: files that appear between two outputs, and the
+// ThreadSanitizer: files that appear between two outputs (replaced with the
+// warning off, kept with it on), and the
 // destination swapped for a link to the pictures' own folder. The run's
 // hook between items runs on its worker and only makes system calls.
 #include "app/shell/App.h"
@@ -40,10 +41,11 @@ protected:
     QStringList messages;
 };
 
-// Two files named like later outputs are copied in after the third output:
-// with the warning on or off, both are kept and named in the one box, and
-// nothing is asked.
-TEST_F(EditorExportThreadsTest, FilesThatAppearDuringTheRunAreKept) {
+// Two files named like later outputs are copied in after the third output.
+// With the warning off they are replaced, as every output that finds a file
+// is, without a question. With it on the questions were asked before the
+// run, so they are kept and named in the one box, and nothing is asked.
+TEST_F(EditorExportThreadsTest, FilesThatAppearDuringTheRunAreReplacedOnlyWithoutTheWarning) {
     for (const bool warn : {false, true}) {
         SCOPED_TRACE(warn ? "warn" : "no warning");
         testsupport::TempDir out;
@@ -69,10 +71,16 @@ TEST_F(EditorExportThreadsTest, FilesThatAppearDuringTheRunAreKept) {
         App::instance().warnoverwrite = warn;
         messages.clear();
         exportQuietly(editor);
-        EXPECT_EQ(testsupport::readAll(theirs5), "theirs");
-        EXPECT_EQ(testsupport::readAll(theirs7), "theirs");
-        EXPECT_EQ(messages, QStringList{"These files could not be created:\nitem5.jpg: " +
-                                        kAppeared + "\nitem7.jpg: " + kAppeared});
+        if (warn) {
+            EXPECT_EQ(testsupport::readAll(theirs5), "theirs");
+            EXPECT_EQ(testsupport::readAll(theirs7), "theirs");
+            EXPECT_EQ(messages, QStringList{"These files could not be created:\nitem5.jpg: " +
+                                            kAppeared + "\nitem7.jpg: " + kAppeared});
+        } else {
+            EXPECT_EQ(QImage(theirs5).size(), QSize(40, 30));
+            EXPECT_EQ(QImage(theirs7).size(), QSize(40, 30));
+            EXPECT_TRUE(messages.isEmpty());
+        }
         EXPECT_EQ(files(out.path()).size(), 8);
         EXPECT_EQ(QImage(out.file("item6.jpg")).size(), QSize(40, 30));
         editor->close();

@@ -1,12 +1,15 @@
 // The JPEG export: what lands on disk, what does not, and the date rules.
 #include "app/shell/App.h"
 #include "app/shell/PictureStuff.h"
+#include "platform/files/FileReplacement.h"
 #include "platform/picture/jpeg_codec.h"
 #include "tests/support/fixtures.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using imvaro::FolderItem;
 using PictureStuff::ExportImage;
@@ -110,6 +113,40 @@ TEST_F(ExportImageTest, CreationDateFollowsPreserveDate) {
     const FolderItem fresh(dir.file("fresh.jpg"));
     ASSERT_TRUE(ExportImage(picture, fresh, undated, source));
     EXPECT_GT(fresh.modificationDate(), source.addYears(10));
+}
+
+// The preserved date is the new file's own: the destination swapped for a
+// link to the sources' folder right after the publishing leads no date to a
+// source of the same name there.
+TEST_F(ExportImageTest, ThePreservedDateNeverReachesAFileSwappedIn) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("in"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("out"));
+    const QString source = dir.write("in/x.jpg", "the original");
+    struct stat before = {};
+    ASSERT_EQ(::stat(QFile::encodeName(source).constData(), &before), 0);
+    static std::function<void()> swap;
+    swap = [this] {
+        ASSERT_TRUE(QDir(dir.path()).rename("out", "out-old"));
+        ASSERT_TRUE(QFile::link(dir.file("in"), dir.file("out")));
+    };
+    imvaro::setAfterPublishHook(+[] {
+        if (swap) swap();
+    });
+    const QDateTime date(QDate(2001, 2, 3), QTime(4, 5, 6, 789), Qt::UTC);
+    const bool written = ExportImage(picture, FolderItem(dir.file("out/x.jpg")), plan(), date);
+    imvaro::setAfterPublishHook(nullptr);
+    swap = nullptr;
+    EXPECT_TRUE(written);
+    struct stat after = {};
+    ASSERT_EQ(::stat(QFile::encodeName(source).constData(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_atim.tv_sec, before.st_atim.tv_sec);
+    EXPECT_EQ(after.st_atim.tv_nsec, before.st_atim.tv_nsec);
+    EXPECT_EQ(testsupport::readAll(source), "the original");
+    const FolderItem exported(dir.file("out-old/x.jpg"));
+    EXPECT_EQ(decoded(exported.path()).size(), picture.size());
+    EXPECT_EQ(exported.modificationDate().toUTC(), date);
 }
 
 TEST_F(ExportImageTest, AFailedWriteKeepsTheOldFile) {

@@ -1,5 +1,6 @@
 // Safe replacement of a file's contents: new and existing targets, a write
-// that fails part-way, a symbolic link at the target, targets that cannot be.
+// that fails part-way, a symbolic link at the target, targets that cannot be,
+// the kept files and a picture's own one, and what a killed writer leaves.
 #include "platform/files/FileReplacement.h"
 #include "platform/files/WriteTrouble.h"
 #include "tests/support/fixtures.h"
@@ -7,12 +8,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -178,6 +182,7 @@ protected:
     void TearDown() override {
         imvaro::setUnnamedTemporariesDisabled(false);
         imvaro::setBeforePublishHook(nullptr);
+        imvaro::setBetweenStepsHook(nullptr);
         sBetween = nullptr;
     }
 
@@ -198,27 +203,27 @@ INSTANTIATE_TEST_SUITE_P(Temporaries, Publishing, ::testing::Values(false, true)
 
 } // namespace
 
-TEST_P(Publishing, AReplacedFileKeepsItsPermissionsAndAProtectedOneIsKept) {
-    const struct {
-        mode_t mode;
-        PublishResult result;
-    } cases[] = {
-        {0600, PublishResult::Published},      {0640, PublishResult::Published},
-        {0644, PublishResult::Published},      {0755, PublishResult::Published},
-        {0444, PublishResult::WriteProtected}, {0400, PublishResult::WriteProtected},
-        {0000, PublishResult::WriteProtected},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::oct << c.mode);
-        const QString path = dir.write(QString("img_%1.jpg").arg(c.mode, 4, 8, QChar('0')), "old");
-        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.mode), 0);
-        EXPECT_EQ(imvaro::publishFile(FolderItem(path), "new", {true, {}}), c.result);
-        EXPECT_EQ(modeOf(path), c.mode);
+// A write-protected file (no write bit for its owner) is replaced like any
+// other when replacing is asked, and keeps its mode as every replaced file.
+TEST_P(Publishing, AReplacedFileKeepsItsPermissionsWriteProtectedOrNot) {
+    for (const mode_t mode : {0600, 0640, 0644, 0755, 0444, 0400, 0000}) {
+        SCOPED_TRACE(testing::Message() << std::oct << mode);
+        const QString path = dir.write(QString("img_%1.jpg").arg(mode, 4, 8, QChar('0')), "old");
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        EXPECT_EQ(imvaro::publishFile(FolderItem(path), "new", {true, {}}),
+                  PublishResult::Published);
+        EXPECT_EQ(modeOf(path), mode);
         ::chmod(QFile::encodeName(path).constData(), 0600);
-        EXPECT_EQ(testsupport::readAll(path),
-                  c.result == PublishResult::Published ? QByteArray("new") : QByteArray("old"));
+        EXPECT_EQ(testsupport::readAll(path), "new");
     }
-    EXPECT_EQ(entries(dir.path()).size(), int(std::size(cases))); // no temporary left
+    // Not asked to replace, it is there.
+    const QString path = dir.write("img_new.jpg", "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    EXPECT_EQ(imvaro::publishFile(FolderItem(path), "new", {false, {}}), PublishResult::Exists);
+    ::chmod(QFile::encodeName(path).constData(), 0600);
+    EXPECT_EQ(testsupport::readAll(path), "old");
+    const int cases = 8;
+    EXPECT_EQ(entries(dir.path()).size(), cases); // no temporary left
     // The group too, where the user may set it: one of this user's other groups.
     gid_t groups[65];
     int count = ::getgroups(64, groups);
@@ -239,8 +244,8 @@ TEST_P(Publishing, AReplacedFileKeepsItsPermissionsAndAProtectedOneIsKept) {
 }
 
 // What was decided before the bytes were written does not hold the moment
-// they are published: a name taken meanwhile, a file made read-only, a
-// folder swapped for a link to the files that are kept.
+// they are published: a name taken meanwhile, a folder swapped for a link to
+// the files that are kept.
 TEST_P(Publishing, TheTargetIsLookedAtAgainWhenTheFileIsPublished) {
     ASSERT_TRUE(QDir(dir.path()).mkpath("in"));
     ASSERT_TRUE(QDir(dir.path()).mkpath("out"));
@@ -255,10 +260,12 @@ TEST_P(Publishing, TheTargetIsLookedAtAgainWhenTheFileIsPublished) {
     EXPECT_EQ(imvaro::publishFile(fresh, "new", {false, keep}), PublishResult::Exists);
     EXPECT_EQ(testsupport::readAll(fresh.path()), "appeared");
 
+    // Made read-only meanwhile: replaced all the same, read-only still.
     between([&] { ::chmod(QFile::encodeName(old).constData(), 0444); });
-    EXPECT_EQ(imvaro::publishFile(target, "new", {true, keep}), PublishResult::WriteProtected);
+    EXPECT_EQ(imvaro::publishFile(target, "new", {true, keep}), PublishResult::Published);
+    EXPECT_EQ(modeOf(old), mode_t(0444));
     ::chmod(QFile::encodeName(old).constData(), 0644);
-    EXPECT_EQ(testsupport::readAll(old), "old export");
+    EXPECT_EQ(testsupport::readAll(old), "new");
 
     // The same file through a hard link is kept as well.
     ASSERT_EQ(::link(QFile::encodeName(source).constData(),
@@ -282,6 +289,100 @@ TEST_P(Publishing, TheTargetIsLookedAtAgainWhenTheFileIsPublished) {
     EXPECT_EQ(testsupport::readAll(source), "original");
     EXPECT_EQ(entries(dir.file("in")), QStringList{"Garden.jpg"});
     EXPECT_EQ(entries(dir.file("out-old")), (QStringList{"Aqua.jpg", "Garden.jpg", "Hard.jpg"}));
+}
+
+// Of the kept files only the picture's own one may be replaced, and only
+// where the name still leads to it when the file is published: another kept
+// file at the name, or one swapped in for it, is kept.
+TEST_P(Publishing, OnlyThePicturesOwnFileOfTheKeptOnesIsReplaced) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("in"));
+    const QString a = dir.write("in/a.jpg", "a original");
+    const QString b = dir.write("in/b.jpg", "b original");
+    auto keep = std::make_shared<imvaro::FileIdentitySet>();
+    keep->insert(imvaro::FileIdentity(FolderItem(a)));
+    keep->insert(imvaro::FileIdentity(FolderItem(b)));
+    const imvaro::FileIdentity ownA{FolderItem(a)};
+
+    EXPECT_EQ(imvaro::publishFile(FolderItem(b), "from a", {true, keep, ownA, {}}),
+              PublishResult::Kept);
+    EXPECT_EQ(testsupport::readAll(b), "b original");
+    // a.jpg swapped for b.jpg before its own output is published.
+    between([&] {
+        ASSERT_TRUE(QDir(dir.path()).rename("in/a.jpg", "in/a-moved.jpg"));
+        ASSERT_EQ(::link(QFile::encodeName(b).constData(), QFile::encodeName(a).constData()), 0);
+    });
+    EXPECT_EQ(imvaro::publishFile(FolderItem(a), "a converted", {true, keep, ownA, {}}),
+              PublishResult::Kept);
+    EXPECT_EQ(testsupport::readAll(b), "b original");
+    between(nullptr);
+    ASSERT_TRUE(QFile::remove(a));
+    ASSERT_TRUE(QDir(dir.path()).rename("in/a-moved.jpg", "in/a.jpg"));
+    EXPECT_EQ(imvaro::publishFile(FolderItem(a), "a converted", {true, keep, ownA, {}}),
+              PublishResult::Published);
+    EXPECT_EQ(testsupport::readAll(a), "a converted");
+    EXPECT_EQ(entries(dir.file("in")), (QStringList{"a.jpg", "b.jpg"}));
+}
+
+// A replacement killed between its two steps leaves its hidden temporary;
+// the next publishing into that folder removes it, and keeps one that a
+// live writer holds (locked, as every writer holds its temporary) and a
+// hidden file of another name.
+TEST_P(Publishing, TheNextPublishingRemovesWhatAKilledReplacementLeft) {
+    const QString old = dir.write("kept.jpg", "old");
+    const FolderItem target(dir.file("kept.jpg"));
+    const pid_t killed = ::fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        imvaro::setBetweenStepsHook(+[] { ::raise(SIGKILL); });
+        (void)imvaro::publishFile(target, QByteArray(64 * 1024, 'J'), {true, {}});
+        ::_exit(0); // not reached while the hook kills
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(testsupport::readAll(old), "old");
+    QStringList left = entries(dir.path());
+    left.removeAll("kept.jpg");
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_TRUE(QRegularExpression("^\\.imvaro-[0-9a-f]{16}\\.tmp$").match(left[0]).hasMatch())
+        << left[0].toStdString();
+    EXPECT_EQ(QFileInfo(dir.file(left[0])).size(), 64 * 1024);
+
+    // A writer of another process, alive and at work on its temporary.
+    const QString held = ".imvaro-00000000000000a1.tmp";
+    const QString other = dir.write(".imvaro-other.tmp", "not ours");
+    int ready[2];
+    int finish[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(finish), 0);
+    const QByteArray heldPath = QFile::encodeName(dir.file(held));
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        const int fd = ::open(heldPath.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        const bool locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+        char c = locked ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(finish[0], &c, 1);
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_EQ(c, 'y');
+
+    EXPECT_TRUE(imvaro::replaceFileContents(FolderItem(dir.file("next.jpg")), "next"));
+    EXPECT_EQ(entries(dir.path()),
+              (QStringList{held, ".imvaro-other.tmp", "kept.jpg", "next.jpg"}));
+    EXPECT_EQ(testsupport::readAll(other), "not ours");
+
+    // Its writer gone, it goes with the next publishing too.
+    ASSERT_EQ(::write(finish[1], "x", 1), 1);
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    for (const int fd : {ready[0], ready[1], finish[0], finish[1]})
+        ::close(fd);
+    EXPECT_TRUE(imvaro::replaceFileContents(target, "new"));
+    EXPECT_EQ(entries(dir.path()), (QStringList{".imvaro-other.tmp", "kept.jpg", "next.jpg"}));
+    EXPECT_EQ(testsupport::readAll(old), "new");
 }
 
 // A writer killed once its bytes are written and before they are published
