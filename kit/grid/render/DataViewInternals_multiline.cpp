@@ -215,8 +215,8 @@ void DataViewInternals::DrawStringMultiline(QPainter& g, const QString& text, i6
 
     if (printing) {
         // A page wraps at the width and cuts nothing; lines below the band
-        // are drawn as far as g's clip (the printing's, the cell's) lets
-        // them. Font and colour stay on g for what the page draws next.
+        // are drawn as far as the page (or a clip its caller set) goes. Font and colour stay on g
+        // for what the page draws next.
         if (alignment < kLeft0 || alignment > kRight) return;
         g.setFont(font);
         g.setPen(color);

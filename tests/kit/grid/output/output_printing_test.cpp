@@ -343,11 +343,12 @@ TEST_F(Printing, ALongWrappedCellLaysOutWhatThePageShows) {
     EXPECT_GT(all - usual, 40000 * 27 / 30 * 10) << "thousands of lines, not one";
 }
 
-// A wrapped cell taller than its text's room in a row of its usual height
-// prints inside its own cell: the blank rows under it stay blank, whatever
-// its alignment and however its text starts. With all text shown the grown
-// row still shows its lines down to the page's bottom and on the next page.
-TEST_F(Printing, AWrappedCellPrintsInsideItsRow) {
+// A wrapped cell whose text needs more room than its row of the usual
+// height prints all its lines: they run on over the blank rows below, down
+// to the page's bottom, whatever its alignment and however its text starts.
+// With all text shown the grown row shows its lines down to the page's
+// bottom and on the next page.
+TEST_F(Printing, AWrappedCellPrintsEveryLineBelowItsRow) {
     const QString words = QStringLiteral("lorem ipsum dolor sit amet ").repeated(400);
     for (i64 r = 0; r < source()->Count(); ++r)
         for (i64 c = 0; c < 2; ++c)
@@ -389,7 +390,8 @@ TEST_F(Printing, AWrappedCellPrintsInsideItsRow) {
             if (t.inkedFirst) {
                 EXPECT_TRUE(inked(usual, 38, 56)) << "the row shows its first lines";
             }
-            EXPECT_FALSE(inked(usual, 56, 100)) << "nothing over the rows below";
+            EXPECT_TRUE(inked(usual, 56, 74)) << "its next lines over the row below";
+            EXPECT_TRUE(inked(usual, 90, 100)) << "and on down to the page's bottom";
 
             double next = 0.0;
             const QImage grown = print(0.0, true, &next);
