@@ -2381,11 +2381,14 @@ public:
     };
     WrappedFont mWrappedFontKey;
     QFont mWrappedFont;
-    // How far the last printed wrapped text was walked, so that the next page
-    // of the same text goes on from there instead of its start
-    // (DrawStringMultiline); dropped when the print ends.
+    // How far the last printed long wrapped texts were walked, so that the
+    // next page of the same text goes on from there instead of its start
+    // (DrawStringMultiline): one walk a text, the most recent first, at most
+    // kPrintedTextWalks of them (the other cells of a page, short texts,
+    // keep none); dropped when the print ends.
     struct PrintedTextWalk;
-    std::shared_ptr<PrintedTextWalk> mPrintedTextWalk;
+    static constexpr std::size_t kPrintedTextWalks = 16;
+    std::vector<std::shared_ptr<PrintedTextWalk>> mPrintedTextWalks;
     // The rows' heights measured with all text shown, at the columns and
     // widths they were measured for, kept like the walk (printedRowHeight):
     // a row that goes on over many pages is measured once, not on each.

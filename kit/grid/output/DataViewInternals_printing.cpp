@@ -260,7 +260,7 @@ i64 DataViewInternals::printedRowHeight(i64 row, bool exposeAllText,
 }
 
 void DataViewInternals::endPrintedWalks() {
-    mPrintedTextWalk.reset();
+    mPrintedTextWalks.clear();
     mPrintedRowHeights = PrintedRowHeights{};
 }
 

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <limits>
+#include <vector>
 
 using namespace enginetest;
 using TamrinDataView::CellInfo;
@@ -341,6 +342,30 @@ TEST_F(Printing, ALongWrappedCellLaysOutWhatThePageShows) {
     const i64 usual = grid->iPrintHeight(false, {0, 1}, 150);
     const i64 all = grid->iPrintHeight(true, {0, 1}, 150);
     EXPECT_GT(all - usual, 40000 * 27 / 30 * 10) << "thousands of lines, not one";
+}
+
+// With every text shown a row of a long wrapped text goes on over many
+// pages; a run of pages measures it once, not again on each page: the pages
+// after the first lay out the lines they show.
+TEST_F(Printing, ARunOfPagesWithAllTextMeasuresALongRowOnce) {
+    const QString text = QStringLiteral("lorem ipsum dolor sit amet ").repeated(40000);
+    source()->set_CellValue(1, 0, TamrinDataView::Variant(text));
+    source()->Column(0)->TextWrapMode = 1;
+    QImage picture(150, 100, QImage::Format_ARGB32_Premultiplied);
+    QPainter g(&picture);
+    std::vector<std::uint64_t> laid; // the units each page laid out
+    std::uint64_t mark = imvaro::ui::unitsLaidOut();
+    constexpr std::size_t kPages = 6;
+    grid->printPages(g, {0, 1}, {100, 50}, true, false, false, true, 150, 100, [&] {
+        const std::uint64_t now = imvaro::ui::unitsLaidOut();
+        laid.push_back(now - mark);
+        mark = now;
+        return laid.size() < kPages;
+    });
+    ASSERT_EQ(laid.size(), kPages) << "the row goes on over more pages";
+    EXPECT_GE(laid[0], std::uint64_t(text.size())) << "the first page measures the row";
+    for (std::size_t page = 1; page < laid.size(); ++page)
+        EXPECT_LT(laid[page], std::uint64_t(text.size() / 10)) << "page " << page;
 }
 
 // A wrapped cell whose text needs more room than its row of the usual
