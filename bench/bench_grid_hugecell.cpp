@@ -4,14 +4,18 @@
 // beside it the same screen without the huge cell; then the cell wrapped in
 // a row two lines high (left, centred, right), of 8 and 50 MB, of words, of
 // line breaks first and of spaces first; and the print of the grid with a
-// 50 MB wrapped cell in a row of its usual height. A cell shows only what
-// fits, on one line or wrapped, so the frame should cost what an ordinary one
-// does, and a page what its lines cost. The grid runs offscreen in a window
-// of its own, as in bench_grid_render.
+// 50 MB wrapped cell in a row of its usual height, and its PDF with every
+// text shown from 64 KB to 50 MB. A cell shows only what fits, on one line
+// or wrapped, so the frame should cost what an ordinary one does, and a page
+// what its lines cost. The grid runs offscreen in a window of its own, as in
+// bench_grid_render.
 #include "bench/bench_main.h"
 #include "kit/grid/engine/DataViewInternals.h"
+#include "kit/grid/output/PDF_Info_TMN.h"
+#include "platform/files/FolderItem.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -49,14 +53,14 @@ QString hugeText() {
 
 enum class Start { Words = 1, Breaks = 2, Spaces = 3 };
 
-// megabytes million units (UTF-16) of words, the first half of them line
+// kilobytes thousand units (UTF-16) of words, the first half of them line
 // breaks or spaces when start says so. Made once per kind and size.
-const QString& wrappedText(Start start, qsizetype megabytes) {
+const QString& wrappedTextOfKB(Start start, qsizetype kilobytes) {
     static auto& made =
         imvarobench::heldForTheRun<std::map<std::pair<Start, qsizetype>, QString>>();
-    QString& text = made[{start, megabytes}];
+    QString& text = made[{start, kilobytes}];
     if (!text.isEmpty()) return text;
-    const qsizetype size = megabytes * 1024 * 1024;
+    const qsizetype size = kilobytes * 1024;
     const QString word = QStringLiteral("lorem ipsum dolor sit amet ");
     text.reserve(size + word.size());
     if (start == Start::Breaks) text.fill(QLatin1Char('\n'), size / 2);
@@ -65,6 +69,9 @@ const QString& wrappedText(Start start, qsizetype megabytes) {
         text += word;
     text.truncate(size);
     return text;
+}
+const QString& wrappedText(Start start, qsizetype megabytes) {
+    return wrappedTextOfKB(start, megabytes * 1024);
 }
 
 // The resident set's peak since the last reset, and a reset of it (Linux:
@@ -203,6 +210,48 @@ void BM_PrintWithHugeWrappedCell(benchmark::State& state) {
     state.SetLabel("50 MB wrapped cell, a row of its usual height");
 }
 BENCHMARK(BM_PrintWithHugeWrappedCell)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The grid saved as a PDF of letter pages with every text shown (the default
+// record but for the single page) with a wrapped cell of words of 64 KB to
+// 50 MB: the row grows to its text and goes on over many pages, so the time
+// a page should stay what it is. Arg: the cell's size in KB. Counters: the
+// pages, the time a page and the peak resident set, in MB.
+void BM_PdfAllTextWithHugeWrappedCell(benchmark::State& state) {
+    HugeCellGrid& f = fixture();
+    f.set(wrappedTextOfKB(Start::Words, state.range(0)), 1, true);
+    QTemporaryDir dir;
+    const imvaro::FolderItem file(dir.filePath(QStringLiteral("grid.pdf")));
+    double peak = 0.0;
+    double pages = 0.0;
+    double ms = 0.0;
+    for (auto _ : state) {
+        auto info = std::make_shared<TamrinDataView::PDF_Info_TMN>();
+        info->SinglePage = false;
+        resetPeakResident();
+        QElapsedTimer clock;
+        clock.start();
+        benchmark::DoNotOptimize(f.grid->iSaveAsPDF(file, info));
+        ms = double(clock.nsecsElapsed()) / 1e6;
+        peak = std::max(peak, peakResidentMB());
+        state.PauseTiming();
+        QFile written(dir.filePath(QStringLiteral("grid.pdf")));
+        if (written.open(QIODevice::ReadOnly))
+            pages = double(written.readAll().count("/Type /Page\n"));
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = pages;
+    state.counters["ms_per_page"] = pages > 0.0 ? ms / pages : 0.0;
+    state.counters["peak_MB"] = peak;
+    state.SetLabel(std::to_string(state.range(0)) + " KB wrapped cell, every text shown");
+}
+BENCHMARK(BM_PdfAllTextWithHugeWrappedCell)
+    ->Arg(64)
+    ->Arg(256)
+    ->Arg(1024)
+    ->Arg(4096)
+    ->Arg(51200)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -60,8 +60,9 @@ struct Fixture {
     }
 };
 
-// Twelve columns of 300 points, two locked, scrolled sideways a notch at a
-// time and back, after one sweep has filled the caches. Arg: backing scale.
+// Twelve columns of 300 points, two locked (or a count far past the columns,
+// which locks the twelve), scrolled sideways a notch at a time and back,
+// after one sweep has filled the caches. Args: backing scale, locked count.
 void BM_LockedColumnsFrameWarm(benchmark::State& state) {
     Fixture f;
     for (int c = 0; c < 12; ++c)
@@ -73,7 +74,7 @@ void BM_LockedColumnsFrameWarm(benchmark::State& state) {
             texts << QStringLiteral("cell %1.%2").arg(r).arg(c);
         f.ds()->AddRow(texts);
     }
-    f.grid->iLockColumns(2);
+    f.grid->iLockColumns(state.range(1));
     f.open(double(state.range(0)));
     constexpr int kSteps = 40;
     for (int i = 0; i < kSteps; ++i) {
@@ -87,9 +88,16 @@ void BM_LockedColumnsFrameWarm(benchmark::State& state) {
         i += dir;
         if (i == kSteps - 1 || i == 0) dir = -dir;
     }
-    state.SetLabel(QStringLiteral("scale %1").arg(state.range(0)).toStdString());
+    state.SetLabel(QStringLiteral("scale %1, %2 locked")
+                       .arg(state.range(0))
+                       .arg(state.range(1))
+                       .toStdString());
 }
-BENCHMARK(BM_LockedColumnsFrameWarm)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LockedColumnsFrameWarm)
+    ->Args({1, 2})
+    ->Args({2, 2})
+    ->Args({1, 10000000})
+    ->Unit(benchmark::kMillisecond);
 
 // A folder at the top opening, halfway, over n children. Arg: n.
 void BM_FolderAnimationFrame(benchmark::State& state) {

@@ -221,10 +221,16 @@ void TamrinScrollingCanvas::ClipGraphics(QPainter& g, std::int64_t x, std::int64
     const QSizeF gs = TamrinCanvas::graphicsSize(g);
     const std::int64_t X = TamrinGeometry::MaxInt(x, 0);
     const std::int64_t Y = TamrinGeometry::MaxInt(y, 0);
+    // Summed in doubles and saturated: the caller's numbers may be any.
+    const auto sum = [](double a, double b) { return imvaro::toInt64Saturating(a + b); };
     const std::int64_t w =
-        TamrinGeometry::MinInt(width - (X - x), imvaro::toInt64Saturating(gs.width()) - X);
+        TamrinGeometry::MinInt(sum(double(width), double(x) - double(X)),
+                               sum(double(imvaro::toInt64Saturating(gs.width())), -double(X)));
     const std::int64_t h =
-        TamrinGeometry::MinInt(height - (Y - y), imvaro::toInt64Saturating(gs.height()) - Y);
+        TamrinGeometry::MinInt(sum(double(height), double(y) - double(Y)),
+                               sum(double(imvaro::toInt64Saturating(gs.height())), -double(Y)));
     g.save();
-    g.setClipRect(IntRect{X + offsetX, Y + offsetY, w, h}.toQRect(), Qt::IntersectClip);
+    g.setClipRect(
+        IntRect{sum(double(X), double(offsetX)), sum(double(Y), double(offsetY)), w, h}.toQRect(),
+        Qt::IntersectClip);
 }

@@ -760,6 +760,10 @@ public:
     std::optional<IntRect> Calculate_ClearRect(i64 row, i64 column);
     // The scroll bars' area: below the heading, right of the locked columns.
     IntRect Calculate_ScrollerBounds();
+    // How many of the locked columns exist: LockedColumnCount keeps what the
+    // owner set, any number, but widths are summed and cells painted only
+    // for columns the data source has.
+    i64 lockedColumnsPresent();
     // The column at layer x; a boundary belongs to the column on its right.
     // Left of the columns 0 with clamp, else -1; right of them the last
     // column with clamp, the column count with pastEnd, else -1.
@@ -1505,6 +1509,14 @@ public:
     bool printPages(QPainter& g, const std::vector<i64>& columns, const std::vector<i64>& widths,
                     bool printHeading, bool everyPage, bool drawBackground, bool exposeAllText,
                     i64 width, i64 height, const std::function<bool()>& newPage);
+    // A printed row's height: measured from its contents with all text
+    // shown (once per run of pages, for the columns and widths of the run),
+    // else as stored.
+    i64 printedRowHeight(i64 row, bool exposeAllText, const std::vector<i64>& columns,
+                         const std::vector<i64>& widths);
+    // Drops what a run of pages kept from page to page: the text walk and
+    // the measured row heights.
+    void endPrintedWalks();
     // Writes the grid as a PDF file with info's settings (info is kept as
     // PDF_Info); true only when the painter ended cleanly and the file was
     // replaced. False for a null record or file.
@@ -2378,11 +2390,23 @@ public:
     };
     WrappedFont mWrappedFontKey;
     QFont mWrappedFont;
-    // How far the last printed wrapped text was walked, so that the next page
-    // of the same text goes on from there instead of its start
-    // (DrawStringMultiline); dropped when the print ends.
+    // How far the last printed long wrapped texts were walked, so that the
+    // next page of the same text goes on from there instead of its start
+    // (DrawStringMultiline): one walk a text, the most recent first, at most
+    // kPrintedTextWalks of them (the other cells of a page, short texts,
+    // keep none); dropped when the print ends.
     struct PrintedTextWalk;
-    std::shared_ptr<PrintedTextWalk> mPrintedTextWalk;
+    static constexpr std::size_t kPrintedTextWalks = 16;
+    std::vector<std::shared_ptr<PrintedTextWalk>> mPrintedTextWalks;
+    // The rows' heights measured with all text shown, at the columns and
+    // widths they were measured for, kept like the walk (printedRowHeight):
+    // a row that goes on over many pages is measured once, not on each.
+    struct PrintedRowHeights {
+        std::vector<i64> columns;
+        std::vector<i64> widths;
+        std::unordered_map<i64, i64> heights;
+    };
+    PrintedRowHeights mPrintedRowHeights;
     // The last long text stringToNSString checked, held, and what it found.
     static constexpr qsizetype kCheckedTextLength = 65536;
     QString mCheckedText;

@@ -104,7 +104,8 @@ void DataViewInternals::placeContainer(i64 row, i64 column, CellContainer& conta
             v.Width -= indent;
         } else {
             // Left of the group row's hide/show link, at its own width.
-            v.Left = Width() - GroupHideShowWidth - container.Width() - 2 * miCellPadding;
+            v.Left = trunc64(double(Width()) - double(GroupHideShowWidth) -
+                             double(container.Width()) - 2.0 * double(miCellPadding));
             v.Width = container.Width();
         }
     }

@@ -153,6 +153,10 @@ IntRect DataViewInternals::Calculate_ScrollerBounds() {
     return IntRect{left, top, width - left, height};
 }
 
+i64 DataViewInternals::lockedColumnsPresent() {
+    return std::clamp<i64>(LockedColumnCount, 0, iColumnCount());
+}
+
 i64 DataViewInternals::Calculate_ColumnFromXY(i64 x, i64 /*y*/, bool clamp, bool pastEnd) {
     assertMainThread("DataViewInternals::Calculate_ColumnFromXY");
     const i64 count = iColumnCount();
@@ -178,9 +182,10 @@ void DataViewInternals::AdjustScrollingLayerSize() {
     // Unlike the heading space, the offset counts only with a heading.
     const i64 heading = miHasHeading ? iHeadingHeight() + miHeaderOffset : 0;
     if (!DraggingRowsImage.isNull() && mBackingScale > 0.0)
-        rows += trunc64(double(DraggingRowsImage.height()) / mBackingScale);
-    const i64 target =
-        std::max(rows + heading, trunc64(double(Height()) / usableZoom(lZoom) - double(heading)));
+        rows = saturatingAdd(rows, trunc64(double(DraggingRowsImage.height()) / mBackingScale));
+    // Saturated: the rows' total may be any number.
+    const i64 target = std::max(saturatingAdd(rows, heading),
+                                trunc64(double(Height()) / usableZoom(lZoom) - double(heading)));
     if (ScrollingLayerHeight() != target) set_ScrollingLayerHeight(target);
 }
 

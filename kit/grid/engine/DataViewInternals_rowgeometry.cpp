@@ -85,8 +85,9 @@ i64 DataViewInternals::RowFromY(i64 y, bool pastEnd) {
         if (pastEnd) return count;
         // A default height below one point would divide by nothing.
         const double step = double(std::max<i64>(source->DefaultRowHeight(), 1));
-        return saturatingAdd(count - 1,
-                             imvaro::toInt64Saturating(std::ceil(double(y - total) / step)));
+        // In doubles: a total of negative heights may lie anywhere below.
+        return saturatingAdd(
+            count - 1, imvaro::toInt64Saturating(std::ceil((double(y) - double(total)) / step)));
     }
     if (y < 0) return -1;
     if (count <= 0) return -1;
@@ -176,7 +177,9 @@ void DataViewInternals::set_iRowHeight(i64 row, i64 height) {
 
 bool DataViewInternals::iRowIsVisible(i64 row) {
     assertMainThread("DataViewInternals::iRowIsVisible");
-    if (EngineClosed() || !tableRow(row)) return false;
+    if (EngineClosed()) return false;
+    // Rows past the last go on at the default height, rows above the first
+    // lie at the top: the answer follows those tops.
     const IntRect r = Calculate_RectFromCell(row, 0, true, false);
     if (double(r.Bottom()) < ScrollPositionY()) return false;
     if (double(Height()) + ScrollPositionY() < double(r.Top)) return false;
@@ -186,18 +189,19 @@ bool DataViewInternals::iRowIsVisible(i64 row) {
 IntRect DataViewInternals::iRectFromCell(i64 row, i64 column) {
     assertMainThread("DataViewInternals::iRectFromCell");
     if (EngineClosed()) return IntRect{};
-    // No rectangle outside the table.
-    const std::optional<SourceColumn> at = tableCell(row, ViewColumn(column));
-    if (!at) return IntRect{};
-    return Calculate_RectFromCell(row, at->value, false, false);
+    // Any row and column has a rectangle: column -1 is the whole row, a
+    // column past the last has no width at the left edge, rows past the
+    // last go on at the default height and rows above the first lie at the
+    // top. The arithmetic saturates at the ends of the range.
+    mapColumn(column);
+    return Calculate_RectFromCell(row, column, false, false);
 }
 
 IntRect DataViewInternals::iViewRectFromCell(i64 row, i64 column) {
     assertMainThread("DataViewInternals::iViewRectFromCell");
     if (EngineClosed()) return IntRect{};
-    const std::optional<SourceColumn> at = tableCell(row, ViewColumn(column));
-    if (!at) return IntRect{};
-    return TranslateRectToView(Calculate_RectFromCell(row, at->value, false, false));
+    mapColumn(column);
+    return TranslateRectToView(Calculate_RectFromCell(row, column, false, false));
 }
 
 void DataViewInternals::iScrollCellIntoView(i64 row, i64 column, double duration) {

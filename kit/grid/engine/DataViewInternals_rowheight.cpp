@@ -4,6 +4,7 @@
 // row geometry.
 #include "kit/grid/engine/DataViewInternals.h"
 #include "kit/grid/interaction/CellContainer.h"
+#include "kit/grid/model/Saturating.h"
 #include "platform/core/numeric.h"
 
 #include <algorithm>
@@ -68,7 +69,7 @@ DataViewInternals::i64 DataViewInternals::EffectiveRowHeight(i64 row, bool measu
         for (i64 k = 1; k < span; ++k) {
             const std::size_t next = i + std::size_t(k);
             if (next >= widths.size()) break;
-            w += widths[next];
+            w = saturatingAdd(w, widths[next]);
         }
 
         if (CellContainerRef container = iCellContainer(row, c)) {
@@ -89,7 +90,7 @@ DataViewInternals::i64 DataViewInternals::EffectiveRowHeight(i64 row, bool measu
 
         i64 viewColumn = c;
         mapColumnGet(viewColumn);
-        const i64 textWidth = std::max<i64>(0, w - 2 * miCellPadding);
+        const i64 textWidth = std::max<i64>(0, saturatingSub(w, saturatingMul(2, miCellPadding)));
         height = std::max(height, iCellTextHeight(row, viewColumn, textWidth));
     }
     return height;

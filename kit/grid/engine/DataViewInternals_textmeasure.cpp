@@ -5,6 +5,7 @@
 #include "kit/grid/engine/DataViewInternals.h"
 #include "kit/grid/engine/TextMeasure.h"
 #include "kit/grid/engine/Truncation.h"
+#include "kit/grid/model/Saturating.h"
 #include "platform/core/numeric.h"
 
 namespace TamrinDataView::Internal {
@@ -62,7 +63,9 @@ i64 DataViewInternals::iCellTextHeight(i64 row, i64 column, i64 width) {
         }
         if (iHierarchical()) w -= trunc64(double(source->RowDepth(row) + 1) * kIndentPerLevel);
     }
-    if (text.isEmpty()) return 2 * miCellPadding;
+    // Saturated: the padding may be any number.
+    const i64 padding = saturatingMul(2, miCellPadding);
+    if (text.isEmpty()) return padding;
 
     if (source->HasCellFormats()) {
         if (const FormatDictionaryRef format = source->CellFormat(row, c)) {
@@ -74,7 +77,7 @@ i64 DataViewInternals::iCellTextHeight(i64 row, i64 column, i64 width) {
                 italic = v.toBool();
         }
     }
-    return 2 * miCellPadding + Calculate_CellTextHeight(text, w, font, bold, italic, size);
+    return saturatingAdd(padding, Calculate_CellTextHeight(text, w, font, bold, italic, size));
 }
 
 i64 DataViewInternals::Calculate_CellTextHeight(const QString& text, i64 width,

@@ -33,7 +33,7 @@ bool DataViewInternals::MouseMoveScrollingLayer(double x, double y) {
     const double left = mbounds.left();
     if (LockedColumnCount > 0 && left < 0.0) {
         i64 locked = 0;
-        for (i64 i = 0; i < LockedColumnCount; ++i)
+        for (i64 i = 0, n = lockedColumnsPresent(); i < n; ++i)
             locked = trunc64(double(locked) + double(mColumnWidth(i)) * mZoom);
         if (double(locked) >= left / lZoom + x) x = left / mZoom + x;
     }
@@ -202,7 +202,7 @@ bool DataViewInternals::ConstructContextualMenuScrollingLayer(QMenu& base, i64 x
     const double left = mbounds.left();
     if (LockedColumnCount > 0 && left < 0.0) {
         i64 locked = 0;
-        for (i64 i = 0; i < LockedColumnCount; ++i)
+        for (i64 i = 0, n = lockedColumnsPresent(); i < n; ++i)
             locked = trunc64(double(locked) + double(mColumnWidth(i)) * mZoom);
         if (double(locked) / lZoom + 1.0 >= left / lZoom + double(x)) {
             DragInLockedCol = true;

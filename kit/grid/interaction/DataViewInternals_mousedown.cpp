@@ -82,7 +82,7 @@ bool DataViewInternals::MouseDownScrollingLayer(double x, double y) {
     const double left = mbounds.left();
     if (LockedColumnCount >= 1 && left < 0.0) {
         i64 w = 0;
-        for (i64 i = 0; i < LockedColumnCount; ++i)
+        for (i64 i = 0, n = lockedColumnsPresent(); i < n; ++i)
             w = trunc64(double(w) + double(mColumnWidth(i)) * mZoom);
         if (double(w) / lZoom + 1.0 >= left / lZoom + x) {
             DragInLockedCol = true;

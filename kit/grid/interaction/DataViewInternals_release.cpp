@@ -104,7 +104,7 @@ void DataViewInternals::MouseUpScrollingLayer(double x, double y) {
     const double left = mbounds.left();
     if (LockedColumnCount > 0 && left < 0.0) {
         std::vector<i64> widths;
-        for (i64 i = 0; i < LockedColumnCount; ++i)
+        for (i64 i = 0, n = lockedColumnsPresent(); i < n; ++i)
             widths.push_back(mColumnWidth(i));
         if (releaseOverLockedColumns(lockedColumnsWidth(widths, LockedColumnCount, mZoom), left, x,
                                      lZoom))

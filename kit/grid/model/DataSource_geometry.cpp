@@ -24,7 +24,7 @@ void DataSource::set_RowHeight(std::int64_t row, std::int64_t height) {
     const std::int64_t* own = dRowHeights.find(id);
     if (height == mDefaultRowHeight && !own) return;
     if (!dRowsHidden.contains(id))
-        addToTotal(saturatingAdd(height, -(own ? *own : mDefaultRowHeight)));
+        addToTotal(saturatingSub(height, own ? *own : mDefaultRowHeight));
     dRowHeights.set(id, height);
     // Cell heights below the new row height mean nothing any more.
     if (dRowsWithCellHeight.contains(id)) {
@@ -50,7 +50,7 @@ void DataSource::hideSubtree(std::uint32_t root) {
         const std::uint32_t id = pending.back();
         pending.pop_back();
         if (!dRowsHidden.contains(id)) {
-            addToTotal(-ownHeight(id));
+            addToTotal(saturatingSub(0, ownHeight(id)));
             dRowsHidden.insert(id);
         }
         if (const FlatSet<std::uint32_t>* children = dRowChildren.find(id))

@@ -3,6 +3,7 @@
 // The tree links themselves are in DataSource_hierarchy.cpp.
 #include "kit/foundation/KitRuntime.h"
 #include "kit/grid/model/DataSource.h"
+#include "kit/grid/model/Saturating.h"
 
 #include <algorithm>
 #include <new>
@@ -298,7 +299,7 @@ void DataSource::purgeRows(const std::vector<std::uint32_t>& ids,
         // A hidden row is not in the total, so it takes nothing out of it.
         if (mcount < 0)
             for (const std::uint32_t id : ids)
-                if (!dRowsHidden.contains(id)) addToTotal(-ownHeight(id));
+                if (!dRowsHidden.contains(id)) addToTotal(saturatingSub(0, ownHeight(id)));
         purgeRowStore(dRowHeights);
         purgeRowStore(dIDReverseLookup);
     }

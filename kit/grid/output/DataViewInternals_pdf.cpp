@@ -93,7 +93,7 @@ QByteArray DataViewInternals::pdfBytes(PDF_Info_TMN& info, bool& complete) {
         ended = g.end();
     }
     mpdf_pageHeight = 0;
-    mPrintedTextWalk.reset();
+    endPrintedWalks();
     if (!EngineClosed()) Refresh();
     complete = done && ended;
     return ended ? bytes : QByteArray();

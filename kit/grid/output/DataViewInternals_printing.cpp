@@ -5,6 +5,7 @@
 // _pdf.cpp.
 #include "kit/grid/engine/DataViewInternals.h"
 #include "kit/grid/interaction/CellContainer.h"
+#include "kit/grid/model/Saturating.h"
 #include "kit/grid/output/CellInfo.h"
 #include "kit/grid/output/PrintLayout.h"
 #include "platform/core/numeric.h"
@@ -57,8 +58,10 @@ double DataViewInternals::iPrintPage(QPainter& g, double startRow, std::vector<i
     const bool scaleUsable = std::isfinite(scale) && scale > 0.0;
     if (!(givenColumns && widths.size() == columns.size()) && scaleUsable)
         widths = Calculate_ColumnWidths(columns, imvaro::toInt64Saturating(double(width) / scale));
+    // Summed in doubles: the widths may be any numbers.
     const double total = widths.size() == columns.size()
-                             ? double(std::accumulate(widths.begin(), widths.end(), i64(0)))
+                             ? std::accumulate(widths.begin(), widths.end(), 0.0,
+                                               [](double sum, i64 w) { return sum + double(w); })
                              : 0.0;
     const std::optional<double> fitted =
         scaleUsable ? printPageScale(scale, double(width), total) : std::nullopt;
@@ -71,7 +74,7 @@ double DataViewInternals::iPrintPage(QPainter& g, double startRow, std::vector<i
     const i64 headingHeight = printHeading ? scaledLength(double(iHeadingHeight()) * s) : 0;
 
     const PageRows rows = paginate(startRow, source.Count(), height, s, headingHeight, [&](i64 r) {
-        return EffectiveRowHeight(r, exposeAllText, columns, widths, -1);
+        return printedRowHeight(r, exposeAllText, columns, widths);
     });
 
     // First pass: the records, nothing drawn.
@@ -82,7 +85,7 @@ double DataViewInternals::iPrintPage(QPainter& g, double startRow, std::vector<i
             const i64 c = columns[i];
             const i64 own = scaledLength(double(widths[i]) * s);
             if (SpannedCells.count(Make_cellKey(r, c, true))) {
-                x += own;
+                x = saturatingAdd(x, own);
                 continue;
             }
             i64 w = own;
@@ -92,8 +95,8 @@ double DataViewInternals::iPrintPage(QPainter& g, double startRow, std::vector<i
             CellInfo cell;
             cell.Row = r;
             cell.Column = c;
-            cell.X = x + originX;
-            cell.Y = pr.y + originY;
+            cell.X = saturatingAdd(x, originX);
+            cell.Y = saturatingAdd(pr.y, originY);
             cell.Width = w;
             const i64 ch = iCellHeight(r, c);
             cell.Height =
@@ -118,14 +121,15 @@ double DataViewInternals::iPrintPage(QPainter& g, double startRow, std::vector<i
             if (text == imvaro::kColorUnset) text = liveListColor(ListColorRole::Text);
             cell.TextColor = text;
             records.push_back(std::move(cell));
-            x += own;
+            x = saturatingAdd(x, own);
         }
     }
 
-    // The default drawing of a cell stays in the cell, or in its row where
-    // the row is taller (grown to its text): the background is filled in
-    // grid units, and a wrapped text walks its lines down to the clip's
-    // bottom (else the page's). Read after the handler, which may move it.
+    // A cell's background stays in the cell, or in its row where the row is
+    // taller (grown to its text): it is filled in grid units, and on a page
+    // scaled below 1 it would cover the top of the next row. Read after the
+    // handler, which may move it. The text is not clipped: a wrapped text
+    // prints every line, down over the rows below, as far as the page goes.
     const auto clipToCell = [&g](const CellInfo& cell) {
         g.setClipRect(QRectF(double(cell.X), double(cell.Y), double(cell.Width),
                              double(std::max(cell.Height, cell.RowHeight))),
@@ -152,7 +156,6 @@ double DataViewInternals::iPrintPage(QPainter& g, double startRow, std::vector<i
             const FlagScope paper(mPrintingOnPaper,
                                   !drawBackground || imvaro::lightOverWhite(cell.BGColor));
             g.save();
-            clipToCell(cell);
             Render_CellText(g, cell.X, cell.Row, cell.Column, cell.Width, cell.Height, s,
                             imvaro::kColorUnset, false, false, folder, cell.Y, true, true, offsetX,
                             offsetY, exposeAllText);
@@ -182,7 +185,7 @@ double DataViewInternals::iPrintPage(QPainter& g, double startRow, std::vector<i
             x = double(scaledLength(w + x));
         }
     }
-    if (!mPrintingPages) mPrintedTextWalk.reset();
+    if (!mPrintingPages) endPrintedWalks();
     if (!mPrintingPages && !EngineClosed()) Refresh();
     return rows.next;
 }
@@ -199,7 +202,7 @@ i64 DataViewInternals::iPrintHeight(bool exposeAllText, std::vector<i64> columns
     if (width == -1) width = i64(this->width());
     const i64 heading = iHasHeading() ? iHeadingHeight() : 0;
     const std::vector<i64> widths = Calculate_ColumnWidths(columns, width);
-    const i64 total = std::accumulate(widths.begin(), widths.end(), i64(0));
+    const i64 total = std::accumulate(widths.begin(), widths.end(), i64(0), saturatingAdd);
     const std::optional<double> fitted = printPageScale(1.0, double(width), double(total));
     if (!fitted) return heading;
     const double s = *fitted;
@@ -234,9 +237,31 @@ bool DataViewInternals::printPages(QPainter& g, const std::vector<i64>& columns,
             if (!newPage()) break;
         }
     }
-    mPrintedTextWalk.reset();
+    endPrintedWalks();
     if (!EngineClosed()) Refresh();
     return done;
+}
+
+i64 DataViewInternals::printedRowHeight(i64 row, bool exposeAllText,
+                                        const std::vector<i64>& columns,
+                                        const std::vector<i64>& widths) {
+    if (!exposeAllText) return EffectiveRowHeight(row, false, columns, widths, -1);
+    PrintedRowHeights& kept = mPrintedRowHeights;
+    if (kept.columns != columns || kept.widths != widths) {
+        kept.columns = columns;
+        kept.widths = widths;
+        kept.heights.clear();
+    }
+    if (const auto found = kept.heights.find(row); found != kept.heights.end())
+        return found->second;
+    const i64 height = EffectiveRowHeight(row, true, columns, widths, -1);
+    kept.heights.emplace(row, height);
+    return height;
+}
+
+void DataViewInternals::endPrintedWalks() {
+    mPrintedTextWalks.clear();
+    mPrintedRowHeights = PrintedRowHeights{};
 }
 
 bool DataViewInternals::printOn(QPrinter& printer, bool printHeading, bool drawBackground,

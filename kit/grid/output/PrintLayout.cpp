@@ -1,6 +1,7 @@
 // The paginator's pure rules (PrintLayout.h).
 #include "kit/grid/output/PrintLayout.h"
 
+#include "kit/grid/model/Saturating.h"
 #include "platform/core/numeric.h"
 
 #include <algorithm>
@@ -39,17 +40,19 @@ PageRows paginate(double startRow, std::int64_t count, std::int64_t pageHeight, 
                                   double(rowHeight(r)) * scale * std::min(fraction, 1.0));
     std::int64_t lastHeight = 0;
     const double quarter = double(pageHeight) / 4.0;
+    // Heights may be any numbers: the running edge saturates.
     while (r < count && y < pageHeight) {
         const std::int64_t srh = scaledLength(double(rowHeight(r)) * scale);
-        if (pageHeight < y + srh && quarter > double(srh)) break;
+        const std::int64_t below = saturatingAdd(y, srh);
+        if (pageHeight < below && quarter > double(srh)) break;
         page.rows.push_back({r, y, srh});
-        y += srh;
+        y = below;
         lastHeight = srh;
         ++r;
     }
     page.next = double(r);
     if (pageHeight < y && !page.rows.empty() && lastHeight > 0)
-        page.next = double(r - 1) + (1.0 - double(y - pageHeight) / double(lastHeight));
+        page.next = double(r - 1) + (1.0 - (double(y) - double(pageHeight)) / double(lastHeight));
     return page;
 }
 

@@ -33,7 +33,8 @@ void DataViewInternals::Render_CellBG(QPainter& g, i64 x, i64 row, i64 column, i
             // The owner draws in unzoomed points from the cell's top-left corner.
             const PainterState state(g);
             const double s = lZoom * mBackingScale;
-            g.setClipRect(QRect(int(x), int(y), int(width), int(height)), Qt::IntersectClip);
+            g.setClipRect(QRectF(double(x), double(y), double(width), double(height)),
+                          Qt::IntersectClip);
             g.translate(double(x), double(y));
             g.scale(s, s);
             g.setRenderHint(QPainter::Antialiasing, false);
@@ -48,7 +49,7 @@ void DataViewInternals::Render_CellBG(QPainter& g, i64 x, i64 row, i64 column, i
                                                                 : MojaveSelectedRowColorDisabled;
         // Before the first colour-scheme rebuild there is no live colour yet.
         if (live.isValid()) {
-            g.fillRect(QRect(int(x), int(y), int(width), int(height)), live);
+            g.fillRect(QRectF(double(x), double(y), double(width), double(height)), live);
             return;
         }
     }
@@ -57,7 +58,7 @@ void DataViewInternals::Render_CellBG(QPainter& g, i64 x, i64 row, i64 column, i
     const std::shared_ptr<DataSource> ds = iDataSource();
     // A cell taller than its row is filled whole, then its row's band again.
     if (ds->hasCellHeights() && ds->CellHasHeight(row, column) && rowHeight < height)
-        g.fillRect(QRect(int(x), int(y), int(width), int(height)), fill);
+        g.fillRect(QRectF(double(x), double(y), double(width), double(height)), fill);
     g.fillRect(QRectF(double(x), double(y), double(width),
                       double(rowHeight) * mBackingScale / double(WinScale)),
                fill);

@@ -196,7 +196,7 @@ void DataViewInternals::Render_CellText(QPainter& g, i64 x, i64 row, i64 column,
         bool drawn = false;
         {
             const PainterState textG(g);
-            g.setClipRect(QRect(int(x), int(y), int(width + 1), int(height + 1)),
+            g.setClipRect(QRectF(double(x), double(y), double(width) + 1.0, double(height) + 1.0),
                           Qt::IntersectClip);
             g.translate(double(x), double(y));
             g.scale(scale, scale);

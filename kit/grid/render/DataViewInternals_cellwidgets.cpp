@@ -45,7 +45,7 @@ void DataViewInternals::cellCheckBoxPrepare(CellTextWork& w) {
 }
 
 void DataViewInternals::cellCheckBoxRoom(CellTextWork& w) {
-    w.textWidth -= w.checkWidth + double(miCellPadding + 2) * w.scale;
+    w.textWidth -= w.checkWidth + (double(miCellPadding) + 2.0) * w.scale;
     w.textLeft = w.checkWidth + w.textLeft + 2.0 * w.scale;
 }
 

@@ -56,7 +56,9 @@ void DataViewInternals::cellDisclosureTriangle(QPainter& g, CellTextWork& w) {
     const double scale = w.scale > 0.0 ? w.scale : 1.0;
     const i64 half = w.height / 2;
     // The widget's hit area, content points.
-    i64 ex = toInt64Saturating(double(miCellPadding + 5) + double(w.indent + w.x) / scale);
+    // In doubles: the padding and the owner's numbers may be any.
+    i64 ex =
+        toInt64Saturating(double(miCellPadding) + 5.0 + (double(w.indent) + double(w.x)) / scale);
     i64 ey = toInt64Saturating(double(half) / scale - 5.0);
     i64 ew = kWidgetSide;
     i64 eh = kWidgetSide;
@@ -70,8 +72,8 @@ void DataViewInternals::cellDisclosureTriangle(QPainter& g, CellTextWork& w) {
             ds->RowExpanded(row), animating, FolderAnimationExpanding, FolderAnimationpercent);
         const PainterState state(g);
         g.setRenderHint(QPainter::Antialiasing, true);
-        g.translate(double(w.x + w.indent) + double(miCellPadding + 6) * w.scale,
-                    double(half + w.y));
+        g.translate(double(w.x) + double(w.indent) + (double(miCellPadding) + 6.0) * w.scale,
+                    double(half) + double(w.y));
         g.scale(w.scale, w.scale);
         g.rotate(rotation * 180.0 / M_PI);
         g.setPen(Qt::NoPen);
@@ -80,9 +82,9 @@ void DataViewInternals::cellDisclosureTriangle(QPainter& g, CellTextWork& w) {
     }
     if (ex != ex0 || ey != ey0 || ew != ew0 || eh != eh0) {
         // The text makes room for a widget moved or resized by the owner.
-        const i64 delta = (ex - ex0) + (ew - ew0);
-        w.textLeft += double(delta);
-        w.textWidth -= double(delta);
+        const double delta = (double(ex) - double(ex0)) + (double(ew) - double(ew0));
+        w.textLeft += delta;
+        w.textWidth -= delta;
         DisclosureHitRects[row] = DoubleRect(double(ex), double(ey), double(ew), double(eh));
     }
 }

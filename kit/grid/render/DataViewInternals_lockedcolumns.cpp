@@ -40,7 +40,7 @@ void DataViewInternals::lockedColumnsRow(ScrollPaintPass& p, i64 row, i64 y, i64
     }
     if (picture.isNull()) {
         picture = Render_RowSeg(row, 0, p.Lw, toInt64Saturating(std::ceil(double(h) * WinScale)),
-                                false, 0, LockedColumnCount, p.Zc * p.B, true, nullptr);
+                                false, 0, lockedColumnsPresent(), p.Zc * p.B, true, nullptr);
         {
             // The grey line goes into the picture once, when it is made; the
             // faint one right of it lies over the scrolled rows, outside the

@@ -106,8 +106,17 @@ void DataViewInternals::printWrapped(QPainter& g, const QString& text, const QFo
     const int dpi = device->logicalDpiY();
     const WrapAt wrap = wrapMode == 1 ? WrapAt::WordOrAnywhere : WrapAt::Anywhere;
     const BlockAlign align = blockAlign(alignment);
-    if (!mPrintedTextWalk || !mPrintedTextWalk->same(text, font, width, wrapMode, alignment, dpi)) {
-        mPrintedTextWalk = std::make_shared<PrintedTextWalk>(PrintedTextWalk{
+    // The walk of this text kept from an earlier page, moved to the front;
+    // a short text walks afresh on each page and pushes no long one out.
+    std::shared_ptr<PrintedTextWalk> kept;
+    for (auto it = mPrintedTextWalks.begin(); it != mPrintedTextWalks.end(); ++it) {
+        if (!(*it)->same(text, font, width, wrapMode, alignment, dpi)) continue;
+        kept = *it;
+        mPrintedTextWalks.erase(it);
+        break;
+    }
+    if (!kept) {
+        kept = std::make_shared<PrintedTextWalk>(PrintedTextWalk{
             .text = text,
             .font = font,
             .width = width,
@@ -116,7 +125,11 @@ void DataViewInternals::printWrapped(QPainter& g, const QString& text, const QFo
             .dpi = dpi,
         });
     }
-    PrintedTextWalk& walk = *mPrintedTextWalk;
+    if (text.size() >= kFirstWindow) {
+        mPrintedTextWalks.insert(mPrintedTextWalks.begin(), kept);
+        if (mPrintedTextWalks.size() > kPrintedTextWalks) mPrintedTextWalks.pop_back();
+    }
+    PrintedTextWalk& walk = *kept;
     // The height walked to at least limit (or the whole of it).
     const auto measureTo = [&](double limit) {
         if (walk.measuredAll || walk.measured >= limit) return;
@@ -215,8 +228,8 @@ void DataViewInternals::DrawStringMultiline(QPainter& g, const QString& text, i6
 
     if (printing) {
         // A page wraps at the width and cuts nothing; lines below the band
-        // are drawn as far as g's clip (the printing's, the cell's) lets
-        // them. Font and colour stay on g for what the page draws next.
+        // are drawn as far as the page (or a clip its caller set) goes. Font and colour stay on g
+        // for what the page draws next.
         if (alignment < kLeft0 || alignment > kRight) return;
         g.setFont(font);
         g.setPen(color);

@@ -108,7 +108,7 @@ bool DataViewInternals::PaintScrollingLayer(QPainter& g, const DoubleRect& area,
         f.setBold(true); // and so for the owner's drawing at the end
         g.setFont(f);
     }
-    for (i64 c = 0; c < LockedColumnCount; ++c)
+    for (i64 c = 0, n = lockedColumnsPresent(); c < n; ++c)
         p.Lw = toInt64Saturating(double(p.Lw) + double(mColumnWidth(c)) * Zc * p.B);
     const i64 lockedWidth = p.Lw;
 

@@ -180,7 +180,6 @@ std::vector<Member> members() {
     const int R = Row;
     const int C = Column;
     const int RC = Row | Column;
-    const std::string noRect = "0,0,0,0";
     return {
         // rows: adding, inserting and removing
         ADD("InsertRow(texts)", R, v.InsertRow(r, QStringList{QStringLiteral("n")}, 0)),
@@ -201,7 +200,9 @@ std::vector<Member> members() {
         SET("RowTag=", R, v.set_RowTag(r, Variant(QStringLiteral("tag")))),
         GET("RowSpan", RC, "1", v.RowSpan(r, c)),
         SET("RowSpan=", RC, v.set_RowSpan(r, c, 2)),
-        GET("RowIsVisible", R, "false", v.RowIsVisible(r)),
+        // Rows past the last go on at the default height, rows above the
+        // first lie at the top (DataView_methods_test).
+        GET("RowIsVisible", R, "", v.RowIsVisible(r)),
         ACT("ScrollRowIntoView", R, v.ScrollRowIntoView(r)),
         ACT("InvalidateRow", R, v.InvalidateRow(r)),
         // rows: hierarchy
@@ -286,8 +287,9 @@ std::vector<Member> members() {
         GET("CellTextHeight", RC, "-1", v.CellTextHeight(r, c, 100)),
         GET("ColumnSpan", RC, "1", v.ColumnSpan(r, c)),
         SET("ColumnSpan=", RC, v.set_ColumnSpan(r, c, 2)),
-        GET("RectFromCell", RC, noRect, v.RectFromCell(r, c)),
-        GET("ViewRectFromCell", RC, noRect, v.ViewRectFromCell(r, c)),
+        // Any row and column has a rectangle (DataView_methods_test).
+        form(GET("RectFromCell", RC, "", v.RectFromCell(r, c))),
+        form(GET("ViewRectFromCell", RC, "", v.ViewRectFromCell(r, c))),
         ACT("InvalidateCell", RC, v.InvalidateCell(r, c)),
         GET("RenderCell", RC, "picture 1x1", v.RenderCell(r, c, false)),
         // columns and column attributes
@@ -536,6 +538,89 @@ TEST_F(BadCalls, WithNoDataSourceEveryMemberBindsAFreshEmptyOne) {
         EXPECT_EQ(unbound->ColumnCount(), kColumns);
         if (m.kind == Kind::Getter && !m.outside.empty() && m.takes == none) {
             EXPECT_EQ(answer, m.outside);
+        }
+    }
+}
+
+// Extreme but legal values, one call each on the same grid, then a paint of
+// the scrolling layer and a printed page (also with every text shown): no
+// exception, and under the sanitizer build no undefined operation.
+TEST_F(BadCalls, ExtremeValuesPaintAndPrintCalmly) {
+    constexpr i64 k2to31 = i64(1) << 31;
+    const auto disclosure = [](i64 x, i64 y, i64 w, i64 h) {
+        return [=](V v) {
+            v.events.DisclosureWidgetPaint = [=](QPainter&, i64, i64& ex, i64& ey, i64& ew,
+                                                 i64& eh) {
+                ex = x;
+                ey = y;
+                ew = w;
+                eh = h;
+                return false;
+            };
+        };
+    };
+    // Prints a page of the four columns at these widths into a page of this
+    // size, with every text shown or not.
+    const auto print = [](std::vector<i64> widths, i64 width, i64 height, bool all) {
+        return [=](V v) {
+            QImage page(200, 200, QImage::Format_ARGB32_Premultiplied);
+            QPainter g(&page);
+            v.PrintPage(g, 0.0, {0, 1, 2, 3}, widths, true, true, all, 0, 0, width, height, 1.0, 0,
+                        0);
+            v.printHeight(all, {0, 1, 2, 3}, width);
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void(V)> call;
+    } cases[] = {
+        {"RowHeight= max", [](V v) { v.set_RowHeight(0, kMax); }},
+        {"RowHeight= min", [](V v) { v.set_RowHeight(0, kMin); }},
+        {"RowHeight= 2^31", [](V v) { v.set_RowHeight(0, k2to31); }},
+        {"RowHeight= 2^31 on every row",
+         [](V v) {
+             for (i64 r = 0; r < kRows; ++r)
+                 v.set_RowHeight(r, k2to31);
+         }},
+        {"CellHeight= max", [](V v) { v.set_CellHeight(0, 0, false, kMax); }},
+        {"CellHeight= 2^31", [](V v) { v.set_CellHeight(0, 0, false, k2to31); }},
+        {"RowSpan= max", [](V v) { v.set_RowSpan(0, 0, kMax); }},
+        {"ColumnSpan= max", [](V v) { v.set_ColumnSpan(0, 0, kMax); }},
+        {"DefaultRowHeight= max", [](V v) { v.set_DefaultRowHeight(kMax); }},
+        {"DefaultRowHeight= 2^31", [](V v) { v.set_DefaultRowHeight(k2to31); }},
+        {"CellPadding= max", [](V v) { v.set_CellPadding(kMax); }},
+        {"CellPadding= min", [](V v) { v.set_CellPadding(kMin); }},
+        {"LockColumns max", [](V v) { v.LockColumns(kMax); }},
+        {"LockColumns min", [](V v) { v.LockColumns(kMin); }},
+        {"DisclosureWidgetPaint max", disclosure(kMax, kMax, kMax, kMax)},
+        {"DisclosureWidgetPaint min", disclosure(kMin, kMin, kMin, kMin)},
+        {"DisclosureWidgetPaint mixed", disclosure(kMin, kMax, kMax, kMin)},
+        {"PrintPage widths max", print({kMax, kMax, kMax, kMax}, 200, 200, true)},
+        {"PrintPage widths min", print({kMin, 1, 1, 1}, 200, 200, true)},
+        {"PrintPage Width max", print({50, 50, 50, 50}, kMax, 200, false)},
+        {"PrintPage Height max", print({50, 50, 50, 50}, 200, kMax, true)},
+        {"PrintPage Width and Height max", print({}, kMax, kMax, false)},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        build(false);
+        // The owner's painting hooks take the cell's rectangle too.
+        view->events.CellTextPaint = [](QPainter&, i64, i64, i64, i64, i64) { return false; };
+        view->events.CellBackgroundPaint = [](QPainter&, i64, i64) { return false; };
+        try {
+            t.call(*view);
+            ASSERT_TRUE(settle());
+            paintLayer();
+            printedPage(*view, 0, 0);
+            for (const bool all : {false, true}) {
+                QImage page(200, 200, QImage::Format_ARGB32_Premultiplied);
+                QPainter g(&page);
+                view->PrintPage(g, 0.0, {}, {}, true, true, all, 0, 0, 0, 0, 1.0, 0, 0);
+            }
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "threw " << e.what();
+        } catch (...) {
+            ADD_FAILURE() << "threw";
         }
     }
 }

@@ -374,6 +374,67 @@ TEST_F(DataViewMethods, RectFromCellRightAfterAddRowHasTheNewRow) {
     EXPECT_EQ(rect.Width, above.Width);
 }
 
+// Every row and column has a rectangle: column -1 is the whole row over all
+// columns, a column past the last has no width at the left edge, rows past
+// the last go on at the default height and rows above the first lie at the
+// top; the largest rows saturate. Whether a row is visible follows the same
+// tops. In both column numberings.
+TEST_F(DataViewMethods, RectanglesOfRowsAndColumnsOutsideTheTable) {
+    constexpr i64 kMax = std::numeric_limits<i64>::max();
+    constexpr i64 kMin = std::numeric_limits<i64>::min();
+    constexpr i64 kFar = i64(1) << 40;
+    show();
+    addColumns(3);
+    view->set_ColumnWidths(QStringLiteral("100,50,70"));
+    view->AddRow("a", "b", "c");
+    view->AddRow("d", "e", "f");
+    view->set_RowHeight(1, 30);
+    for (const bool insertionOrder : {false, true}) {
+        SCOPED_TRACE(insertionOrder ? "by insertion order" : "by view order");
+        if (insertionOrder) {
+            view->DataSource()->MoveColumn(2, 0);
+            view->set_AccessColumnsByInsertionOrder(true);
+        }
+        ASSERT_TRUE(settle());
+        const DataView::IntRect first = view->RectFromCell(0, 0);
+        const i64 top = first.Top; // below the heading
+        // The last column reaches the control's right edge.
+        i64 all = 0;
+        for (i64 c = 0; c < 3; ++c)
+            all += view->RectFromCell(0, c).Width;
+        const DataView::IntRect middle = view->RectFromCell(0, 1);
+        const DataView::IntRect last = view->RectFromCell(0, 2);
+        const struct {
+            i64 row, column;
+            DataView::IntRect expected;
+        } cases[] = {
+            {0, -1, {0, top, all, 20}},
+            {1, -1, {0, top + 20, all, 30}},
+            {0, 3, {0, top, 0, 20}},
+            {1, kMax, {0, top + 20, 0, 30}},
+            {2, 0, {first.Left, top + 50, first.Width, 20}},
+            {4, 2, {last.Left, top + 90, last.Width, 20}},
+            {-1, 0, {first.Left, top, first.Width, 20}},
+            {kMin, 2, {last.Left, top, last.Width, 20}},
+            {kFar, 1, {middle.Left, top + 50 + (kFar - 2) * 20, middle.Width, 20}},
+        };
+        for (const auto& t : cases) {
+            SCOPED_TRACE(testing::Message() << "row " << t.row << ", column " << t.column);
+            EXPECT_EQ(view->RectFromCell(t.row, t.column), t.expected);
+            // Not scrolled: the view's coordinates are the layer's.
+            EXPECT_EQ(view->ViewRectFromCell(t.row, t.column), t.expected);
+        }
+        const DataView::IntRect farthest = view->RectFromCell(kMax, -1);
+        EXPECT_EQ(farthest.Top, kMax) << "saturated";
+        EXPECT_EQ(farthest.Width, all);
+        // The view is 300 high: the rows past the last show down to there.
+        for (const i64 row : {i64(-1), kMin, i64(2), i64(5)})
+            EXPECT_TRUE(view->RowIsVisible(row)) << row;
+        for (const i64 row : {i64(20), kMax})
+            EXPECT_FALSE(view->RowIsVisible(row)) << row;
+    }
+}
+
 TEST_F(DataViewMethods, SelCountCountsTheSelectedRows) {
     show();
     addColumns(1);

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <limits>
+#include <vector>
 
 using namespace enginetest;
 using TamrinDataView::CellInfo;
@@ -343,11 +344,36 @@ TEST_F(Printing, ALongWrappedCellLaysOutWhatThePageShows) {
     EXPECT_GT(all - usual, 40000 * 27 / 30 * 10) << "thousands of lines, not one";
 }
 
-// A wrapped cell taller than its text's room in a row of its usual height
-// prints inside its own cell: the blank rows under it stay blank, whatever
-// its alignment and however its text starts. With all text shown the grown
-// row still shows its lines down to the page's bottom and on the next page.
-TEST_F(Printing, AWrappedCellPrintsInsideItsRow) {
+// With every text shown a row of a long wrapped text goes on over many
+// pages; a run of pages measures it once, not again on each page: the pages
+// after the first lay out the lines they show.
+TEST_F(Printing, ARunOfPagesWithAllTextMeasuresALongRowOnce) {
+    const QString text = QStringLiteral("lorem ipsum dolor sit amet ").repeated(40000);
+    source()->set_CellValue(1, 0, TamrinDataView::Variant(text));
+    source()->Column(0)->TextWrapMode = 1;
+    QImage picture(150, 100, QImage::Format_ARGB32_Premultiplied);
+    QPainter g(&picture);
+    std::vector<std::uint64_t> laid; // the units each page laid out
+    std::uint64_t mark = imvaro::ui::unitsLaidOut();
+    constexpr std::size_t kPages = 6;
+    grid->printPages(g, {0, 1}, {100, 50}, true, false, false, true, 150, 100, [&] {
+        const std::uint64_t now = imvaro::ui::unitsLaidOut();
+        laid.push_back(now - mark);
+        mark = now;
+        return laid.size() < kPages;
+    });
+    ASSERT_EQ(laid.size(), kPages) << "the row goes on over more pages";
+    EXPECT_GE(laid[0], std::uint64_t(text.size())) << "the first page measures the row";
+    for (std::size_t page = 1; page < laid.size(); ++page)
+        EXPECT_LT(laid[page], std::uint64_t(text.size() / 10)) << "page " << page;
+}
+
+// A wrapped cell whose text needs more room than its row of the usual
+// height prints all its lines: they run on over the blank rows below, down
+// to the page's bottom, whatever its alignment and however its text starts.
+// With all text shown the grown row shows its lines down to the page's
+// bottom and on the next page.
+TEST_F(Printing, AWrappedCellPrintsEveryLineBelowItsRow) {
     const QString words = QStringLiteral("lorem ipsum dolor sit amet ").repeated(400);
     for (i64 r = 0; r < source()->Count(); ++r)
         for (i64 c = 0; c < 2; ++c)
@@ -389,7 +415,8 @@ TEST_F(Printing, AWrappedCellPrintsInsideItsRow) {
             if (t.inkedFirst) {
                 EXPECT_TRUE(inked(usual, 38, 56)) << "the row shows its first lines";
             }
-            EXPECT_FALSE(inked(usual, 56, 100)) << "nothing over the rows below";
+            EXPECT_TRUE(inked(usual, 56, 74)) << "its next lines over the row below";
+            EXPECT_TRUE(inked(usual, 90, 100)) << "and on down to the page's bottom";
 
             double next = 0.0;
             const QImage grown = print(0.0, true, &next);

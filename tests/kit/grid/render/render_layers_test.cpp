@@ -2,11 +2,12 @@
 // and its one exception while a column is dragged, the floating group
 // heading's place, the heading kept without a dragged picture, locked
 // columns staying while the rest scrolls with their bounded cache and their
-// edge (both lines, at scales 1 and 2), grid lines over rows, and the focus
-// ring's colour, width and place.
+// edge (both lines, at scales 1 and 2), a locked count past the columns,
+// grid lines over rows, and the focus ring's colour, width and place.
 #include "tests/kit/grid/render/RenderFixture.h"
 
 #include <QPainter>
+#include <limits>
 
 namespace rendertest {
 namespace {
@@ -106,6 +107,32 @@ TEST_F(LayerPaint, LockedColumnsStayWhileTheRestScrolls) {
     for (int i = 0; i < 9; ++i)
         (void)paintView();
     EXPECT_EQ(paintView().pixel(99, 10), edge);
+}
+
+// A count past the columns stays as set, and locks the columns there are:
+// the scroll bars' area and the frame are those of every column locked,
+// whatever the count (the largest one never finished a paint).
+TEST_F(LayerPaint, ACountPastTheColumnsLocksTheColumnsThereAre) {
+    fill(10, 4);
+    grid->set_iColumnWidths(QStringLiteral("100,100,100,100"));
+    show();
+    settle();
+    const auto frame = [&](i64 count) {
+        grid->iLockColumns(count);
+        grid->set_ScrollPositionX(150.0);
+        settle();
+        return paintView();
+    };
+    const QImage all = frame(4);
+    const IntRect bounds = *grid->ScrollerBounds;
+    for (const i64 count : {i64(5), i64(10'000'000), std::numeric_limits<i64>::max()}) {
+        SCOPED_TRACE(count);
+        const QImage picture = frame(count);
+        EXPECT_EQ(grid->LockedColumnCount, count);
+        EXPECT_EQ(*grid->ScrollerBounds, bounds);
+        EXPECT_EQ(picture, all);
+        grid->iLockColumns(0);
+    }
 }
 
 // Scrolled sideways, the locked columns' edge is two device pixels wide at
