@@ -731,6 +731,44 @@ bool jpegScansWithinLimit(ByteSource& source) {
     return scanCountWithinLimit(windowed);
 }
 
+bool mngJpegScansWithinLimit(QByteArrayView bytes) {
+    constexpr qsizetype kSignatureBytes = 8;
+    constexpr std::int64_t kChunkFrameBytes = 12; // length, type, CRC
+    // One JNG's JPEG streams: its colour (JDAT) and its alpha (JDAA), each
+    // one JPEG split over chunks.
+    QByteArray colour;
+    QByteArray alpha;
+    const auto counted = [&] {
+        const bool within = (colour.isEmpty() || jpegScansWithinLimit(colour)) &&
+                            (alpha.isEmpty() || jpegScansWithinLimit(alpha));
+        colour.clear();
+        alpha.clear();
+        return within;
+    };
+    bool inJng = false;
+    for (std::int64_t pos = kSignatureBytes; pos + 8 <= bytes.size();) {
+        const std::int64_t length = std::int64_t(be32(bytes, qsizetype(pos)));
+        const QByteArrayView type = bytes.sliced(qsizetype(pos + 4), 4);
+        const std::int64_t dataAt = pos + 8;
+        // A file cut short inside a chunk: what it holds of it.
+        const QByteArrayView data = bytes.sliced(
+            qsizetype(dataAt), qsizetype(std::min<std::int64_t>(length, bytes.size() - dataAt)));
+        if (type == "JHDR") {
+            if (!counted()) return false;
+            inJng = true;
+        } else if (type == "IEND" || type == "MEND") {
+            if (!counted()) return false;
+            inJng = false;
+        } else if (inJng && type == "JDAT") {
+            colour.append(data);
+        } else if (inJng && type == "JDAA") {
+            alpha.append(data);
+        }
+        pos += length + kChunkFrameBytes;
+    }
+    return counted();
+}
+
 bool hasPictureData(PictureFormat format, QByteArrayView bytes) {
     switch (format) {
     case PictureFormat::Jpeg:
@@ -745,6 +783,7 @@ bool hasPictureData(PictureFormat format, QByteArrayView bytes) {
 struct OnePictureRead::State {
     QByteArray path;
     std::optional<PictureFile> result;
+    bool damaged = false;
 };
 
 OnePictureRead::OnePictureRead(const imvaro::FolderItem& file)
@@ -782,9 +821,11 @@ Sniffed sniffOpened(FileSource& source) {
 // readers would refuse it, and another reader of the fall-through (Qt's,
 // which has no limit) would spend minutes on it.
 PictureFile withPictureData(QByteArray bytes, const PictureHeader& header) {
-    if (hasPictureData(header.format, bytes) &&
-        (header.format != PictureFormat::Jpeg || jpegScansWithinLimit(bytes)))
-        return {std::move(bytes), header};
+    const bool scansWithinLimit = header.format == PictureFormat::Jpeg ? jpegScansWithinLimit(bytes)
+                                  : header.format == PictureFormat::Mng
+                                      ? mngJpegScansWithinLimit(bytes)
+                                      : true;
+    if (hasPictureData(header.format, bytes) && scansWithinLimit) return {std::move(bytes), header};
     noteReadTrouble(ReadTrouble::Damaged);
     return {};
 }
@@ -811,6 +852,19 @@ void holdRead(const QByteArray& path, const PictureFile& read) {
 }
 
 } // namespace
+
+void judgeDamaged() {
+    noteReadTrouble(ReadTrouble::Damaged);
+    if (OnePictureRead::State* once = tOneRead) {
+        once->damaged = true;
+        once->result = PictureFile{};
+    }
+}
+
+bool judgedDamaged() {
+    const OnePictureRead::State* once = tOneRead;
+    return once && once->damaged;
+}
 
 std::optional<PictureHeader> readPictureHeader(const imvaro::FolderItem& file) {
     if (file.isNull()) return std::nullopt;

@@ -5,9 +5,12 @@
 #include "app/shell/App.h"
 #include "app/shell/statuswindow.h"
 #include "tests/app/editor/editor_fixture.h"
+#include "tests/platform/picture/picture_fixtures.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <fcntl.h>
 #include <map>
 #include <unistd.h>
@@ -127,6 +130,47 @@ TEST_F(EditorExportThreadsTest, ADestinationSwappedForTheSourcesFolderKeepsEvery
         for (int i = 2; i < 6; ++i)
             expected += QString("\na%1.jpg: ").arg(i) + kKeptSource;
         EXPECT_EQ(messages, QStringList{expected});
+        editor->close();
+    }
+}
+
+// Cancel reaches the decode of a file whose profile is not RGB, which takes
+// the whole decode: the file in hand is not written, no failure is told, and
+// the run ends without waiting for its 400 scans.
+TEST_F(EditorExportThreadsTest, CancelStopsTheDecodeOfAFileWhoseProfileIsNotRgb) {
+    const QByteArray progressive = picturefixtures::flatJpegWithScans(4096, 400);
+    ASSERT_FALSE(progressive.isEmpty());
+    const struct {
+        const char* what;
+        QByteArray profile;
+    } cases[] = {
+        {"grey", picturefixtures::linearGreyProfile()},
+        {"unparseable", QByteArray(68, 'x')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir out;
+        Editor* editor = hiddenEditor();
+        const QString slow = mDir.write(QString("%1.jpg").arg(c.what),
+                                        picturefixtures::withIccProfile(progressive, c.profile));
+        editor->add(testsupport::patternImage(40, 30), "first", QDateTime::currentDateTime(), {});
+        editor->add(testsupport::patternImage(40, 30), "slow", QDateTime::currentDateTime(),
+                    FolderItem(slow));
+        editor->events.ChooseFolder = [&out] { return out.path(); };
+        editor->events.ShowMessage = [this](const QString& m) { messages << m; };
+        messages.clear();
+        statuswindow* sheet = statuswindow::instance();
+        sheet->setAttribute(Qt::WA_DontShowOnScreen);
+        sheet->setUpdatesEnabled(false);
+        editor->saveall();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return sheet->statusText()->text() == QStringLiteral("Exporting slow"); },
+            testsupport::kHangGuardMs));
+        sheet->CancelButton()->click();
+        ASSERT_TRUE(
+            QTest::qWaitFor([editor] { return !editor->exporting(); }, testsupport::kHangGuardMs));
+        EXPECT_EQ(files(out.path()), QStringList{"first.jpg"});
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
         editor->close();
     }
 }

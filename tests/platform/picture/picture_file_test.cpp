@@ -183,6 +183,48 @@ TEST(PictureFile, AJpegBeyondTheScanLimitIsReadByNoReader) {
     EXPECT_FALSE(decodeJpeg(atLimit).isNull());
 }
 
+// Inside an MNG each JNG's colour and alpha data are counted as one JPEG
+// each, whatever chunks they are split over, and a file with one beyond the
+// limit is refused by the read and the check of held bytes alike.
+TEST(PictureFile, TheJpegOfAJngInsideAnMngIsHeldToTheScanLimit) {
+    const testsupport::TempDir dir;
+    const QImage picture = quadrantPicture(48, 40);
+    const QByteArray atLimit = jpegWithScans(picture, kMaxJpegScans);
+    const QByteArray beyond = jpegWithScans(picture, kMaxJpegScans + 1);
+    // The JDAT chunks of the JNG holding the JPEG turned into JDAA chunks.
+    const auto asAlpha = [](QByteArray mng) {
+        for (qsizetype at = 0; (at = mng.indexOf("JDAT", at)) >= 0;)
+            mng.replace(at, 4, "JDAA");
+        return mng;
+    };
+    const QByteArray second = mngWithJng(atLimit, picture.size(), true);
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        bool read;
+    } cases[] = {
+        {"at the limit", mngWithJng(atLimit, picture.size(), true), true},
+        {"at the limit over many chunks", mngWithJng(atLimit, picture.size(), true, 500), true},
+        {"beyond", mngWithJng(beyond, picture.size(), true), false},
+        {"beyond over many chunks", mngWithJng(beyond, picture.size(), true, 500), false},
+        {"beyond in its alpha", asAlpha(mngWithJng(beyond, picture.size(), true, 500)), false},
+        // Two JNGs at the limit each: every JNG is a picture of its own.
+        {"two at the limit", second.left(second.size() - 12) + second.mid(8), true},
+        {"cut short inside its data", mngWithJng(beyond, picture.size(), true).left(4000), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(mngJpegScansWithinLimit(c.bytes), c.read);
+        {
+            const ReadTroubleNotes notes;
+            const PictureFile read = readPictureFile(FolderItem(dir.write("jng.mng", c.bytes)));
+            EXPECT_EQ(read.isNull(), !c.read);
+            EXPECT_EQ(notes.trouble(), c.read ? ReadTrouble::None : ReadTrouble::Damaged);
+        }
+        EXPECT_EQ(checkPictureBytes(c.bytes).isNull(), !c.read);
+    }
+}
+
 // A file of that size with the bytes at its start and nothing written after
 // them, so it takes no room on disk.
 QString sparseFile(const testsupport::TempDir& dir, const QString& name, const QByteArray& start,
