@@ -34,11 +34,11 @@ constexpr int kThumbnailSide = 120;
 // The tests' replacement decoders, or null for the real ones.
 std::atomic<const Decoders*> gReplacement{nullptr};
 
-// A JPEG decoder has found the file damaged, or the decode has been asked
-// to stop: no other decoder takes the file (a second decode of a damaged
-// file would only fail again, later).
+// A JPEG decoder has found the file damaged, or a decode of it has been
+// stopped: no other decoder takes the file (a second decode of a damaged
+// file would only fail again, later). Each reader asks the stop itself.
 bool readsNoFurther() {
-    return pic::judgedDamaged() || pic::DecodeStop::stopNow();
+    return pic::judgedDamaged() || pic::DecodeStop::cutShort();
 }
 
 // The first decoder's read: TurboJPEG for JPEG content, Qt's reader for the

@@ -3,7 +3,7 @@
 // progress monitor and before each batch of rows, and a decode told to stop
 // ends as a failed one, holding nothing. The scope then reads as cut short,
 // so its owner tells a stopped decode from a damaged file and reads the file
-// no other way. Qt's reader stops at its next read of the bytes; readers
+// no other way. Qt's reader stops at its next read of JPEG data; readers
 // that cannot be stopped part way (GraphicsMagick's, TurboJPEG's CMYK
 // decode) are not started once a stop is asked (readers.h).
 //

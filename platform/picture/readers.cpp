@@ -724,15 +724,30 @@ int orientationFromQt(QImageIOHandler::Transformations transformation) {
 
 namespace {
 
+// JPEG data, bare or as an MNG's JNG: a decode that takes a pass over the
+// picture for every scan. Other formats' decodes are bounded by the size
+// caps, and a file in hand at a stop is finished.
+bool decodesByScans(const QByteArray& bytes) {
+    return looksLikeJpeg(bytes) || bytes.startsWith(QByteArrayView("\x8AMNG\r\n\x1A\n", 8));
+}
+
 // The bytes Qt's reader decodes, which give out once a stop is asked of this
-// thread (decode_stop.h): the format's decoder then meets the end of its data
-// and finishes at once, whatever it is, and what it made is dropped.
+// thread (decode_stop.h) when they are decoded by scans: the format's
+// decoder then meets the end of its data and finishes at once, and what it
+// made is dropped.
 class StoppableBuffer : public QBuffer {
+public:
+    explicit StoppableBuffer(bool stoppable)
+        : mStoppable(stoppable) {}
+
 protected:
     qint64 readData(char* data, qint64 maxSize) override {
-        if (DecodeStop::stopNow()) return -1;
+        if (mStoppable && DecodeStop::stopNow()) return -1;
         return QBuffer::readData(data, maxSize);
     }
+
+private:
+    bool mStoppable;
 };
 
 } // namespace
@@ -740,10 +755,11 @@ protected:
 DecodedPicture readWithQt(const QByteArray& bytes, int maxSide) {
     initPictureLibraries();
     try {
-        if (bytes.isEmpty() || DecodeStop::stopNow()) return {};
+        const bool stoppable = decodesByScans(bytes);
+        if (bytes.isEmpty() || (stoppable && DecodeStop::stopNow())) return {};
         std::shared_lock<std::shared_mutex> tiffGuard(gLibtiffLock, std::defer_lock);
         if (looksLikeTiff(bytes)) tiffGuard.lock();
-        StoppableBuffer buffer;
+        StoppableBuffer buffer(stoppable);
         buffer.setData(bytes);
         if (!buffer.open(QIODevice::ReadOnly)) return {};
         QImageReader reader(&buffer);
@@ -757,7 +773,7 @@ DecodedPicture readWithQt(const QByteArray& bytes, int maxSide) {
         if (shrink && reader.supportsOption(QImageIOHandler::ScaledSize))
             reader.setScaledSize(fittedInto(stored, maxSide));
         QImage picture = reader.read();
-        if (DecodeStop::cutShort()) return {};
+        if (stoppable && DecodeStop::cutShort()) return {};
         if (picture.isNull())
             noteReadTrouble(reader.error() == QImageReader::UnsupportedFormatError
                                 ? ReadTrouble::NotAPicture

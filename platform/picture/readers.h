@@ -96,9 +96,10 @@ std::optional<QImage> readJpegUpright(const QByteArray& bytes, int orientation);
 int orientationFromQt(QImageIOHandler::Transformations transformation);
 
 // maxSide as for readJpeg: Qt's own scaled decode where the format has one,
-// else the whole picture filtered down. Its bytes give out once this
-// thread's DecodeStop asks, so any format's decoder finishes at its next
-// read; the picture is then null.
+// else the whole picture filtered down. For JPEG data (bare, or an MNG's
+// JNG) its bytes give out once this thread's DecodeStop asks, so the
+// decoder finishes at its next read; the picture is then null. Other
+// formats, bounded by the size caps, are read to their end.
 DecodedPicture readWithQt(const QByteArray& bytes, int maxSide = 0);
 
 // ---- GraphicsMagick --------------------------------------------------------

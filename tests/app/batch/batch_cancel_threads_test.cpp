@@ -1,10 +1,11 @@
 // Cancel reaches a decode in flight: the run's jobs go to the real worker
 // through the controller's runner seam, the worker's first question to the
 // run's stop (asked while its picture decodes) waits until the test has
-// pressed Cancel, and the decode then stops. The run comes back to idle with
-// no summary, nothing written, the row unmarked and uncounted, and the later
-// row never sent; the same files convert whole when no one cancels. Also
-// under ThreadSanitizer.
+// pressed Cancel, and the decode then stops, whatever the file's profile.
+// The run comes back to idle with no summary, nothing written, the row
+// unmarked and uncounted, and the later row never sent; the same files
+// convert whole when no one cancels. A file that fails late is decoded once.
+// Also under ThreadSanitizer.
 #include "app/shell/PictureStuff.h"
 #include "platform/picture/jpeg_rows.h"
 #include "tests/app/batch/batch_fixture.h"

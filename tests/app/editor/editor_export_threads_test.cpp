@@ -1,8 +1,11 @@
 // Export All while the destination changes under it, also run under
 // ThreadSanitizer: files that appear between two outputs, and the
 // destination swapped for a link to the pictures' own folder. The run's
-// hook between items runs on its worker and only makes system calls.
+// hook between items runs on its worker and only makes system calls. And
+// its decodes: Cancel stops the one in hand whatever the file's profile,
+// and a file that fails late is decoded once.
 #include "app/shell/App.h"
+#include "app/shell/PictureStuff.h"
 #include "app/shell/statuswindow.h"
 #include "tests/app/editor/editor_fixture.h"
 #include "tests/platform/picture/picture_fixtures.h"
@@ -173,6 +176,39 @@ TEST_F(EditorExportThreadsTest, CancelStopsTheDecodeOfAFileWhoseProfileIsNotRgb)
         EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
         editor->close();
     }
+}
+
+// A file that fails late is decoded once by Export All: its failure is told,
+// and the reading order's decoders are never handed it.
+TEST_F(EditorExportThreadsTest, AFileThatFailsLateIsDecodedOnce) {
+    testsupport::TempDir out;
+    Editor* editor = hiddenEditor();
+    const QString late = mDir.write(
+        "late.jpg",
+        picturefixtures::withScanAl(
+            picturefixtures::jpegWithScans(picturefixtures::photoLike(600, 450), 300), 250, 14));
+    editor->add(testsupport::patternImage(40, 30), "first", QDateTime::currentDateTime(), {});
+    editor->add(testsupport::patternImage(40, 30), "late", QDateTime::currentDateTime(),
+                FolderItem(late));
+    editor->events.ChooseFolder = [&out] { return out.path(); };
+    editor->events.ShowMessage = [this](const QString& m) { messages << m; };
+    std::atomic<int> decoders{0};
+    const auto counted = [&decoders](const FolderItem&) {
+        ++decoders;
+        return QImage();
+    };
+    const PictureStuff::ScopedDecoders replaced(
+        {counted, counted, counted, [&decoders](const FolderItem&, const QImage&) {
+             ++decoders;
+             return QImage();
+         }});
+    messages.clear();
+    exportQuietly(editor);
+    EXPECT_EQ(files(out.path()), QStringList{"first.jpg"});
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("late.jpg")) << messages[0].toStdString();
+    EXPECT_EQ(decoders.load(), 0);
+    editor->close();
 }
 
 } // namespace
