@@ -819,7 +819,8 @@ Sniffed sniffOpened(FileSource& source) {
 // data within the scan limit, refused (noted damaged) otherwise. A JPEG
 // beyond the scan limit is refused here, before any reader: the JPEG
 // readers would refuse it, and another reader of the fall-through (Qt's,
-// which has no limit) would spend minutes on it.
+// which has no limit) would spend minutes on it. So is an MNG with a JNG
+// beyond it, which only Qt's reader (libmng) reads.
 PictureFile withPictureData(QByteArray bytes, const PictureHeader& header) {
     const bool scansWithinLimit = header.format == PictureFormat::Jpeg ? jpegScansWithinLimit(bytes)
                                   : header.format == PictureFormat::Mng
