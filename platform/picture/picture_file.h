@@ -91,12 +91,20 @@ bool jpegEndsAfterItsScan(QByteArrayView bytes);
 bool jpegScansWithinLimit(QByteArrayView bytes);
 bool jpegScansWithinLimit(ByteSource& source);
 
-// True when every JPEG inside an MNG is within the scan limit: each JNG's
-// colour data (its JDAT chunks from JHDR to IEND, joined) and its alpha data
-// (JDAA) counted as jpegScansWithinLimit counts a JPEG file. Qt's MNG reader
-// decodes them with no limit of its own, so readPictureFile and
-// checkPictureBytes refuse an MNG with more, noted damaged, before it.
-bool mngJpegScansWithinLimit(QByteArrayView bytes);
+// What the JPEGs inside an MNG ask of a decode: each JNG's colour data (its
+// JDAT chunks from JHDR to IEND, joined) and its alpha data (JDAA), walked
+// as jpegScansWithinLimit walks a JPEG file, in one pass over the chunks.
+// Qt's MNG reader (libmng) decodes them with no scan limit of its own, and
+// decodes a JNG's JPEG whole before it reads on, so a stop is heard only
+// after it: readPictureFile and checkPictureBytes refuse an MNG beyond the
+// limit (noted damaged) and one of more passes (noted NotAPicture: it is no
+// picture a reader that hears the stop reads).
+enum class MngJpegs {
+    OnePass,         // none, or each one sequential pass over its pixels
+    MorePasses,      // one is progressive, or has more scans than components
+    BeyondScanLimit, // one has more than kMaxJpegScans scans
+};
+MngJpegs mngJpegs(QByteArrayView bytes);
 
 struct PictureFile {
     QByteArray bytes;
@@ -109,7 +117,8 @@ struct PictureFile {
 // by the path's own bytes. A refusal is noted (read_trouble.h): no
 // permission, not a picture, damaged (a known signature without a header,
 // no picture data, or a JPEG, or a JPEG inside an MNG, beyond the scan
-// limit), too large. Inside a OnePictureRead scope for
+// limit), too large; an MNG whose JNG holds a progressive JPEG is not a
+// picture we read (mngJpegs). Inside a OnePictureRead scope for
 // the same file, later calls on this thread answer the first call's result.
 PictureFile readPictureFile(const imvaro::FolderItem& file);
 

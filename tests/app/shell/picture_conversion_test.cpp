@@ -419,41 +419,59 @@ TEST_F(PictureConversionFiles, AJpegThatFailsLateIsDecodedOnceAndIsDamaged) {
     EXPECT_EQ(whole.rendered.size(), QSize(100, 75));
 }
 
-// The JPEG inside an MNG (a JNG's JDAT chunks, joined) counts its scans like
-// a JPEG file before any decode: 600 scans are refused as damaged on every
-// way in; 40 scans convert, and stop when asked.
+// The JPEG inside an MNG (a JNG's JDAT chunks, joined) is walked like a JPEG
+// file before any decode, on every way in. Sequential data, one pass over its
+// pixels, converts, and stops when asked; progressive data, which Qt's MNG
+// reader would decode whole before it heard a stop, is not read (no picture
+// we read, not damaged); beyond the scan limit it is refused as damaged.
 TEST_F(PictureConversionFiles, AJngInsideAnMngIsHeldToTheScanLimit) {
     namespace pic = imvaro::picture;
     const QSize side(128, 128);
-    const FolderItem many =
-        write("many.mng", picturefixtures::mngWithJng(picturefixtures::flatJpegWithScans(128, 600),
-                                                      side, true));
-    const FolderItem fewer =
-        write("fewer.mng",
-              picturefixtures::mngWithJng(picturefixtures::flatJpegWithScans(128, 40), side, true));
-    ExportPlan plan;
-    const FolderItem out(dir.file("out.jpg"));
-    {
-        pic::ReadTroubleNotes notes;
-        const FileRender refused = renderFromFile(many, 0, 100, {});
-        EXPECT_FALSE(refused.read);
-        EXPECT_FALSE(refused.stopped);
-        EXPECT_EQ(notes.trouble(), pic::ReadTrouble::Damaged);
+    const QImage photo = photoLike(side.width(), side.height());
+    const struct {
+        const char* name;
+        QByteArray mng;
+        pic::ReadTrouble trouble;
+    } cases[] = {
+        {"sequential", picturefixtures::mngWithJng(picturefixtures::jpegOf(photo), side, false),
+         pic::ReadTrouble::None},
+        {"a scan per component",
+         picturefixtures::mngWithJng(picturefixtures::jpegWithComponentScans(photo), side, false),
+         pic::ReadTrouble::None},
+        {"progressive of 40 scans",
+         picturefixtures::mngWithJng(picturefixtures::flatJpegWithScans(128, 40), side, true),
+         pic::ReadTrouble::NotAPicture},
+        {"progressive of 600 scans",
+         picturefixtures::mngWithJng(picturefixtures::flatJpegWithScans(128, 600), side, true),
+         pic::ReadTrouble::Damaged},
+    };
+    const ExportPlan plan;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool read = c.trouble == pic::ReadTrouble::None;
+        const FolderItem file = write(QString(c.name) + ".mng", c.mng);
+        {
+            pic::ReadTroubleNotes notes;
+            const FileRender render = renderFromFile(file, 0, 100, {});
+            EXPECT_EQ(render.read, read);
+            EXPECT_FALSE(render.stopped);
+            EXPECT_EQ(notes.trouble(), c.trouble);
+            if (read) {
+                EXPECT_EQ(render.rendered.size(), side);
+            }
+        }
+        const FolderItem out(dir.file(QString(c.name) + ".jpg"));
+        EXPECT_EQ(ExportFromFile(file, out, plan, std::nullopt), read);
+        EXPECT_EQ(out.exists(), read);
+        EXPECT_EQ(GetAsCorrectedPicture(file).isNull(), !read);
+        EXPECT_EQ(pic::readPictureBytes(testsupport::readAll(file.path())).isNull(), !read);
+        if (read) {
+            const pic::DecodeStop stop([] { return true; });
+            const FileRender stopped = renderFromFile(file, 0, 100, {});
+            EXPECT_TRUE(stopped.stopped);
+            EXPECT_FALSE(stopped.read);
+        }
     }
-    EXPECT_FALSE(ExportFromFile(many, out, plan, std::nullopt));
-    EXPECT_FALSE(out.exists());
-    EXPECT_TRUE(GetAsCorrectedPicture(many).isNull());
-    EXPECT_TRUE(pic::readPictureBytes(testsupport::readAll(many.path())).isNull());
-
-    {
-        const pic::DecodeStop stop([] { return true; });
-        const FileRender stopped = renderFromFile(fewer, 0, 100, {});
-        EXPECT_TRUE(stopped.stopped);
-        EXPECT_FALSE(stopped.read);
-    }
-    const FileRender render = renderFromFile(fewer, 0, 100, {});
-    EXPECT_TRUE(render.read);
-    EXPECT_EQ(render.rendered.size(), side);
 }
 
 } // namespace

@@ -227,6 +227,14 @@ inline QByteArray jpegWithScans(const QImage& picture, int scans) {
     return jpegWithScript(picture, std::move(script));
 }
 
+// A sequential JPEG of three scans, one per component (not interleaved):
+// one pass over its pixels, as a one-scan file is.
+inline QByteArray jpegWithComponentScans(const QImage& picture) {
+    return jpegWithScript(picture, {{1, {0, 0, 0, 0}, 0, 63, 0, 0},
+                                    {1, {1, 0, 0, 0}, 0, 63, 0, 0},
+                                    {1, {2, 0, 0, 0}, 0, 63, 0, 0}});
+}
+
 // A flat picture side × side as a progressive JPEG of that many scans: a
 // small file, but each of its scans is a pass over the whole frame.
 inline QByteArray flatJpegWithScans(int side, int scans) {
