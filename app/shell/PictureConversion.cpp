@@ -103,7 +103,14 @@ FileRender renderFromFile(const FolderItem& file, std::int64_t mode, std::int64_
                           const WatermarkSettings& watermark, pic::FilterThread filter) {
     FileRender out;
     if (file.isNull()) return out;
-    // The fall-back below reads the same bytes again without touching the file.
+    // Not read: stopped when the stop has been asked by now, so a file in
+    // hand at Cancel is never counted as one that could not be read.
+    const auto notRead = [&out] {
+        out.stopped = pic::DecodeStop::stopNow();
+        return out;
+    };
+    // The fall-back below reads the same bytes again without touching the
+    // file; a file a JPEG decoder has found damaged it does not read again.
     const pic::OnePictureRead once(file);
     // Opened once. A JPEG streams from it, only its head held; the usual
     // reading reads this open file whole, and only when it is needed.
@@ -117,12 +124,11 @@ FileRender renderFromFile(const FolderItem& file, std::int64_t mode, std::int64_
             out.read = true;
             return out;
         }
-        out.stopped = pic::DecodeStop::cutShort();
-        if (out.stopped) return out;
+        if (pic::DecodeStop::cutShort()) return notRead();
     }
     {
         const QByteArray bytes = stream.readWhole().bytes;
-        if (bytes.isEmpty()) return out;
+        if (bytes.isEmpty()) return notRead();
         const auto fromBytes = [&bytes, filter](pic::JpegScale s, QSize size) {
             return pic::readJpegResampled(bytes, s, size, filter);
         };
@@ -132,13 +138,11 @@ FileRender renderFromFile(const FolderItem& file, std::int64_t mode, std::int64_
         out.read = true;
         return out;
     }
-    out.stopped = pic::DecodeStop::cutShort();
-    if (out.stopped) return out;
+    if (pic::DecodeStop::cutShort() || pic::judgedDamaged()) return notRead();
     const QImage picture = GetAsCorrectedPicture(file);
-    out.read = !picture.isNull();
-    if (out.read)
-        out.rendered =
-            renderScaledImage(picture, scaledSize(picture.size(), mode, scale), watermark);
+    if (picture.isNull()) return notRead();
+    out.read = true;
+    out.rendered = renderScaledImage(picture, scaledSize(picture.size(), mode, scale), watermark);
     return out;
 }
 

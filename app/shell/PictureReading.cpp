@@ -12,6 +12,7 @@
 // with the first decoder.
 #include "app/shell/PictureStuff.h"
 #include "platform/core/errors.h"
+#include "platform/picture/decode_stop.h"
 #include "platform/picture/exif.h"
 #include "platform/picture/jpeg_codec.h"
 #include "platform/picture/orientation.h"
@@ -33,6 +34,13 @@ constexpr int kThumbnailSide = 120;
 // The tests' replacement decoders, or null for the real ones.
 std::atomic<const Decoders*> gReplacement{nullptr};
 
+// A JPEG decoder has found the file damaged, or a decode of it has been
+// stopped: no other decoder takes the file (a second decode of a damaged
+// file would only fail again, later). Each reader asks the stop itself.
+bool readsNoFurther() {
+    return pic::judgedDamaged() || pic::DecodeStop::cutShort();
+}
+
 // The first decoder's read: TurboJPEG for JPEG content, Qt's reader for the
 // rest; maxSide 0 reads the whole picture.
 pic::DecodedPicture firstRead(const QByteArray& bytes, int maxSide) {
@@ -50,6 +58,7 @@ QImage uprightFirstRead(const FolderItem& file, int maxSide) {
         if (const std::optional<int> orientation = pic::jpegExifOrientation(bytes))
             if (std::optional<QImage> upright = pic::readJpegUpright(bytes, *orientation))
                 return *std::move(upright);
+    if (readsNoFurther()) return {};
     const pic::DecodedPicture decoded = firstRead(bytes, maxSide);
     if (decoded.picture.isNull() || !decoded.orientation) return {};
     return pic::applyOrientation(decoded.picture, *decoded.orientation);
@@ -87,9 +96,10 @@ QImage GetAsCorrectedPicture(const FolderItem& file) {
     // The decoders below share one read of the file.
     const pic::OnePictureRead once(file);
     if (QImage picture = runAsCGImage(file); !picture.isNull()) return picture;
+    if (readsNoFurther()) return {};
     if (QImage picture = runAsNSImage(file); !picture.isNull()) return picture;
-    if (isCommonImageFormat(file)) return runCheckAndRotate(file, runAsGMImage(file));
-    return {};
+    if (readsNoFurther() || !isCommonImageFormat(file)) return {};
+    return runCheckAndRotate(file, runAsGMImage(file));
 }
 
 QImage AsCGImageThumb(const FolderItem& file, double pixelRatio) {

@@ -166,7 +166,9 @@ struct FileRender {
     // False when no decoder could read the file.
     bool read = false;
     // A decode was stopped by the caller's DecodeStop scope
-    // (platform/picture/decode_stop.h): not read, and tried no other way.
+    // (platform/picture/decode_stop.h), or the file was not read and the
+    // stop has been asked by then: not read, tried no other way, and no
+    // failure of the file's.
     bool stopped = false;
     // renderScaledImage's result at scaledSize of the upright picture; null
     // when the file was not read or the size is empty or beyond the caps.

@@ -35,6 +35,8 @@ struct JpegRows::State {
         jpeg_error_mgr manager{};
         std::jmp_buf jump{};
         bool warned = false;
+        // The code of the error that ended the decode, -1 while none has.
+        int code = -1;
     } errors;
     jpeg_progress_mgr progress{};
     // The bytes the header is parsed from, for the decoders of bands.
@@ -63,6 +65,12 @@ struct JpegRows::State {
     std::vector<JOCTET> piece;
     // The last scan the progress monitor saw begin.
     int scanSeen = 0;
+    // The header has been parsed: an error from here on is one in the data.
+    bool headerRead = false;
+    // The decode ended for a DecodeStop, or because the streaming file
+    // shrank: neither says anything of the file's data.
+    bool stopped = false;
+    bool fileShrank = false;
     bool created = false;
     bool started = false;
     bool failed = false;
@@ -70,6 +78,7 @@ struct JpegRows::State {
 
     static void errorExit(j_common_ptr common) {
         auto* errors = reinterpret_cast<Errors*>(common->err);
+        if (errors->code < 0) errors->code = common->err->msg_code;
         std::longjmp(errors->jump, 1);
     }
     static void emitMessage(j_common_ptr common, int level) {
@@ -117,7 +126,10 @@ struct JpegRows::State {
         const std::int64_t wanted = std::min<std::int64_t>(left, std::int64_t(s.piece.size()));
         const std::int64_t got =
             s.file->read(s.fileNext, reinterpret_cast<char*>(s.piece.data()), wanted);
-        if (got != wanted) ERREXIT(info, JERR_INPUT_EOF);
+        if (got != wanted) {
+            s.fileShrank = true;
+            ERREXIT(info, JERR_INPUT_EOF);
+        }
         s.fileNext += got;
         info->src->next_input_byte = s.piece.data();
         info->src->bytes_in_buffer = std::size_t(got);
@@ -147,7 +159,9 @@ struct JpegRows::State {
             tScansBegun += info->input_scan_number - s.scanSeen;
             s.scanSeen = info->input_scan_number;
         }
-        if (info->input_scan_number > kMaxJpegScans || DecodeStop::stopNow()) {
+        const bool stop = DecodeStop::stopNow();
+        if (info->input_scan_number > kMaxJpegScans || stop) {
+            s.stopped = stop;
             // Any code will do: the jump out is what counts.
             common->err->msg_code = 0;
             common->err->error_exit(common);
@@ -199,6 +213,7 @@ bool startDecode(JpegRows::State& s, QByteArrayView bytes, JpegScale scale) {
         s.header = bytes;
     }
     if (jpeg_read_header(&s.info, TRUE) != JPEG_HEADER_OK) return false;
+    s.headerRead = true;
     if (s.info.jpeg_color_space == JCS_CMYK || s.info.jpeg_color_space == JCS_YCCK) return false;
     if (!sizeAllowed(s.info.image_width, s.info.image_height)) return false;
     s.info.out_color_space = kRgb32Space;
@@ -372,6 +387,12 @@ bool JpegRows::failed() const {
 
 bool JpegRows::warned() const {
     return mState->errors.warned;
+}
+
+bool JpegRows::damaged() const {
+    const State& s = *mState;
+    return s.failed && s.headerRead && !s.stopped && !s.fileShrank && s.errors.code >= 0 &&
+           s.errors.code != JERR_OUT_OF_MEMORY && s.errors.code != JERR_BAD_VIRTUAL_ACCESS;
 }
 
 bool JpegRows::readyForBands() {

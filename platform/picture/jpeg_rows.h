@@ -49,6 +49,12 @@ public:
     bool failed() const;
     // libjpeg warned about damaged data; the rows are what it could make.
     bool warned() const;
+    // The decode failed on the file's data: libjpeg found an error in its
+    // frame, scans or rows (beyond the scan limit too), where the header had
+    // parsed. Not for a stop (DecodeStop), a streaming file that changed
+    // meanwhile, a lack of memory, or a file it does not take (CMYK, a size
+    // beyond the caps, no header): another reader may still take those.
+    bool damaged() const;
 
     struct State;
 

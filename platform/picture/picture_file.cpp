@@ -639,7 +639,7 @@ bool jpegEndsAfterItsScan(QByteArrayView bytes) {
 
 namespace {
 
-// Bytes in memory as scanCountWithinLimit reads them.
+// Bytes in memory as walkScans reads them.
 class ViewBytes {
 public:
     explicit ViewBytes(QByteArrayView bytes)
@@ -653,7 +653,7 @@ private:
     QByteArrayView mBytes;
 };
 
-// A source's bytes as scanCountWithinLimit reads them, front to back through
+// A source's bytes as walkScans reads them, front to back through
 // a window of kWindowBytes, so a whole file is looked at without being held.
 class WindowedBytes {
 public:
@@ -691,10 +691,22 @@ private:
     QByteArray mWindow;
 };
 
+// What one walk over a JPEG's markers finds, up to its end of image.
+struct ScanWalk {
+    bool withinLimit = true; // at most kMaxJpegScans scans
+    // Its decode is one pass over its pixels: a frame that is not
+    // progressive, with no more scans than components (a sequential JPEG
+    // scans each component once, interleaved or not).
+    bool onePass = true;
+};
+
 // The scans of a JPEG counted as a decoder finds them, up to the end of
-// image; false past kMaxJpegScans. Scan data is skipped by its stuffing.
-template <typename Bytes> bool scanCountWithinLimit(Bytes& bytes) {
+// image, and its frame's kind; the walk ends past kMaxJpegScans. Scan data
+// is skipped by its stuffing.
+template <typename Bytes> ScanWalk walkScans(Bytes& bytes) {
+    ScanWalk out;
     int scans = 0;
+    std::uint64_t components = 0;
     std::int64_t pos = 2;
     while (pos + 1 < bytes.size()) {
         // The next marker: stray bytes before one are skipped, as a decoder
@@ -713,22 +725,77 @@ template <typename Bytes> bool scanCountWithinLimit(Bytes& bytes) {
             continue;
         }
         if (at + 3 >= bytes.size()) break;
-        if (marker == 0xDA && ++scans > kMaxJpegScans) return false;
+        if (marker == 0xDA && ++scans > kMaxJpegScans) return {false, false};
+        if (isFrameMarker(marker)) {
+            // SOF2, SOF6, SOF10 and SOF14 are the progressive frames.
+            if ((marker & 0x03) == 0x02) out.onePass = false;
+            // Past the marker, the length, the precision and the size; none
+            // in a frame header cut short.
+            components = at + 9 < bytes.size() ? bytes.at(at + 9) : 0;
+        }
         pos = at + 2 + std::int64_t((bytes.at(at + 2) << 8) | bytes.at(at + 3));
     }
-    return true;
+    out.onePass = out.onePass && std::uint64_t(scans) <= components;
+    return out;
 }
 
 } // namespace
 
 bool jpegScansWithinLimit(QByteArrayView bytes) {
     ViewBytes view(bytes);
-    return scanCountWithinLimit(view);
+    return walkScans(view).withinLimit;
 }
 
 bool jpegScansWithinLimit(ByteSource& source) {
     WindowedBytes windowed(source);
-    return scanCountWithinLimit(windowed);
+    return walkScans(windowed).withinLimit;
+}
+
+MngJpegs mngJpegs(QByteArrayView bytes) {
+    constexpr qsizetype kSignatureBytes = 8;
+    constexpr std::int64_t kChunkFrameBytes = 12; // length, type, CRC
+    // One JNG's JPEG streams: its colour (JDAT) and its alpha (JDAA), each
+    // one JPEG split over chunks.
+    QByteArray colour;
+    QByteArray alpha;
+    bool onePass = true;
+    // Walks the JNG's streams and empties them; false when one is beyond the
+    // scan limit, which answers for the whole file.
+    const auto counted = [&] {
+        bool within = true;
+        for (QByteArray* stream : {&colour, &alpha}) {
+            if (stream->isEmpty()) continue;
+            ViewBytes view(*stream);
+            const ScanWalk walk = walkScans(view);
+            within = within && walk.withinLimit;
+            onePass = onePass && walk.onePass;
+            stream->clear();
+        }
+        return within;
+    };
+    bool inJng = false;
+    for (std::int64_t pos = kSignatureBytes; pos + 8 <= bytes.size();) {
+        const std::int64_t length = std::int64_t(be32(bytes, qsizetype(pos)));
+        const QByteArrayView type = bytes.sliced(qsizetype(pos + 4), 4);
+        const std::int64_t dataAt = pos + 8;
+        // A file cut short inside a chunk: what it holds of it.
+        const QByteArrayView data = bytes.sliced(
+            qsizetype(dataAt), qsizetype(std::min<std::int64_t>(length, bytes.size() - dataAt)));
+        if (type == "JHDR") {
+            if (!counted()) return MngJpegs::BeyondScanLimit;
+            inJng = true;
+        } else if (type == "IEND" || type == "MEND") {
+            if (!counted()) return MngJpegs::BeyondScanLimit;
+            inJng = false;
+        } else if (inJng && type == "JDAT") {
+            colour.append(data);
+        } else if (inJng && type == "JDAA") {
+            alpha.append(data);
+        }
+        pos += length + kChunkFrameBytes;
+    }
+    if (!counted()) return MngJpegs::BeyondScanLimit;
+    return onePass ? MngJpegs::OnePass : MngJpegs::MorePasses;
 }
 
 bool hasPictureData(PictureFormat format, QByteArrayView bytes) {
@@ -745,6 +812,7 @@ bool hasPictureData(PictureFormat format, QByteArrayView bytes) {
 struct OnePictureRead::State {
     QByteArray path;
     std::optional<PictureFile> result;
+    bool damaged = false;
 };
 
 OnePictureRead::OnePictureRead(const imvaro::FolderItem& file)
@@ -776,16 +844,36 @@ Sniffed sniffOpened(FileSource& source) {
     return out;
 }
 
-// The bytes of a picture whose header passed: kept when they hold picture
-// data within the scan limit, refused (noted damaged) otherwise. A JPEG
-// beyond the scan limit is refused here, before any reader: the JPEG
+// Why the bytes of a picture whose header passed are refused, or None. A
+// JPEG beyond the scan limit is refused here, before any reader: the JPEG
 // readers would refuse it, and another reader of the fall-through (Qt's,
-// which has no limit) would spend minutes on it.
+// which has no limit) would spend minutes on it. So is an MNG with a JNG
+// beyond it, which only Qt's reader (libmng) reads. An MNG with a JNG whose
+// decode takes more than one pass is not read (noted as no picture we
+// read): libmng decodes a JNG's JPEG whole before it reads on, so it would
+// not hear the stop, and GraphicsMagick cannot be stopped either.
+ReadTrouble refusalOfData(QByteArrayView bytes, const PictureHeader& header) {
+    if (!hasPictureData(header.format, bytes)) return ReadTrouble::Damaged;
+    if (header.format == PictureFormat::Jpeg)
+        return jpegScansWithinLimit(bytes) ? ReadTrouble::None : ReadTrouble::Damaged;
+    if (header.format != PictureFormat::Mng) return ReadTrouble::None;
+    switch (mngJpegs(bytes)) {
+    case MngJpegs::OnePass:
+        return ReadTrouble::None;
+    case MngJpegs::MorePasses:
+        return ReadTrouble::NotAPicture;
+    case MngJpegs::BeyondScanLimit:
+        break;
+    }
+    return ReadTrouble::Damaged;
+}
+
+// The bytes of a picture whose header passed, or a null result with the
+// refusal noted.
 PictureFile withPictureData(QByteArray bytes, const PictureHeader& header) {
-    if (hasPictureData(header.format, bytes) &&
-        (header.format != PictureFormat::Jpeg || jpegScansWithinLimit(bytes)))
-        return {std::move(bytes), header};
-    noteReadTrouble(ReadTrouble::Damaged);
+    const ReadTrouble refusal = refusalOfData(bytes, header);
+    if (refusal == ReadTrouble::None) return {std::move(bytes), header};
+    noteReadTrouble(refusal);
     return {};
 }
 
@@ -811,6 +899,19 @@ void holdRead(const QByteArray& path, const PictureFile& read) {
 }
 
 } // namespace
+
+void judgeDamaged() {
+    noteReadTrouble(ReadTrouble::Damaged);
+    if (OnePictureRead::State* once = tOneRead) {
+        once->damaged = true;
+        once->result = PictureFile{};
+    }
+}
+
+bool judgedDamaged() {
+    const OnePictureRead::State* once = tOneRead;
+    return once && once->damaged;
+}
 
 std::optional<PictureHeader> readPictureHeader(const imvaro::FolderItem& file) {
     if (file.isNull()) return std::nullopt;

@@ -91,6 +91,21 @@ bool jpegEndsAfterItsScan(QByteArrayView bytes);
 bool jpegScansWithinLimit(QByteArrayView bytes);
 bool jpegScansWithinLimit(ByteSource& source);
 
+// What the JPEGs inside an MNG ask of a decode: each JNG's colour data (its
+// JDAT chunks from JHDR to IEND, joined) and its alpha data (JDAA), walked
+// as jpegScansWithinLimit walks a JPEG file, in one pass over the chunks.
+// Qt's MNG reader (libmng) decodes them with no scan limit of its own, and
+// decodes a JNG's JPEG whole before it reads on, so a stop is heard only
+// after it: readPictureFile and checkPictureBytes refuse an MNG beyond the
+// limit (noted damaged) and one of more passes (noted NotAPicture: it is no
+// picture a reader that hears the stop reads).
+enum class MngJpegs {
+    OnePass,         // none, or each one sequential pass over its pixels
+    MorePasses,      // one is progressive, or has more scans than components
+    BeyondScanLimit, // one has more than kMaxJpegScans scans
+};
+MngJpegs mngJpegs(QByteArrayView bytes);
+
 struct PictureFile {
     QByteArray bytes;
     PictureHeader header;
@@ -101,7 +116,9 @@ struct PictureFile {
 // data; a null result otherwise, and for anything but a regular file. Opened
 // by the path's own bytes. A refusal is noted (read_trouble.h): no
 // permission, not a picture, damaged (a known signature without a header,
-// no picture data, or a JPEG beyond the scan limit), too large. Inside a OnePictureRead scope for
+// no picture data, or a JPEG, or a JPEG inside an MNG, beyond the scan
+// limit), too large; an MNG whose JNG holds a progressive JPEG is not a
+// picture we read (mngJpegs). Inside a OnePictureRead scope for
 // the same file, later calls on this thread answer the first call's result.
 PictureFile readPictureFile(const imvaro::FolderItem& file);
 
@@ -127,6 +144,16 @@ private:
     State* mState;
     State* mPrevious;
 };
+
+// A JPEG decoder has read the file's data and failed on it (JpegRows::
+// damaged): the file of this thread's innermost OnePictureRead scope is
+// damaged, noted so (read_trouble.h), and from now on readPictureFile and
+// PictureFileStream::readWhole answer nothing for it in that scope, so no
+// other reader of the fall-through decodes it again. Outside a scope only
+// the note is made. Call it only for the scope's own file's bytes.
+void judgeDamaged();
+// True once judgeDamaged was called inside this thread's innermost scope.
+bool judgedDamaged();
 
 // The longest JPEG head a PictureFileStream holds; a file whose segments
 // before its first scan run longer is read whole.

@@ -5,6 +5,7 @@
 
 #include "platform/core/logging.h"
 #include "platform/picture/colour_profile.h"
+#include "platform/picture/decode_stop.h"
 #include "platform/picture/exif.h"
 #include "platform/picture/jpeg_codec.h"
 #include "platform/picture/jpeg_rows.h"
@@ -259,6 +260,39 @@ QImage embeddedPreview(const QByteArray& thumbnail, QSize full, int maxSide) {
 
 namespace {
 
+// A decode that failed on the file's data judges the file damaged
+// (picture_file.h): no other reader of the fall-through decodes it again.
+QImage judged(const JpegRows& rows, QImage picture) {
+    if (picture.isNull() && rows.damaged()) judgeDamaged();
+    return picture;
+}
+
+// Every row of the reader decoded straight into one picture of its size, as
+// stored, in the file's colour space; null on a failure. The row decoder asks
+// this thread's stop (decode_stop.h) as it goes.
+QImage decodeWhole(JpegRows& rows) {
+    if (!rows.started()) return judged(rows, {});
+    QImage picture(rows.size(), QImage::Format_RGB32);
+    if (picture.isNull()) return {};
+    const qsizetype stride = picture.bytesPerLine();
+    uchar* const bits = picture.bits();
+    int y = 0;
+    while (!rows.finished()) {
+        // The rows below those read, sharing the picture's memory.
+        QImage below(bits + y * stride, picture.width(), picture.height() - y, stride,
+                     QImage::Format_RGB32);
+        const int got = rows.read(below);
+        if (got <= 0) return judged(rows, {});
+        y += got;
+    }
+    if (rows.warned()) noteReadTrouble(ReadTrouble::Damaged);
+    return picture;
+}
+
+} // namespace
+
+namespace {
+
 // A CMYK JPEG through its own CMYK profile, or null when it has none (or the
 // profile cannot be used), which leaves it to Qt's reader as before.
 DecodedPicture readCmykJpeg(const QByteArray& bytes, QSize full, const QByteArray& profile,
@@ -280,6 +314,7 @@ DecodedPicture readCmykJpeg(const QByteArray& bytes, QSize full, const QByteArra
 
 DecodedPicture readJpeg(const QByteArray& bytes, int maxSide) {
     try {
+        if (DecodeStop::stopNow()) return {};
         const std::optional<JpegHeader> header = readJpegHeader(bytes);
         if (!header) return {};
         const QByteArray profile = jpegIccProfile(bytes);
@@ -289,7 +324,8 @@ DecodedPicture readJpeg(const QByteArray& bytes, int maxSide) {
         }
         DecodedPicture out;
         if (maxSide <= 0) {
-            out.picture = decodeJpeg(bytes);
+            JpegRows rows(bytes, JpegScale{});
+            out.picture = decodeWhole(rows);
             if (out.picture.isNull()) return {};
             convertToSrgb(out.picture, profile);
             out.orientation = jpegExifOrientation(bytes);
@@ -323,7 +359,8 @@ DecodedPicture readJpegAtScale(const QByteArray& bytes, JpegScale scale) {
         const std::optional<JpegHeader> header = readJpegHeader(bytes);
         if (!header || header->cmyk) return {};
         DecodedPicture out;
-        out.picture = decodeJpegAtScale(bytes, scale);
+        JpegRows rows(bytes, scale);
+        out.picture = decodeWhole(rows);
         if (out.picture.isNull()) return {};
         convertToSrgb(out.picture, jpegIccProfile(bytes));
         out.orientation = jpegExifOrientation(bytes);
@@ -532,7 +569,7 @@ bool decodeInBands(JpegRows& rows, const QByteArray& profile, RowResampler& resa
 // pixel) strip by strip, the filter on the decoding thread or its own.
 QImage resampledRows(JpegRows& rows, const QByteArray& profile, JpegScale scale, QSize size,
                      FilterThread thread) {
-    if (!rows.started()) return {};
+    if (!rows.started()) return judged(rows, {});
     const QSize stored = rows.storedSize();
     const QSizeF extent(double(stored.width()) * scale.num / scale.denom,
                         double(stored.height()) * scale.num / scale.denom);
@@ -540,11 +577,21 @@ QImage resampledRows(JpegRows& rows, const QByteArray& profile, JpegScale scale,
     if (!resampler.ok()) return {};
     // The batch keeps to one thread per file: its lanes fill every core.
     if (thread == FilterThread::Own && rows.readyForBands())
-        return decodeInBands(rows, profile, resampler) ? resampler.take() : QImage();
+        return judged(rows, decodeInBands(rows, profile, resampler) ? resampler.take() : QImage());
     const bool decoded = thread == FilterThread::Own
                              ? decodeBesideTheFilter(rows, profile, resampler)
                              : decodeWithTheFilter(rows, profile, resampler);
-    return decoded ? resampler.take() : QImage();
+    return judged(rows, decoded ? resampler.take() : QImage());
+}
+
+// The picture decoded whole at the scale, converted through the profile (one
+// that looks at the whole picture first, as a grey one does) and resampled
+// to the size.
+QImage resampledWhole(JpegRows& rows, const QByteArray& profile, QSize size) {
+    QImage whole = decodeWhole(rows);
+    if (whole.isNull()) return {};
+    convertToSrgb(whole, profile);
+    return resampleLanczos3(whole, size);
 }
 
 } // namespace
@@ -553,11 +600,8 @@ QImage readJpegResampled(const QByteArray& bytes, JpegScale scale, QSize size,
                          FilterThread thread) {
     try {
         const QByteArray profile = jpegIccProfile(bytes);
-        if (!convertsPerPixel(profile)) {
-            const DecodedPicture whole = readJpegAtScale(bytes, scale);
-            return resampleLanczos3(whole.picture, size);
-        }
         JpegRows rows(bytes, scale);
+        if (!convertsPerPixel(profile)) return resampledWhole(rows, profile, size);
         return resampledRows(rows, profile, scale, size, thread);
     } catch (...) {
         logCaughtFailure(lcPicture, "readJpegResampled");
@@ -570,8 +614,8 @@ QImage readJpegResampled(PictureFileStream& file, JpegScale scale, QSize size,
     try {
         // The profile comes before the scans, so the head holds it.
         const QByteArray profile = jpegIccProfile(file.head());
-        if (!convertsPerPixel(profile)) return {};
         JpegRows rows(file, scale);
+        if (!convertsPerPixel(profile)) return resampledWhole(rows, profile, size);
         return resampledRows(rows, profile, scale, size, thread);
     } catch (...) {
         logCaughtFailure(lcPicture, "readJpegResampled");
@@ -585,7 +629,10 @@ std::optional<QImage> readJpegUpright(const QByteArray& bytes, int orientation) 
     if (orientation < 2 || orientation > 8) return std::nullopt;
     try {
         JpegRows rows(bytes, JpegScale{});
-        if (!rows.started()) return std::nullopt;
+        if (!rows.started()) {
+            judged(rows, {});
+            return std::nullopt;
+        }
         const QSize stored = rows.size();
         const int w = stored.width(), h = stored.height();
         const bool swap = orientation >= 5 && orientation <= 8;
@@ -639,7 +686,10 @@ std::optional<QImage> readJpegUpright(const QByteArray& bytes, int orientation) 
                 }
             }
         });
-        if (!decoded) return std::nullopt;
+        if (!decoded) {
+            judged(rows, {});
+            return std::nullopt;
+        }
         convertToSrgb(upright, jpegIccProfile(bytes));
         return upright;
     } catch (...) {
@@ -672,13 +722,44 @@ int orientationFromQt(QImageIOHandler::Transformations transformation) {
     }
 }
 
+namespace {
+
+// JPEG data, bare or as an MNG's JNG: a decode that takes a pass over the
+// picture for every scan. Other formats' decodes are bounded by the size
+// caps, and a file in hand at a stop is finished.
+bool decodesByScans(const QByteArray& bytes) {
+    return looksLikeJpeg(bytes) || bytes.startsWith(QByteArrayView("\x8AMNG\r\n\x1A\n", 8));
+}
+
+// The bytes Qt's reader decodes, which give out once a stop is asked of this
+// thread (decode_stop.h) when they are decoded by scans: the format's
+// decoder then meets the end of its data and finishes at once, and what it
+// made is dropped.
+class StoppableBuffer : public QBuffer {
+public:
+    explicit StoppableBuffer(bool stoppable)
+        : mStoppable(stoppable) {}
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        if (mStoppable && DecodeStop::stopNow()) return -1;
+        return QBuffer::readData(data, maxSize);
+    }
+
+private:
+    bool mStoppable;
+};
+
+} // namespace
+
 DecodedPicture readWithQt(const QByteArray& bytes, int maxSide) {
     initPictureLibraries();
     try {
-        if (bytes.isEmpty()) return {};
+        const bool stoppable = decodesByScans(bytes);
+        if (bytes.isEmpty() || (stoppable && DecodeStop::stopNow())) return {};
         std::shared_lock<std::shared_mutex> tiffGuard(gLibtiffLock, std::defer_lock);
         if (looksLikeTiff(bytes)) tiffGuard.lock();
-        QBuffer buffer;
+        StoppableBuffer buffer(stoppable);
         buffer.setData(bytes);
         if (!buffer.open(QIODevice::ReadOnly)) return {};
         QImageReader reader(&buffer);
@@ -692,6 +773,7 @@ DecodedPicture readWithQt(const QByteArray& bytes, int maxSide) {
         if (shrink && reader.supportsOption(QImageIOHandler::ScaledSize))
             reader.setScaledSize(fittedInto(stored, maxSide));
         QImage picture = reader.read();
+        if (stoppable && DecodeStop::cutShort()) return {};
         if (picture.isNull())
             noteReadTrouble(reader.error() == QImageReader::UnsupportedFormatError
                                 ? ReadTrouble::NotAPicture
@@ -741,6 +823,9 @@ DecodedPicture readWithMagick(const QByteArray& bytes, const QString& extension)
     initPictureLibraries();
     try {
         if (bytes.isEmpty() || magickCoderForExtension(extension).isEmpty()) return {};
+        // GraphicsMagick cannot be stopped once it decodes: after a stop it
+        // is not started.
+        if (DecodeStop::stopNow()) return {};
         const ImvaroMagickApi* api = magickModule();
         if (!api) return {};
         const MagickSession session;

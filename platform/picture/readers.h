@@ -54,15 +54,18 @@ struct DecodedPicture {
 
 // ---- JPEG through TurboJPEG, orientation through libexif ------------------
 
-// maxSide 0 decodes the whole picture; otherwise the scaled decode for
-// thumbnails, at most maxSide on the longer side. CMYK and YCCK files, which
-// TurboJPEG cannot turn into RGB, go to Qt's reader (it reads the same Exif
-// orientation).
+// maxSide 0 decodes the whole picture, through the row decoder (jpeg_rows.h:
+// TurboJPEG's bytes, and it stops when this thread's DecodeStop asks);
+// otherwise the scaled decode for thumbnails, at most maxSide on the longer
+// side. CMYK and YCCK files, which neither can turn into RGB, go to Qt's
+// reader (it reads the same Exif orientation). A decode that fails on the
+// file's data judges the file damaged (picture_file.h's judgeDamaged), as
+// every JPEG reader below does.
 DecodedPicture readJpeg(const QByteArray& bytes, int maxSide = 0);
 
-// The whole picture decoded at a DCT scale, in sRGB, with its orientation,
-// for a conversion that scales it down anyway. Null for CMYK and YCCK files
-// and on any failure: the caller reads the file the usual way then.
+// The whole picture decoded at a DCT scale by the row decoder, in sRGB, with
+// its orientation, for a conversion that scales it down anyway. Null for
+// CMYK and YCCK files and on any failure.
 DecodedPicture readJpegAtScale(const QByteArray& bytes, JpegScale scale);
 
 // readJpegAtScale's picture resampled to the size (Lanczos-3, resample.h)
@@ -72,11 +75,11 @@ DecodedPicture readJpegAtScale(const QByteArray& bytes, JpegScale scale);
 // failure.
 QImage readJpegResampled(const QByteArray& bytes, JpegScale scale, QSize size,
                          FilterThread thread = FilterThread::Decoder);
+// A profile that converts the whole picture at once (a grey one, or one that
+// does not parse) takes the whole picture at the scale, filtered down after.
 // The same from a streaming file (picture_file.h), which is never held
-// whole: the same pixels as from its bytes. Null also for a file whose
-// profile converts the whole picture at once (a grey one), which needs the
-// whole decode, and for one written to while it was read: the caller reads
-// the file the usual way then.
+// whole: the same pixels as from its bytes. Null also for one written to
+// while it was read: the caller reads the file the usual way then.
 QImage readJpegResampled(PictureFileStream& file, JpegScale scale, QSize size,
                          FilterThread thread = FilterThread::Decoder);
 
@@ -93,7 +96,10 @@ std::optional<QImage> readJpegUpright(const QByteArray& bytes, int orientation);
 int orientationFromQt(QImageIOHandler::Transformations transformation);
 
 // maxSide as for readJpeg: Qt's own scaled decode where the format has one,
-// else the whole picture filtered down.
+// else the whole picture filtered down. For JPEG data (bare, or an MNG's
+// JNG) its bytes give out once this thread's DecodeStop asks, so the
+// decoder finishes at its next read; the picture is then null. Other
+// formats, bounded by the size caps, are read to their end.
 DecodedPicture readWithQt(const QByteArray& bytes, int maxSide = 0);
 
 // ---- GraphicsMagick --------------------------------------------------------
@@ -129,6 +135,8 @@ QString magickCoderForExtension(const QString& extension);
 int orientationFromMagick(int orientationType);
 
 // The first frame decoded by the extension's coder, with its orientation.
+// Not started once this thread's DecodeStop has asked to stop: it cannot be
+// stopped part way.
 DecodedPicture readWithMagick(const QByteArray& bytes, const QString& extension);
 // Only the orientation, from the header (no pixels are decoded); nothing when
 // the coder cannot read the bytes.

@@ -2,13 +2,19 @@
 // ThreadSanitizer: files that appear between two outputs (replaced with the
 // warning off, kept with it on), and the
 // destination swapped for a link to the pictures' own folder. The run's
-// hook between items runs on its worker and only makes system calls.
+// hook between items runs on its worker and only makes system calls. And
+// its decodes: Cancel stops the one in hand whatever the file's profile,
+// and a file that fails late is decoded once.
 #include "app/shell/App.h"
+#include "app/shell/PictureStuff.h"
 #include "app/shell/statuswindow.h"
 #include "tests/app/editor/editor_fixture.h"
+#include "tests/platform/picture/picture_fixtures.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <fcntl.h>
 #include <map>
 #include <unistd.h>
@@ -137,6 +143,80 @@ TEST_F(EditorExportThreadsTest, ADestinationSwappedForTheSourcesFolderKeepsEvery
         EXPECT_EQ(messages, QStringList{expected});
         editor->close();
     }
+}
+
+// Cancel reaches the decode of a file whose profile is not RGB, which takes
+// the whole decode: the file in hand is not written, no failure is told, and
+// the run ends without waiting for its 400 scans.
+TEST_F(EditorExportThreadsTest, CancelStopsTheDecodeOfAFileWhoseProfileIsNotRgb) {
+    const QByteArray progressive = picturefixtures::flatJpegWithScans(4096, 400);
+    ASSERT_FALSE(progressive.isEmpty());
+    const struct {
+        const char* what;
+        QByteArray profile;
+    } cases[] = {
+        {"grey", picturefixtures::linearGreyProfile()},
+        {"unparseable", QByteArray(68, 'x')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir out;
+        Editor* editor = hiddenEditor();
+        const QString slow = mDir.write(QString("%1.jpg").arg(c.what),
+                                        picturefixtures::withIccProfile(progressive, c.profile));
+        editor->add(testsupport::patternImage(40, 30), "first", QDateTime::currentDateTime(), {});
+        editor->add(testsupport::patternImage(40, 30), "slow", QDateTime::currentDateTime(),
+                    FolderItem(slow));
+        editor->events.ChooseFolder = [&out] { return out.path(); };
+        editor->events.ShowMessage = [this](const QString& m) { messages << m; };
+        messages.clear();
+        statuswindow* sheet = statuswindow::instance();
+        sheet->setAttribute(Qt::WA_DontShowOnScreen);
+        sheet->setUpdatesEnabled(false);
+        editor->saveall();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return sheet->statusText()->text() == QStringLiteral("Exporting slow"); },
+            testsupport::kHangGuardMs));
+        sheet->CancelButton()->click();
+        ASSERT_TRUE(
+            QTest::qWaitFor([editor] { return !editor->exporting(); }, testsupport::kHangGuardMs));
+        EXPECT_EQ(files(out.path()), QStringList{"first.jpg"});
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+        editor->close();
+    }
+}
+
+// A file that fails late is decoded once by Export All: its failure is told,
+// and the reading order's decoders are never handed it.
+TEST_F(EditorExportThreadsTest, AFileThatFailsLateIsDecodedOnce) {
+    testsupport::TempDir out;
+    Editor* editor = hiddenEditor();
+    const QString late = mDir.write(
+        "late.jpg",
+        picturefixtures::withScanAl(
+            picturefixtures::jpegWithScans(picturefixtures::photoLike(600, 450), 300), 250, 14));
+    editor->add(testsupport::patternImage(40, 30), "first", QDateTime::currentDateTime(), {});
+    editor->add(testsupport::patternImage(40, 30), "late", QDateTime::currentDateTime(),
+                FolderItem(late));
+    editor->events.ChooseFolder = [&out] { return out.path(); };
+    editor->events.ShowMessage = [this](const QString& m) { messages << m; };
+    std::atomic<int> decoders{0};
+    const auto counted = [&decoders](const FolderItem&) {
+        ++decoders;
+        return QImage();
+    };
+    const PictureStuff::ScopedDecoders replaced(
+        {counted, counted, counted, [&decoders](const FolderItem&, const QImage&) {
+             ++decoders;
+             return QImage();
+         }});
+    messages.clear();
+    exportQuietly(editor);
+    EXPECT_EQ(files(out.path()), QStringList{"first.jpg"});
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("late.jpg")) << messages[0].toStdString();
+    EXPECT_EQ(decoders.load(), 0);
+    editor->close();
 }
 
 } // namespace

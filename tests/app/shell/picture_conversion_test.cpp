@@ -3,6 +3,7 @@
 // orientation (same size, the watermark in the same place, close pixels),
 // and the files that take the usual reading instead.
 #include "app/shell/PictureStuff.h"
+#include "platform/picture/decode_stop.h"
 #include "platform/picture/jpeg_rows.h"
 #include "platform/picture/limits.h"
 #include "platform/picture/picture_file.h"
@@ -226,7 +227,7 @@ TEST_F(PictureConversionFiles, ALargeJpegBeyondTheScanLimitIsRefusedBeforeAnySca
 // the conversion read it before it streamed), the same file renders and
 // writes the same, with the same notes, whichever way the conversion goes:
 // streamed, turned and with a profile, cut short, with a grey profile that
-// takes the whole decode, or failing part way and falling back.
+// takes the whole decode, or failing part way (damaged, read no other way).
 TEST_F(PictureConversionFiles, TheStreamedConversionIsTheHeldOne) {
     namespace pic = imvaro::picture;
     const QImage stored = photoLike(1200, 800);
@@ -252,7 +253,7 @@ TEST_F(PictureConversionFiles, TheStreamedConversionIsTheHeldOne) {
         {"progressive", turned(progressive, picturefixtures::adobeRgbProfile()), false},
         {"plain", baseline, false},
         {"cut", baseline.left(baseline.size() / 2), false},
-        {"grey", turned(baseline, picturefixtures::linearGreyProfile()), true},
+        {"grey", turned(baseline, picturefixtures::linearGreyProfile()), false},
         {"failing", failing, true},
     };
     WatermarkSettings watermark;
@@ -318,6 +319,159 @@ TEST_F(PictureConversionFiles, TheFallBackReadsTheFileOnce) {
     EXPECT_TRUE(renderFromFile(file, 0, 50, {}).read);
     EXPECT_LE(imvaro::picture::pictureFileBytesRead() - before,
               png.size() + 2 * imvaro::picture::kHeaderBytes);
+}
+
+// The decoders of the reading order, each counting its calls on the way to
+// the real one.
+struct CountedDecoders {
+    int cg = 0, ns = 0, gm = 0, rotate = 0;
+    Decoders decoders() {
+        return {[this](const FolderItem& f) { return ++cg, AsCGImage(f); },
+                [this](const FolderItem& f) { return ++ns, AsNSImage(f); },
+                [this](const FolderItem& f) { return ++gm, asGMImage(f); },
+                [this](const FolderItem& f, const QImage& p) {
+                    return ++rotate, CheckAndRotate(f, p);
+                }};
+    }
+};
+
+// A profile that is not RGB (grey, or one that does not parse) takes the
+// whole decode at the scale, and that decode stops when asked, as the
+// streamed one does: stopped, not read, a scan or two decoded of 200, and
+// nothing written; unasked, the same file converts.
+TEST_F(PictureConversionFiles, AFileWhoseProfileIsNotRgbStopsWhenAsked) {
+    namespace pic = imvaro::picture;
+    const QByteArray progressive = picturefixtures::jpegWithScans(photoLike(600, 450), 200);
+    ASSERT_FALSE(progressive.isEmpty());
+    const struct {
+        const char* what;
+        QByteArray profile;
+    } cases[] = {
+        {"grey profile", picturefixtures::linearGreyProfile()},
+        {"unparseable profile", QByteArray(68, 'x')},
+    };
+    ExportPlan plan;
+    plan.mode = 1;
+    plan.scale = 300;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FolderItem file = write(QString(c.what) + ".jpg",
+                                      picturefixtures::withIccProfile(progressive, c.profile));
+        const FolderItem out(dir.file(QString(c.what) + " out.jpg"));
+        {
+            int asked = 0;
+            const pic::DecodeStop stop([&asked] { return ++asked >= 2; });
+            const std::int64_t scans = pic::jpegScansBegun();
+            const FileRender render = renderFromFile(file, 1, 300, {});
+            EXPECT_TRUE(render.stopped);
+            EXPECT_FALSE(render.read);
+            EXPECT_LE(pic::jpegScansBegun() - scans, 2);
+        }
+        {
+            const pic::DecodeStop stop([] { return true; });
+            EXPECT_FALSE(ExportFromFile(file, out, plan, std::nullopt));
+            EXPECT_TRUE(pic::DecodeStop::cutShort());
+            EXPECT_FALSE(out.exists());
+        }
+        const FileRender render = renderFromFile(file, 1, 300, {});
+        EXPECT_TRUE(render.read);
+        EXPECT_EQ(render.rendered.size(), QSize(300, 225));
+    }
+}
+
+// A progressive file within the scan limit whose 50th scan of 60 is invalid
+// is damaged once the first JPEG decoder has met that scan: the conversion
+// (streamed) and the reading order (from the bytes) each decode it once,
+// and no other decoder is handed it. Intact, the same scans convert.
+TEST_F(PictureConversionFiles, AJpegThatFailsLateIsDecodedOnceAndIsDamaged) {
+    namespace pic = imvaro::picture;
+    const QImage photo = photoLike(320, 240);
+    const QByteArray intact = picturefixtures::jpegWithScans(photo, 60);
+    const QByteArray late = picturefixtures::withScanAl(intact, 50, 14);
+    ASSERT_NE(late, intact);
+    const FolderItem file = write("late.jpg", late);
+    CountedDecoders counted;
+    const ScopedDecoders decoders(counted.decoders());
+    const auto decodedOnce = [](std::int64_t scans) { return scans >= 49 && scans <= 50; };
+
+    {
+        pic::ReadTroubleNotes notes;
+        const std::int64_t scans = pic::jpegScansBegun();
+        const FileRender render = renderFromFile(file, 1, 100, {});
+        EXPECT_FALSE(render.read);
+        EXPECT_FALSE(render.stopped);
+        EXPECT_EQ(notes.trouble(), pic::ReadTrouble::Damaged);
+        EXPECT_PRED1(decodedOnce, pic::jpegScansBegun() - scans);
+        EXPECT_EQ(counted.cg + counted.ns + counted.gm + counted.rotate, 0);
+    }
+    {
+        // The main window's drop and the shown entry's export read it so.
+        pic::ReadTroubleNotes notes;
+        const std::int64_t scans = pic::jpegScansBegun();
+        EXPECT_TRUE(GetAsCorrectedPicture(file).isNull());
+        EXPECT_EQ(notes.trouble(), pic::ReadTrouble::Damaged);
+        EXPECT_PRED1(decodedOnce, pic::jpegScansBegun() - scans);
+        EXPECT_EQ(counted.cg, 1);
+        EXPECT_EQ(counted.ns + counted.gm + counted.rotate, 0);
+    }
+    const FileRender whole = renderFromFile(write("intact.jpg", intact), 1, 100, {});
+    EXPECT_TRUE(whole.read);
+    EXPECT_EQ(whole.rendered.size(), QSize(100, 75));
+}
+
+// The JPEG inside an MNG (a JNG's JDAT chunks, joined) is walked like a JPEG
+// file before any decode, on every way in. Sequential data, one pass over its
+// pixels, converts, and stops when asked; progressive data, which Qt's MNG
+// reader would decode whole before it heard a stop, is not read (no picture
+// we read, not damaged); beyond the scan limit it is refused as damaged.
+TEST_F(PictureConversionFiles, AJngInsideAnMngIsHeldToTheScanLimit) {
+    namespace pic = imvaro::picture;
+    const QSize side(128, 128);
+    const QImage photo = photoLike(side.width(), side.height());
+    const struct {
+        const char* name;
+        QByteArray mng;
+        pic::ReadTrouble trouble;
+    } cases[] = {
+        {"sequential", picturefixtures::mngWithJng(picturefixtures::jpegOf(photo), side, false),
+         pic::ReadTrouble::None},
+        {"a scan per component",
+         picturefixtures::mngWithJng(picturefixtures::jpegWithComponentScans(photo), side, false),
+         pic::ReadTrouble::None},
+        {"progressive of 40 scans",
+         picturefixtures::mngWithJng(picturefixtures::flatJpegWithScans(128, 40), side, true),
+         pic::ReadTrouble::NotAPicture},
+        {"progressive of 600 scans",
+         picturefixtures::mngWithJng(picturefixtures::flatJpegWithScans(128, 600), side, true),
+         pic::ReadTrouble::Damaged},
+    };
+    const ExportPlan plan;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool read = c.trouble == pic::ReadTrouble::None;
+        const FolderItem file = write(QString(c.name) + ".mng", c.mng);
+        {
+            pic::ReadTroubleNotes notes;
+            const FileRender render = renderFromFile(file, 0, 100, {});
+            EXPECT_EQ(render.read, read);
+            EXPECT_FALSE(render.stopped);
+            EXPECT_EQ(notes.trouble(), c.trouble);
+            if (read) {
+                EXPECT_EQ(render.rendered.size(), side);
+            }
+        }
+        const FolderItem out(dir.file(QString(c.name) + ".jpg"));
+        EXPECT_EQ(ExportFromFile(file, out, plan, std::nullopt), read);
+        EXPECT_EQ(out.exists(), read);
+        EXPECT_EQ(GetAsCorrectedPicture(file).isNull(), !read);
+        EXPECT_EQ(pic::readPictureBytes(testsupport::readAll(file.path())).isNull(), !read);
+        if (read) {
+            const pic::DecodeStop stop([] { return true; });
+            const FileRender stopped = renderFromFile(file, 0, 100, {});
+            EXPECT_TRUE(stopped.stopped);
+            EXPECT_FALSE(stopped.read);
+        }
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // bytes at every scale, for baseline, progressive and damaged files; the
 // upright read equals decoding and then turning, for every orientation; the
 // resampled read equals resampling the whole decode.
+#include "platform/picture/decode_stop.h"
 #include "platform/picture/jpeg_rows.h"
 #include "platform/picture/orientation.h"
 #include "platform/picture/picture_file.h"
@@ -64,15 +65,30 @@ TEST(JpegRows, DamagedAndRefusedFiles) {
     EXPECT_EQ(allRows(rows), decodeJpeg(cut));
     EXPECT_TRUE(rows.warned());
     EXPECT_FALSE(rows.failed());
+    EXPECT_FALSE(rows.damaged());
 
     for (const QByteArray& bad : {QByteArray("not a jpeg at all"), whole.left(40), QByteArray()}) {
         JpegRows refused(bad, JpegScale{});
         EXPECT_FALSE(refused.started());
+        EXPECT_FALSE(refused.damaged());
         QImage strip(16, 4, QImage::Format_RGB32);
         EXPECT_EQ(refused.read(strip), 0);
     }
     JpegRows odd(whole, JpegScale{2, 3});
     EXPECT_FALSE(odd.started());
+    EXPECT_FALSE(odd.damaged());
+
+    // An invalid scan late in a progressive file fails the decode on the
+    // file's data: damaged. The same file stopped before it is not.
+    const QByteArray progressive = jpegWithScans(detailed(160, 96), 60);
+    const QByteArray late = withScanAl(progressive, 50, 14);
+    JpegRows failing(late, JpegScale{});
+    EXPECT_TRUE(failing.failed());
+    EXPECT_TRUE(failing.damaged());
+    const DecodeStop stop([] { return true; });
+    JpegRows stopped(late, JpegScale{});
+    EXPECT_TRUE(stopped.failed());
+    EXPECT_FALSE(stopped.damaged());
 }
 
 TEST(JpegRows, UprightReadIsTheTurnedDecodeForEveryOrientation) {
@@ -116,8 +132,8 @@ TEST(JpegRows, ResampledReadIsTheResampledDecode) {
 
 // Streamed from the file, in pieces, a decode gives the pixels and notes
 // the decode of the file's bytes gives: baseline and progressive, turned and
-// with a profile, whole and cut short; a grey profile is left to the whole
-// decode.
+// with a profile, whole and cut short, and with a grey profile, which takes
+// the whole picture at the scale.
 TEST(JpegRows, AStreamedFileDecodesAsItsBytes) {
     const testsupport::TempDir dir;
     // Larger than a few of the stream's pieces.
@@ -134,6 +150,8 @@ TEST(JpegRows, AStreamedFileDecodesAsItsBytes) {
         {"plain", baseline},
         {"cut", baseline.left(baseline.size() / 2)},
         {"cutProgressive", progressive.left(progressive.size() * 2 / 3)},
+        // Converted over the whole picture: decoded whole at the scale.
+        {"grey profile", withIccProfile(baseline, linearGreyProfile())},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,11 +169,6 @@ TEST(JpegRows, AStreamedFileDecodesAsItsBytes) {
             EXPECT_EQ(fromFile.trouble(), fromBytes.trouble());
         }
     }
-    const imvaro::FolderItem grey(
-        dir.write("grey.jpg", withIccProfile(baseline, linearGreyProfile())));
-    PictureFileStream stream(grey);
-    ASSERT_TRUE(stream.streams());
-    EXPECT_TRUE(readJpegResampled(stream, JpegScale{1, 2}, QSize(50, 40)).isNull());
 }
 
 // A file cut, rewritten or grown after its head was read fails the streamed
@@ -200,6 +213,7 @@ TEST(JpegRows, AFileChangedWhileItStreamsFails) {
         ASSERT_TRUE(rows.started());
         EXPECT_TRUE(allRows(rows).isNull());
         EXPECT_TRUE(rows.failed());
+        EXPECT_FALSE(rows.damaged());
         // The usual reading after it reads the file as it is now.
         EXPECT_EQ(stream.readWhole().bytes, testsupport::readAll(file.path()));
         EXPECT_FALSE(stream.streams());

@@ -183,6 +183,103 @@ TEST(PictureFile, AJpegBeyondTheScanLimitIsReadByNoReader) {
     EXPECT_FALSE(decodeJpeg(atLimit).isNull());
 }
 
+// Inside an MNG each JNG's colour and alpha data are walked as one JPEG
+// each, whatever chunks they are split over. Only JPEG data whose decode is
+// one pass over its pixels (sequential, whatever its component scans) is
+// read; progressive data is not read, and data beyond the scan limit is
+// refused as damaged, by the read and the check of held bytes alike.
+TEST(PictureFile, TheJpegOfAJngInsideAnMngIsHeldToTheScanLimit) {
+    const testsupport::TempDir dir;
+    const QImage picture = quadrantPicture(48, 40);
+    const QSize size = picture.size();
+    const QByteArray baseline = jpegOf(picture);
+    const QByteArray componentScans = jpegWithComponentScans(picture);
+    const QByteArray fewScans = jpegOf(picture, 90, TJFLAG_PROGRESSIVE);
+    const QByteArray atLimit = jpegWithScans(picture, kMaxJpegScans);
+    const QByteArray beyond = jpegWithScans(picture, kMaxJpegScans + 1);
+    // Progressive scans under a frame marked sequential (SOF2 made SOF1):
+    // more scans than components, each of them a pass of its own.
+    QByteArray markedSequential = jpegWithScans(picture, 40);
+    const qsizetype frame = markedSequential.indexOf("\xFF\xC2");
+    ASSERT_GT(frame, 0);
+    markedSequential[frame + 1] = char(0xC1);
+    // The JDAT chunks of the JNG holding the JPEG turned into JDAA chunks.
+    const auto asAlpha = [](QByteArray mng) {
+        for (qsizetype at = 0; (at = mng.indexOf("JDAT", at)) >= 0;)
+            mng.replace(at, 4, "JDAA");
+        return mng;
+    };
+    const auto jng = [&](const QByteArray& jpeg, qsizetype chunkBytes = qsizetype(1) << 24) {
+        return mngWithJng(jpeg, size, jpeg != baseline && jpeg != componentScans, chunkBytes);
+    };
+    // The first MNG's JNG followed by the second's, in one file.
+    const auto twoJngs = [](const QByteArray& first, const QByteArray& second) {
+        return first.left(first.size() - 12) + second.mid(8);
+    };
+    // The JNG's colour data with the other JPEG's as its alpha: the second
+    // MNG's data chunks (after its signature, MHDR and JHDR, before its IEND
+    // and MEND) put before the first's IEND.
+    const auto withAlpha = [&](const QByteArray& colour, const QByteArray& alpha) {
+        constexpr qsizetype kHead = 8 + 40 + 28, kTail = 12 + 12;
+        const QByteArray first = jng(colour), second = asAlpha(jng(alpha));
+        return first.left(first.size() - kTail) + second.mid(kHead, second.size() - kHead - kTail) +
+               first.right(kTail);
+    };
+    const QByteArray sequential = jng(baseline);
+    ASSERT_GT(sequential.size() - 150, sequential.indexOf("\xFF\xDA"));
+    constexpr ReadTrouble kRead = ReadTrouble::None;
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        MngJpegs walk;
+        ReadTrouble trouble;
+    } cases[] = {
+        {"sequential", sequential, MngJpegs::OnePass, kRead},
+        {"sequential over many chunks", jng(baseline, 100), MngJpegs::OnePass, kRead},
+        {"sequential, a scan per component", jng(componentScans), MngJpegs::OnePass, kRead},
+        {"sequential with a sequential alpha", withAlpha(baseline, baseline), MngJpegs::OnePass,
+         kRead},
+        {"two sequential", twoJngs(jng(baseline), jng(componentScans)), MngJpegs::OnePass, kRead},
+        {"sequential, cut short inside its data", sequential.left(sequential.size() - 150),
+         MngJpegs::OnePass, kRead},
+        {"progressive of few scans", jng(fewScans), MngJpegs::MorePasses, ReadTrouble::NotAPicture},
+        {"progressive at the limit", jng(atLimit), MngJpegs::MorePasses, ReadTrouble::NotAPicture},
+        // Each JNG is a picture of its own: its scans are not added to another's.
+        {"two progressive at the limit", twoJngs(jng(atLimit), jng(atLimit)), MngJpegs::MorePasses,
+         ReadTrouble::NotAPicture},
+        {"progressive scans in a sequential frame", jng(markedSequential), MngJpegs::MorePasses,
+         ReadTrouble::NotAPicture},
+        {"sequential with a progressive alpha", withAlpha(baseline, fewScans), MngJpegs::MorePasses,
+         ReadTrouble::NotAPicture},
+        {"sequential, then progressive", twoJngs(jng(baseline), jng(fewScans)),
+         MngJpegs::MorePasses, ReadTrouble::NotAPicture},
+        {"progressive, cut short inside its data", jng(beyond).left(4000), MngJpegs::MorePasses,
+         ReadTrouble::NotAPicture},
+        {"beyond", jng(beyond), MngJpegs::BeyondScanLimit, ReadTrouble::Damaged},
+        {"beyond over many chunks", jng(beyond, 500), MngJpegs::BeyondScanLimit,
+         ReadTrouble::Damaged},
+        {"beyond in its alpha", asAlpha(jng(beyond, 500)), MngJpegs::BeyondScanLimit,
+         ReadTrouble::Damaged},
+        // Beyond the limit answers for the file, after a progressive JNG too.
+        {"progressive, then beyond", twoJngs(jng(fewScans), jng(beyond)), MngJpegs::BeyondScanLimit,
+         ReadTrouble::Damaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        EXPECT_EQ(mngJpegs(c.bytes), c.walk);
+        {
+            const ReadTroubleNotes notes;
+            const PictureFile read = readPictureFile(FolderItem(dir.write("jng.mng", c.bytes)));
+            EXPECT_EQ(read.isNull(), c.trouble != kRead);
+            EXPECT_EQ(notes.trouble(), c.trouble);
+        }
+        const ReadTroubleNotes notes;
+        EXPECT_EQ(checkPictureBytes(c.bytes).isNull(), c.trouble != kRead);
+        EXPECT_EQ(notes.trouble(), c.trouble);
+    }
+}
+
 // A file of that size with the bytes at its start and nothing written after
 // them, so it takes no room on disk.
 QString sparseFile(const testsupport::TempDir& dir, const QString& name, const QByteArray& start,

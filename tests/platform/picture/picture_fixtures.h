@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -226,12 +227,77 @@ inline QByteArray jpegWithScans(const QImage& picture, int scans) {
     return jpegWithScript(picture, std::move(script));
 }
 
+// A sequential JPEG of three scans, one per component (not interleaved):
+// one pass over its pixels, as a one-scan file is.
+inline QByteArray jpegWithComponentScans(const QImage& picture) {
+    return jpegWithScript(picture, {{1, {0, 0, 0, 0}, 0, 63, 0, 0},
+                                    {1, {1, 0, 0, 0}, 0, 63, 0, 0},
+                                    {1, {2, 0, 0, 0}, 0, 63, 0, 0}});
+}
+
 // A flat picture side × side as a progressive JPEG of that many scans: a
 // small file, but each of its scans is a pass over the whole frame.
 inline QByteArray flatJpegWithScans(int side, int scans) {
     QImage flat(side, side, QImage::Format_RGB32);
     flat.fill(qRgb(120, 130, 140));
     return jpegWithScans(flat, scans);
+}
+
+// The JPEG with the low bit position (Al) of its scan'th scan (from 1) set to
+// `al`: with 14, beyond what any scan may ask, libjpeg fails there, after
+// decoding the scans before it. Unchanged when it has fewer scans.
+inline QByteArray withScanAl(QByteArray jpeg, int scan, int al) {
+    // Entropy data stuffs every 0xFF, so FF DA is only ever a marker.
+    qsizetype at = -1;
+    for (int seen = 0; seen < scan; ++seen)
+        if ((at = jpeg.indexOf(QByteArray("\xFF\xDA", 2), at + 1)) < 0) return jpeg;
+    const int components = std::uint8_t(jpeg[at + 4]);
+    const qsizetype ahAl = at + 4 + 1 + 2 * components + 2;
+    jpeg[ahAl] = char((std::uint8_t(jpeg[ahAl]) & 0xF0) | (al & 0x0F));
+    return jpeg;
+}
+
+// An MNG of one frame holding one JNG whose colour data is the JPEG (a
+// progressive one marked so), split over JDAT chunks of at most chunkBytes
+// (libmng reads a progressive JPEG over several chunks as damaged).
+inline QByteArray mngWithJng(const QByteArray& jpeg, QSize size, bool progressive,
+                             qsizetype chunkBytes = qsizetype(1) << 24) {
+    const auto be32 = [](std::uint32_t v) {
+        QByteArray b(4, 0);
+        for (int i = 0; i < 4; ++i)
+            b[i] = char((v >> (24 - 8 * i)) & 0xFF);
+        return b;
+    };
+    const auto crc32 = [](const QByteArray& bytes) {
+        std::uint32_t crc = 0xFFFFFFFFu;
+        for (const char c : bytes) {
+            crc ^= std::uint8_t(c);
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return crc ^ 0xFFFFFFFFu;
+    };
+    const auto chunk = [&](const char* type, const QByteArray& data) {
+        const QByteArray typed = QByteArray(type, 4) + data;
+        return be32(std::uint32_t(data.size())) + typed + be32(crc32(typed));
+    };
+    const std::uint32_t w = std::uint32_t(size.width()), h = std::uint32_t(size.height());
+    // Width, height, ticks a second, layers, frames, play time, simplicity.
+    QByteArray out("\x8AMNG\r\n\x1A\n", 8);
+    out += chunk("MHDR", be32(w) + be32(h) + be32(1) + be32(0) + be32(1) + be32(0) + be32(0));
+    // Colour, 8-bit JPEG, sequential or progressive, no alpha.
+    QByteArray jhdr = be32(w) + be32(h);
+    jhdr += char(10);
+    jhdr += char(8);
+    jhdr += char(8);
+    jhdr += char(progressive ? 8 : 0);
+    jhdr += QByteArray(4, 0);
+    out += chunk("JHDR", jhdr);
+    for (qsizetype at = 0; at < jpeg.size(); at += chunkBytes)
+        out += chunk("JDAT", jpeg.mid(at, chunkBytes));
+    out += chunk("IEND", {});
+    out += chunk("MEND", {});
+    return out;
 }
 
 // Puts an APP1 segment with the payload right after the start-of-image marker.
