@@ -193,11 +193,11 @@ void BatchController::send(Taken& taken) {
     // deciding; a source is not, but for its own row's first conversion.
     const FileIdentity out(taken.job.out);
     const bool asFirstSeen = destinationAsFirstSeen(taken.job.settings.destination);
-    const bool converted = out.exists() && mConvertedInPlace.contains(out);
+    const bool there = out.exists();
+    const bool converted = there && mConvertedInPlace.contains(out);
     taken.job.inPlace =
-        asFirstSeen && !converted && out.exists() && sameFile(out, FileIdentity(taken.job.source));
-    taken.job.outIsSource =
-        out.exists() && !taken.job.inPlace && (converted || mSources.contains(out));
+        there && asFirstSeen && !converted && sameFile(out, FileIdentity(taken.job.source));
+    taken.job.outIsSource = there && !taken.job.inPlace && (converted || mSources.contains(out));
     taken.job.keep = mSourcesShared;
     taken.job.stopAsked = [stop = mStop] { return stop->load(std::memory_order_relaxed); };
     taken.stage = Taken::Stage::Sent;

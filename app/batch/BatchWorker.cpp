@@ -93,7 +93,7 @@ Outcome processJob(const Job& job) {
         // free; never in place of one of the run's sources but its own,
         // looked at again as the file is published. Its date was read above,
         // before its file may be replaced.
-        const imvaro::Publishing how{job.settings.overwrite, job.keep, own, std::nullopt};
+        const imvaro::Publishing how{job.settings.overwrite, job.keep, own};
         if (job.out.isNull()) return Outcome::WriteFailed;
         switch (PictureStuff::ExportRendered(render.rendered, job.out, planOf(job.settings), date,
                                              how)) {

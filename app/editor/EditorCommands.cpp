@@ -198,7 +198,7 @@ void Editor::exportOne(const ExportJob& job, const PictureStuff::ExportPlan& pla
     }
     // Read before the target is replaced: it may be the source itself.
     // What is read here is let go once written: no entry keeps it.
-    const imvaro::Publishing how{job.replace, keep, job.own, std::nullopt};
+    const imvaro::Publishing how{job.replace, keep, job.own};
     const imvaro::WriteTroubleNotes notes;
     imvaro::PublishResult result = imvaro::PublishResult::Failed;
     if (!job.picture.isNull() || job.source.isNull())

@@ -46,10 +46,9 @@ PublishResult ExportRendered(const QImage& rendered, const FolderItem& target,
         if (rendered.isNull()) return PublishResult::Failed;
         const QByteArray jpeg = imvaro::picture::encodeJpeg(rendered, plan.quality);
         if (jpeg.isEmpty() || target.isNull()) return PublishResult::Failed;
+        // The publishing leaves an invalid date alone.
         imvaro::Publishing dated = how;
-        dated.date.reset();
-        if (plan.preserveDate && creationDate && creationDate->isValid())
-            dated.date = *creationDate;
+        dated.date = plan.preserveDate ? creationDate : std::nullopt;
         if (const PublishResult result = imvaro::publishFile(target, jpeg, dated);
             result != PublishResult::Published)
             return result;

@@ -289,10 +289,6 @@ QImage decodeWhole(JpegRows& rows) {
     return picture;
 }
 
-} // namespace
-
-namespace {
-
 // A CMYK JPEG through its own CMYK profile, or null when it has none (or the
 // profile cannot be used), which leaves it to Qt's reader as before.
 DecodedPicture readCmykJpeg(const QByteArray& bytes, QSize full, const QByteArray& profile,

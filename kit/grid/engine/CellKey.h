@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace TamrinDataView::Internal {
 
@@ -15,6 +16,13 @@ namespace TamrinDataView::Internal {
 constexpr std::int64_t engineCellKey(std::int64_t row, std::int64_t column) {
     return std::int64_t((std::uint64_t(row) & 0xFFFFFFFFu) |
                         ((std::uint64_t(column) & 0xFFFFFFFFu) << 32));
+}
+
+// The row's own key: a row outside the 32-bit half would share the key of
+// another row.
+constexpr bool cellKeyHoldsRow(std::int64_t row) {
+    return row >= std::numeric_limits<std::int32_t>::min() &&
+           row <= std::numeric_limits<std::int32_t>::max();
 }
 
 // The halves read back as signed 32-bit numbers, so -1 comes back as -1.

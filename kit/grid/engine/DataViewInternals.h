@@ -764,6 +764,8 @@ public:
     // owner set, any number, but widths are summed and cells painted only
     // for columns the data source has.
     i64 lockedColumnsPresent();
+    // Their width at the zoom, as the pointer finds them.
+    i64 lockedColumnsZoomedWidth();
     // The column at layer x; a boundary belongs to the column on its right.
     // Left of the columns 0 with clamp, else -1; right of them the last
     // column with clamp, the column count with pastEnd, else -1.

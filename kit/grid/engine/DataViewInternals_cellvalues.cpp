@@ -34,8 +34,9 @@ QString DataViewInternals::iCell(i64 row, i64 column) {
     assertMainThread("DataViewInternals::iCell");
     if (EngineClosed()) return QString();
     mapColumn(column);
-    if (row > boundSource()->Count() - 1) return QString();
-    return boundSource()->CellText(row, column);
+    DataSource& source = *boundSource();
+    if (row > source.Count() - 1) return QString();
+    return source.CellText(row, column);
 }
 
 void DataViewInternals::set_iCell(i64 row, i64 column, const Variant& value) {
@@ -83,24 +84,27 @@ Variant DataViewInternals::iCellValue(i64 row, i64 column) {
     assertMainThread("DataViewInternals::iCellValue");
     if (EngineClosed()) return Variant(QString());
     mapColumn(column);
-    if (row > boundSource()->Count() - 1) return Variant(QString());
-    return boundSource()->CellValue(row, column);
+    DataSource& source = *boundSource();
+    if (row > source.Count() - 1) return Variant(QString());
+    return source.CellValue(row, column);
 }
 
 Variant DataViewInternals::iCellTag(i64 row, i64 column) {
     assertMainThread("DataViewInternals::iCellTag");
     if (EngineClosed()) return Variant();
     mapColumn(column);
-    if (row > boundSource()->Count() - 1) return Variant();
-    return boundSource()->CellTag(row, column);
+    DataSource& source = *boundSource();
+    if (row > source.Count() - 1) return Variant();
+    return source.CellTag(row, column);
 }
 
 void DataViewInternals::set_iCellTag(i64 row, i64 column, const Variant& tag) {
     assertMainThread("DataViewInternals::set_iCellTag");
     if (EngineClosed()) return;
     mapColumn(column);
-    if (row > boundSource()->Count() - 1) return;
-    boundSource()->set_CellTag(row, column, tag);
+    DataSource& source = *boundSource();
+    if (row > source.Count() - 1) return;
+    source.set_CellTag(row, column, tag);
     Invalidate();
 }
 
@@ -108,18 +112,20 @@ QImage DataViewInternals::iCellPicture(i64 row, i64 column) {
     assertMainThread("DataViewInternals::iCellPicture");
     if (EngineClosed()) return QImage();
     mapColumn(column);
-    if (row > boundSource()->Count() - 1) return QImage();
-    return boundSource()->CellPicture(row, column);
+    DataSource& source = *boundSource();
+    if (row > source.Count() - 1) return QImage();
+    return source.CellPicture(row, column);
 }
 
 void DataViewInternals::set_iCellPicture(i64 row, i64 column, const QImage& picture) {
     assertMainThread("DataViewInternals::set_iCellPicture");
     if (EngineClosed()) return;
     mapColumn(column);
-    if (row > boundSource()->Count() - 1) return;
+    DataSource& source = *boundSource();
+    if (row > source.Count() - 1) return;
     // The same picture object shares its cache key; equal pixels do not.
-    if (boundSource()->CellPicture(row, column).cacheKey() == picture.cacheKey()) return;
-    boundSource()->set_CellPicture(row, column, picture);
+    if (source.CellPicture(row, column).cacheKey() == picture.cacheKey()) return;
+    source.set_CellPicture(row, column, picture);
     iInvalidateCell(row, column);
 }
 
@@ -144,9 +150,10 @@ void DataViewInternals::set_iCellOptionList(i64 row, i64 column, const OptionLis
     assertMainThread("DataViewInternals::set_iCellOptionList");
     if (EngineClosed()) return;
     mapColumn(column);
-    if (row > boundSource()->Count() - 1) return;
+    DataSource& source = *boundSource();
+    if (row > source.Count() - 1) return;
     if (!list) throw imvaro::NilObjectException("DataViewInternals::set_iCellOptionList: list");
-    boundSource()->set_CellOptionList(row, column, list->Clone());
+    source.set_CellOptionList(row, column, list->Clone());
     Invalidate();
 }
 

@@ -157,6 +157,13 @@ i64 DataViewInternals::lockedColumnsPresent() {
     return std::clamp<i64>(LockedColumnCount, 0, iColumnCount());
 }
 
+i64 DataViewInternals::lockedColumnsZoomedWidth() {
+    i64 width = 0;
+    for (i64 i = 0, n = lockedColumnsPresent(); i < n; ++i)
+        width = trunc64(double(width) + double(mColumnWidth(i)) * mZoom);
+    return width;
+}
+
 i64 DataViewInternals::Calculate_ColumnFromXY(i64 x, i64 /*y*/, bool clamp, bool pastEnd) {
     assertMainThread("DataViewInternals::Calculate_ColumnFromXY");
     const i64 count = iColumnCount();

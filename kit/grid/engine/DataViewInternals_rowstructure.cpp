@@ -5,12 +5,10 @@
 // restarted. Cell values are written in DataViewInternals_cellvalues.cpp.
 // Bad parents and tag lists are the data source's to refuse; its exception
 // reaches the caller before any upkeep runs.
+#include "kit/grid/engine/CellKey.h"
 #include "kit/grid/engine/DataViewInternals.h"
 #include "kit/grid/interaction/CellEdit.h"
 #include "kit/grid/model/Saturating.h"
-
-#include <cstdint>
-#include <limits>
 
 namespace TamrinDataView::Internal {
 
@@ -193,9 +191,9 @@ void DataViewInternals::iRemoveRow(i64 row) {
     if (FocusedCell().Left == row) set_FocusedCell(Pair{});
     source.RemoveRow(row);
     rowsMovedFrom(*this, row);
-    // A cell key holds 31 bits of the row: a row past them has no overlaps,
-    // and its key would name another row's cell.
-    if (row <= std::numeric_limits<std::int32_t>::max())
+    // A row past the cell key's half has no overlaps, and its key would name
+    // another row's cells.
+    if (cellKeyHoldsRow(row))
         for (i64 c = 0, n = iColumnCount(); c < n; ++c)
             Clear_OverlapsForCell(row, c);
     if (hasCheckColumn) {

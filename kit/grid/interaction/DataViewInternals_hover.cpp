@@ -32,9 +32,7 @@ bool DataViewInternals::MouseMoveScrollingLayer(double x, double y) {
     if (EngineClosed()) return false;
     const double left = mbounds.left();
     if (LockedColumnCount > 0 && left < 0.0) {
-        i64 locked = 0;
-        for (i64 i = 0, n = lockedColumnsPresent(); i < n; ++i)
-            locked = trunc64(double(locked) + double(mColumnWidth(i)) * mZoom);
+        const i64 locked = lockedColumnsZoomedWidth();
         if (double(locked) >= left / lZoom + x) x = left / mZoom + x;
     }
     const std::optional<Pair> cell = Find_CellFromXY(trunc64(x), trunc64(y), true, false);
@@ -201,9 +199,7 @@ bool DataViewInternals::ConstructContextualMenuScrollingLayer(QMenu& base, i64 x
     HoveringTimer->set_Mode(TimerTMN::kModeOff);
     const double left = mbounds.left();
     if (LockedColumnCount > 0 && left < 0.0) {
-        i64 locked = 0;
-        for (i64 i = 0, n = lockedColumnsPresent(); i < n; ++i)
-            locked = trunc64(double(locked) + double(mColumnWidth(i)) * mZoom);
+        const i64 locked = lockedColumnsZoomedWidth();
         if (double(locked) / lZoom + 1.0 >= left / lZoom + double(x)) {
             DragInLockedCol = true;
             x = trunc64(left / mZoom + double(x));

@@ -81,9 +81,7 @@ bool DataViewInternals::MouseDownScrollingLayer(double x, double y) {
     // in columns that do not scroll: move it into their coordinates.
     const double left = mbounds.left();
     if (LockedColumnCount >= 1 && left < 0.0) {
-        i64 w = 0;
-        for (i64 i = 0, n = lockedColumnsPresent(); i < n; ++i)
-            w = trunc64(double(w) + double(mColumnWidth(i)) * mZoom);
+        const i64 w = lockedColumnsZoomedWidth();
         if (double(w) / lZoom + 1.0 >= left / lZoom + x) {
             DragInLockedCol = true;
             x += left / mZoom;

@@ -121,7 +121,7 @@ TEST_F(ExportImageTest, CreationDateFollowsPreserveDate) {
 TEST_F(ExportImageTest, ThePreservedDateNeverReachesAFileSwappedIn) {
     ASSERT_TRUE(QDir(dir.path()).mkpath("in"));
     ASSERT_TRUE(QDir(dir.path()).mkpath("out"));
-    const QString source = dir.write("in/x.jpg", "the original");
+    const QString source = dir.write("in/x.jpg", "x before the export");
     struct stat before = {};
     ASSERT_EQ(::stat(QFile::encodeName(source).constData(), &before), 0);
     static std::function<void()> swap;
@@ -143,7 +143,7 @@ TEST_F(ExportImageTest, ThePreservedDateNeverReachesAFileSwappedIn) {
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     EXPECT_EQ(after.st_atim.tv_sec, before.st_atim.tv_sec);
     EXPECT_EQ(after.st_atim.tv_nsec, before.st_atim.tv_nsec);
-    EXPECT_EQ(testsupport::readAll(source), "the original");
+    EXPECT_EQ(testsupport::readAll(source), "x before the export");
     const FolderItem exported(dir.file("out-old/x.jpg"));
     EXPECT_EQ(decoded(exported.path()).size(), picture.size());
     EXPECT_EQ(exported.modificationDate().toUTC(), date);
