@@ -596,14 +596,36 @@ void TamrinScrollingCanvas::makeNativeScrollers() {
 
 void TamrinScrollingCanvas::doNotification() {
     if (!UseNativeScrollers() || !MyScrollView) return; // the bars are not in use
-    // The layer follows the visible part of the document on each axis that
-    // the document makes scrollable; a layer that fits keeps its placement.
-    const QPointF origin = MyScrollView->documentVisibleOrigin();
+    // A layer that fills the view follows the visible part of the document;
+    // a smaller one is placed by its alignment (the vertical bar's room taken
+    // off the width only).
+    const QPointF vis = MyScrollView->documentVisibleOrigin();
     DoubleRect b = mbounds.Clone();
-    if (MyScrollView->horizontal()->maximum() > 0) b.set_left(-origin.x() / NSScrollingRatioX);
-    if (MyScrollView->vertical()->maximum() > 0) b.set_top(-origin.y() / NSScrollingRatioY);
+    const double w = double(Width());
+    const double h = double(Height());
+    const double vs = VScrollerIsVisible() ? double(ScrollbarSpace()) : 0.0;
+    if (b.width() + vs >= w) {
+        b.set_left(-(vis.x() / NSScrollingRatioX));
+    } else if (AlignmentHorizonal == 2) {
+        b.set_left((w - vs - b.width()) / 2.0);
+    } else if (AlignmentHorizonal == 1) {
+        b.set_left(0.0);
+    } else if (AlignmentHorizonal == 3) {
+        b.set_left(w - b.width() - vs);
+    }
+    if (b.height() >= h) {
+        b.set_top(-(vis.y() / NSScrollingRatioY));
+    } else if (AlignmentVertical == 2) {
+        b.set_top((h - b.height()) / 2.0);
+    } else if (AlignmentVertical == 1) {
+        b.set_top(0.0);
+    } else if (AlignmentVertical == 3) {
+        b.set_top(h - b.height());
+    }
+    if (mbounds.Operator_Compare(&b) == 0) return;
     set_scrollBounds(b);
     AdjustNSScrollers();
+    update();
 }
 
 void TamrinScrollingCanvas::didScroll() {

@@ -100,8 +100,8 @@ public:
     void close();                        // drops the timer and the parent
     void Show(bool atOnce);
     void Hide(bool atOnce);
-    // Draws the knob (and, while hovered or dragged, the track behind it) in
-    // view coordinates. x and y are not used; the bar draws at its own place.
+    // Draws the knob in view coordinates. x and y are not used; the bar
+    // draws at its own place.
     void DrawInto(QPainter& g, std::int64_t x, std::int64_t y);
     bool MouseDown(std::int64_t x, std::int64_t y); // true when the bar takes the press
     void MouseDrag(std::int64_t x, std::int64_t y);
@@ -123,10 +123,10 @@ public:
 
 private:
     bool parentAllowsBar() const;
-    bool overBar(std::int64_t x, std::int64_t y) const;
+    bool overBar(std::int64_t x, std::int64_t y) const;   // the band a press tests
+    bool hoverOver(std::int64_t x, std::int64_t y) const; // the hover test
     void AnimateVisible(TimerTMN& timer);
     void doRefresh();
-    void drawTrack(QPainter& g) const;
 
     ScrollerHost* mParent = nullptr;
     TamrinGeometry::DoubleRect mBounds;

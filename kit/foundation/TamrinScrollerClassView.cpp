@@ -31,29 +31,7 @@ constexpr double kPercent = 100.0;
 constexpr double kRefreshLead = 1.0;
 constexpr double kRefreshGrowth = 6.0;
 
-// The track shown behind the knob while the pointer is over the bar: a
-// translucent band one point wider than the knob on each side (inside the
-// repaint margin), in the colour that contrasts with the knob, with a
-// hairline on its inner edge, as the platform's overlay scrollers show it.
-constexpr double kTrackPadding = 1.0; // points beyond the knob on each side
-constexpr double kTrackAlpha = 0.45;  // at full opacity
-constexpr double kTrackLineAlpha = 0.14;
-constexpr double kTrackLineWidth = 1.0; // points
-constexpr double kDarkKnobLuminance = 0.5;
-
-// Rec. 709 luma weights: whether a knob colour reads as dark or light.
-constexpr double kLumaRed = 0.2126;
-constexpr double kLumaGreen = 0.7152;
-constexpr double kLumaBlue = 0.0722;
 constexpr imvaro::ColorValue kRgbBytes = 0x00FFFFFFu; // the bar ignores the top byte
-constexpr imvaro::ColorValue kWhite = 0x00FFFFFFu;
-constexpr imvaro::ColorValue kBlack = 0x00000000u;
-
-double luminance(imvaro::ColorValue c) {
-    const QColor q = imvaro::toQColor(c & kRgbBytes);
-    return kLumaRed * q.redF() + kLumaGreen * q.greenF() + kLumaBlue * q.blueF();
-}
-
 // The bar's colours use the red, green and blue bytes only; alpha is clamped,
 // since a late fade step may carry Opacity past 100 for one frame.
 QColor knobColor(imvaro::ColorValue c, double alpha) {
@@ -163,27 +141,6 @@ void TamrinScrollerClass::doRefresh() {
 
 // ----- drawing
 
-void TamrinScrollerClass::drawTrack(QPainter& g) const {
-    if (!mTrackBounds || !(mHovered || Dragging)) return;
-    const bool darkKnob = luminance(mFillColor) < kDarkKnobLuminance;
-    const imvaro::ColorValue band = darkKnob ? kWhite : kBlack;
-    const double strength = std::clamp(double(Opacity()) / double(kShownOpacity), 0.0, 1.0);
-    const TamrinGeometry::DoubleRect& t = *mTrackBounds;
-    QRectF r(t.left(), t.top(), t.width(), t.height());
-    QLineF edge;
-    if (mVertical) {
-        r.adjust(-kTrackPadding, 0.0, kTrackPadding, 0.0);
-        const double x = onLeft ? r.right() : r.left();
-        edge = QLineF(x, r.top(), x, r.bottom());
-    } else {
-        r.adjust(0.0, -kTrackPadding, 0.0, kTrackPadding);
-        edge = QLineF(r.left(), r.top(), r.right(), r.top());
-    }
-    g.fillRect(r, knobColor(band, kTrackAlpha * strength));
-    g.setPen(QPen(knobColor(mFillColor, kTrackLineAlpha * strength), kTrackLineWidth));
-    g.drawLine(edge);
-}
-
 void TamrinScrollerClass::DrawInto(QPainter& g, std::int64_t, std::int64_t) {
     if (!mParent) return;
     // The knob rectangle is worked out bottom-up (origin at the canvas's
@@ -220,7 +177,6 @@ void TamrinScrollerClass::DrawInto(QPainter& g, std::int64_t, std::int64_t) {
 
     g.save();
     g.setRenderHint(QPainter::Antialiasing, true);
-    drawTrack(g);
     QPainterPath path;
     path.addRoundedRect(knob, radius, radius);
     g.fillPath(path, knobColor(mFillColor, alpha));
@@ -235,11 +191,15 @@ void TamrinScrollerClass::DrawInto(QPainter& g, std::int64_t, std::int64_t) {
 // ----- pointer input
 
 bool TamrinScrollerClass::overBar(std::int64_t x, std::int64_t y) const {
-    // The bar's own band across its axis, as a press tests it. (Testing only
-    // the inner edge counted every point beyond it, which for a bar on the
-    // left is the whole view.)
     if (mVertical) return Left() < double(x) && double(x) <= Left() + double(Width());
     return Top() < double(y) && double(y) <= Top() + double(Height());
+}
+
+bool TamrinScrollerClass::hoverOver(std::int64_t x, std::int64_t y) const {
+    // Past the bar's inner edge, the other coordinate untested. A bar on the
+    // left tests its own band instead: past its inner edge is the whole view.
+    if (mVertical && onLeft) return overBar(x, y);
+    return mVertical ? double(x) > Left() : double(y) > Top();
 }
 
 bool TamrinScrollerClass::MouseDown(std::int64_t x, std::int64_t y) {
@@ -305,7 +265,7 @@ bool TamrinScrollerClass::MouseMove(std::int64_t x, std::int64_t y) {
     mIgnoreDrag = false;
     Dragging = false;
     const bool w = mVisible;
-    const bool h = overBar(x, y);
+    const bool h = hoverOver(x, y);
     mHovered = h;
     if (AutoHide() && h != w) {
         if (!h) set_Visible(false);

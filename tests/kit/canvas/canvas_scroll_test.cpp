@@ -300,6 +300,34 @@ TEST(CanvasScrollBars, SettingsAndTheSwitchToTheNativeBars) {
     EXPECT_FALSE(p.MyScrollView->vertical()->isVisible());
 }
 
+// With the platform's bars, a layer narrower than the view is placed by its
+// alignment in the width the vertical bar leaves; alignment 0 leaves it alone.
+TEST(CanvasScrollBars, NativeBarsPlaceANarrowLayerByItsAlignment) {
+    InputProbe p;
+    p.openAt(200, 100, 100, 1000);
+    p.set_UseNativeScrollers(true);
+    p.set_AutoHideScrollers(false);
+    ASSERT_TRUE(p.VScrollerIsVisible());
+    const double vs = double(p.ScrollbarSpace());
+    ASSERT_GT(vs, 0.0);
+    const double before = p.scrollBounds()->left();
+    p.doNotification();
+    EXPECT_EQ(p.scrollBounds()->left(), before) << "alignment 0";
+    struct Case {
+        std::int64_t alignment;
+        double left;
+    };
+    for (const Case c : {Case{2, std::trunc((200.0 - vs - 100.0) / 2.0)}, Case{1, 0.0},
+                         Case{3, 200.0 - 100.0 - vs}}) {
+        p.AlignmentHorizonal = c.alignment;
+        p.doNotification();
+        EXPECT_EQ(p.scrollBounds()->left(), c.left) << c.alignment;
+    }
+    // The tall layer still follows the bar.
+    p.MyScrollView->vertical()->setValue(120);
+    EXPECT_EQ(p.ScrollPositionY(), 120.0);
+}
+
 TEST(CanvasScrollBars, NativeBarSwitchedOffIsAnnouncedOnlyOnAChange) {
     InputProbe p;
     p.openAt(200, 100, 1000, 1000);

@@ -1,6 +1,6 @@
 // Drawing of the overlay scroll bar, checked at known pixels: knob alpha at
 // rest and while dragged, the cut at the view edge, colour bytes, border,
-// and the track shown while hovered.
+// and nothing but the knob while hovered.
 #include "kit/foundation/TamrinScrollerClass.h"
 #include "tests/kit/foundation/FakeScrollerHost.h"
 
@@ -84,19 +84,14 @@ TEST_F(ScrollerDrawTest, ColourBytesAndBorder) {
     EXPECT_GT(qRed(img.pixel(496, 25)), 150); // the white fill inside
 }
 
-TEST_F(ScrollerDrawTest, TrackShowsOnlyWhileHovered) {
+TEST_F(ScrollerDrawTest, HoveredBarDrawsTheKnobAlone) {
     const QColor mid(128, 128, 128);
-    EXPECT_EQ(grey(render(mid), 496, 300), 128);
     bar->MouseMove(496, 300);
     ASSERT_TRUE(bar->Hovered());
     bar->set_Opacity(TamrinScrollerClass::kShownOpacity);
     const QImage hovered = render(mid);
-    EXPECT_GT(grey(hovered, 496, 300), 128 + 20); // a light band behind a dark knob
-    EXPECT_EQ(grey(hovered, 480, 300), 128);      // and only there
-    EXPECT_LT(grey(hovered, 496, 25), 128);       // the knob on top of it
-
-    bar->set_FillColor(0x00E0E0E0u); // a light knob gets a dark band
-    EXPECT_LT(grey(render(mid), 496, 300), 128 - 20);
+    EXPECT_EQ(grey(hovered, 496, 300), 128); // no track below the knob
+    EXPECT_LT(grey(hovered, 496, 25), 128);  // the knob
 }
 
 TEST_F(ScrollerDrawTest, HorizontalKnobFollowsItsValue) {

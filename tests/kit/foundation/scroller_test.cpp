@@ -450,9 +450,27 @@ TEST_F(ScrollerTest, HoverShowsAtOnceAndSwapsTheCursor) {
     EXPECT_FALSE(bar->Visible());
 }
 
+TEST_F(ScrollerTest, HoverIsPastTheInnerEdgeWhateverTheOtherCoordinate) {
+    struct Case {
+        std::int64_t x, y;
+        bool over;
+    };
+    auto v = knob51Bar(); // Left 492, Width 8
+    const Case right[] = {{492, 5, false}, {493, 5, true}, {520, 5000, true}, {-1, -1, false}};
+    for (const Case& c : right)
+        EXPECT_EQ(v->MouseMove(c.x, c.y), c.over) << c.x << "," << c.y;
+
+    content(1000, 400);
+    auto h = makeBar(false);
+    h->AdjustBounds(); // Top 393, Height 8
+    const Case horizontal[] = {{5, 393, false}, {5, 394, true}, {9000, 480, true}, {-1, -1, false}};
+    for (const Case& c : horizontal)
+        EXPECT_EQ(h->MouseMove(c.x, c.y), c.over) << c.x << "," << c.y;
+}
+
 TEST_F(ScrollerTest, HoverOfALeftBarIsItsOwnBand) {
-    // The old test, x > Left, counted the whole view right of a left bar:
-    // the bar never faded and the canvas never got its cursor back.
+    // Past a left bar's inner edge (x > Left) is the whole view: the bar
+    // never faded and the canvas never got its cursor back.
     auto bar = knob51Bar();
     bar->onLeft = true;
     bar->AdjustBounds();
@@ -475,14 +493,6 @@ TEST_F(ScrollerTest, HoverOfALeftBarIsItsOwnBand) {
         {1, 5, false}, {2, 5, true}, {9, 399, true}, {10, 5, false}, {-1, -1, false}};
     for (const Case& c : vertical)
         EXPECT_EQ(bar->MouseMove(c.x, c.y), c.over) << c.x;
-
-    content(1000, 400);
-    auto h = makeBar(false);
-    h->AdjustBounds(); // Top 393, Height 8
-    const Case horizontal[] = {
-        {5, 393, false}, {5, 394, true}, {480, 401, true}, {5, 402, false}, {-1, -1, false}};
-    for (const Case& c : horizontal)
-        EXPECT_EQ(h->MouseMove(c.x, c.y), c.over) << c.y;
 }
 
 // The fade on the real timer, end to end.
