@@ -2,10 +2,13 @@
 // QPainter (RenderToGraphics), into a new picture (Snapshot), the full
 // composition at a print zoom (PrintTo), and the control drawn without its
 // scroll bars (drawInto). The composition itself is in ...Paint.cpp.
+#include "kit/canvas/CanvasNativeScrollers.h"
 #include "kit/canvas/CanvasPainting.h"
 #include "kit/canvas/TamrinScrollingCanvas.h"
 
 #include <exception>
+#include <utility>
+#include <vector>
 
 using TamrinGeometry::DoubleRect;
 using TamrinGeometry::IntRect;
@@ -118,5 +121,21 @@ void TamrinScrollingCanvas::drawInto(QPainter& g, std::int64_t x, std::int64_t y
         }
         ~FlagScope() { flag = false; }
     } scope(noDrawScrollers, hideScrollers);
+    // The platform's bars are children of the canvas, which render() draws:
+    // hidden for the drawing, and shown again as they were.
+    struct HiddenBars {
+        std::vector<std::pair<QWidget*, bool>> bars;
+        ~HiddenBars() {
+            for (const auto& [bar, visible] : bars)
+                bar->setVisible(visible);
+        }
+    } hidden;
+    if (hideScrollers && MyScrollView) {
+        for (QWidget* bar : {static_cast<QWidget*>(MyScrollView->horizontal()),
+                             static_cast<QWidget*>(MyScrollView->vertical())}) {
+            hidden.bars.emplace_back(bar, bar->isVisible());
+            bar->setVisible(false);
+        }
+    }
     render(&g, QPoint(TamrinCanvas::toInt(double(x)), TamrinCanvas::toInt(double(y))));
 }

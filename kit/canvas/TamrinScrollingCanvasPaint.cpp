@@ -32,11 +32,12 @@ void TamrinScrollingCanvas::Event_Paint(QPainter& g, const std::vector<IntRect>&
     CheckWrapHoriz();
     CheckWrapVert();
     PaintCocoa(g, areas, false, mbounds.left(), mbounds.top(), true);
-    // Wrap-around shows a second copy one layer before the first.
+    // Wrap-around shows a second copy one layer before the first, over the
+    // whole view.
     if (CheckWrapHoriz())
-        PaintCocoa(g, areas, false, mbounds.left() - mbounds.width(), mbounds.top(), false);
+        PaintCocoa(g, {}, false, mbounds.left() - mbounds.width(), mbounds.top(), false);
     if (CheckWrapVert())
-        PaintCocoa(g, areas, false, mbounds.left(), mbounds.top() - mbounds.height(), false);
+        PaintCocoa(g, {}, false, mbounds.left(), mbounds.top() - mbounds.height(), false);
     if (sizeChanged && PostResizeTimer)
         PostResizeTimer->set_Mode(TimerTMN::kModeSingle); // moves on while the resize goes on
     LastFrameDuration = Microseconds() - t;

@@ -151,6 +151,7 @@ public:
     using TamrinScrollingCanvas::mBackingScale;
     using TamrinScrollingCanvas::mbounds;
     using TamrinScrollingCanvas::mFrameCount;
+    using TamrinScrollingCanvas::MyScrollView;
     using TamrinScrollingCanvas::mZoom;
     using TamrinScrollingCanvas::noDrawScrollers;
     using TamrinScrollingCanvas::PaintCocoa;

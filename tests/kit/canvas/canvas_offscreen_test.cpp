@@ -1,6 +1,7 @@
 // Drawing the canvas elsewhere: snapshot sizes and pixels, what
 // RenderToGraphics raises and draws, PrintTo's zoom and its restore on every
 // path, drawInto without scroll bars.
+#include "kit/canvas/CanvasNativeScrollers.h"
 #include "tests/kit/canvas/CanvasProbe.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,31 @@ TEST(CanvasOffscreen, DrawIntoLeavesTheScrollBarsOut) {
     EXPECT_NE(barPixel(false), qRgb(255, 255, 255)) << "the bar is there normally";
     EXPECT_EQ(barPixel(true), qRgb(255, 255, 255));
     EXPECT_FALSE(probe.noDrawScrollers);
+}
+
+TEST(CanvasOffscreen, DrawIntoHidesThePlatformBarsForTheDrawingOnly) {
+    CanvasProbe probe;
+    probe.openAt(100, 100, 400, 400);
+    probe.set_BackgroundColor(0x00FFFFFFu);
+    probe.set_UseNativeScrollers(true);
+    ASSERT_TRUE(probe.MyScrollView);
+    QWidget* bar = probe.MyScrollView->vertical();
+    ASSERT_TRUE(bar->isVisible());
+    const QRect onCanvas = bar->geometry();
+    const auto barArea = [&](bool hide) {
+        QImage target(100, 100, QImage::Format_ARGB32_Premultiplied);
+        target.fill(Qt::white);
+        {
+            QPainter g(&target);
+            probe.drawInto(g, 0, 0, hide);
+        }
+        return target.copy(onCanvas);
+    };
+    QImage white(onCanvas.size(), QImage::Format_ARGB32_Premultiplied);
+    white.fill(Qt::white);
+    EXPECT_NE(barArea(false), white) << "the platform's bar is drawn normally";
+    EXPECT_EQ(barArea(true), white);
+    EXPECT_TRUE(bar->isVisible());
 }
 
 } // namespace

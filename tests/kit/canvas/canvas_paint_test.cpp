@@ -114,6 +114,22 @@ TEST(CanvasComposition, TheWrappedCopyLeavesTheMainCopyAlone) {
     }
 }
 
+// The wrapped copy is composed over the whole view, whatever areas the
+// paint was asked for.
+TEST(CanvasComposition, TheWrappedCopyCoversTheWholeView) {
+    CanvasProbe probe;
+    prepare(probe, TamrinScrollingCanvas::kRenderDirect, 100, 100, 300, 100);
+    probe.WrapAroundMode = TamrinScrollingCanvas::WrapMode::Horizontal;
+    build(probe);
+    probe.mbounds = DoubleRect(30, 0, 300, 100);
+    probe.forget();
+    probe.paintAreas({IntRect{40, 10, 20, 20}});
+    const auto calls = probe.callsOf("scrolling");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].area, DoubleRect(10, 10, 20, 20)) << "the main pass: its area";
+    EXPECT_EQ(calls[1].area, DoubleRect(270, 0, 100, 100)) << "the copy: the whole view";
+}
+
 TEST(CanvasComposition, ZoomTwoScalesTheLayer) {
     for (std::int64_t mode : kModes) {
         CanvasProbe probe;
