@@ -681,7 +681,6 @@ void TamrinScrollingCanvas::set_AutoHideScrollers(bool v) {
 void TamrinScrollingCanvas::set_UseNativeScrollers(bool b) {
     if (b == mUseNativeScrollers) return;
     mUseNativeScrollers = b;
-    stopKinetic(); // a flick belongs to the bars it started on
     rebuildScrollers();
 }
 
