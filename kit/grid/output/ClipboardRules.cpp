@@ -76,10 +76,8 @@ CheckBoxField checkBoxField(const QString& field) {
     const QStringList pieces = field.split(QLatin1Char(':'));
     CheckBoxField out{pieces.front(), std::nullopt};
     if (pieces.size() == 2) {
-        const double v = leadingNumber(pieces[1]);
-        const std::int64_t state = imvaro::toInt64Saturating(std::trunc(v));
-        // Anything but the three states would leave the box in no state at all.
-        if (state >= CheckStateUnchecked && state <= CheckStateMixed) out.state = state;
+        // Passed on as read: a value other than 0, 1 and 2 draws as mixed.
+        out.state = imvaro::toInt64Saturating(std::trunc(leadingNumber(pieces[1])));
     }
     return out;
 }

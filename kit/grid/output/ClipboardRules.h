@@ -37,7 +37,7 @@ PasteAnchor pasteAnchor(bool cellMode, const std::vector<Pair>& cells,
                         std::int64_t columnCount);
 
 // A check-box field: the text before the first colon, and the state after a
-// single colon when it reads as 0, 1 or 2 (a leading number, truncated).
+// single colon (its leading number, truncated; none reads as 0).
 struct CheckBoxField {
     QString text;
     std::optional<std::int64_t> state;

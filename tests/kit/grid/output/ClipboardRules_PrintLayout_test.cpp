@@ -62,9 +62,15 @@ TEST(PasteConversions, CheckBoxNumberBooleanAndDateFields) {
         std::optional<std::int64_t> state;
     };
     const Box boxes[] = {
-        {"Done:1", "Done", 1}, {"Done", "Done", std::nullopt}, {"12:30:1", "12", std::nullopt},
-        {"x:2.9", "x", 2},     {"x:7", "x", std::nullopt},     {"x:-1", "x", std::nullopt},
-        {":2", "", 2},         {"", "", std::nullopt},         {"x:", "x", 0},
+        {"Done:1", "Done", 1},
+        {"Done", "Done", std::nullopt},
+        {"12:30:1", "12", std::nullopt},
+        {"x:2.9", "x", 2},
+        {"x:7", "x", 7},
+        {"x:-1", "x", -1},
+        {":2", "", 2},
+        {"", "", std::nullopt},
+        {"x:", "x", 0},
     };
     for (const Box& b : boxes) {
         const CheckBoxField f = checkBoxField(QString::fromUtf8(b.field));

@@ -430,7 +430,7 @@ TEST_F(Clipboard, FieldsConvertByCellTypeAndColumnValueType) {
              EXPECT_EQ(ds->CellState(0, 1), 1);
          }},
         {1, "x:2.9", [&] { EXPECT_EQ(ds->CellState(0, 1), 2); }},
-        {1, "x:7", [&] { EXPECT_EQ(ds->CellState(0, 1), 2); }},
+        {1, "x:7", [&] { EXPECT_EQ(ds->CellState(0, 1), 7); }},
         {1, "Done:0",
          [&] {
              EXPECT_EQ(ds->CellText(0, 1), QStringLiteral("Done"));
