@@ -9,6 +9,7 @@
 #include "app/shell/PictureStuff.h"
 #include "tests/app/dialogs/FakeEditor.h"
 #include "tests/app/dialogs/dialogs_fixture.h"
+#include "tests/support/palettes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -275,6 +276,28 @@ TEST_F(SettingsTest, TheRingShowsTheHighlightOnlyWhileADragHovers) {
     EXPECT_NEAR(hovering.blue(), highlight.blue(), 2);
     window->ImageWell1_DragExit();
     EXPECT_EQ(wellPixel(window, onRing), resting);
+}
+
+// The resting ring is the window text colour at 20 %: a dark veil on a light
+// window and a light one on a dark window, where a fixed dark grey vanished
+// into the dark window around the well.
+TEST_F(SettingsTest, TheRestingRingFollowsThePalette) {
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        settings* window = openWindow();
+        window->setPalette(dark ? imvarotest::darkPalette()
+                                : QApplication::style()->standardPalette());
+        window->show();
+        const QPoint onRing(2, window->ImageWell1->height() / 2);
+        const QImage bare = imvaro::watermarkPreview(window->ImageWell1->size(), sunsetpic(),
+                                                     App::instance().watermarkSnapshot());
+        const int under = qGray(bare.pixel(onRing));
+        const int ring = qGray(wellPixel(window, onRing));
+        if (dark)
+            EXPECT_GT(ring, under + 4);
+        else
+            EXPECT_LT(ring, under - 4);
+    }
 }
 
 // The preview composites the watermark with the export's own code onto the
