@@ -398,8 +398,8 @@ private:
     void showStatusSheet(bool focus);
     // Open and Load Folder once the dialog has answered: queue, sheet, loader.
     void loadChosen(const QString& path, bool focusSheet);
-    // A message box with the text, and under it the detail. The hook, when
-    // set, is given the text alone.
+    // A message box with the text, and under it the detail; in its place
+    // the ShowBox hook is given both, or the ShowMessage hook the text alone.
     void MsgBox(const QString& message, const QString& detail = {});
     void showExportFailures(const std::vector<EditorLogic::ExportFailure>& failures);
     // The end of an Export All run, on this thread.
