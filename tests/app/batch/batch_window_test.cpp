@@ -102,12 +102,13 @@ TEST_F(BatchWindowTest, APresetsNumbersAreUsedAsTheyAre) {
         QSize written;
         int quantiser;
     } cases[] = {
-        {preset("Large", 1, 2500, 150), "Scale to 2500 Pixels at 150% Quality", "",
-         QSize(2500, 1250), 1},
+        {preset("Large", 1, 2500, 150), "Scale to 2500 Pixels at 150% Quality", "", QSize(2500, 96),
+         1},
         {preset("Huge", 0, 999999, 85), "Scale to 999999% at 85% Quality", "Failed to write file",
          QSize(), -1},
     };
-    const QString source = writePicture("in/a.jpg", {3000, 1500});
+    // Longer than 2500, so a fit to 2500 shrinks it; thin, so it is quick.
+    const QString source = writePicture("in/a.jpg", {2600, 100});
     for (const auto& c : cases) {
         QFile::remove(output("a.jpg"));
         storePresets({c.preset});
