@@ -83,19 +83,19 @@ QImage statusMark(int side, const QColor& color, int gap) {
 }
 
 PresetValues presetValues(const QVariantMap& preset) {
-    const ScaleQuality::Values usable =
-        ScaleQuality::usablePreset(PresetStore::wholeNumberOf(preset, PresetStore::kModeKey),
-                                   PresetStore::wholeNumberOf(preset, PresetStore::kSizeKey),
-                                   PresetStore::wholeNumberOf(preset, PresetStore::kQualityKey));
-    return PresetValues{usable.mode, usable.scale, usable.quality};
+    const ScaleQuality::Values values =
+        ScaleQuality::presetSettings(PresetStore::wholeNumberOf(preset, PresetStore::kModeKey),
+                                     PresetStore::wholeNumberOf(preset, PresetStore::kSizeKey),
+                                     PresetStore::wholeNumberOf(preset, PresetStore::kQualityKey));
+    return PresetValues{values.mode, values.scale, values.quality};
 }
 
 PresetValues runValues(const std::optional<PresetValues>& applied, std::int64_t appMode,
                        std::int64_t appScale, std::int64_t appQuality) {
     if (applied) return *applied;
-    const ScaleQuality::Values usable =
-        ScaleQuality::usableSettings(ScaleQuality::Values{appMode, appScale, appQuality});
-    return PresetValues{usable.mode, usable.scale, usable.quality};
+    const ScaleQuality::Values copied =
+        ScaleQuality::editorSettings(ScaleQuality::Values{appMode, appScale, appQuality});
+    return PresetValues{copied.mode, copied.scale, copied.quality};
 }
 
 QString windowTitle(const PresetValues& values) {

@@ -82,12 +82,13 @@ struct PresetValues {
     std::int64_t Scale = 0;
     std::int64_t Quality = 0;
 };
-// "Mode", "Size" and "Quality" made whole; one that is missing or unusable
-// (ScaleQuality::usablePreset) is read as its default: mode 0, 100, 85.
+// "Mode", "Size" and "Quality" made whole and used as they are (a "Fit to
+// Size 2500" preset fits to 2500); one that is missing is read as its
+// default: mode 0, 100, 85.
 PresetValues presetValues(const QVariantMap& preset);
 // What a run converts with: the applied preset's values, or without one the
-// application's current mode, scale and quality, each unusable one read as
-// its default (a first start: 100 % at quality 85).
+// application's current mode, scale and quality as an editor copies them
+// (a scale or quality not above 0 is 100).
 PresetValues runValues(const std::optional<PresetValues>& applied, std::int64_t appMode,
                        std::int64_t appScale, std::int64_t appQuality);
 

@@ -5,8 +5,12 @@
 #include "app/dialogs/EditPresets.h"
 #include "app/dialogs/PresetStore.h"
 #include "app/dialogs/resizewin.h"
+#include "app/shell/DesignScale.h"
 
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <algorithm>
 
 namespace {
 
@@ -33,6 +37,8 @@ void PresetMenu::LoadMe() {
         const std::optional<QVariantMap> preset = PresetStore::asPreset(entry);
         if (!preset) continue;
         addItem(PresetStore::labelOf(*preset), *preset);
+        // A label of any length stays within the control (paintEvent).
+        setItemData(count() - 1, true, imvaro::DesignScale::kElidedRowRole);
     }
     insertSeparator(count());
     addItem(QString::fromLatin1(kEditListText));
@@ -53,6 +59,23 @@ void PresetMenu::Event_Open() {
 
 QVariantMap PresetMenu::rowTag(int row) const {
     return itemData(row).toMap();
+}
+
+void PresetMenu::paintEvent(QPaintEvent*) {
+    // QComboBox's own painting, with the shown row cut with "…" to the edit
+    // field rather than clipped under the arrow.
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    // The style draws the label one pixel inside the field on each side.
+    constexpr int kLabelInset = 2;
+    option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight,
+                                                  std::max(0, field.width() - kLabelInset));
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 void PresetMenu::showEvent(QShowEvent* event) {

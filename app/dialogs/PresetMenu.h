@@ -48,6 +48,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The shown preset's label is cut with "…" to the control's width: a
+    // long label neither widens a window nor runs under the arrow.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // The change handling, for changes by the user and by code alike.

@@ -10,6 +10,7 @@
 #include "app/shell/PictureStuff.h"
 #include "app/shell/WindowFit.h"
 #include "platform/core/color.h"
+#include "platform/picture/blend.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QUrl>
+#include <cmath>
 
 namespace {
 
@@ -342,10 +344,61 @@ void settings::ImageWell1_Paint(QPainter& g, QSize size) {
 
 namespace imvaro {
 
-QPoint watermarkPreviewPosition(QSize well, QSize watermark) {
-    constexpr std::int64_t kCentre = 1;
-    return PictureStuff::watermarkPosition(well, watermark, kCentre, kCentre);
+QPointF watermarkPreviewPosition(QSize well, QSize watermark) {
+    return QPointF((well.width() - watermark.width()) / 2.0,
+                   (well.height() - watermark.height()) / 2.0);
 }
+
+namespace {
+
+// Composites the watermark onto the backdrop with its top-left corner at
+// `at`, whose parts are whole or halves. A half is the picture moved half a
+// pixel: each pixel the mean of the two it falls between (transparent past
+// the picture's edges), premultiplied, as drawing it there with bilinear
+// sampling gives. Only the part that reaches the backdrop is worked.
+void drawAtHalves(QImage& backdrop, const QImage& watermark, QPointF at, picture::BlendMode mode) {
+    const QPoint whole(int(std::floor(at.x())), int(std::floor(at.y())));
+    const int halfX = at.x() == whole.x() ? 0 : 1;
+    const int halfY = at.y() == whole.y() ? 0 : 1;
+    if (halfX == 0 && halfY == 0) {
+        picture::drawBlended(backdrop, watermark, whole, mode);
+        return;
+    }
+    const QRect covered = QRect(whole, watermark.size() + QSize(halfX, halfY)) & backdrop.rect();
+    if (covered.isEmpty()) return;
+    // The watermark's pixels under the covered part, one more on a half's
+    // side, transparent where the picture ends.
+    QImage source(covered.size() + QSize(halfX, halfY), QImage::Format_ARGB32_Premultiplied);
+    if (source.isNull()) return;
+    source.fill(Qt::transparent);
+    {
+        QPainter painter(&source);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(whole - covered.topLeft() + QPoint(halfX, halfY), watermark);
+    }
+    QImage piece(covered.size(), QImage::Format_ARGB32_Premultiplied);
+    if (piece.isNull()) return;
+    const int count = (1 + halfX) * (1 + halfY);
+    for (int y = 0; y < piece.height(); ++y) {
+        auto* out = reinterpret_cast<QRgb*>(piece.scanLine(y));
+        for (int x = 0; x < piece.width(); ++x) {
+            int a = 0, r = 0, g = 0, b = 0;
+            for (int dy = 0; dy <= halfY; ++dy)
+                for (int dx = 0; dx <= halfX; ++dx) {
+                    const QRgb p = source.pixel(x + dx, y + dy);
+                    a += qAlpha(p);
+                    r += qRed(p);
+                    g += qGreen(p);
+                    b += qBlue(p);
+                }
+            const auto mean = [count](int sum) { return (sum + count / 2) / count; };
+            out[x] = qRgba(mean(r), mean(g), mean(b), mean(a));
+        }
+    }
+    picture::drawBlended(backdrop, piece, covered.topLeft(), mode);
+}
+
+} // namespace
 
 QImage watermarkPreview(QSize size, const QImage& photograph, const WatermarkSettings& watermark) {
     if (size.isEmpty()) return {};
@@ -362,10 +415,9 @@ QImage watermarkPreview(QSize size, const QImage& photograph, const WatermarkSet
     if (watermark.watermark && !watermark.watermarkimage.isNull()) {
         // The preview always centres the watermark; the alignments are the
         // export's business.
-        WatermarkSettings centred = watermark;
-        centred.watermarkhalign = 1;
-        centred.watermarkvalign = 1;
-        PictureStuff::watermarkit(backdrop, centred);
+        drawAtHalves(backdrop, watermark.watermarkimage,
+                     watermarkPreviewPosition(size, watermark.watermarkimage.size()),
+                     picture::blendModeFromNumber(watermark.watermarkBlendMode));
     }
     QImage preview(size, QImage::Format_ARGB32_Premultiplied);
     if (preview.isNull()) return {};

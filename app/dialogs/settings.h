@@ -14,6 +14,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QPointF>
 #include <QPointer>
 #include <QSize>
 #include <array>
@@ -115,15 +116,16 @@ private:
 
 namespace imvaro {
 
-// Where the preview draws the watermark in a well of the size: centred, as
-// the export places a centred watermark (whole pixels, halves cut toward
-// zero; negative when the watermark is the larger).
-QPoint watermarkPreviewPosition(QSize well, QSize watermark);
+// Where the preview draws the watermark in a well of the size: centred, the
+// halves in floating point, so an odd difference gives a half pixel
+// (negative when the watermark is the larger).
+QPointF watermarkPreviewPosition(QSize well, QSize watermark);
 
 // The well's picture without its ring: the photograph stretched over an
 // opaque picture of the well's size, the watermark composited on it (when
-// it is on) exactly as an export composites it, then cut to the well's
-// rounded shape (transparent outside). Null for an empty size.
+// it is on) by the export's own compositing, at its preview position (on a
+// half pixel, each pixel the mean of the two it straddles), then cut to the
+// well's rounded shape (transparent outside). Null for an empty size.
 QImage watermarkPreview(QSize size, const QImage& photograph, const WatermarkSettings& watermark);
 
 } // namespace imvaro

@@ -35,9 +35,6 @@ QPointer<Editor>& defaultEditor() {
     return editor;
 }
 
-// A scale or quality of the application that is not above 0 opens as this.
-constexpr std::int64_t kUnsetSettingDefault = 100;
-
 // Layout of the default window, in points of the content area.
 constexpr QRect kCanvas1Rect{156, 0, 661, 520};
 constexpr QRect kScrollBar1Rect{140, 0, 16, 504};
@@ -342,9 +339,10 @@ void Editor::Event_Open() {
     suspendUpdate = true;
     setAcceptDrops(true);
     const App& app = App::instance();
-    set_scale(app.scale() > 0 ? app.scale() : kUnsetSettingDefault);
-    quality = app.quality > 0 ? app.quality.load() : kUnsetSettingDefault;
-    mode = app.mode;
+    const ScaleQuality::Values copied = ScaleQuality::editorSettings(app.exportSettings());
+    set_scale(copied.scale);
+    quality = copied.quality;
+    mode = copied.mode;
     suspendUpdate = false;
     PerformUpdate();
     auto* effects = new QMenu(this);

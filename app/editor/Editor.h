@@ -210,6 +210,9 @@ public:
         // The entry's own file when the output is that file (converted in
         // place): the one picture of the run it may replace.
         imvaro::FileIdentity own;
+        // For an item refused as another picture's file: the item that
+        // converts that file in place, if one of the run does.
+        std::optional<std::size_t> keptFor;
         QImage picture;
         FolderItem source;
         bool shown = false;
@@ -219,8 +222,9 @@ public:
     struct ExportOutcome {
         std::vector<EditorLogic::ExportFailure> failures;
     };
-    // One item of the run: written as planned, or its refusal noted.
-    static void exportOne(const ExportJob& job, const PictureStuff::ExportPlan& plan,
+    // One item of the run: written as planned, or its refusal noted; true
+    // when its output was published.
+    static bool exportOne(const ExportJob& job, const PictureStuff::ExportPlan& plan,
                           const std::shared_ptr<const imvaro::FileIdentitySet>& keep,
                           ExportOutcome& outcome);
     // The Export All pass, on its worker: exports the jobs in order with the
@@ -351,6 +355,9 @@ public:
         std::function<QString()> ChooseFolder;
         std::function<QString(const QString& suggestedName)> ChooseSaveFile;
         std::function<void(const QString& message)> ShowMessage;
+        // Given a message box's text and the detail under it, in place of
+        // the box (before ShowMessage).
+        std::function<void(const QString& message, const QString& detail)> ShowBox;
         // Called on Export All's thread after each item (its index), done or
         // refused, before the next one begins; taken when the run starts.
         std::function<void(std::size_t item)> ExportWritten;
@@ -380,11 +387,7 @@ private:
     void addEntry(const Entry& entry);
     // A loader's entry, dated here on the main thread, then appended.
     void addLoaded(const Entry& entry);
-    void Thread1_Finished(const statuswindow::Handles& sheet,
-                          const std::vector<EditorIntake::LoadTrouble>& troubles);
-    // After a load: one message naming the files not loaded and the damaged
-    // ones loaded, with why; nothing when every file loaded whole.
-    void showLoadTroubles(const std::vector<EditorIntake::LoadTrouble>& troubles);
+    void Thread1_Finished(const statuswindow::Handles& sheet);
     // Makes the entry at `selected` current: its full picture in `original`,
     // optionally its name in FileName, then a full refresh.
     void makeSelectedCurrent(bool takeName);
@@ -395,9 +398,9 @@ private:
     void showStatusSheet(bool focus);
     // Open and Load Folder once the dialog has answered: queue, sheet, loader.
     void loadChosen(const QString& path, bool focusSheet);
-    // A message box with the text, and under it the detail; the details
-    // behind its button. The hook, when set, is given the text alone.
-    void MsgBox(const QString& message, const QString& detail = {}, const QString& details = {});
+    // A message box with the text, and under it the detail; in its place
+    // the ShowBox hook is given both, or the ShowMessage hook the text alone.
+    void MsgBox(const QString& message, const QString& detail = {});
     void showExportFailures(const std::vector<EditorLogic::ExportFailure>& failures);
     // The end of an Export All run, on this thread.
     void saveall_Finished(const statuswindow::Handles& sheet, const ExportOutcome& outcome);
@@ -415,8 +418,6 @@ private:
     int mDropPassesOpen = 0;
     bool mExporting = false;
     QPointer<statuswindow> mPassSheet;
-    // What a load on this thread (handleFile) met, until it is shown.
-    std::vector<EditorIntake::LoadTrouble> mLoadTroubles;
     std::shared_ptr<EditorIntake::Shared> mShared = std::make_shared<EditorIntake::Shared>();
 };
 

@@ -43,6 +43,10 @@ QString exportFailureReason(const imvaro::WriteTroubleNotes& notes) {
 // Why Export All keeps a file it was asked to write.
 const QString kKeptSource =
     QStringLiteral("It is one of the pictures being exported, so it was kept.");
+// Why it was not written when that picture's own item converted it in place.
+const QString kConvertedInPlace = QStringLiteral(
+    "That file is another picture of this export and was converted in place, so this one "
+    "was not written.");
 const QString kKeptNewcomer =
     QStringLiteral("A file of that name appeared while the export ran, so it was kept.");
 
@@ -171,6 +175,15 @@ void Editor::saveall() {
         job.creationDate = entry->creationDate;
         jobs.push_back(std::move(job));
     }
+    // A refused item's output is another item's own file: that item, when it
+    // is to convert the file in place, says what the box will tell.
+    for (ExportJob& job : jobs) {
+        if (job.refusal.isEmpty()) continue;
+        const imvaro::FileIdentity output(job.output);
+        for (std::size_t j = 0; j < jobs.size(); ++j)
+            if (jobs[j].write && !jobs[j].own.isNull() && sameFile(jobs[j].own, output))
+                job.keptFor = j;
+    }
     mExporting = true;
     const statuswindow::Handles handles = sheet ? sheet->handles() : statuswindow::Handles{};
     imvaro::Workers::start("Editor.saveall", [shared = mShared, jobs = std::move(jobs), plan,
@@ -181,20 +194,20 @@ void Editor::saveall() {
     });
 }
 
-void Editor::exportOne(const ExportJob& job, const PictureStuff::ExportPlan& plan,
+bool Editor::exportOne(const ExportJob& job, const PictureStuff::ExportPlan& plan,
                        const std::shared_ptr<const imvaro::FileIdentitySet>& keep,
                        ExportOutcome& outcome) {
     if (!job.refusal.isEmpty()) {
         outcome.failures.push_back({job.output.name(), job.refusal});
-        return;
+        return false;
     }
-    if (!job.write) return;
+    if (!job.write) return false;
     // A name that would leave the folder is never written.
     if (job.output.isNull()) {
         outcome.failures.push_back(
             {job.name + QStringLiteral(".jpg"),
              QStringLiteral("The name would put the file outside the chosen folder.")});
-        return;
+        return false;
     }
     // Read before the target is replaced: it may be the source itself.
     // What is read here is let go once written: no entry keeps it.
@@ -211,6 +224,7 @@ void Editor::exportOne(const ExportJob& job, const PictureStuff::ExportPlan& pla
     // A decode stopped by the run's Cancel wrote nothing and is no failure.
     if (result != imvaro::PublishResult::Published && !imvaro::picture::DecodeStop::cutShort())
         outcome.failures.push_back({job.output.name(), publishFailureReason(result, notes)});
+    return result == imvaro::PublishResult::Published;
 }
 
 void Editor::saveall_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
@@ -222,6 +236,10 @@ void Editor::saveall_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
     EditorIntake::Shared& s = *shared;
     ExportOutcome outcome;
     const std::size_t last = jobs.empty() ? 0 : jobs.size() - 1;
+    std::vector<bool> published(jobs.size(), false);
+    // Refusals whose reason waits on the item converting that file in place:
+    // the failure's index and that item.
+    std::vector<std::pair<std::size_t, std::size_t>> keptFor;
     const auto stopAsked = [&s, &sheet] {
         return s.cancelled.load() || EditorStopKey::held() || sheet.stopRequested();
     };
@@ -236,7 +254,10 @@ void Editor::saveall_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
             SetControlValue(sheet.ProgressBar1, last == 0 ? 0.0 : double(i) / double(last));
             const QVariant text(QStringLiteral("Exporting ") + job.name);
             SetControlValue(sheet.statusText, text);
-            exportOne(job, plan, keep, outcome);
+            const std::size_t failuresBefore = outcome.failures.size();
+            published[i] = exportOne(job, plan, keep, outcome);
+            if (job.keptFor && outcome.failures.size() > failuresBefore)
+                keptFor.emplace_back(failuresBefore, *job.keptFor);
             job.picture = QImage();
             if (imvaro::picture::DecodeStop::cutShort()) break;
             if (afterEach) afterEach(i);
@@ -244,6 +265,10 @@ void Editor::saveall_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
     } catch (...) {
         imvaro::ErrorReport::reportCurrentException("Editor.saveall");
     }
+    // The file was replaced by its own picture's conversion, before or after
+    // this item's turn: the box says so rather than that it was kept.
+    for (const auto& [failure, owner] : keptFor)
+        if (published[owner]) outcome.failures[failure].reason = kConvertedInPlace;
     if (s.cancelled.load()) return;
     s.post([shared, sheet, outcome = std::move(outcome)] {
         Editor* window = shared->owner;
@@ -257,7 +282,7 @@ void Editor::saveall_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
 void Editor::saveall_Finished(const statuswindow::Handles& sheet, const ExportOutcome& outcome) {
     mExporting = false;
     if (sheet.window) sheet.window->close();
-    // One box for the whole run, however many files failed.
+    // One box for each failure, in list order.
     showExportFailures(outcome.failures);
     const std::int64_t current = std::max<std::int64_t>(0, selected);
     if (namesEntry(current)) original = images[std::size_t(current)]->image();
@@ -279,12 +304,15 @@ bool Editor::verifyOverwrite(const QString& name) {
 }
 
 void Editor::showExportFailures(const std::vector<ExportFailure>& failures) {
-    if (failures.empty()) return;
-    const EditorLogic::ExportFailureMessage message = EditorLogic::exportFailureMessage(failures);
-    MsgBox(message.text, message.detail, message.details);
+    for (const ExportFailure& failure : failures)
+        MsgBox(EditorLogic::errorCreatingFile(failure.fileName), failure.reason);
 }
 
-void Editor::MsgBox(const QString& message, const QString& detail, const QString& details) {
+void Editor::MsgBox(const QString& message, const QString& detail) {
+    if (events.ShowBox) {
+        events.ShowBox(message, detail);
+        return;
+    }
     if (events.ShowMessage) {
         events.ShowMessage(message);
         return;
@@ -293,7 +321,6 @@ void Editor::MsgBox(const QString& message, const QString& detail, const QString
     box.setObjectName(QStringLiteral("editorMessage"));
     box.setTextFormat(Qt::PlainText);
     if (!detail.isEmpty()) box.setInformativeText(detail);
-    if (!details.isEmpty()) box.setDetailedText(details);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }

@@ -25,12 +25,10 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
 #include <chrono>
-#include <climits>
 #include <thread>
 #include <utility>
 
@@ -60,33 +58,19 @@ void walk(const FolderItem& item, bool top, std::vector<FolderItem>& out,
 }
 
 void load(const FolderItem& item, bool top, const std::atomic<bool>& cancel,
-          const EditorIntake::EntryMaker& makeEntry, const std::function<void(Entry)>& sink,
-          const EditorIntake::TroubleSink& troubles) {
+          const EditorIntake::EntryMaker& makeEntry, const std::function<void(Entry)>& sink) {
     if (cancel.load() || item.isNull()) return;
     const QString name = item.name();
     if (name == QLatin1String(".") || name == QLatin1String("..")) return;
     if (item.isFolder()) {
         if (!top && item.isSymbolicLink()) return;
         for (const FolderItem& child : item.children())
-            load(child, false, cancel, makeEntry, sink, troubles);
+            load(child, false, cancel, makeEntry, sink);
         return;
     }
-    using imvaro::picture::ReadTrouble;
-    // What was asked for by its path (the command line, a queued file that
-    // went away) and is not there is named, as an unreadable file is.
-    if (top && !item.exists()) {
-        if (troubles) troubles({item, ReadTrouble::None, false, true});
-        return;
-    }
+    // A file that is not a picture, or is not there, gives no entry and no word.
     if (!item.isFile()) return;
-    const imvaro::picture::ReadTroubleNotes notes;
-    Entry entry = makeEntry(item);
-    const ReadTrouble trouble = notes.trouble();
-    if (troubles && (!entry || trouble != ReadTrouble::None))
-        // A file that gave nothing though no reader refused it failed to decode.
-        troubles(
-            {item, trouble == ReadTrouble::None ? ReadTrouble::Damaged : trouble, bool(entry)});
-    if (entry) sink(std::move(entry));
+    if (Entry entry = makeEntry(item)) sink(std::move(entry));
 }
 
 } // namespace
@@ -102,9 +86,8 @@ std::vector<FolderItem> queuedItems(const FolderItem& item, const std::atomic<bo
 }
 
 void loadEntries(const FolderItem& item, const std::atomic<bool>& cancel,
-                 const EntryMaker& makeEntry, const std::function<void(Entry)>& sink,
-                 const TroubleSink& troubles) {
-    load(item, true, cancel, makeEntry, sink, troubles);
+                 const EntryMaker& makeEntry, const std::function<void(Entry)>& sink) {
+    load(item, true, cancel, makeEntry, sink);
 }
 
 QImage onWhite(const QImage& picture) {
@@ -183,7 +166,6 @@ void Editor::Thread1_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
                          const statuswindow::Handles& sheet) {
     using ThreadSafeUIAccess::SetControlValue;
     EditorIntake::Shared& s = *shared;
-    std::vector<EditorIntake::LoadTrouble> troubles;
     try {
         SetControlValue(sheet.ProgressBar1, 0.0);
         std::int64_t count = 0;
@@ -194,20 +176,15 @@ void Editor::Thread1_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
             const std::optional<FolderItem> item = s.loadingfile.takeNext(
                 s.cancelled.load() || EditorStopKey::held() || sheet.stopRequested());
             if (!item) break;
-            EditorIntake::loadEntries(
-                *item, s.cancelled, s.makeEntry,
-                [&shared](Entry entry) {
-                    if (shared->cancelled.load()) return;
-                    shared->post([shared, entry] {
-                        Editor* window = shared->owner;
-                        if (!window) return;
-                        window->FileName = entry->name;
-                        window->addLoaded(entry);
-                    });
-                },
-                [&troubles](EditorIntake::LoadTrouble trouble) {
-                    troubles.push_back(std::move(trouble));
+            EditorIntake::loadEntries(*item, s.cancelled, s.makeEntry, [&shared](Entry entry) {
+                if (shared->cancelled.load()) return;
+                shared->post([shared, entry] {
+                    Editor* window = shared->owner;
+                    if (!window) return;
+                    window->FileName = entry->name;
+                    window->addLoaded(entry);
                 });
+            });
             if (s.cancelled.load()) continue; // the next take ends the pass
             s.post([shared] {
                 if (Editor* window = shared->owner) window->suspendUpdate = false;
@@ -229,8 +206,8 @@ void Editor::Thread1_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
     }
     // A closed window took its sheet with it; nothing is left to finish.
     if (s.cancelled.load()) return;
-    s.post([shared, sheet, troubles = std::move(troubles)] {
-        if (Editor* window = shared->owner) window->Thread1_Finished(sheet, troubles);
+    s.post([shared, sheet] {
+        if (Editor* window = shared->owner) window->Thread1_Finished(sheet);
     });
 }
 
@@ -295,11 +272,9 @@ void Editor::addEntry(const Entry& entry) {
     RefreshTimer->start();
 }
 
-void Editor::Thread1_Finished(const statuswindow::Handles& sheet,
-                              const std::vector<EditorIntake::LoadTrouble>& troubles) {
+void Editor::Thread1_Finished(const statuswindow::Handles& sheet) {
     --mLoaderPassesOpen;
     if (sheet.window) sheet.window->close();
-    showLoadTroubles(troubles);
     suspendUpdate = false;
     if (namesEntry(selected)) {
         const Entry& entry = images[std::size_t(selected)];
@@ -309,27 +284,6 @@ void Editor::Thread1_Finished(const statuswindow::Handles& sheet,
     RefreshTimer->start();
     uncrop = QImage();
     undoselcted.reset();
-}
-
-void Editor::showLoadTroubles(const std::vector<EditorIntake::LoadTrouble>& troubles) {
-    const QString message = EditorLogic::loadTroubleMessage(troubles);
-    if (message.isEmpty()) return;
-    if (events.ShowMessage) {
-        events.ShowMessage(message);
-        return;
-    }
-    // Not modal to the application: it may come at the end of any pass,
-    // and nothing waits for its answer.
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Files Not Loaded"), message,
-                                QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("loadTroubles"));
-    box->setTextFormat(Qt::PlainText);
-    // Enough lines to read at a glance, so a folder of sidecar files does
-    // not make a box taller than the screen; every name is in the details.
-    const QString everything = EditorLogic::loadTroubleMessage(troubles, INT_MAX);
-    if (everything != message) box->setDetailedText(everything);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
 }
 
 std::vector<FolderItem> Editor::loadingfile() const {
@@ -359,7 +313,7 @@ void Editor::loadChosen(const QString& path, bool focusSheet) {
 }
 
 bool Editor::FileOpen_Action() {
-    loadChosen(events.ChooseFileToOpen ? events.ChooseFileToOpen() : FileDialogs::openPicture(this),
+    loadChosen(events.ChooseFileToOpen ? events.ChooseFileToOpen() : FileDialogs::openFile(this),
                true);
     return true;
 }
@@ -436,13 +390,10 @@ void Editor::AddTofiles(const FolderItem& item) {
 
 void Editor::loadFolderitem(const FolderItem& item) {
     suspendUpdate = true;
-    EditorIntake::loadEntries(
-        item, mShared->cancelled, mShared->makeEntry,
-        [this](Entry entry) {
-            FileName = entry->name;
-            addLoaded(entry);
-        },
-        [this](EditorIntake::LoadTrouble trouble) { mLoadTroubles.push_back(std::move(trouble)); });
+    EditorIntake::loadEntries(item, mShared->cancelled, mShared->makeEntry, [this](Entry entry) {
+        FileName = entry->name;
+        addLoaded(entry);
+    });
     suspendUpdate = false;
 }
 
@@ -462,7 +413,6 @@ void Editor::add(const QImage& picture, const QString& name,
 
 void Editor::handleFile(const FolderItem& item) {
     loadFolderitem(item);
-    showLoadTroubles(std::exchange(mLoadTroubles, {}));
     if (namesEntry(selected)) original = images[std::size_t(selected)]->image();
     PerformUpdate();
     uncrop = QImage();

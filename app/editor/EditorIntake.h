@@ -40,19 +40,15 @@ using EntryMaker = std::function<Entry(const FolderItem&)>;
 // stops early once cancel is set.
 std::vector<FolderItem> queuedItems(const FolderItem& item, const std::atomic<bool>& cancel);
 
-using LoadTrouble = EditorLogic::LoadTrouble;
-using TroubleSink = std::function<void(LoadTrouble)>;
-
 // Loads one queued reference, handing each entry made to sink as it is made:
 // nothing for nil or a name "." or ".."; a folder's items in listing order,
 // its subfolders too, visible or not, links to folders inside it passed over;
 // a regular file that gives an entry by makeEntry becomes one entry. Nothing
 // else is opened, so a FIFO or a device never blocks the loader. Stops
 // before the next file once cancel is set. A regular file that gives no
-// entry, or gives one from damaged data, goes to troubles when one is given.
+// entry (not a picture, unreadable) is passed over without a word.
 void loadEntries(const FolderItem& item, const std::atomic<bool>& cancel,
-                 const EntryMaker& makeEntry, const std::function<void(Entry)>& sink,
-                 const TroubleSink& troubles = {});
+                 const EntryMaker& makeEntry, const std::function<void(Entry)>& sink);
 
 // List pictures show what an export writes: transparency on white, as the
 // preview and the export put it. They are made at the list's pixel ratio,

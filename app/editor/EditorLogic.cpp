@@ -29,14 +29,6 @@ std::int64_t floorDiv(std::int64_t numerator, std::int64_t denominator) {
     return quotient;
 }
 
-// The first mostLines lines, one a line, and "and N more" for the rest.
-QString firstLines(const QStringList& lines, int mostLines) {
-    QStringList shown = lines.mid(0, mostLines);
-    if (lines.size() > mostLines)
-        shown << QStringLiteral("and %1 more").arg(lines.size() - mostLines);
-    return shown.join(QLatin1Char('\n'));
-}
-
 } // namespace
 
 ScaleFactors scaleFactors(QSize picture, QSize rendered) {
@@ -75,65 +67,8 @@ QString loadingLabel(std::int64_t done, std::int64_t total) {
     return QStringLiteral("Loading %1 of %2").arg(done).arg(total);
 }
 
-QString troubleReason(imvaro::picture::ReadTrouble trouble) {
-    using imvaro::picture::ReadTrouble;
-    switch (trouble) {
-    case ReadTrouble::NotAPicture:
-        return QStringLiteral("not a picture this application reads");
-    case ReadTrouble::TooLarge:
-        return QStringLiteral("too large");
-    case ReadTrouble::NoPermission:
-        return QStringLiteral("no permission to read it");
-    case ReadTrouble::Unreadable:
-        return QStringLiteral("could not be read");
-    case ReadTrouble::None:
-    case ReadTrouble::Damaged:
-        break;
-    }
-    return QStringLiteral("damaged");
-}
-
-QString loadTroubleMessage(const std::vector<LoadTrouble>& troubles, int mostLines) {
-    QStringList notLoaded;
-    QStringList damaged;
-    for (const LoadTrouble& t : troubles) {
-        if (t.loaded)
-            damaged << t.file.name();
-        else
-            notLoaded << t.file.name() + QStringLiteral(": ") +
-                             (t.missing ? QStringLiteral("no such file or folder")
-                                        : troubleReason(t.trouble));
-    }
-    QStringList parts;
-    if (!notLoaded.isEmpty())
-        parts << (notLoaded.size() == 1 ? QStringLiteral("This file was not loaded:\n")
-                                        : QStringLiteral("These files were not loaded:\n")) +
-                     firstLines(notLoaded, mostLines);
-    if (!damaged.isEmpty())
-        parts << (damaged.size() == 1
-                      ? QStringLiteral(
-                            "This file is damaged; what could be read of it was loaded:\n")
-                      : QStringLiteral(
-                            "These files are damaged; what could be read of them was loaded:\n")) +
-                     firstLines(damaged, mostLines);
-    return parts.join(QStringLiteral("\n\n"));
-}
-
 QString errorCreatingFile(const QString& fileName) {
     return QStringLiteral("Error Creating File ") + fileName + QLatin1Char('.');
-}
-
-ExportFailureMessage exportFailureMessage(const std::vector<ExportFailure>& failures,
-                                          int mostLines) {
-    if (failures.empty()) return {};
-    if (failures.size() == 1)
-        return {errorCreatingFile(failures.front().fileName), failures.front().reason, {}};
-    QStringList lines;
-    for (const ExportFailure& f : failures)
-        lines << f.fileName + QStringLiteral(": ") + f.reason;
-    return {QStringLiteral("These files could not be created:\n") + firstLines(lines, mostLines),
-            {},
-            lines.size() > mostLines ? lines.join(QLatin1Char('\n')) : QString()};
 }
 
 std::optional<QString> renamedTo(const QString& text) {

@@ -7,7 +7,6 @@
 
 #include "app/shell/OutputNames.h"
 #include "platform/files/FolderItem.h"
-#include "platform/picture/read_trouble.h"
 
 #include <QPoint>
 #include <QPointF>
@@ -44,40 +43,14 @@ QString sizeLabel(std::int64_t jpegBytes);
 QString dimensionLabel(QSize size);
 // "Loading 3 of 12".
 QString loadingLabel(std::int64_t done, std::int64_t total);
-// A file a load did not load, or loaded from damaged data, and why.
-struct LoadTrouble {
-    imvaro::FolderItem file;
-    imvaro::picture::ReadTrouble trouble = imvaro::picture::ReadTrouble::Damaged;
-    bool loaded = false;  // true: damaged, but what could be read was loaded
-    bool missing = false; // true: nothing is at its path (a typed path, a file gone)
-};
-
-// What a load met, as one plain text: the files not loaded, each with why,
-// then the damaged files that were loaded; long lists end in a count of the
-// rest. Empty when there is nothing to say.
-inline constexpr int kLoadTroubleLines = 15;
-QString loadTroubleMessage(const std::vector<LoadTrouble>& troubles,
-                           int mostLines = kLoadTroubleLines);
-// The reason a trouble is given in that text.
-QString troubleReason(imvaro::picture::ReadTrouble trouble);
-
 // A file an export did not create, and why (a sentence).
 struct ExportFailure {
     QString fileName;
     QString reason;
 };
-// What an export's failures show: for one, "Error Creating File x.jpg." with
-// its reason as the detail; for several, one text listing them, each with
-// why, at most `mostLines` of them then a count of the rest, and the whole
-// list as the details when lines were left out.
-struct ExportFailureMessage {
-    QString text;
-    QString detail;  // shown under the text
-    QString details; // behind the box's details
-};
+// "Error Creating File x.jpg.": the text of each failure's box, its reason
+// shown under it.
 QString errorCreatingFile(const QString& fileName);
-ExportFailureMessage exportFailureMessage(const std::vector<ExportFailure>& failures,
-                                          int mostLines = kLoadTroubleLines);
 
 // ---- Names ----------------------------------------------------------------------
 

@@ -84,8 +84,8 @@ void App::set_watermarkSnapshot(const WatermarkSettings& value) {
     mWatermark = value;
 }
 
-ScaleQuality::Values App::usableExportSettings() const {
-    return ScaleQuality::usableSettings(ScaleQuality::Values{mode.load(), scale(), quality.load()});
+ScaleQuality::Values App::exportSettings() const {
+    return ScaleQuality::Values{mode.load(), scale(), quality.load()};
 }
 
 imvaro::MenuHandlerTable& App::menuHandlers() {
@@ -125,23 +125,20 @@ void App::Event_Open(const QString& preferencesFile) {
 
     FileDialogs::loadRememberedFolder();
 
-    // Nothing stored (0), no number or a value out of its control's range
-    // (a scale of 0 gave 2 x 1 pictures) is read as its default.
-    const ScaleQuality::Values usable = usableExportSettings();
-    mode = usable.mode;
-    set_scale(usable.scale);
-    quality = usable.quality;
+    // Nothing stored or no number (0) is read as the default; any other value
+    // is used as it was stored.
+    const ScaleQuality::Values loadedValues = ScaleQuality::loadedSettings(exportSettings());
+    set_scale(loadedValues.scale);
+    quality = loadedValues.quality;
     // The Window menu needs no hand-over here: every window's menu bar lists
     // the open windows itself when its Window menu opens.
 }
 
 void App::Event_Close() {
     const WatermarkSettings current = watermarkSnapshot();
-    // The store never receives a mode, scale or quality no control allows.
-    const ScaleQuality::Values usable = usableExportSettings();
-    storeWholeNumber(kScaleModeKey, usable.mode);
-    storeWholeNumber(kScaleKey, usable.scale);
-    storeWholeNumber(kQualityKey, usable.quality);
+    storeWholeNumber(kScaleModeKey, mode);
+    storeWholeNumber(kScaleKey, scale());
+    storeWholeNumber(kQualityKey, quality);
     Preferences::prefaddbooleanvalue(kPreserveDateKey, preserveDate);
     Preferences::prefaddbooleanvalue(kWarnOverwriteKey, warnoverwrite);
     Preferences::prefaddbooleanvalue(kWatermarkKey, current.watermark);

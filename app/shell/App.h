@@ -64,9 +64,7 @@ public:
 
     std::int64_t scale() const { return mscale.load(); }
     void set_scale(std::int64_t value) { mscale.store(value); }
-    // Mode, scale and quality with each value no control allows read as its
-    // default (ScaleQuality::usableSettings): what is loaded and stored.
-    ScaleQuality::Values usableExportSettings() const;
+    ScaleQuality::Values exportSettings() const;
 
     bool watermark() const;
     void set_watermark(bool value);

@@ -63,6 +63,7 @@ int comboNeeds(const QComboBox& combo, QSize design) {
     int widest = 0;
     const QFontMetrics metrics = combo.fontMetrics();
     for (int row = 0; row < combo.count(); ++row) {
+        if (combo.itemData(row, kElidedRowRole).toBool()) continue;
         const QString text = combo.itemText(row);
         widest =
             std::max({widest, metrics.horizontalAdvance(text), metrics.boundingRect(text).width()});

@@ -25,6 +25,11 @@ struct Placed {
 // At least 1: the font's line height over the design's.
 double lineFactor(const QFontMetrics& metrics);
 
+// A pop-up's rows whose item data under this role is true are texts the
+// control cuts with "…" itself (a user's preset labels): they do not widen
+// the design.
+inline constexpr int kElidedRowRole = Qt::UserRole + 0x2e1;
+
 // The width a control needs for its own text with its style's frame,
 // margins and indicator, at its own font; 0 for a control whose text is
 // not its own measure (fields, word-wrapped labels, other kinds).

@@ -1,5 +1,5 @@
-// The start folder kept in the preferences, the filters made from the file
-// types, and the three dialogs.
+// The start folder kept in the preferences, the save dialog's filter made
+// from the file types, and the three dialogs.
 #include "app/shell/FileDialogs.h"
 
 #include "app/shell/FileTypes1.h"
@@ -28,15 +28,6 @@ QStringList patternsOf(const FileType& type) {
 
 QString filterOf(const QString& label, const QStringList& patterns) {
     return label + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
-}
-
-// A format's patterns: each extension in lower and in upper case, as file
-// names are matched case by case here.
-QStringList patternsOf(const FileTypes1::PictureFormat& format) {
-    QStringList patterns;
-    for (const QString& extension : format.extensions)
-        patterns << QStringLiteral("*.") + extension << QStringLiteral("*.") + extension.toUpper();
-    return patterns;
 }
 
 QString chosen(QFileDialog& dialog) {
@@ -72,19 +63,6 @@ void storeRememberedFolder() {
         Preferences::prefaddstringvalue(QString::fromLatin1(kLastFolderKey), rememberedFolder());
 }
 
-QStringList pictureFilters() {
-    QStringList all;
-    QStringList filters;
-    for (const FileTypes1::PictureFormat& format : FileTypes1::pictureFormats()) {
-        const QStringList patterns = patternsOf(format);
-        all << patterns;
-        filters << filterOf(format.label, patterns);
-    }
-    if (!all.isEmpty()) filters.prepend(filterOf(QStringLiteral("Pictures"), all));
-    filters << QStringLiteral("All Files (*)");
-    return filters;
-}
-
 QString jpegFilter() {
     const FileType* jpeg = FileTypes1::Jpeg();
     FileType fallback;
@@ -92,12 +70,10 @@ QString jpegFilter() {
     return filterOf(QStringLiteral("JPEG"), patternsOf(jpeg ? *jpeg : fallback));
 }
 
-std::unique_ptr<QFileDialog> openPictureDialog(QWidget* parent) {
+std::unique_ptr<QFileDialog> openFileDialog(QWidget* parent) {
     auto dialog = std::make_unique<QFileDialog>(parent);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setNameFilters(pictureFilters());
-    dialog->setDirectory(startFolder());
     return dialog;
 }
 
@@ -119,8 +95,8 @@ std::unique_ptr<QFileDialog> saveDialog(QWidget* parent, const QString& suggeste
     return dialog;
 }
 
-QString openPicture(QWidget* parent) {
-    return chosen(*openPictureDialog(parent));
+QString openFile(QWidget* parent) {
+    return chosen(*openFileDialog(parent));
 }
 
 QString chooseFolder(QWidget* parent) {

@@ -1,8 +1,8 @@
-// The application's file dialogs: Open filtered by the picture types of the
-// shell's file types (with a choice of every file), the folder and save
-// dialogs, and where each one starts: the folder the user last opened from
-// or exported to, kept in the preferences, else the user's Pictures folder.
-// The dialogs themselves are Qt's; nothing here reads a file.
+// The application's file dialogs: Open (any file, starting where the dialog
+// itself starts), the folder and save dialogs, and where those two start:
+// the folder the user last opened from or exported to, kept in the
+// preferences, else the user's Pictures folder. The dialogs themselves are
+// Qt's; nothing here reads a file.
 //
 // Threads: main thread only.
 #pragma once
@@ -32,20 +32,19 @@ void rememberFolder(const QString& path, bool isFolder);
 void loadRememberedFolder();
 void storeRememberedFolder();
 
-// Open's filters: every picture format the readers take together
-// (FileTypes1::pictureFormats), each of them alone, then every file.
-QStringList pictureFilters();
 // The save dialog's filter: the JPEG type's extensions.
 QString jpegFilter();
 
 // The dialogs, set up but not shown (tests look at them).
-std::unique_ptr<QFileDialog> openPictureDialog(QWidget* parent);
+// Open takes one existing file of any type: no filter, and the dialog's own
+// starting folder.
+std::unique_ptr<QFileDialog> openFileDialog(QWidget* parent);
 std::unique_ptr<QFileDialog> folderDialog(QWidget* parent);
 std::unique_ptr<QFileDialog> saveDialog(QWidget* parent, const QString& suggestedName);
 
 // Shown modally; the chosen path, or empty when cancelled. The callers
 // remember what was used (rememberFolder) once the work is under way.
-QString openPicture(QWidget* parent);
+QString openFile(QWidget* parent);
 QString chooseFolder(QWidget* parent);
 QString saveJpeg(QWidget* parent, const QString& suggestedName);
 

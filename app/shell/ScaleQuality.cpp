@@ -11,21 +11,23 @@ bool usableMode(std::int64_t mode) {
     return mode == kPercentMode || mode == kFitToSizeMode;
 }
 
-Values usableSettings(const Values& values) {
-    Values usable;
-    usable.mode = usableMode(values.mode) ? values.mode : kDefaultMode;
-    usable.scale = scaleRange(usable.mode).holds(values.scale) ? values.scale : kDefaultScale;
-    usable.quality = kQualityRange.holds(values.quality) ? values.quality : kDefaultQuality;
-    return usable;
+Values loadedSettings(const Values& stored) {
+    Values loaded = stored;
+    if (loaded.scale == 0) loaded.scale = kDefaultScale;
+    if (loaded.quality == 0) loaded.quality = kDefaultQuality;
+    return loaded;
 }
 
-Values usablePreset(std::optional<std::int64_t> mode, std::optional<std::int64_t> size,
-                    std::optional<std::int64_t> quality) {
-    Values usable;
-    if (mode && usableMode(*mode)) usable.mode = *mode;
-    if (size && kPresetSizeRange.holds(*size)) usable.scale = *size;
-    if (quality && kQualityRange.holds(*quality)) usable.quality = *quality;
-    return usable;
+Values editorSettings(const Values& app) {
+    constexpr std::int64_t kUnset = 100;
+    return Values{app.mode, app.scale > 0 ? app.scale : kUnset,
+                  app.quality > 0 ? app.quality : kUnset};
+}
+
+Values presetSettings(std::optional<std::int64_t> mode, std::optional<std::int64_t> size,
+                      std::optional<std::int64_t> quality) {
+    return Values{mode.value_or(kDefaultMode), size.value_or(kDefaultScale),
+                  quality.value_or(kDefaultQuality)};
 }
 
 } // namespace ScaleQuality

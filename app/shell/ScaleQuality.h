@@ -1,7 +1,7 @@
 // The ranges of the three export settings (scale mode, scale, JPEG quality)
-// that every window and the store share: what the size sheet's controls
-// take, and the defaults an unusable value is read as. Pure rules; App, the
-// size sheet and the batch window apply them.
+// that the size sheet's controls take, the defaults of a first start, and how
+// the editor and the batch copy a setting. Pure rules; App, the size sheet,
+// the editor and the batch window apply them.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,7 @@ inline constexpr std::int64_t kPixelsMaximum = 2000;
 inline constexpr std::int64_t kQualityMinimum = 2;
 inline constexpr std::int64_t kQualityMaximum = 100;
 
-// A first start, and what an unusable value is read as: 100 % at quality 85.
+// A first start: 100 % at quality 85 (a stored 0 is read so).
 inline constexpr std::int64_t kDefaultMode = kPercentMode;
 inline constexpr std::int64_t kDefaultScale = 100;
 inline constexpr std::int64_t kDefaultQuality = 85;
@@ -32,9 +32,6 @@ struct Range {
 
 // The scale's range in a mode (the percent range for a mode of neither kind).
 Range scaleRange(std::int64_t mode);
-// A preset's size as a run takes it, in either mode: a preset by percent
-// may enlarge, as the preset editor's new preset (500) does.
-inline constexpr Range kPresetSizeRange{kScaleMinimum, kPixelsMaximum};
 inline constexpr Range kQualityRange{kQualityMinimum, kQualityMaximum};
 
 bool usableMode(std::int64_t mode);
@@ -46,13 +43,20 @@ struct Values {
     bool operator==(const Values&) const = default;
 };
 
-// The application's settings as they may be used and stored: each value out
-// of its range (the scale in the mode's) is read as its default.
-Values usableSettings(const Values& values);
+// The application's settings as loaded: a stored 0 (or a text without a
+// number) is the default, a scale of 100 and a quality of 85; every other
+// value, a negative or oversized one included, is kept as it is. The size
+// rule and the encoder bound what would make no picture.
+Values loadedSettings(const Values& stored);
 
-// A preset's values as a run uses them: a missing or unusable mode, size or
-// quality is read as its default; the size in kPresetSizeRange.
-Values usablePreset(std::optional<std::int64_t> mode, std::optional<std::int64_t> size,
-                    std::optional<std::int64_t> quality);
+// What an editor copies of the application's settings as it opens, and what
+// a batch run without a preset converts with: a scale and a quality above 0
+// as they are, else 100; the mode as it is.
+Values editorSettings(const Values& app);
+
+// A preset's values as a run uses them: its mode, size and quality as they
+// are; a missing one is read as its default (mode 0, 100, 85).
+Values presetSettings(std::optional<std::int64_t> mode, std::optional<std::int64_t> size,
+                      std::optional<std::int64_t> quality);
 
 } // namespace ScaleQuality

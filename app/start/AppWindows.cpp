@@ -46,7 +46,7 @@ bool App::FileNewEditor() {
 
 bool App::FileOpen() {
     const QString path =
-        events.ChooseFileToOpen ? events.ChooseFileToOpen() : FileDialogs::openPicture(nullptr);
+        events.ChooseFileToOpen ? events.ChooseFileToOpen() : FileDialogs::openFile(nullptr);
     if (path.isEmpty()) return true;
     FileDialogs::rememberFolder(path, false);
     // Always a new editor, never the front one.

@@ -118,19 +118,33 @@ TEST(BatchRules, PresetTitleAndDestinationLabel) {
     EXPECT_EQ(loose.Mode, 1);
     EXPECT_EQ(loose.Scale, 99);
     EXPECT_EQ(loose.Quality, 85); // missing: the default
-    // Unusable stored values are read as the defaults; a preset by percent
-    // may enlarge (the preset editor's new preset is 500).
-    const PresetValues odd =
-        presetValues(QVariantMap{{"Mode", 3}, {"Size", 0}, {"Quality", "abc"}});
-    EXPECT_EQ(std::tuple(odd.Mode, odd.Scale, odd.Quality), std::tuple(0, 100, 85));
-    const PresetValues large =
-        presetValues(QVariantMap{{"Mode", 0}, {"Size", 500}, {"Quality", 101}});
-    EXPECT_EQ(std::tuple(large.Mode, large.Scale, large.Quality), std::tuple(0, 500, 85));
-    EXPECT_EQ(presetValues(QVariantMap{{"Mode", 1}, {"Size", 2001}, {"Quality", 1}}).Scale, 100);
-    // As the preset editor stores letters and a long number: doubles.
-    const PresetValues typed =
-        presetValues(QVariantMap{{"Mode", 0}, {"Size", 999999.0}, {"Quality", 0.0}});
-    EXPECT_EQ(std::tuple(typed.Mode, typed.Scale, typed.Quality), std::tuple(0, 100, 85));
+    // A preset's numbers are used as they are, made whole: the size rule and
+    // the encoder bound what would make no picture.
+    const struct {
+        QVariantMap preset;
+        PresetValues expected;
+        const char* title;
+    } kept[] = {
+        {{{"Mode", 1}, {"Size", 2500}, {"Quality", 85}},
+         {1, 2500, 85},
+         "Scale to 2500 Pixels at 85% Quality"},
+        {{{"Mode", 0}, {"Size", 999999.0}, {"Quality", 0.0}},
+         {0, 999999, 0},
+         "Scale to 999999% at 0% Quality"},
+        {{{"Mode", 1}, {"Size", 1}, {"Quality", 101}},
+         {1, 1, 101},
+         "Scale to 1 Pixels at 101% Quality"},
+        {{{"Mode", 3}, {"Size", -40}, {"Quality", "abc"}},
+         {3, -40, 0},
+         "Scale to -40 at 0% Quality"},
+    };
+    for (const auto& c : kept) {
+        const PresetValues v = presetValues(c.preset);
+        EXPECT_EQ(std::tuple(v.Mode, v.Scale, v.Quality),
+                  std::tuple(c.expected.Mode, c.expected.Scale, c.expected.Quality))
+            << c.title;
+        EXPECT_EQ(windowTitle(v), c.title);
+    }
 
     EXPECT_EQ(destinationLabel(FolderItem()), "Destination: None Selected");
     EXPECT_EQ(destinationLabel(FolderItem("/tmp/Exports")), "Destination: Exports");
@@ -157,10 +171,10 @@ TEST(BatchRules, ProcessNeedsRowsAndNoRunButNoPreset) {
         EXPECT_EQ(processEnabled(c.rows, c.running), c.enabled) << c.rows << " " << c.running;
 }
 
-// Without a preset a run takes the application's current settings; an
-// unusable value, of a preset or of the application, is read as its default
-// (mode 0, 100, 85), never as a 1 x 1 picture at quality 0.
-TEST(BatchRules, ARunUsesThePresetOrTheCurrentSettingsMadeUsable) {
+// Without a preset a run takes the application's current settings as an
+// editor copies them: a scale or quality not above 0 is 100, every other
+// value as it is.
+TEST(BatchRules, ARunUsesThePresetOrTheCurrentSettings) {
     const struct {
         const char* what;
         std::optional<PresetValues> applied;
@@ -168,12 +182,13 @@ TEST(BatchRules, ARunUsesThePresetOrTheCurrentSettingsMadeUsable) {
         PresetValues expected;
     } cases[] = {
         {"preset", PresetValues{1, 640, 70}, {0, 50, 60}, {1, 640, 70}},
+        {"preset as stored", PresetValues{1, 2500, 0}, {0, 50, 60}, {1, 2500, 0}},
         {"first start", std::nullopt, {0, 100, 85}, {0, 100, 85}},
         {"current settings", std::nullopt, {1, 1200, 40}, {1, 1200, 40}},
-        {"nothing loaded", std::nullopt, {0, 0, 0}, {0, 100, 85}},
-        {"no such mode", std::nullopt, {7, 50, 2}, {0, 50, 2}},
-        {"percent too large", std::nullopt, {0, 150, 101}, {0, 100, 85}},
-        {"pixels too large", std::nullopt, {1, 2001, -5}, {1, 100, 85}},
+        {"nothing loaded", std::nullopt, {0, 0, 0}, {0, 100, 100}},
+        {"no such mode", std::nullopt, {7, 50, 2}, {7, 50, 2}},
+        {"percent above 100", std::nullopt, {0, 150, 101}, {0, 150, 101}},
+        {"negative", std::nullopt, {1, -3, -5}, {1, 100, 100}},
     };
     for (const auto& c : cases) {
         const PresetValues v = runValues(c.applied, c.app.Mode, c.app.Scale, c.app.Quality);

@@ -78,6 +78,8 @@ TEST_F(BatchRunTest, FolderRunMarksEveryRowAndEndsInTheSummary) {
 
     EXPECT_EQ(sizeOf(output("wide.jpg")), QSize(640, 320));
     EXPECT_EQ(sizeOf(output("small.jpg")), QSize(300, 200));
+    // Whole numbers: 1077 x (640 / 1077) in floating point falls short of
+    // 640 and would truncate to 639, a pixel less than asked for.
     EXPECT_EQ(sizeOf(output("odd.jpg")), QSize(640, 415));
     EXPECT_EQ(sizeOf(output("turned.jpg")), QSize(100, 200)); // written upright
     EXPECT_FALSE(QFileInfo::exists(output("notes.jpg")));

@@ -91,6 +91,41 @@ int firstQuantiser(const QString& path) {
     return table < 0 || table + 5 >= bytes.size() ? -1 : int(quint8(bytes[table + 5]));
 }
 
+// A preset's numbers are the run's, however large: a fit to 2500 writes
+// 2500-pixel pictures at the encoder's best for a quality past 100, and a
+// percent too large to make a picture fails that file.
+TEST_F(BatchWindowTest, APresetsNumbersAreUsedAsTheyAre) {
+    const struct {
+        QVariantMap preset;
+        const char* title;
+        const char* message;
+        QSize written;
+        int quantiser;
+    } cases[] = {
+        {preset("Large", 1, 2500, 150), "Scale to 2500 Pixels at 150% Quality", "", QSize(2500, 96),
+         1},
+        {preset("Huge", 0, 999999, 85), "Scale to 999999% at 85% Quality", "Failed to write file",
+         QSize(), -1},
+    };
+    // Longer than 2500, so a fit to 2500 shrinks it; thin, so it is quick.
+    const QString source = writePicture("in/a.jpg", {2600, 100});
+    for (const auto& c : cases) {
+        QFile::remove(output("a.jpg"));
+        storePresets({c.preset});
+        batchProc* window = openWindow();
+        EXPECT_EQ(window->windowTitle(), c.title);
+        dropFiles(window, {source});
+        window->events.ChooseFolder = [this] { return mDir.file("out"); };
+        const qsizetype before = messages.size();
+        QTest::mouseClick(window->PBProcess, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() > before; }, 20000)) << c.title;
+        EXPECT_EQ(messageOf(window, 0), c.message) << c.title;
+        EXPECT_EQ(sizeOf(output("a.jpg")), c.written) << c.title;
+        EXPECT_EQ(firstQuantiser(output("a.jpg")), c.quantiser) << c.title;
+        window->close();
+    }
+}
+
 // A fresh install has no preset: with a row listed Process is enabled at
 // once, and a run converts with the application's current mode, scale and
 // quality (a first start: 100 % at quality 85), read for each file, so what

@@ -497,6 +497,40 @@ TEST_F(ResizeWinTest, APresetTheEditorStoredIsBoundedBySliders) {
     expectPreviewMatchesSettings();
 }
 
+// A preset's label of any length is cut with "…" in its menu: the sheet
+// keeps the size it has without presets (its design's 606 x 134 at the
+// default font), also at a larger font, where its own texts widen it.
+TEST_F(ResizeWinTest, ALongPresetLabelIsCutInItsMenuNotWidened) {
+    const QString label = QStringLiteral("Fit to size for the summer gallery on our web page");
+    ASSERT_EQ(label.size(), 50);
+    const QVariantMap preset{{"Label", label}, {"Mode", 1}, {"Size", 640}, {"Quality", 85}};
+    const QFont font = QApplication::font();
+    for (const int points : {0, 14}) {
+        SCOPED_TRACE(points);
+        if (points > 0) {
+            QFont larger = font;
+            larger.setPointSize(points);
+            QApplication::setFont(larger);
+        }
+        openEditor(0, 50, 85);
+        storePresets(QVariantList{});
+        const QSize bare = openSheet()->size();
+        if (points == 0) {
+            EXPECT_EQ(bare, QSize(606, 134));
+        }
+        storePresets(QVariantList{preset});
+        auto sheet = openSheet();
+        ASSERT_EQ(sheet->PresetsMenu->itemText(0), label);
+        sheet->PresetsMenu->setCurrentIndex(0);
+        EXPECT_EQ(sheet->size(), bare);
+        EXPECT_EQ(sheet->PresetsMenu->currentText(), label); // cut only where it is drawn
+        EXPECT_LT(sheet->PresetsMenu->width(),
+                  sheet->PresetsMenu->fontMetrics().horizontalAdvance(label));
+        EXPECT_EQ(editor.scale, 640);
+    }
+    QApplication::setFont(font);
+}
+
 TEST_F(ResizeWinTest, WithoutAnEditorTheSheetOnlyMovesItsControls) {
     App::instance().mode = 1;
     App::instance().set_scale(700);

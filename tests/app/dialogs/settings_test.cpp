@@ -9,6 +9,7 @@
 #include "app/shell/PictureStuff.h"
 #include "tests/app/dialogs/FakeEditor.h"
 #include "tests/app/dialogs/dialogs_fixture.h"
+#include "tests/support/palettes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -277,20 +278,42 @@ TEST_F(SettingsTest, TheRingShowsTheHighlightOnlyWhileADragHovers) {
     EXPECT_EQ(wellPixel(window, onRing), resting);
 }
 
+// The resting ring is the window text colour at 20 %: a dark veil on a light
+// window and a light one on a dark window, where a fixed dark grey vanished
+// into the dark window around the well.
+TEST_F(SettingsTest, TheRestingRingFollowsThePalette) {
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        settings* window = openWindow();
+        window->setPalette(dark ? imvarotest::darkPalette()
+                                : QApplication::style()->standardPalette());
+        window->show();
+        const QPoint onRing(2, window->ImageWell1->height() / 2);
+        const QImage bare = imvaro::watermarkPreview(window->ImageWell1->size(), sunsetpic(),
+                                                     App::instance().watermarkSnapshot());
+        const int under = qGray(bare.pixel(onRing));
+        const int ring = qGray(wellPixel(window, onRing));
+        if (dark)
+            EXPECT_GT(ring, under + 4);
+        else
+            EXPECT_LT(ring, under - 4);
+    }
+}
+
 // The preview composites the watermark with the export's own code onto the
-// same kind of picture, so inside the rounded shape its pixels are an
-// export's pixels, for every blend mode.
+// same kind of picture, so where it stands on whole pixels its pixels inside
+// the rounded shape are an export's pixels, for every blend mode.
 TEST_F(SettingsTest, ThePreviewGivesTheExportsPixels) {
-    const QSize well(420, 313);
+    const QSize well(420, 312);
     const QImage photograph = testsupport::patternImage(64, 48);
     QImage watermark = testsupport::patternImage(100, 50).mirrored(true, false);
     watermark.convertTo(QImage::Format_ARGB32_Premultiplied);
     for (int x = 0; x < 100; ++x)
         watermark.setPixelColor(x, 10, QColor(200, 40, 90, 100)); // a translucent line
 
-    EXPECT_EQ(imvaro::watermarkPreviewPosition(well, watermark.size()), QPoint(160, 131));
+    EXPECT_EQ(imvaro::watermarkPreviewPosition(well, watermark.size()), QPointF(160, 131));
     EXPECT_EQ(imvaro::watermarkPreviewPosition(QSize(100, 100), QSize(301, 201)),
-              QPoint(-100, -50));
+              QPointF(-100.5, -50.5));
 
     for (int mode = 0; mode < 28; ++mode) {
         WatermarkSettings s;
@@ -320,8 +343,47 @@ TEST_F(SettingsTest, ThePreviewGivesTheExportsPixels) {
     // Outside the rounded corners the well is transparent.
     const QImage preview = imvaro::watermarkPreview(well, photograph, {});
     EXPECT_EQ(qAlpha(preview.pixel(0, 0)), 0);
-    EXPECT_EQ(qAlpha(preview.pixel(419, 312)), 0);
+    EXPECT_EQ(qAlpha(preview.pixel(419, 311)), 0);
     EXPECT_EQ(qAlpha(preview.pixel(210, 156)), 255);
+}
+
+// An odd difference puts the watermark on a half pixel: 100 x 50 in the
+// 420 x 313 well stands at (160, 131.5), so its top and bottom rows each
+// cover half of the rows 131 and 181, and it keeps its whole columns.
+TEST_F(SettingsTest, AnOddDifferencePutsTheWatermarkOnAHalfPixel) {
+    const QSize well(420, 313);
+    EXPECT_EQ(imvaro::watermarkPreviewPosition(well, QSize(100, 50)), QPointF(160, 131.5));
+    QImage white(64, 48, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    WatermarkSettings s;
+    s.watermark = true;
+    s.watermarkimage = solid({100, 50}, QColor(0, 0, 255));
+    s.watermarkBlendMode = 0; // normal
+    const QImage preview = imvaro::watermarkPreview(well, white, s);
+    const auto blue = [&preview](int x, int y) { return qBlue(preview.pixel(x, y)); };
+    const auto red = [&preview](int x, int y) { return qRed(preview.pixel(x, y)); };
+    for (int x : {160, 210, 259}) {
+        EXPECT_EQ(red(x, 130), 255) << x;
+        EXPECT_NEAR(red(x, 131), 128, 1) << x; // half blue, half white
+        EXPECT_EQ(blue(x, 131), 255) << x;
+        EXPECT_EQ(red(x, 132), 0) << x;
+        EXPECT_EQ(red(x, 180), 0) << x;
+        EXPECT_NEAR(red(x, 181), 128, 1) << x;
+        EXPECT_EQ(red(x, 182), 255) << x;
+    }
+    for (int y : {131, 156, 181}) {
+        EXPECT_EQ(red(159, y), 255) << y;
+        EXPECT_EQ(red(260, y), 255) << y;
+    }
+    EXPECT_EQ(red(160, 156), 0);
+    EXPECT_EQ(red(259, 156), 0);
+
+    // Larger than the well: centred on halves both ways, its middle shown.
+    s.watermarkimage = solid({501, 400}, QColor(0, 0, 255));
+    const QImage large = imvaro::watermarkPreview(well, white, s);
+    EXPECT_EQ(imvaro::watermarkPreviewPosition(well, QSize(501, 400)), QPointF(-40.5, -43.5));
+    EXPECT_EQ(qRed(large.pixel(210, 156)), 0);
+    EXPECT_EQ(qRed(large.pixel(40, 40)), 0);
 }
 
 TEST_F(SettingsTest, WithTheBoxOffThePreviewIgnoresThePicture) {

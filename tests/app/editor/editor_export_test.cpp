@@ -218,7 +218,7 @@ TEST_F(EditorExportTest, TwoItemsOfOneNameTheSecondFindsTheFirstsOutput) {
 // another folder converts it, and dated as its file was with preserve date
 // on; also when the folder is chosen through a link. The file of another
 // picture of the run is never replaced: a.png's output is a.jpg, which is
-// named in the run's one box, whichever of them comes first. A file there
+// named in its box, whichever of them comes first. A file there
 // that is no picture of the run is replaced as the warning says.
 TEST_F(EditorExportTest, ExportAllIntoThePicturesFolderConvertsEachInPlace) {
     const QString kept = "It is one of the pictures being exported, so it was kept.";
@@ -317,6 +317,59 @@ TEST_F(EditorExportTest, ExportAllIntoThePicturesFolderConvertsEachInPlace) {
         EXPECT_EQ(QImage(other).size(), replaced ? QSize(40, 30) : QSize(0, 0));
         EXPECT_EQ(messages, QStringList{"Error Creating File a.jpg."});
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 5);
+        editor->close();
+    }
+}
+
+// Two pictures of one name from two folders, exported into the first one's
+// folder: the first is converted in place, the second may not replace it.
+// Its box names the file and says what happened to it: converted in place by
+// its own picture, whichever comes first, or kept when that one was skipped.
+TEST_F(EditorExportTest, ASameNameItemRefusedBesideAConversionInPlaceSaysSo) {
+    const QString converted =
+        "That file is another picture of this export and was converted in place, so this one "
+        "was not written.";
+    const QString kept = "It is one of the pictures being exported, so it was kept.";
+    const struct {
+        const char* label;
+        bool warn;
+        bool secondFirst;
+        QStringList answers;
+        bool replaced;
+    } cases[] = {
+        {"no warning", false, false, {}, true},
+        {"no warning, the other first", false, true, {}, true},
+        {"OverWrite", true, false, {"OverWrite"}, true},
+        {"Skip", true, true, {"Skip"}, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString f1 = QString("same%1/f1").arg(n), f2 = QString("same%1/f2").arg(n++);
+        const QString first = writePicture(f1 + "/x.jpg", {60, 40});
+        writePicture(f2 + "/x.jpg", {30, 20});
+        const QByteArray before = testsupport::readAll(first);
+        auto* editor = new Editor;
+        editor->events.ShowMessage = [this](const QString& m) { messages << m; };
+        QStringList boxes;
+        editor->events.ShowBox = [&boxes](const QString& text, const QString& detail) {
+            boxes << text + " " + detail;
+        };
+        editor->handleFile(FolderItem(mDir.file(f1 + "/x.jpg")));
+        editor->handleFile(FolderItem(mDir.file(f2 + "/x.jpg")));
+        ASSERT_EQ(editor->images.size(), 2U);
+        if (c.secondFirst) std::swap(editor->images[0], editor->images[1]);
+        editor->events.ChooseFolder = [this, f1] { return mDir.file(f1); };
+        App::instance().warnoverwrite = c.warn;
+        answerEveryBox(c.answers);
+        exportAll(editor);
+        mAnswerer.reset();
+        EXPECT_EQ(asked, c.warn ? QStringList{"x already exists. Overwrite?"} : QStringList());
+        // The first picture's own conversion, or the file as it was.
+        EXPECT_EQ(QImage(first).size(), QSize(60, 40));
+        EXPECT_EQ(testsupport::readAll(first) != before, c.replaced);
+        EXPECT_EQ(boxes,
+                  QStringList{"Error Creating File x.jpg. " + (c.replaced ? converted : kept)});
         editor->close();
     }
 }
@@ -510,7 +563,7 @@ TEST_F(EditorExportTest, AFailedWriteIsReportedWithTheFileName) {
     EXPECT_EQ(messages.back(), "Error Creating File chosen.jpg.");
 }
 
-TEST_F(EditorExportTest, FailuresSayWhyAndARunShowsThemInOneBox) {
+TEST_F(EditorExportTest, FailuresSayWhyAndARunShowsOneBoxForEach) {
     struct Seen {
         int boxes = 0;
         QString text, detail, details;
@@ -548,22 +601,31 @@ TEST_F(EditorExportTest, FailuresSayWhyAndARunShowsThemInOneBox) {
     EXPECT_EQ(seen.boxes, 2);
     EXPECT_EQ(seen.detail, "A folder of that name is in the way.");
 
-    // Export All failing on twenty files: one box, fifteen lines and a count,
-    // every file under the details.
+    // Export All failing on twenty files: one box for each, in list order,
+    // each naming its file, with why under it.
     addPictures(editor, 19);
     editor->events.ChooseFolder = [this] { return mOut.file("gone"); };
-    watchBoxes();
+    QStringList boxes;
+    editor->events.ShowBox = [&boxes](const QString& text, const QString& detail) {
+        boxes << text + " | " + detail;
+    };
     exportAll(editor);
     settle();
-    EXPECT_EQ(seen.boxes, 3);
-    const QStringList lines = seen.text.split('\n');
-    ASSERT_EQ(lines.size(), 17);
-    EXPECT_EQ(lines.front(), "These files could not be created:");
-    EXPECT_EQ(lines[1], "item0.jpg: The folder does not exist.");
-    EXPECT_EQ(lines[15], "p13.jpg: The folder does not exist.");
-    EXPECT_EQ(lines.back(), "and 5 more");
-    EXPECT_EQ(seen.details.split('\n').size(), 20);
-    EXPECT_TRUE(seen.details.endsWith("p18.jpg: The folder does not exist."));
+    ASSERT_EQ(boxes.size(), 20);
+    EXPECT_EQ(boxes.front(), "Error Creating File item0.jpg. | The folder does not exist.");
+    EXPECT_EQ(boxes[14], "Error Creating File p13.jpg. | The folder does not exist.");
+    EXPECT_EQ(boxes.back(), "Error Creating File p18.jpg. | The folder does not exist.");
+
+    // Shown as boxes: one after the other, each answered on its own.
+    editor->events.ShowBox = nullptr;
+    while (editor->images.size() > 2)
+        editor->images.pop_back();
+    answerEveryBox({"OK", "OK"});
+    exportAll(editor);
+    settle();
+    mAnswerer.reset();
+    EXPECT_EQ(asked,
+              QStringList({"Error Creating File item0.jpg.", "Error Creating File p0.jpg."}));
 }
 
 TEST_F(EditorExportTest, ExportWritesTheSelectedItemAtItsOwnScale) {

@@ -50,7 +50,7 @@ protected:
 // Two files named like later outputs are copied in after the third output.
 // With the warning off they are replaced, as every output that finds a file
 // is, without a question. With it on the questions were asked before the
-// run, so they are kept and named in the one box, and nothing is asked.
+// run, so they are kept and each is named in its box, and nothing is asked.
 TEST_F(EditorExportThreadsTest, FilesThatAppearDuringTheRunAreReplacedOnlyWithoutTheWarning) {
     for (const bool warn : {false, true}) {
         SCOPED_TRACE(warn ? "warn" : "no warning");
@@ -60,7 +60,9 @@ TEST_F(EditorExportThreadsTest, FilesThatAppearDuringTheRunAreReplacedOnlyWithou
             editor->add(testsupport::patternImage(40, 30), QString("item%1").arg(i),
                         QDateTime::currentDateTime(), {});
         editor->events.ChooseFolder = [&out] { return out.path(); };
-        editor->events.ShowMessage = [this](const QString& m) { messages << m; };
+        editor->events.ShowBox = [this](const QString& m, const QString& why) {
+            messages << m + " " + why;
+        };
         const QString theirs5 = out.file("item5.jpg"), theirs7 = out.file("item7.jpg");
         // On the run's thread: plain system calls, no Qt file object.
         editor->events.ExportWritten =
@@ -80,8 +82,8 @@ TEST_F(EditorExportThreadsTest, FilesThatAppearDuringTheRunAreReplacedOnlyWithou
         if (warn) {
             EXPECT_EQ(testsupport::readAll(theirs5), "theirs");
             EXPECT_EQ(testsupport::readAll(theirs7), "theirs");
-            EXPECT_EQ(messages, QStringList{"These files could not be created:\nitem5.jpg: " +
-                                            kAppeared + "\nitem7.jpg: " + kAppeared});
+            EXPECT_EQ(messages, QStringList({"Error Creating File item5.jpg. " + kAppeared,
+                                             "Error Creating File item7.jpg. " + kAppeared}));
         } else {
             EXPECT_EQ(QImage(theirs5).size(), QSize(40, 30));
             EXPECT_EQ(QImage(theirs7).size(), QSize(40, 30));
@@ -117,7 +119,9 @@ TEST_F(EditorExportThreadsTest, ADestinationSwappedForTheSourcesFolderKeepsEvery
         editor->handleFile(FolderItem(sources));
         ASSERT_EQ(editor->images.size(), 6U);
         editor->events.ChooseFolder = [out] { return out; };
-        editor->events.ShowMessage = [this](const QString& m) { messages << m; };
+        editor->events.ShowBox = [this](const QString& m, const QString& why) {
+            messages << m + " " + why;
+        };
         const QString moved = out + "-old";
         editor->events.ExportWritten = [from = QFile::encodeName(out),
                                         to = QFile::encodeName(moved),
@@ -137,10 +141,10 @@ TEST_F(EditorExportThreadsTest, ADestinationSwappedForTheSourcesFolderKeepsEvery
         if (olderExports) {
             EXPECT_EQ(testsupport::readAll(moved + "/a2.jpg"), "older export");
         }
-        QString expected = "These files could not be created:";
+        QStringList expected;
         for (int i = 2; i < 6; ++i)
-            expected += QString("\na%1.jpg: ").arg(i) + kKeptSource;
-        EXPECT_EQ(messages, QStringList{expected});
+            expected << QString("Error Creating File a%1.jpg. ").arg(i) + kKeptSource;
+        EXPECT_EQ(messages, expected);
         editor->close();
     }
 }

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
@@ -214,7 +215,10 @@ protected:
     }
 };
 
-TEST_F(EditorLoadTroubleTest, ALoadPassNamesTheFilesItDidNotLoadAndWhy) {
+// What gives no entry (not a picture, cut inside its headers, too large,
+// unreadable) is skipped without a word: no entry, no message, no box. A
+// damaged file that decodes is loaded.
+TEST_F(EditorLoadTroubleTest, ALoadPassSkipsWhatItCannotLoadSilently) {
     writePicture("mixed/good.jpg", {200, 150});
     const QByteArray jpeg = jpegOf({200, 150});
     mDir.write("mixed/cut.jpg", jpeg.left(jpeg.size() / 2)); // decodes, grey below
@@ -239,21 +243,19 @@ TEST_F(EditorLoadTroubleTest, ALoadPassNamesTheFilesItDidNotLoadAndWhy) {
         names << entry->name;
     EXPECT_EQ(names,
               enforced ? QStringList({"cut", "good"}) : QStringList({"cut", "good", "locked"}));
-    const QString notLoaded = QStringLiteral("These files were not loaded:\n"
-                                             "head.jpg: damaged\n"
-                                             "huge.png: too large\n") +
-                              (enforced ? "locked.jpg: no permission to read it\n" : "") +
-                              "notes.jpg: not a picture this application reads";
-    EXPECT_EQ(messages, QStringList({notLoaded + "\n\nThis file is damaged; what could be read "
-                                                 "of it was loaded:\ncut.jpg"}));
+    settle();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_TRUE(editor->findChildren<QMessageBox*>().isEmpty());
 
-    // One good file: no message. One bad file opened on the main thread: one.
-    messages.clear();
+    // Opened on the main thread: a picture loads, a file that is none adds
+    // nothing and says nothing.
     editor->handleFile(FolderItem(mDir.file("mixed/good.jpg")));
-    EXPECT_TRUE(messages.isEmpty());
     editor->handleFile(FolderItem(mDir.file("mixed/notes.jpg")));
-    EXPECT_EQ(messages, QStringList({"This file was not loaded:\nnotes.jpg: not a picture this "
-                                     "application reads"}));
+    editor->handleFile(FolderItem(mDir.file("mixed/gone.jpg")));
+    EXPECT_EQ(editor->images.size(), std::size_t(names.size() + 1));
+    settle();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(editor->findChildren<QMessageBox*>().isEmpty());
 }
 
 TEST_F(EditorLoadTroubleTest, CancelOnTheSheetLeavesTheRestQueuedForTheNextPass) {

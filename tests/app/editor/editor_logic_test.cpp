@@ -166,23 +166,4 @@ TEST(EditorLogic, PointerMappingRefusesUnusableFactors) {
     EXPECT_EQ(shownRect({10, 20, 30, 40}, {0.5, 0.25}), QRectF(5, 5, 15, 10));
 }
 
-TEST(EditorLogic, LoadTroubleMessageListsAtMostFifteenLinesAList) {
-    using imvaro::picture::ReadTrouble;
-    EXPECT_TRUE(loadTroubleMessage({}).isEmpty());
-    std::vector<LoadTrouble> troubles;
-    for (int i = 0; i < 20; ++i)
-        troubles.push_back({FolderItem(QString("/x/f%1.txt").arg(i, 2, 10, QLatin1Char('0'))),
-                            ReadTrouble::NotAPicture, false});
-    const QStringList lines = loadTroubleMessage(troubles).split('\n');
-    ASSERT_EQ(lines.size(), 17);
-    EXPECT_EQ(lines[0], "These files were not loaded:");
-    EXPECT_EQ(lines[15], "f14.txt: not a picture this application reads");
-    EXPECT_EQ(lines[16], "and 5 more");
-    EXPECT_EQ(loadTroubleMessage({{FolderItem("/x/big.tif"), ReadTrouble::TooLarge, false},
-                                  {FolderItem("/x/a.jpg"), ReadTrouble::Damaged, true},
-                                  {FolderItem("/x/b.jpg"), ReadTrouble::Damaged, true}}),
-              "This file was not loaded:\nbig.tif: too large\n\nThese files are damaged; what "
-              "could be read of them was loaded:\na.jpg\nb.jpg");
-}
-
 } // namespace

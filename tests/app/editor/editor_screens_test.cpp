@@ -120,34 +120,6 @@ TEST_P(EditorScreens, StatusSheetWithCancel) {
         QTest::qWaitFor([editor] { return !editor->exporting(); }, testsupport::kHangGuardMs));
 }
 
-TEST_P(EditorScreens, LoadMessage) {
-    writePicture("mixed/IMG_0042.jpg", {200, 150});
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    testsupport::patternImage(400, 300).save(&buffer, "JPEG", 90);
-    mDir.write("mixed/IMG_0043.jpg", jpeg.left(jpeg.size() / 2));
-    mDir.write("mixed/IMG_0044.jpg", jpeg.left(20));
-    mDir.write("mixed/notes.jpg", "Not a picture.\n");
-    mDir.write("mixed/clip.mov", QByteArray("\0\0\0\x20"
-                                            "ftypqt  ",
-                                            12));
-    auto* editor = new Editor;
-    editor->move(40, 40);
-    editor->events.ChooseFolder = [this] { return mDir.file("mixed"); };
-    editor->FileLoadFolder_Action();
-    ASSERT_TRUE(
-        QTest::qWaitFor([editor] { return !editor->loading(); }, testsupport::kHangGuardMs));
-    QMessageBox* box = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        box = editor->findChild<QMessageBox*>("loadTroubles");
-        return box && box->isVisible();
-    }));
-    QTest::qWait(100);
-    save(box->grab().toImage(), "load_message");
-    box->close();
-}
-
 TEST_P(EditorScreens, WatermarkOnLightAndDarkPhotographs) {
     WatermarkSettings w = App::instance().watermarkSnapshot();
     w.watermark = true;

@@ -33,6 +33,7 @@ TEST_F(EditorWindowTest, OpeningCopiesTheApplicationsSettings) {
         {0, 70, 0, 100, 70, 0},
         {-3, -5, 1, 100, 100, 1},
         {640, 85, 2, 640, 85, 2},
+        {2500, 150, 1, 2500, 150, 1}, // as stored, past the sheet's ranges
     };
     App& app = App::instance();
     for (const Case& c : cases) {

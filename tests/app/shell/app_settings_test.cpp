@@ -71,22 +71,23 @@ TEST_F(AppSettingsTest, StoredTextsAreFixedUpOnLoad) {
         std::int64_t loaded;
     };
     const Case cases[] = {
-        // A scale or quality no control allows is read as its default.
+        // Only 0 (nothing stored, no number) is replaced; any other value,
+        // a negative one included, is used unchanged.
         {"scale", "0", 100},
         {"scale", "abc", 100},
-        {"scale", "250", 100}, // by percent (no mode stored): up to 100
-        {"scale", "-40", 100},
-        {"scale", "1", 100},
+        {"scale", "250", 250}, // by percent (no mode stored), past the slider's 100
+        {"scale", "-40", -40},
+        {"scale", "1", 1},
         {"scale", "12.9", 12},
         {"quality", "0", 85},
         {"quality", "12.9", 12},
         {"quality", "", 85},
-        {"quality", "-3.7", 85},
-        {"quality", "101", 85},
+        {"quality", "-3.7", -3},
+        {"quality", "101", 101},
         {"quality", "2", 2},
         {"scalemode", "1", 1},
         {"scalemode", "x", 0},
-        {"scalemode", "7", 0},
+        {"scalemode", "7", 7},
         {"watermarkhalign", "x", 0},
         {"watermarkhalign", nullptr, 1},
         {"watermarkhalign", "2", 2},
@@ -112,16 +113,17 @@ TEST_F(AppSettingsTest, StoredTextsAreFixedUpOnLoad) {
     }
 }
 
-// The scale's range is its mode's: pixels up to 2000, a percent up to 100.
-TEST_F(AppSettingsTest, AStoredScaleIsReadInItsModesRange) {
+// No range of a control applies to what is stored: a scale is used in
+// whichever mode it was stored with.
+TEST_F(AppSettingsTest, AStoredScaleIsUsedWhateverItsMode) {
     const struct {
         const char* mode;
         const char* scale;
         std::int64_t loadedMode;
         std::int64_t loadedScale;
     } cases[] = {
-        {"1", "1500", 1, 1500}, {"1", "2000", 1, 2000}, {"1", "2001", 1, 100},
-        {"0", "1500", 0, 100},  {"3", "1500", 0, 100},  {"0", "100", 0, 100},
+        {"1", "2500", 1, 2500}, {"1", "2000", 1, 2000}, {"0", "1500", 0, 1500},
+        {"3", "1500", 3, 1500}, {"1", "0", 1, 100},     {"0", "-7", 0, -7},
     };
     for (const auto& c : cases) {
         testsupport::TempDir dir;
@@ -168,16 +170,17 @@ TEST_F(AppSettingsTest, CloseWritesEveryKeyInItsStoredForm) {
     EXPECT_EQ(Preferences::prefgetpicturevalue("watermarkimage").size(), WatermarkExample().size());
 }
 
-// What no control allows never reaches the store: it is stored as its
-// default, so the next start is not a run of 2 x 1 pictures.
-TEST_F(AppSettingsTest, CloseNeverStoresAnUnusableScaleOrQuality) {
+// Close stores the values as they are, so a stored value out of a control's
+// range comes back unchanged at the next start.
+TEST_F(AppSettingsTest, CloseStoresTheValuesAsTheyAre) {
     const struct {
         std::int64_t mode, scale, quality;
         const char *storedMode, *storedScale, *storedQuality;
     } cases[] = {
-        {1, 0, 0, "1", "100", "85"},        {1, -640, 101, "1", "100", "85"},
-        {0, 150, 1, "0", "100", "85"},      {9, 50, 40, "0", "50", "40"},
-        {1, 2000, 100, "1", "2000", "100"}, {0, 2, 2, "0", "2", "2"},
+        {1, -640, 101, "1", "-640", "101"},
+        {0, 150, 1, "0", "150", "1"},
+        {9, 50, 40, "9", "50", "40"},
+        {1, 2500, 100, "1", "2500", "100"},
     };
     for (const auto& c : cases) {
         testsupport::TempDir dir;
@@ -196,6 +199,10 @@ TEST_F(AppSettingsTest, CloseNeverStoresAnUnusableScaleOrQuality) {
         EXPECT_EQ(text("scalemode"), c.storedMode) << what;
         EXPECT_EQ(text("scale"), c.storedScale) << what;
         EXPECT_EQ(text("quality"), c.storedQuality) << what;
+        app.Event_Open(mStore);
+        EXPECT_EQ(std::tuple(app.mode.load(), app.scale(), app.quality.load()),
+                  std::tuple(c.mode, c.scale, c.quality))
+            << what;
     }
 }
 

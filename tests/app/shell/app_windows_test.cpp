@@ -13,6 +13,7 @@
 #include "tests/support/fixtures.h"
 
 #include <QDir>
+#include <QMessageBox>
 
 using imvaro::FolderItem;
 
@@ -95,7 +96,9 @@ TEST_F(AppWindowsTest, DocumentsGoToTheNearestFrontEditor) {
     EXPECT_TRUE(loadedCountIs(second, 2));
 }
 
-TEST_F(AppWindowsTest, CommandLinePathsThatDoNotExistAreNamed) {
+// A path with nothing at it is passed over as a file that is no picture is:
+// no entry and no word.
+TEST_F(AppWindowsTest, CommandLinePathsThatDoNotExistAreSkippedSilently) {
     auto* editor = new Editor;
     settle();
     activate(editor);
@@ -109,10 +112,9 @@ TEST_F(AppWindowsTest, CommandLinePathsThatDoNotExistAreNamed) {
     char* argv[] = {program, paths[0].data(), paths[1].data(), paths[2].data(), nullptr};
     imvaro::openDocumentsLater(imvaro::documentsOnCommandLine(4, argv));
     ASSERT_TRUE(loadedCountIs(editor, 1));
-    ASSERT_TRUE(QTest::qWaitFor([&messages] { return !messages.isEmpty(); }, 5000));
-    EXPECT_EQ(messages, QStringList({"These files were not loaded:\n"
-                                     "gone.jpg: no such file or folder\n"
-                                     "no-folder: no such file or folder"}));
+    settle();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(editor->findChildren<QMessageBox*>().isEmpty());
 }
 
 TEST_F(AppWindowsTest, FileOpenAlwaysUsesANewEditorAndCancelMakesNone) {

@@ -1,6 +1,6 @@
-// The file dialogs: Open filtered by the shell's picture types with a choice
-// of every file, and every dialog starting where the user last opened or
-// exported, kept in the preferences across a restart.
+// The file dialogs: Open taking any file from the dialog's own starting
+// folder, and the folder and save dialogs starting where the user last
+// opened or exported, kept in the preferences across a restart.
 #include "app/editor/Editor.h"
 #include "app/shell/FileDialogs.h"
 #include "tests/app/shell/shell_fixture.h"
@@ -21,20 +21,18 @@ protected:
     testsupport::TempDir mFolder;
 };
 
-TEST_F(FileDialogsTest, OpenFiltersByThePictureTypesThenEveryFile) {
-    const QStringList filters = FileDialogs::pictureFilters();
-    // Pictures, the thirteen formats the readers take, every file.
-    ASSERT_EQ(filters.size(), 15);
-    EXPECT_TRUE(filters[0].startsWith("Pictures (*.jpg *.JPG *.jpeg *.JPEG *.jpe *.JPE *.png"));
-    for (const char* pattern : {"*.tif ", "*.TIFF ", "*.bmp ", "*.webp ", "*.ico ", "*.ppm ",
-                                "*.xpm ", "*.tga ", "*.mng *.MNG)"})
-        EXPECT_TRUE(filters[0].contains(QLatin1String(pattern))) << pattern;
-    EXPECT_EQ(filters[1], "JPEG (*.jpg *.JPG *.jpeg *.JPEG *.jpe *.JPE)");
-    EXPECT_EQ(filters[4], "TIFF (*.tif *.TIF *.tiff *.TIFF)");
-    EXPECT_EQ(filters.back(), "All Files (*)");
-    const auto open = FileDialogs::openPictureDialog(nullptr);
-    EXPECT_EQ(open->nameFilters(), filters);
+// Open is the plain dialog: no filter (any file may be chosen) and the
+// folder the dialog starts in by itself, whatever was remembered.
+TEST_F(FileDialogsTest, OpenTakesAnyFileFromTheDialogsOwnFolder) {
+    QDir().mkpath(mFolder.file("trip"));
+    FileDialogs::rememberFolder(mFolder.file("trip"), true);
+    const QFileDialog plain(nullptr);
+    const auto open = FileDialogs::openFileDialog(nullptr);
+    EXPECT_EQ(open->nameFilters(), plain.nameFilters());
+    EXPECT_EQ(open->directory(), plain.directory());
+    EXPECT_NE(QDir(open->directory()).absolutePath(), mFolder.file("trip"));
     EXPECT_EQ(open->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(open->acceptMode(), QFileDialog::AcceptOpen);
     EXPECT_EQ(FileDialogs::saveDialog(nullptr, "a.jpg")->nameFilters(),
               QStringList({"JPEG (*.jpg *.jpeg *.JPG *.JPEG)"}));
 }
@@ -45,7 +43,8 @@ TEST_F(FileDialogsTest, DialogsStartWhereTheUserLastOpenedOrExported) {
     const QString fallback = QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
     EXPECT_EQ(FileDialogs::startFolder(), fallback);
 
-    // Opening a file remembers its folder; every kind of dialog starts there.
+    // Opening a file remembers its folder; the folder and save dialogs start
+    // there.
     QDir().mkpath(mFolder.file("trip"));
     const QString photo = mFolder.write("trip/photo.jpg", "not read here");
     auto* editor = new Editor;
@@ -54,7 +53,6 @@ TEST_F(FileDialogsTest, DialogsStartWhereTheUserLastOpenedOrExported) {
     editor->FileOpen_Action();
     const QString trip = mFolder.file("trip");
     EXPECT_EQ(FileDialogs::startFolder(), trip);
-    EXPECT_EQ(QDir(FileDialogs::openPictureDialog(nullptr)->directory()).absolutePath(), trip);
     EXPECT_EQ(QDir(FileDialogs::folderDialog(nullptr)->directory()).absolutePath(), trip);
     EXPECT_EQ(QDir(FileDialogs::saveDialog(nullptr, "a.jpg")->directory()).absolutePath(), trip);
 

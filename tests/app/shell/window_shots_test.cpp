@@ -8,6 +8,8 @@
 //   IMVARO_TEST_PLATFORM=xcb DISPLAY=:25 IMVARO_WINDOW_SHOTS=/tmp/shots
 //     test_app --gtest_filter='WindowShots*'   (one command line)
 #include "app/dialogs/EditPresets.h"
+#include "app/dialogs/MyImagewell.h"
+#include "app/dialogs/PresetMenu.h"
 #include "app/dialogs/WholeNumberField.h"
 #include "app/dialogs/resizewin.h"
 #include "app/dialogs/settings.h"
@@ -18,6 +20,7 @@
 #include "tests/app/shell/shell_fixture.h"
 #include "tests/support/palettes.h"
 
+#include <QAbstractItemView>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
@@ -141,6 +144,69 @@ TEST_F(WindowShots, EveryWindowInBothPalettesAtNineAndTwelvePoints) {
             status->ShowWithin(editor);
             save(status, "status_" + tag);
             status->close();
+            closeEverything();
+        }
+    }
+}
+
+// The size sheet with a preset of a 50-character label chosen, and its menu
+// open; the settings sheet with a 100 x 50 watermark, which stands on a half
+// pixel in the design's well, and that part of the well enlarged.
+TEST_F(WindowShots, ALongPresetLabelAndAHalfPixelWatermark) {
+    ASSERT_TRUE(Preferences::MyPref->SetAppValue(
+        QStringLiteral("Presets"),
+        QVariantList{QVariantMap{{"Label", "Fit to size for the summer gallery on our web page"},
+                                 {"Mode", 1},
+                                 {"Size", 640},
+                                 {"Quality", 85}},
+                     QVariantMap{{"Label", "Web"}, {"Mode", 0}, {"Size", 50}, {"Quality", 70}}}));
+    QImage mark(100, 50, QImage::Format_ARGB32_Premultiplied);
+    mark.fill(QColor(20, 40, 160));
+    WatermarkSettings w = App::instance().watermarkSnapshot();
+    w.watermark = true;
+    w.watermarkimage = mark;
+    w.watermarkBlendMode = 0;
+    App::instance().set_watermarkSnapshot(w);
+    const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
+    for (const char* palette : {"light", "dark"}) {
+        for (int points : {9, 12}) {
+            QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+            QApplication::setPalette(QString::fromLatin1(palette) == "dark"
+                                         ? darkPalette()
+                                         : QApplication::style()->standardPalette());
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPointSize(points);
+            QApplication::setFont(font);
+            const QString tag =
+                QString("%1_%2pt_x%3").arg(QString::fromLatin1(palette)).arg(points).arg(scale);
+            auto* editor = new Editor;
+            auto* sheet = new resizewin(editor);
+            sheet->show();
+            sheet->PresetsMenu->setCurrentIndex(0);
+            save(sheet, "size_long_label_" + tag);
+            sheet->PresetsMenu->showPopup();
+            letTheScreenSettle();
+            QWidget* popup = sheet->PresetsMenu->view()->window();
+            EXPECT_TRUE(popup->grab().toImage().save(
+                QDir(mShots).filePath("size_long_label_popup_" + tag + ".png")));
+            sheet->PresetsMenu->hidePopup();
+            sheet->hide();
+
+            settings* advanced = settings::instance();
+            advanced->ShowWithin(*editor);
+            save(advanced, "settings_half_pixel_" + tag);
+            // The watermark's top-left corner, eight times as large.
+            QImage well = advanced->ImageWell1->grab().toImage();
+            const int ratio = int(well.devicePixelRatio());
+            well.setDevicePixelRatio(1);
+            const QPointF at =
+                imvaro::watermarkPreviewPosition(advanced->ImageWell1->size(), mark.size());
+            const QPoint corner = at.toPoint() - QPoint(6, 6);
+            const QImage zoom = well.copy(QRect(corner * ratio, QSize(24, 16) * ratio));
+            EXPECT_TRUE(
+                zoom.scaled(zoom.size() * 8 / ratio)
+                    .save(QDir(mShots).filePath("settings_half_pixel_zoom_" + tag + ".png")));
+            advanced->hide();
             closeEverything();
         }
     }
