@@ -210,6 +210,10 @@ public:
         // The entry's own file when the output is that file (converted in
         // place): the one picture of the run it may replace.
         imvaro::FileIdentity own;
+        // The chosen folder, opened as the run began: the output goes into
+        // it whatever its path leads to by then. Null: it could not be
+        // opened, and the output is published by its path (and fails).
+        std::shared_ptr<const imvaro::OpenFolder> folder;
         QImage picture;
         FolderItem source;
         bool shown = false;

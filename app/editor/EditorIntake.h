@@ -44,7 +44,8 @@ using LoadTrouble = EditorLogic::LoadTrouble;
 using TroubleSink = std::function<void(LoadTrouble)>;
 
 // Loads one queued reference, handing each entry made to sink as it is made:
-// nothing for nil or a name "." or ".."; a folder's items in listing order,
+// nothing for nil, a name "." or "..", or the name of a hidden temporary
+// that an export left (imvaro::isHiddenTemporaryName); a folder's items in listing order,
 // its subfolders too, visible or not, links to folders inside it passed over;
 // a regular file that gives an entry by makeEntry becomes one entry. Nothing
 // else is opened, so a FIFO or a device never blocks the loader. Stops
