@@ -24,8 +24,9 @@
 // 10,000 files, and 1,000 and 20,000 new files of 30 KB one after another
 // into one fresh folder, show what the look for abandoned hidden
 // temporaries costs: it is made once per folder, so the time per file does
-// not grow with the folder (goal: the last tenth's per file within 1.5 x
-// the whole run's, and 20,000 within 1.5 x 1,000).
+// not grow with the folder (goal: at 20,000 files the last tenth's CPU time
+// per file within 1.2 x the whole run's; the wall time is mostly fsync,
+// which a loaded machine stretches).
 //   IMVARO_BATCH_FILES=24 bench_batch   (default 96 files)
 #include "app/batch/BatchController.h"
 #include "app/shell/startup.h"
