@@ -21,9 +21,12 @@
 // needs when a single file is larger than the budget).
 //
 // Publishing one output (300 KB, replacing) into a folder of 0, 1,000 and
-// 10,000 files shows what the look for abandoned hidden temporaries, made
-// at every publishing, costs: goal, at 10,000 files under 5 % of one
-// file's conversion through the worker.
+// 10,000 files, and 1,000 and 20,000 new files of 30 KB one after another
+// into one fresh folder, show what the look for abandoned hidden
+// temporaries costs: it is made once per folder, so the time per file does
+// not grow with the folder (goal: at 20,000 files the last tenth's CPU time
+// per file within 1.2 x the whole run's; the wall time is mostly fsync,
+// which a loaded machine stretches).
 //   IMVARO_BATCH_FILES=24 bench_batch   (default 96 files)
 #include "app/batch/BatchController.h"
 #include "app/shell/startup.h"
@@ -48,9 +51,11 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -459,7 +464,66 @@ void BM_PublishIntoAFolderOf(benchmark::State& state) {
         if (!imvaro::replaceFileContents(target, bytes)) state.SkipWithError("not written");
 }
 
+// range(0) new files of 30 KB published one after another into one fresh
+// folder, as a batch of that many photos into a new folder writes them: the
+// time per file over the whole run and over its last tenth, when the folder
+// holds nine tenths of them already.
+void BM_PublishFilesIntoOneFolder(benchmark::State& state) {
+    const std::int64_t files = state.range(0);
+    const std::int64_t lastTenth = std::max<std::int64_t>(1, files / 10);
+    const QByteArray bytes(30 * 1024, 'J');
+    double wholeS = 0;
+    double lastS = 0;
+    double wholeCpuS = 0;
+    double lastCpuS = 0;
+    // This thread's CPU time: what the publishing itself costs, apart from
+    // the waits for the disk that fsync makes, which a loaded machine stretches.
+    const auto cpuSeconds = [] {
+        timespec t = {};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    };
+    std::optional<QTemporaryDir> dir;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dir.reset();
+        dir.emplace();
+        state.ResumeTiming();
+        QElapsedTimer whole;
+        whole.start();
+        const double cpuStart = cpuSeconds();
+        double cpuLast = cpuStart;
+        QElapsedTimer last;
+        for (std::int64_t i = 0; i < files; ++i) {
+            if (i == files - lastTenth) {
+                last.start();
+                cpuLast = cpuSeconds();
+            }
+            const imvaro::FolderItem target(
+                dir->filePath(QString("photo_%1.jpg").arg(i, 6, 10, QChar('0'))));
+            if (imvaro::publishNewFile(target, bytes) != imvaro::PublishResult::Published) {
+                state.SkipWithError("not written");
+                break;
+            }
+        }
+        lastS = double(last.nsecsElapsed()) / 1e9;
+        wholeS = double(whole.nsecsElapsed()) / 1e9;
+        lastCpuS = cpuSeconds() - cpuLast;
+        wholeCpuS = cpuSeconds() - cpuStart;
+    }
+    state.counters["us_per_file"] = wholeS * 1e6 / double(files);
+    state.counters["last_tenth_us_per_file"] = lastS * 1e6 / double(lastTenth);
+    state.counters["cpu_us_per_file"] = wholeCpuS * 1e6 / double(files);
+    state.counters["last_tenth_cpu_us_per_file"] = lastCpuS * 1e6 / double(lastTenth);
+}
+
 BENCHMARK(BM_BatchWorker_OneFile_FitTo1600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PublishFilesIntoOneFolder)
+    ->Arg(1000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK(BM_PublishIntoAFolderOf)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BatchRun_WholeFolder)
     ->ArgName("lanes")

@@ -14,6 +14,14 @@ namespace {
 // The share of the machine's memory the files at work may hold together.
 constexpr std::int64_t kBudgetShare = 4;
 
+// The job's output as it is in the destination opened for the run, whatever
+// the destination's path leads to now; by its path where none was opened.
+FileIdentity outputIdentity(const BatchWorker::Job& job) {
+    if (job.destination && !job.out.isNull())
+        return FileIdentity::inFolder(job.destination->descriptor(), job.out.nativeName());
+    return FileIdentity(job.out);
+}
+
 } // namespace
 
 BatchController::BatchController(BatchList& list, SettingsSource settings)
@@ -55,6 +63,7 @@ bool BatchController::Start() {
     mConvertedInPlace.clear();
     mSources.clear();
     mDestinations.clear();
+    mOpenDestinations.clear();
     mSourceRowIDs.clear();
     mSourceRowsSeen = 0;
     noteSources();
@@ -159,8 +168,9 @@ bool BatchController::takeNext() {
         // Named by the source name's bytes, which need not be UTF-8.
         taken.job.out =
             BatchRules::outputFile(taken.job.settings.destination, taken.job.source.nativeName());
+        taken.job.destination = openDestination(taken.job.settings.destination);
         taken.sourceIdentity = FileIdentity(taken.job.source);
-        taken.outIdentity = FileIdentity(taken.job.out);
+        taken.outIdentity = outputIdentity(taken.job);
         taken.needs = std::max<std::int64_t>(0, mRunner.needs(taken.job));
         mOrder.push_back(std::move(taken));
         // Held or not, it is sent by the pass that called this.
@@ -191,7 +201,7 @@ void BatchController::send(Taken& taken) {
     noteSources();
     // An earlier row's output is replaced as overwriting says, list order
     // deciding; a source is not, but for its own row's first conversion.
-    const FileIdentity out(taken.job.out);
+    const FileIdentity out = outputIdentity(taken.job);
     const bool asFirstSeen = destinationAsFirstSeen(taken.job.settings.destination);
     const bool there = out.exists();
     const bool converted = there && mConvertedInPlace.contains(out);
@@ -279,6 +289,14 @@ bool BatchController::destinationAsFirstSeen(const imvaro::FolderItem& destinati
     return sameFile(*first, now);
 }
 
+std::shared_ptr<const imvaro::OpenFolder>
+BatchController::openDestination(const imvaro::FolderItem& destination) {
+    if (destination.isNull()) return nullptr;
+    std::shared_ptr<const imvaro::OpenFolder>& opened = mOpenDestinations[destination.nativePath()];
+    if (!opened) opened = imvaro::OpenFolder::open(destination);
+    return opened;
+}
+
 void BatchController::noteSources() {
     const std::int64_t count = mList.ListCount();
     // Rows are appended at the end: a new last row, or a new count, shows them.
@@ -295,6 +313,8 @@ void BatchController::noteSources() {
 void BatchController::finish(bool completed) {
     mState = State::Idle;
     mOrder.clear();
+    // The folders are let go with the run (the jobs at work hold their own).
+    mOpenDestinations.clear();
     if (completed) {
         mList.Redraw();
         if (events.RunDone) events.RunDone(mGoodCount, mBadCount);

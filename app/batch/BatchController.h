@@ -199,6 +199,9 @@ private:
     // place. A destination swapped for a link to the sources' folder
     // meanwhile converts nothing in place.
     bool destinationAsFirstSeen(const imvaro::FolderItem& destination);
+    // The destination as opened when this run first used it.
+    std::shared_ptr<const imvaro::OpenFolder>
+    openDestination(const imvaro::FolderItem& destination);
 
     BatchList& mList;
     SettingsSource mSettings;
@@ -223,6 +226,9 @@ private:
     imvaro::FileIdentitySet mSources;
     // Each destination of the run by its path, as it was when first used.
     QHash<QByteArray, imvaro::FileIdentity> mDestinations;
+    // Each destination of the run by its path, opened when first used; one
+    // that could not be opened is tried again by the next row.
+    QHash<QByteArray, std::shared_ptr<const imvaro::OpenFolder>> mOpenDestinations;
     std::shared_ptr<const imvaro::FileIdentitySet> mSourcesShared;
     std::unordered_set<std::uint32_t> mSourceRowIDs;
     std::int64_t mSourceRowsSeen = 0;

@@ -26,10 +26,13 @@ namespace BatchWorker {
 
 namespace {
 
-// Anything at the path, a dangling link included: a name that is taken.
-bool somethingAt(const FolderItem& item) {
+// Anything at the output's name, a dangling link included: a name that is
+// taken. In the run's opened destination where it has one.
+bool somethingAt(const Job& job) {
+    if (job.out.isNull()) return false;
+    if (job.destination) return job.destination->holds(job.out.nativeName());
     struct stat st = {};
-    return !item.isNull() && ::lstat(item.nativePath().constData(), &st) == 0;
+    return ::lstat(job.out.nativePath().constData(), &st) == 0;
 }
 
 // A run fills every core: its threads run below the window's, so that the
@@ -83,7 +86,7 @@ Outcome processJob(const Job& job) {
         const bool read = render.read;
         // A file this run reads counts as one that may not be replaced.
         const bool kept = job.outIsSource;
-        const bool taken = read && (kept || somethingAt(job.out));
+        const bool taken = read && (kept || somethingAt(job));
         if (const auto refused = BatchRules::refusal(read, taken, job.settings.overwrite && !kept))
             return *refused;
         const std::optional<QDateTime> date =
@@ -93,7 +96,8 @@ Outcome processJob(const Job& job) {
         // free; never in place of one of the run's sources but its own,
         // looked at again as the file is published. Its date was read above,
         // before its file may be replaced.
-        const imvaro::Publishing how{job.settings.overwrite, job.keep, own};
+        imvaro::Publishing how{job.settings.overwrite, job.keep, own};
+        how.in = job.destination;
         if (job.out.isNull()) return Outcome::WriteFailed;
         switch (PictureStuff::ExportRendered(render.rendered, job.out, planOf(job.settings), date,
                                              how)) {

@@ -13,6 +13,7 @@
 #include "app/batch/BatchRules.h"
 #include "app/shell/WatermarkSettings.h"
 #include "platform/files/FileIdentity.h"
+#include "platform/files/FileReplacement.h"
 #include "platform/files/FolderItem.h"
 
 #include <QString>
@@ -55,6 +56,11 @@ struct Job {
     // The run's sources as they were when the job was handed out: the
     // output is never published in place of one of them.
     std::shared_ptr<const imvaro::FileIdentitySet> keep;
+    // The destination, opened when the run first used it: out's name is
+    // looked for and published in that folder, whatever the destination's
+    // path leads to now. Null: by out's path (a destination that could not
+    // be opened, which then fails to be written).
+    std::shared_ptr<const imvaro::OpenFolder> destination;
     Settings settings;
     // Asked on the worker's thread while the picture decodes: true once the
     // run is cancelled, and the decode stops (Stopped). Empty: never.

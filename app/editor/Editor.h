@@ -213,6 +213,10 @@ public:
         // For an item refused as another picture's file: the item that
         // converts that file in place, if one of the run does.
         std::optional<std::size_t> keptFor;
+        // The chosen folder, opened as the run began: the output goes into
+        // it whatever its path leads to by then. Null: it could not be
+        // opened, and the output is published by its path (and fails).
+        std::shared_ptr<const imvaro::OpenFolder> folder;
         QImage picture;
         FolderItem source;
         bool shown = false;

@@ -123,6 +123,9 @@ void Editor::saveall() {
     FileDialogs::rememberFolder(path, true);
     const FolderItem folder(path);
     const PictureStuff::ExportPlan plan = exportPlan();
+    // Opened once: every output goes into this folder, also when its path
+    // is swapped for a link to another one during the run.
+    const std::shared_ptr<const imvaro::OpenFolder> destination = imvaro::OpenFolder::open(folder);
 
     statuswindow* sheet = statuswindow::instance();
     mPassSheet = sheet;
@@ -168,6 +171,7 @@ void Editor::saveall() {
             if (inPlace) job.own = origin;
             if (job.write) claimed.insert(output);
         }
+        job.folder = destination;
         job.shown = entry == shown;
         job.source = entry->file;
         // Only a picture that cannot be read again travels with the job.
@@ -185,7 +189,10 @@ void Editor::saveall() {
                 job.keptFor = j;
     }
     mExporting = true;
-    const statuswindow::Handles handles = sheet ? sheet->handles() : statuswindow::Handles{};
+    // Cancel stops this run alone: a loader pass that shows the same sheet
+    // goes on loading every picture.
+    const statuswindow::Handles handles =
+        sheet ? sheet->handlesWithOwnStop() : statuswindow::Handles{};
     imvaro::Workers::start("Editor.saveall", [shared = mShared, jobs = std::move(jobs), plan,
                                               keep = std::shared_ptr<const imvaro::FileIdentitySet>(
                                                   std::move(sources)),
@@ -211,7 +218,8 @@ bool Editor::exportOne(const ExportJob& job, const PictureStuff::ExportPlan& pla
     }
     // Read before the target is replaced: it may be the source itself.
     // What is read here is let go once written: no entry keeps it.
-    const imvaro::Publishing how{job.replace, keep, job.own};
+    imvaro::Publishing how{job.replace, keep, job.own};
+    how.in = job.folder;
     const imvaro::WriteTroubleNotes notes;
     imvaro::PublishResult result = imvaro::PublishResult::Failed;
     if (!job.picture.isNull() || job.source.isNull())

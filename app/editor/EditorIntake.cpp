@@ -20,6 +20,7 @@
 #include "app/shell/FileDialogs.h"
 #include "app/shell/ThreadSafeUIAccess.h"
 #include "app/shell/Workers.h"
+#include "platform/files/FileReplacement.h"
 
 #include <QClipboard>
 #include <QDragEnterEvent>
@@ -62,6 +63,8 @@ void load(const FolderItem& item, bool top, const std::atomic<bool>& cancel,
     if (cancel.load() || item.isNull()) return;
     const QString name = item.name();
     if (name == QLatin1String(".") || name == QLatin1String("..")) return;
+    // What a killed export left in a folder is the export's, not a picture.
+    if (imvaro::isHiddenTemporaryName(item.nativeName())) return;
     if (item.isFolder()) {
         if (!top && item.isSymbolicLink()) return;
         for (const FolderItem& child : item.children())

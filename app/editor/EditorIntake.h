@@ -41,7 +41,8 @@ using EntryMaker = std::function<Entry(const FolderItem&)>;
 std::vector<FolderItem> queuedItems(const FolderItem& item, const std::atomic<bool>& cancel);
 
 // Loads one queued reference, handing each entry made to sink as it is made:
-// nothing for nil or a name "." or ".."; a folder's items in listing order,
+// nothing for nil, a name "." or "..", or the name of a hidden temporary
+// that an export left (imvaro::isHiddenTemporaryName); a folder's items in listing order,
 // its subfolders too, visible or not, links to folders inside it passed over;
 // a regular file that gives an entry by makeEntry becomes one entry. Nothing
 // else is opened, so a FIFO or a device never blocks the loader. Stops

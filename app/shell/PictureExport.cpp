@@ -52,7 +52,10 @@ PublishResult ExportRendered(const QImage& rendered, const FolderItem& target,
         if (const PublishResult result = imvaro::publishFile(target, jpeg, dated);
             result != PublishResult::Published)
             return result;
-        return target.exists() ? PublishResult::Published : PublishResult::Failed;
+        // Looked for where it was published: the run's folder, whatever
+        // the target's path leads to now.
+        const bool there = how.in ? how.in->holds(target.nativeName()) : target.exists();
+        return there ? PublishResult::Published : PublishResult::Failed;
     } catch (const std::bad_alloc&) {
         qCWarning(imvaro::lcPicture) << "export to" << target.path() << "ran out of memory";
         return PublishResult::Failed;

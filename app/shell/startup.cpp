@@ -14,9 +14,31 @@
 #include "platform/files/FolderItem.h"
 #include "platform/picture/readers.h"
 
+#include <QSocketNotifier>
 #include <QWidget>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace imvaro {
+
+namespace {
+
+// The pipe's ends: the signal handler writes to the second, the main
+// thread reads the first. Set once, before the handlers are installed.
+int gSignalPipe[2] = {-1, -1};
+
+// Async-signal-safe: one write, errno kept. A full pipe already holds a
+// quit that has not been read.
+void onTerminationSignal(int) {
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(gSignalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+} // namespace
 
 ImvaroApplication::ImvaroApplication(int& argc, char** argv)
     : QApplication(argc, argv) {}
@@ -85,6 +107,29 @@ void quitApplication() {
     for (QWidget* window : WindowOrder::instance().windows())
         if (window->isVisible()) return; // one refused to close
     QCoreApplication::quit();
+}
+
+void quitOnTerminationSignals() {
+    if (gSignalPipe[0] >= 0) return;
+    if (::pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        gSignalPipe[0] = gSignalPipe[1] = -1;
+        return;
+    }
+    auto* notifier =
+        new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+        char bytes[64];
+        while (::read(gSignalPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        quitApplication();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    // Calls the signal interrupts go on, as if it had not come.
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
 }
 
 } // namespace imvaro

@@ -37,4 +37,11 @@ std::vector<FolderItem> documentsOnCommandLine(int argc, char** argv);
 // The quit command: closes every window; quits once they have all closed.
 void quitApplication();
 
+// SIGTERM and SIGINT (a session's end, kill, Ctrl+C in a terminal) quit as
+// the quit command does, so the windows' closing handlers and the settings'
+// write-back at the loop's end run. The handler only writes a byte to a
+// pipe; a socket notifier reads it on the main thread, in the event loop.
+// Main thread, once the QApplication exists; later calls do nothing.
+void quitOnTerminationSignals();
+
 } // namespace imvaro

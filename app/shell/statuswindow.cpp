@@ -105,7 +105,7 @@ QPushButton* statuswindow::CancelButton() const {
 }
 
 void statuswindow::CancelButton_Action() {
-    mStop->store(true);
+    stopAsked()->store(true);
     // Asked once; the sheet stays until the work has finished its item.
     if (QPushButton* cancel = CancelButton()) cancel->setEnabled(false);
 }
@@ -123,6 +123,14 @@ statuswindow::Handles statuswindow::handles() {
     return Handles{ThreadSafeUIAccess::ControlRef(this),
                    ThreadSafeUIAccess::ControlRef(statusText()),
                    ThreadSafeUIAccess::ControlRef(ProgressBar1()), mStop};
+}
+
+statuswindow::Handles statuswindow::handlesWithOwnStop() {
+    mOwnStop = std::make_shared<std::atomic<bool>>(false);
+    if (QPushButton* cancel = CancelButton()) cancel->setEnabled(true);
+    Handles own = handles();
+    own.stop = mOwnStop;
+    return own;
 }
 
 void statuswindow::ShowWithin(QWidget* parent) {

@@ -46,7 +46,13 @@ public:
     imvaro::ProgressBar* ProgressBar1() const;
     QPushButton* CancelButton() const;
 
+    // The guarded controls, with the sheet's stop: what Cancel sets unless
+    // an export has taken it (below).
     Handles handles();
+    // The same with a stop of the caller's own, which from now on is the
+    // only one Cancel and Escape set, the button enabled again: an export
+    // shown over a loader pass stops alone, and every picture still loads.
+    Handles handlesWithOwnStop();
 
     // Shows the window as a sheet of the parent: modal to that window only.
     void ShowWithin(QWidget* parent);
@@ -54,7 +60,7 @@ public:
     // Cancel and Escape: the work that shows the sheet stops before its next
     // item, as it does for the stop key, and closes the sheet itself.
     void CancelButton_Action();
-    bool stopRequested() const { return mStop->load(); }
+    bool stopRequested() const { return stopAsked()->load(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -68,6 +74,12 @@ private:
     void CreateControls();
     void CreateControls0();
 
+    // The stop Cancel sets: the one handlesWithOwnStop gave last, else the sheet's.
+    const std::shared_ptr<std::atomic<bool>>& stopAsked() const {
+        return mOwnStop ? mOwnStop : mStop;
+    }
+
     bool mClosed = false;
     std::shared_ptr<std::atomic<bool>> mStop = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<bool>> mOwnStop;
 };

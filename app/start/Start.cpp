@@ -142,6 +142,8 @@ int runApplication(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(Imvaro())));
     MainThread::install();
     WindowOrder::instance();
+    // A session's end or a kill quits as Quit does, the settings stored.
+    quitOnTerminationSignals();
 
     bool opened = false;
     const bool started = ErrorReport::guarded("start-up", [&opened] {

@@ -9,13 +9,16 @@
 // before it has a name until it is closed. flock locks belong to the open
 // file, so a second open of it, in this process or another, cannot take the
 // lock while its writer holds it, and the kernel lets go of it when the
-// writer dies. A publishing removes the hidden temporaries of its folder
-// whose lock it can take: those no live writer has open.
+// writer dies. The first publishing of the process into a folder removes
+// the hidden temporaries there whose lock it can take: those no live writer
+// has open. The folders swept are known by device, inode and birth time, so
+// a folder made later where a removed one had its inode is swept too.
 #include "platform/files/FileReplacement.h"
 
 #include "platform/files/WriteTrouble.h"
 
 #include <QRandomGenerator>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -23,6 +26,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,7 +92,7 @@ QByteArray hiddenTemporaryName() {
 }
 
 // A name hiddenTemporaryName makes, and nothing else.
-bool isHiddenTemporaryName(const char* name) {
+bool hiddenTemporary(const char* name) {
     const std::size_t prefix = sizeof kTemporaryPrefix - 1;
     const std::size_t suffix = sizeof kTemporarySuffix - 1;
     if (std::strlen(name) != prefix + kTemporaryHexDigits + suffix) return false;
@@ -119,6 +124,29 @@ bool nameIsFile(int folder, const char* name, int fd) {
            sameInode(atName, open);
 }
 
+// A folder as the sweep knows it: device, inode, and birth time where the
+// file system keeps one (zero where not).
+using FolderKey = std::array<std::uint64_t, 5>;
+
+std::mutex gSweptLock;
+std::set<FolderKey> gSwept; // guarded by gSweptLock
+
+// True for the first publishing of the process into the folder, which
+// sweeps it; a folder that cannot be told is swept each time.
+bool firstPublishingInto(int folder) {
+    struct statx stx = {};
+    if (::statx(folder, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, STATX_INO | STATX_BTIME, &stx) !=
+            0 ||
+        !(stx.stx_mask & STATX_INO))
+        return true;
+    const bool born = stx.stx_mask & STATX_BTIME;
+    const FolderKey key = {stx.stx_dev_major, stx.stx_dev_minor, stx.stx_ino,
+                           born ? std::uint64_t(stx.stx_btime.tv_sec) : 0,
+                           born ? stx.stx_btime.tv_nsec : 0};
+    const std::lock_guard guard(gSweptLock);
+    return gSwept.insert(key).second;
+}
+
 // Removes the hidden temporaries in the folder that no writer holds: what a
 // writer killed between its steps left. Each is opened, and removed only
 // while this lock on it is held and its name is still that file, so a
@@ -135,7 +163,7 @@ void removeAbandonedTemporaries(int folder) {
         return;
     }
     while (const dirent* entry = ::readdir(dir)) {
-        if (!isHiddenTemporaryName(entry->d_name)) continue;
+        if (!hiddenTemporary(entry->d_name)) continue;
         // Never blocks: O_NONBLOCK for a FIFO put at such a name.
         int fd = ::openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0 && errno == EACCES)
@@ -430,6 +458,32 @@ QByteArray folderOf(const QByteArray& path) {
 
 } // namespace
 
+bool isHiddenTemporaryName(const QByteArray& name) {
+    return !name.contains('\0') && hiddenTemporary(name.constData());
+}
+
+std::shared_ptr<const OpenFolder> OpenFolder::open(const FolderItem& folder) {
+    if (folder.isNull()) {
+        noteWriteError(ENOENT);
+        return nullptr;
+    }
+    const int fd = ::open(folder.nativePath().constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        noteWriteError(errno);
+        return nullptr;
+    }
+    return std::shared_ptr<const OpenFolder>(new OpenFolder(fd));
+}
+
+OpenFolder::~OpenFolder() {
+    ::close(mFd);
+}
+
+bool OpenFolder::holds(const QByteArray& name) const {
+    struct stat st = {};
+    return !name.isEmpty() && ::fstatat(mFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 PublishResult publishFile(const FolderItem& target, const QByteArray& bytes,
                           const Publishing& how) {
     if (target.isNull()) return PublishResult::Failed;
@@ -441,25 +495,31 @@ PublishResult publishFile(const FolderItem& target, const QByteArray& bytes,
         noteWriteError(EISDIR);
         return PublishResult::Failed;
     }
-    // Every step below is relative to this folder, as it was when opened.
-    const Fd folder(::open(folderOf(targetPath).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.valid()) {
-        noteWriteError(errno);
-        return PublishResult::Failed;
+    // Every step below is relative to this folder, as it was when opened:
+    // the run's, or the target's own now.
+    Fd own;
+    if (!how.in) {
+        own.reset(::open(folderOf(targetPath).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!own.valid()) {
+            noteWriteError(errno);
+            return PublishResult::Failed;
+        }
     }
-    removeAbandonedTemporaries(folder.get());
+    const int folder = how.in ? how.in->descriptor() : own.get();
+    if (firstPublishingInto(folder)) removeAbandonedTemporaries(folder);
     // Checked first so that nothing is written for a name that may not be
     // used; the publishing step is what decides.
-    if (const Standing first = standingFor(folder.get(), name, how);
+    if (const Standing first = standingFor(folder, name, how);
         first.refusal != PublishResult::Published)
         return first.refusal;
     PublishResult result = PublishResult::Failed;
     if (!gNoUnnamed.load() &&
-        writeAndPublish(folder.get(), name, bytes, how, true, result) != Step::Unsupported)
+        writeAndPublish(folder, name, bytes, how, true, result) != Step::Unsupported)
         return result;
     // This file system has no unnamed temporaries: a hidden named one, which a
-    // killed process leaves behind for the next publishing here to remove.
-    writeAndPublish(folder.get(), name, bytes, how, false, result);
+    // killed process leaves behind for a later run's first publishing here
+    // to remove.
+    writeAndPublish(folder, name, bytes, how, false, result);
     return result;
 }
 
@@ -485,6 +545,11 @@ void setAfterPublishHook(void (*hook)()) {
 
 void setUnnamedTemporariesDisabled(bool disabled) {
     gNoUnnamed.store(disabled);
+}
+
+void forgetSweptFolders() {
+    const std::lock_guard guard(gSweptLock);
+    gSwept.clear();
 }
 
 } // namespace imvaro

@@ -10,8 +10,10 @@
 // the target), and a process killed between them leaves the hidden
 // `.imvaro-<hex>.tmp`; so does a kill on a file system without unnamed
 // temporaries. Every hidden temporary is locked (flock) while its writer has
-// it open, and every publishing first removes the unlocked ones in its
-// folder: what a killed writer left goes with the next publishing there.
+// it open, and the first publishing of a process into a folder removes the
+// unlocked ones there: what a killed writer left goes with the next run's
+// first publishing there. A folder is swept once per process, so a
+// publishing costs the same in a folder of any size.
 #pragma once
 
 #include "platform/files/FileIdentity.h"
@@ -24,6 +26,34 @@
 #include <utility>
 
 namespace imvaro {
+
+// The name of a hidden temporary (".imvaro-" + 16 hex digits + ".tmp"), the
+// only names the clean-up removes: never a picture of the user's.
+bool isHiddenTemporaryName(const QByteArray& name);
+
+// A folder opened once (O_PATH, links followed) that every output of a run
+// is published into: the folder that was opened, even if its path is then
+// swapped for a link or another folder. Once the folder is removed every
+// publishing into it fails, as into a folder that does not exist. Safe to
+// share between threads.
+class OpenFolder {
+public:
+    // Null when the folder cannot be opened (missing, not a folder, not
+    // allowed): the error is noted for an open WriteTroubleNotes.
+    static std::shared_ptr<const OpenFolder> open(const FolderItem& folder);
+    ~OpenFolder();
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+
+    int descriptor() const { return mFd; }
+    // Something (a dangling link included) is at the name in this folder.
+    bool holds(const QByteArray& name) const;
+
+private:
+    explicit OpenFolder(int fd)
+        : mFd(fd) {}
+    int mFd;
+};
 
 enum class PublishResult {
     Published,
@@ -61,6 +91,10 @@ struct Publishing {
     // Given the new file as its modification and access times (futimens)
     // before it is published; nothing or an invalid date: left as written.
     std::optional<QDateTime> date;
+    // The folder the file is published in, under the target's name: the
+    // run's destination opened when the run began. Null: the target's own
+    // folder, opened by its path for this publishing.
+    std::shared_ptr<const OpenFolder> in;
 };
 
 // Puts the bytes at the target as `how` says. Nothing changes unless every
@@ -96,5 +130,8 @@ void setBetweenStepsHook(void (*hook)());
 // For tests of the file systems without unnamed temporaries: true makes
 // every publishing use a named one. Set only while no file is being published.
 void setUnnamedTemporariesDisabled(bool disabled);
+// For tests of what a later run finds: forgets which folders this process
+// has swept, as a process that starts anew has swept none.
+void forgetSweptFolders();
 
 } // namespace imvaro

@@ -25,6 +25,24 @@ QDateTime fromTimestamp(const statx_timestamp& t) {
                                           t.tv_nsec / kNanosecondsPerMillisecond);
 }
 
+bool earlier(const statx_timestamp& a, const statx_timestamp& b) {
+    return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec;
+}
+
+// The earlier of the birth and modification times, of those statx gave: a
+// file's contents older than its birth were dated where they came from (a
+// copy keeping its date, an export preserving one), and that date is the
+// picture's. Null when it gave neither.
+const statx_timestamp* creationTimeOf(const struct statx& stx) {
+    const bool born = stx.stx_mask & STATX_BTIME;
+    const bool modified = stx.stx_mask & STATX_MTIME;
+    if (born && modified)
+        return earlier(stx.stx_mtime, stx.stx_btime) ? &stx.stx_mtime : &stx.stx_btime;
+    if (born) return &stx.stx_btime;
+    if (modified) return &stx.stx_mtime;
+    return nullptr;
+}
+
 QDateTime utcFromSeconds(std::int64_t seconds, std::int64_t nanoseconds) {
     return QDateTime::fromMSecsSinceEpoch(
         seconds * kMillisecondsPerSecond + nanoseconds / kNanosecondsPerMillisecond, Qt::UTC);
@@ -187,8 +205,7 @@ QDateTime FolderItem::creationDate() const {
     struct statx stx = {};
     if (::statx(AT_FDCWD, mNative.constData(), AT_STATX_SYNC_AS_STAT, STATX_BTIME | STATX_MTIME,
                 &stx) == 0) {
-        if (stx.stx_mask & STATX_BTIME) return fromTimestamp(stx.stx_btime);
-        if (stx.stx_mask & STATX_MTIME) return fromTimestamp(stx.stx_mtime);
+        if (const statx_timestamp* t = creationTimeOf(stx)) return fromTimestamp(*t);
     } else if (errno == ENOENT || errno == ENOTDIR) {
         return {};
     }
@@ -201,10 +218,8 @@ QDateTime FolderItem::creationDateUtc() const {
     struct statx stx = {};
     if (::statx(AT_FDCWD, mNative.constData(), AT_STATX_SYNC_AS_STAT, STATX_BTIME | STATX_MTIME,
                 &stx) == 0) {
-        if (stx.stx_mask & STATX_BTIME)
-            return utcFromSeconds(stx.stx_btime.tv_sec, stx.stx_btime.tv_nsec);
-        if (stx.stx_mask & STATX_MTIME)
-            return utcFromSeconds(stx.stx_mtime.tv_sec, stx.stx_mtime.tv_nsec);
+        if (const statx_timestamp* t = creationTimeOf(stx))
+            return utcFromSeconds(t->tv_sec, t->tv_nsec);
     } else if (errno == ENOENT || errno == ENOTDIR) {
         return {};
     }

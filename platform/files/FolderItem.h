@@ -12,14 +12,17 @@
 // are not used: they lose invalid bytes.
 //
 // Dates on Linux:
-// - creationDate() is the birth time where the file system records one
-//   (statx with STATX_BTIME: ext4, btrfs, xfs, tmpfs), else the modification
-//   time. statx is used rather than QFileInfo::birthTime() because its mask
-//   says plainly whether the file system gave a birth time.
+// - creationDate() is the earlier of the birth time, where the file system
+//   records one (statx with STATX_BTIME: ext4, btrfs, xfs, tmpfs), and the
+//   modification time. Contents older than the file were dated where they
+//   came from (a copy that kept its date, an export that preserved one), so
+//   an export in place keeps the date it was given. statx is used rather
+//   than QFileInfo::birthTime() because its mask says plainly whether the
+//   file system gave a birth time.
 // - Linux cannot set a birth time, so set_creationDate() sets the file's
-//   modification and access times (utimensat); a later creationDate() still
-//   answers the birth time where there is one. An export dates its new file
-//   through the file's descriptor instead (FileReplacement.h).
+//   modification and access times (utimensat); a later creationDate()
+//   answers that date while it is before the birth time. An export dates
+//   its new file through the file's descriptor instead (FileReplacement.h).
 #pragma once
 
 #include <QByteArray>
@@ -72,7 +75,8 @@ public:
     // The file's length in bytes; 0 for a folder or a missing file.
     qint64 size() const;
 
-    // Birth time, else modification time (see above); invalid when missing.
+    // The earlier of birth and modification time (see above); invalid when
+    // missing.
     QDateTime creationDate() const;
     // The same date in UTC. Making it needs no local-time conversion, which
     // takes glibc's time-zone lock (invisible to ThreadSanitizer), so workers

@@ -1,7 +1,9 @@
 // A Qt generic plugin that the installed-tree test loads into the installed
 // executable: once the first window shows it prints what the application set
 // up (names, version, the visible windows' classes) and ends the event loop,
-// so the program's own quit runs. Nothing of it is installed.
+// so the program's own quit runs. With IMVARO_PROBE_STAYS set it prints
+// "running" instead and leaves the application to run until something else
+// ends it. Nothing of it is installed.
 #include <QApplication>
 #include <QGenericPlugin>
 #include <QTimer>
@@ -25,6 +27,11 @@ public:
 
 private:
     void reportAndQuit() {
+        if (qEnvironmentVariableIsSet("IMVARO_PROBE_STAYS")) {
+            std::printf("running\n");
+            std::fflush(stdout);
+            return;
+        }
         std::printf("applicationName=%s\n", qPrintable(QCoreApplication::applicationName()));
         std::printf("applicationVersion=%s\n", qPrintable(QCoreApplication::applicationVersion()));
         std::printf("desktopFileName=%s\n", qPrintable(QGuiApplication::desktopFileName()));

@@ -2,20 +2,25 @@
 // DESTDIR, as the Debian package lays it out, and each installed file
 // checked: the file list, the icons, the desktop entry and AppStream metadata
 // against their validators and each other, and the installed executable's
-// start-up and quit. The package itself is built by `make package`.
+// start-up and quit, by itself and on SIGTERM or SIGINT. The package itself is built by `make
+// package`.
 #include "platform/picture/magick_module.h"
 #include "tests/support/fixtures.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <sys/types.h>
 
 // Failures show texts as text, not as arrays of code units.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -218,6 +223,53 @@ TEST_F(InstalledTree, ExecutableStartsAndQuitsFromTheInstall) {
     EXPECT_EQ(reported["window"], QStringList({"Editor"})) << started.output.toStdString();
     const QByteArray settings = testsupport::readAll(home.file("config/" + kAppId + ".plist"));
     EXPECT_TRUE(settings.contains("<key>quality</key>")) << settings.toStdString();
+}
+
+// SIGTERM and SIGINT quit as Quit does: the settings are written back. A
+// stored quality of 12.9 is read as 12, so the stored 12 is this run's.
+TEST_F(InstalledTree, TerminationSignalsQuitStoringTheSettings) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        const testsupport::TempDir home;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("QT_PLUGIN_PATH", IMVARO_PROBE_PLUGIN_DIR);
+        environment.insert("QT_QPA_GENERIC_PLUGINS", "imvarostartupprobe");
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_CONFIG_HOME", home.file("config"));
+        // A first run stores every setting; its quality is then made 12.9.
+        ASSERT_TRUE(run(installed("bin/imvaro"), {}, environment, home.path()).ok);
+        const QString settingsFile = home.file("config/" + kAppId + ".plist");
+        const QRegularExpression quality("<key>quality</key>\\s*<string>([^<]*)</string>");
+        QString settings = QString::fromUtf8(testsupport::readAll(settingsFile));
+        ASSERT_TRUE(quality.match(settings).hasMatch()) << settings.toStdString();
+        settings.replace(quality, "<key>quality</key><string>12.9</string>");
+        {
+            QFile file(settingsFile);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_GT(file.write(settings.toUtf8()), 0);
+        }
+
+        environment.insert("IMVARO_PROBE_STAYS", "1");
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.setWorkingDirectory(home.path());
+        process.start(installed("bin/imvaro"), {});
+        QByteArray output;
+        while (!output.contains("running\n") && process.waitForReadyRead(kProcessTimeoutMs))
+            output += process.readAll();
+        ASSERT_TRUE(output.contains("running\n")) << output.toStdString();
+        ASSERT_EQ(::kill(pid_t(process.processId()), signal), 0);
+        ASSERT_TRUE(process.waitForFinished(kProcessTimeoutMs));
+        output += process.readAll();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
+        const QRegularExpressionMatch stored =
+            quality.match(QString::fromUtf8(testsupport::readAll(settingsFile)));
+        ASSERT_TRUE(stored.hasMatch());
+        EXPECT_EQ(stored.captured(1), "12");
+    }
 }
 
 // --help and --version print and end before any window system is reached:

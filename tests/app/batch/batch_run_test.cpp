@@ -179,8 +179,8 @@ TEST_F(BatchRunTest, SameOutputNameFromTwoSources) {
 TEST_F(BatchRunTest, ScaleByPercentIntoTheSourcesFolder) {
     const QString source = writePicture("in/x.png", {1000, 800});
     const QDateTime date(QDate(2011, 5, 6), QTime(7, 8, 9), QTimeZone::utc());
+    // A photo copied keeping its date: older than the file itself.
     ASSERT_TRUE(FolderItem(source).set_creationDate(date));
-    const QDateTime sourceDate = FolderItem(source).creationDateUtc();
     list.add(source);
     settings.destination = FolderItem(mDir.file("in"));
     settings.mode = 0;
@@ -190,11 +190,10 @@ TEST_F(BatchRunTest, ScaleByPercentIntoTheSourcesFolder) {
     makeController();
     ASSERT_TRUE(runToEnd());
     EXPECT_EQ(messageOf(source), "");
-    // Written beside its source, dated as the source.
+    // Written beside its source, dated as the photo, not as its copy's birth.
     const QString written = mDir.file("in/x.jpg");
     EXPECT_EQ(sizeOf(written), QSize(500, 400));
-    EXPECT_EQ(FolderItem(written).modificationDate().toMSecsSinceEpoch(),
-              sourceDate.toMSecsSinceEpoch());
+    EXPECT_EQ(FolderItem(written).modificationDate().toMSecsSinceEpoch(), date.toMSecsSinceEpoch());
 }
 
 // A run into its pictures' own folder with overwriting on replaces each

@@ -227,45 +227,60 @@ TEST_F(BatchThreadsTest, TwoWindowsWritingTheSameNamesNeverBothSucceed) {
 }
 
 // With overwriting on, the destination is swapped for a link to the
-// sources' folder after four files are handed out and before any is
-// written: neither those four nor any later one replaces a source.
-TEST_F(BatchThreadsTest, DestinationSwappedForTheSourcesFolderMidRun) {
-    std::map<QString, QByteArray> before;
-    for (int i = 0; i < 8; ++i) {
-        const QString path = writePicture(QString("in/a%1.jpg").arg(i), {24, 16});
-        before[path] = testsupport::readAll(path);
-        writeFile(QString("out/a%1.jpg").arg(i), "older export");
-        list.add(path);
+// sources' folder, or to another folder holding files of the outputs'
+// names, after four files are handed out and before any is written: every
+// output still goes into the folder chosen, opened as the run began (now
+// moved), replacing the older exports there, and no file of the link's
+// target is replaced.
+TEST_F(BatchThreadsTest, DestinationSwappedForALinkMidRun) {
+    for (const bool toSources : {true, false}) {
+        SCOPED_TRACE(toSources ? "a link to the sources" : "a link to another folder");
+        const QString tag = toSources ? "s" : "o";
+        const QString out = "out" + tag;
+        list.rows.clear();
+        summaries.clear();
+        std::map<QString, QByteArray> before;
+        for (int i = 0; i < 8; ++i) {
+            const QString path = writePicture(QString("in%1/a%2.jpg").arg(tag).arg(i), {24, 16});
+            before[path] = testsupport::readAll(path);
+            before[writeFile(QString("other%1/a%2.jpg").arg(tag).arg(i), "theirs")] = "theirs";
+            writeFile(QString("%1/a%2.jpg").arg(out).arg(i), "older export");
+            list.add(path);
+        }
+        settings.destination = FolderItem(mDir.file(out));
+        settings.overwrite = true;
+        lanes = 4;
+        makeController();
+        // The first four jobs wait here, handed out, until the folder is swapped.
+        std::vector<std::pair<BatchWorker::Job, BatchWorker::Deliver>> held;
+        bool swapped = false;
+        controller->set_runner({[&](BatchWorker::Job job, BatchWorker::Deliver deliver) {
+                                    if (swapped)
+                                        BatchWorker::start(std::move(job), std::move(deliver));
+                                    else
+                                        held.emplace_back(std::move(job), std::move(deliver));
+                                },
+                                {}});
+        ASSERT_TRUE(controller->Start());
+        ASSERT_EQ(held.size(), 4U);
+        ASSERT_TRUE(QDir(mDir.path()).rename(out, out + "-old"));
+        ASSERT_TRUE(QFile::link(mDir.file((toSources ? "in" : "other") + tag), mDir.file(out)));
+        swapped = true;
+        for (auto& [job, deliver] : held)
+            BatchWorker::start(std::move(job), std::move(deliver));
+        ASSERT_TRUE(waitForEnd());
+        for (const auto& [path, bytes] : before)
+            EXPECT_EQ(testsupport::readAll(path), bytes) << path.toStdString();
+        for (int i = 0; i < 8; ++i) {
+            const QString name = QString("a%1.jpg").arg(i);
+            const FakeBatchList::Row* row = list.byPath(mDir.file("in" + tag + "/" + name));
+            ASSERT_TRUE(row);
+            EXPECT_EQ(row->cellTag.value_or("<none>"), "") << name.toStdString();
+            EXPECT_EQ(sizeOf(mDir.file(out + "-old/" + name)), QSize(24, 16)) << name.toStdString();
+        }
+        EXPECT_EQ(QDir(mDir.file("in" + tag)).entryList(QDir::Files | QDir::Hidden).size(), 8);
+        EXPECT_EQ(summaries, QStringList{BatchRules::summaryText(8, 0)});
     }
-    settings.overwrite = true;
-    lanes = 4;
-    makeController();
-    // The first four jobs wait here, handed out, until the folder is swapped.
-    std::vector<std::pair<BatchWorker::Job, BatchWorker::Deliver>> held;
-    bool swapped = false;
-    controller->set_runner({[&](BatchWorker::Job job, BatchWorker::Deliver deliver) {
-                                if (swapped)
-                                    BatchWorker::start(std::move(job), std::move(deliver));
-                                else
-                                    held.emplace_back(std::move(job), std::move(deliver));
-                            },
-                            {}});
-    ASSERT_TRUE(controller->Start());
-    ASSERT_EQ(held.size(), 4U);
-    ASSERT_TRUE(QDir(mDir.path()).rename("out", "out-old"));
-    ASSERT_TRUE(QFile::link(mDir.file("in"), mDir.file("out")));
-    swapped = true;
-    for (auto& [job, deliver] : held)
-        BatchWorker::start(std::move(job), std::move(deliver));
-    ASSERT_TRUE(waitForEnd());
-    for (const auto& [path, bytes] : before) {
-        EXPECT_EQ(testsupport::readAll(path), bytes) << path.toStdString();
-        const FakeBatchList::Row* row = list.byPath(path);
-        ASSERT_TRUE(row);
-        EXPECT_EQ(row->cellTag.value_or("<none>"), "Could not overwrite file");
-    }
-    EXPECT_EQ(QDir(mDir.file("in")).entryList(QDir::Files | QDir::Hidden).size(), 8);
-    EXPECT_EQ(summaries, QStringList{BatchRules::summaryText(0, 8)});
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Export All while the destination changes under it, also run under
 // ThreadSanitizer: files that appear between two outputs (replaced with the
-// warning off, kept with it on), and the
-// destination swapped for a link to the pictures' own folder. The run's
+// warning off, kept with it on), and the destination swapped for a link to
+// the pictures' own folder or another one. The run's
 // hook between items runs on its worker and only makes system calls. And
 // its decodes: Cancel stops the one in hand whatever the file's profile,
 // and a file that fails late is decoded once.
@@ -96,19 +96,25 @@ TEST_F(EditorExportThreadsTest, FilesThatAppearDuringTheRunAreReplacedOnlyWithou
 }
 
 // After the second output the destination becomes a link to the folder the
-// pictures came from: no original is written over, whether the rest were to
-// be new files or to replace older exports there.
-TEST_F(EditorExportThreadsTest, ADestinationSwappedForTheSourcesFolderKeepsEveryOriginal) {
+// pictures came from, or to another folder holding files of the outputs'
+// names: the rest still go into the folder chosen, opened as the run began
+// (now moved), and no file of the link's target is written over, whether
+// the outputs were to be new files or to replace older exports.
+TEST_F(EditorExportThreadsTest, ADestinationSwappedForALinkKeepsEveryFileOutsideIt) {
     for (const bool olderExports : {false, true}) {
-        SCOPED_TRACE(olderExports ? "replacing older exports" : "into an empty folder");
+        SCOPED_TRACE(olderExports ? "replacing older exports, a link to another folder"
+                                  : "into an empty folder, a link to the sources");
         const QString tag = olderExports ? "r" : "n";
         const QString sources = mDir.file("src" + tag);
+        const QString other = mDir.file("other" + tag);
         QStringList names;
         std::map<QString, QByteArray> before;
+        ASSERT_TRUE(QDir().mkpath(other));
         for (int i = 0; i < 6; ++i) {
             names << QString("a%1.jpg").arg(i);
             const QString path = writePicture("src" + tag + "/" + names.back(), {48, 32});
             before[path] = testsupport::readAll(path);
+            before[mDir.write("other" + tag + "/" + names.back(), "theirs")] = "theirs";
         }
         const QString out = mDir.file("out" + tag);
         ASSERT_TRUE(QDir().mkpath(out));
@@ -123,28 +129,24 @@ TEST_F(EditorExportThreadsTest, ADestinationSwappedForTheSourcesFolderKeepsEvery
             messages << m + " " + why;
         };
         const QString moved = out + "-old";
-        editor->events.ExportWritten = [from = QFile::encodeName(out),
-                                        to = QFile::encodeName(moved),
-                                        link = QFile::encodeName(sources)](std::size_t item) {
-            if (item != 1) return;
-            EXPECT_EQ(::rename(from.constData(), to.constData()), 0);
-            EXPECT_EQ(::symlink(link.constData(), from.constData()), 0);
-        };
+        editor->events.ExportWritten =
+            [from = QFile::encodeName(out), to = QFile::encodeName(moved),
+             link = QFile::encodeName(olderExports ? other : sources)](std::size_t item) {
+                if (item != 1) return;
+                EXPECT_EQ(::rename(from.constData(), to.constData()), 0);
+                EXPECT_EQ(::symlink(link.constData(), from.constData()), 0);
+            };
         App::instance().warnoverwrite = false;
         messages.clear();
         exportQuietly(editor);
         for (const auto& [path, bytes] : before)
             EXPECT_EQ(testsupport::readAll(path), bytes) << path.toStdString();
         EXPECT_EQ(files(sources), names);
-        EXPECT_EQ(files(moved), olderExports ? names : (QStringList{"a0.jpg", "a1.jpg"}));
-        EXPECT_EQ(QImage(moved + "/a1.jpg").size(), QSize(48, 32));
-        if (olderExports) {
-            EXPECT_EQ(testsupport::readAll(moved + "/a2.jpg"), "older export");
-        }
-        QStringList expected;
-        for (int i = 2; i < 6; ++i)
-            expected << QString("Error Creating File a%1.jpg. ").arg(i) + kKeptSource;
-        EXPECT_EQ(messages, expected);
+        EXPECT_EQ(files(other), names);
+        EXPECT_EQ(files(moved), names);
+        for (const QString& name : names)
+            EXPECT_EQ(QImage(moved + "/" + name).size(), QSize(48, 32)) << name.toStdString();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
         editor->close();
     }
 }

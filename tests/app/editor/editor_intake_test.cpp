@@ -57,6 +57,26 @@ TEST_F(EditorIntakeTest, WalkQueuesFilesInListingOrderAndHiddenFoldersWhole) {
     EXPECT_EQ(loadedNames(mDir.file("top/.hidden.jpg")), QStringList({".hidden.jpg"}));
 }
 
+// A replacement killed between its two steps leaves a whole JPEG under the
+// export's hidden temporary name: Load Folder passes over it, while other
+// hidden pictures, of names like it included, still load as before.
+TEST_F(EditorIntakeTest, AnExportsLeftoverTemporaryIsNoPicture) {
+    writePicture("left/a.jpg");
+    writePicture("left/.imvaro-0123456789abcdef.tmp");
+    writePicture("left/.imvaro-0123456789abcdef.tmp.jpg");
+    writePicture("left/.imvaro-other.tmp");
+    writePicture("left/.hidden.jpg");
+    auto* editor = new Editor;
+    editor->handleFile(FolderItem(mDir.file("left")));
+    QStringList names;
+    for (const auto& entry : editor->images)
+        names << entry->name;
+    EXPECT_EQ(names, QStringList({".hidden.jpg", ".imvaro-0123456789abcdef.tmp.jpg",
+                                  ".imvaro-other.tmp", "a"}));
+    EXPECT_EQ(loadedNames(mDir.file("left/.imvaro-0123456789abcdef.tmp")), QStringList());
+    editor->close();
+}
+
 TEST_F(EditorIntakeTest, LinksBackUpTheTreeAndFifosNeitherHangNorRepeat) {
     writePicture("tree/a.jpg");
     writePicture("tree/.inside/b.jpg");

@@ -14,11 +14,14 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -184,6 +187,50 @@ TEST_F(EditorThreadsTest, StopKeyLeavesTheRestQueuedForTheNextPass) {
     expectLastProgress(progressTexts(editor), 11);
     ASSERT_EQ(editor->images.size(), 11u);
     EXPECT_EQ(editor->images.back()->name, "chosen");
+}
+
+// Export All started while the list still loads shows over the loader's
+// sheet; its Cancel stops the export alone, and every picture of the folder
+// still reaches the list.
+TEST_F(EditorThreadsTest, CancelOfExportAllLeavesTheLoadingToFinish) {
+    testsupport::TempDir out;
+    Editor* editor = hiddenEditor();
+    const QString folder = folderOf(10);
+    editor->events.ChooseFolder = [folder] { return folder; };
+    Gate gate;
+    editor->intake()->makeEntry = gate.holdingAt(3);
+    quietSheet();
+    editor->FileLoadFolder_Action();
+    ASSERT_TRUE(QTest::qWaitFor([&gate] { return gate.held(); }, testsupport::kHangGuardMs));
+    ASSERT_TRUE(QTest::qWaitFor([editor] { return editor->images.size() == 2; },
+                                testsupport::kHangGuardMs));
+
+    // The export waits after its first picture until Cancel is pressed.
+    std::atomic<bool> firstWritten{false};
+    std::atomic<bool> cancelPressed{false};
+    editor->events.ExportWritten = [&firstWritten, &cancelPressed](std::size_t) {
+        firstWritten = true;
+        const auto giveUp =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::kHangGuardMs);
+        while (!cancelPressed.load() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    editor->events.ChooseFolder = [&out] { return out.path(); };
+    App::instance().warnoverwrite = false;
+    editor->saveall();
+    ASSERT_TRUE(editor->exporting());
+    ASSERT_TRUE(QTest::qWaitFor([&firstWritten] { return firstWritten.load(); },
+                                testsupport::kHangGuardMs));
+    statuswindow::instance()->CancelButton()->click();
+    cancelPressed = true;
+    ASSERT_TRUE(
+        QTest::qWaitFor([editor] { return !editor->exporting(); }, testsupport::kHangGuardMs));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), 1);
+
+    gate.open();
+    ASSERT_TRUE(waitUntilLoaded(editor));
+    EXPECT_EQ(editor->images.size(), 10u);
+    EXPECT_TRUE(editor->loadingfile().empty());
 }
 
 TEST_F(EditorThreadsTest, DroppedPicturesBecomeUntitledEntries) {

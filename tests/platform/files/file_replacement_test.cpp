@@ -324,10 +324,11 @@ TEST_P(Publishing, OnlyThePicturesOwnFileOfTheKeptOnesIsReplaced) {
 }
 
 // A replacement killed between its two steps leaves its hidden temporary;
-// the next publishing into that folder removes it, and keeps one that a
-// live writer holds (locked, as every writer holds its temporary) and a
-// hidden file of another name.
-TEST_P(Publishing, TheNextPublishingRemovesWhatAKilledReplacementLeft) {
+// this process's first publishing into that folder removes it, and keeps
+// one that a live writer holds (locked, as every writer holds its
+// temporary) and a hidden file of another name. The folder is swept once:
+// what is left there later waits for the next run's first publishing.
+TEST_P(Publishing, TheFirstPublishingIntoAFolderRemovesWhatAKilledReplacementLeft) {
     const QString old = dir.write("kept.jpg", "old");
     const FolderItem target(dir.file("kept.jpg"));
     const pid_t killed = ::fork();
@@ -375,14 +376,19 @@ TEST_P(Publishing, TheNextPublishingRemovesWhatAKilledReplacementLeft) {
               (QStringList{held, ".imvaro-other.tmp", "kept.jpg", "next.jpg"}));
     EXPECT_EQ(testsupport::readAll(other), "not ours");
 
-    // Its writer gone, it goes with the next publishing too.
+    // Its writer gone, it stays while this process runs, and goes with the
+    // first publishing of the next.
     ASSERT_EQ(::write(finish[1], "x", 1), 1);
     ASSERT_EQ(::waitpid(writer, &status, 0), writer);
     for (const int fd : {ready[0], ready[1], finish[0], finish[1]})
         ::close(fd);
     EXPECT_TRUE(imvaro::replaceFileContents(target, "new"));
-    EXPECT_EQ(entries(dir.path()), (QStringList{".imvaro-other.tmp", "kept.jpg", "next.jpg"}));
+    EXPECT_EQ(entries(dir.path()),
+              (QStringList{held, ".imvaro-other.tmp", "kept.jpg", "next.jpg"}));
     EXPECT_EQ(testsupport::readAll(old), "new");
+    imvaro::forgetSweptFolders();
+    EXPECT_TRUE(imvaro::replaceFileContents(target, "newer"));
+    EXPECT_EQ(entries(dir.path()), (QStringList{".imvaro-other.tmp", "kept.jpg", "next.jpg"}));
 }
 
 // A writer killed once its bytes are written and before they are published

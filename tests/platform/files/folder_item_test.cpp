@@ -104,15 +104,23 @@ TEST(FolderItem, CreationDateAndItsLinuxSetter) {
         ASSERT_TRUE(file.set_creationDate(date)) << date.toString(Qt::ISODateWithMs).toStdString();
         EXPECT_EQ(file.modificationDate(), date);
         EXPECT_EQ(QFileInfo(file.path()).lastRead(), date);
-        // The birth time where the file system keeps one, else the date set.
+        // Older than the file's birth: the date set is the earlier, so it
+        // is the creation date also where a birth time is kept.
         const QDateTime now = file.creationDate();
-        EXPECT_TRUE(now == date || (now >= before && now <= after))
-            << now.toString(Qt::ISODateWithMs).toStdString();
+        EXPECT_EQ(now, date) << now.toString(Qt::ISODateWithMs).toStdString();
         // The UTC form is the same moment, made without local time.
         const QDateTime utc = file.creationDateUtc();
         EXPECT_EQ(utc.timeSpec(), Qt::UTC);
         EXPECT_EQ(utc.toMSecsSinceEpoch(), now.toMSecsSinceEpoch());
     }
+
+    // A modification after the birth leaves the birth time, where one is kept.
+    const QDateTime later = after.addDays(1);
+    ASSERT_TRUE(file.set_creationDate(later));
+    const QDateTime born = file.creationDate();
+    EXPECT_TRUE(born == later || (born >= before && born <= after))
+        << born.toString(Qt::ISODateWithMs).toStdString();
+    EXPECT_EQ(file.creationDateUtc().toMSecsSinceEpoch(), born.toMSecsSinceEpoch());
 
     const FolderItem missing(dir.file("missing.jpg"));
     EXPECT_FALSE(missing.creationDate().isValid());
