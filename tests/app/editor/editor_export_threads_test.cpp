@@ -24,7 +24,6 @@ namespace {
 using imvaro::FolderItem;
 
 const QString kAppeared = "A file of that name appeared while the export ran, so it was kept.";
-const QString kKeptSource = "It is one of the pictures being exported, so it was kept.";
 
 class EditorExportThreadsTest : public EditorTest {
 protected:
