@@ -85,6 +85,7 @@ void DataSource::AddRow(const VariantArray& values) {
         return;
     }
     const std::int64_t parent = CurrentParent;
+    // Hidden only under a hidden parent, as AddRows's rows.
     SetParent(id, Rows[std::size_t(parent)]);
     // The new row already counts among the parent's children, so this is the
     // index right after the parent's last descendant.
@@ -93,7 +94,7 @@ void DataSource::AddRow(const VariantArray& values) {
         insertIntoRows(at, id);
         LastIndex = RowByID(id);
         inheritCheckState(parent, LastIndex);
-        if (newChildHidden(parent)) set_RowHidden(LastIndex, true);
+        if (RowHidden(parent, false)) set_RowHidden(LastIndex, true);
     } else {
         LastIndex = at;
     }
@@ -110,7 +111,10 @@ void DataSource::AddRows(const QStringList& texts, const VariantArray& tags) {
             std::min(parent + DeepChildCount(parent) + 1, std::int64_t(Rows.size()));
         // The rows go after the parent's block and are all its children.
         const std::vector<std::uint32_t> ids = insertRowBlock(at, texts, tags, false);
-        const bool hidden = newChildHidden(parent);
+        // Whatever ChildrenPersist says: an expansion marks the row expanded
+        // before its handler adds the rows. Only a hidden parent (inside a
+        // collapsed folder) hides them, so that none shows under it.
+        const bool hidden = RowHidden(parent, false);
         for (const std::uint32_t id : ids) {
             if (id == 0) continue; // virtual mode: nothing was placed
             SetParent(id, parentID);
