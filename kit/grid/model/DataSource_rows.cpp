@@ -85,7 +85,6 @@ void DataSource::AddRow(const VariantArray& values) {
         return;
     }
     const std::int64_t parent = CurrentParent;
-    // Hidden only under a hidden parent, as AddRows's rows.
     SetParent(id, Rows[std::size_t(parent)]);
     // The new row already counts among the parent's children, so this is the
     // index right after the parent's last descendant.
@@ -94,6 +93,7 @@ void DataSource::AddRow(const VariantArray& values) {
         insertIntoRows(at, id);
         LastIndex = RowByID(id);
         inheritCheckState(parent, LastIndex);
+        // Hidden only under a hidden parent, as AddRows's rows.
         if (RowHidden(parent, false)) set_RowHidden(LastIndex, true);
     } else {
         LastIndex = at;
