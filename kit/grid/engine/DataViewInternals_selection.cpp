@@ -23,8 +23,8 @@ void DataViewInternals::set_iSelected(i64 row, bool selected) {
     assertMainThread("DataViewInternals::set_iSelected");
     if (EngineClosed()) return;
     std::shared_ptr<DataSource> source = iDataSource();
-    // A row that does not exist would only leave LastClickedCell pointing past the rows.
-    if (row < 0 || row > source->Count() - 1) return;
+    // Any row goes to the data source, which changes nothing outside its rows;
+    // the redraw, the click and the Change still follow.
     if (source->Selected(row) == selected) return;
     source->set_Selected(row, selected);
     if (MousingCell.Left >= 0) {
@@ -62,9 +62,8 @@ void DataViewInternals::set_iSelected(i64 row, i64 column, bool selected) {
     assertMainThread("DataViewInternals::set_iSelected");
     if (EngineClosed()) return;
     const i64 viewColumn = column;
-    const std::optional<SourceColumn> at = tableCell(row, ViewColumn(column));
-    if (!at) return;
-    column = at->value;
+    // As for rows: any cell goes to the data source.
+    mapColumn(column);
     std::shared_ptr<DataSource> source = iDataSource();
     if (source->Selected(row, column) == selected) return;
     source->set_Selected(row, column, selected);
@@ -75,8 +74,11 @@ void DataViewInternals::set_iSelected(i64 row, i64 column, bool selected) {
 
 bool DataViewInternals::iSelectable(i64 row, i64 column) {
     assertMainThread("DataViewInternals::iSelectable");
-    const std::optional<SourceColumn> at = tableCell(row, ViewColumn(column));
-    return at && iDataSource()->Selectable(row, at->value);
+    // Rows outside the table and negative columns are not selectable; a
+    // column past the last is the data source's answer (selectable).
+    if (!tableRow(row)) return false;
+    mapColumn(column);
+    return column >= 0 && iDataSource()->Selectable(row, column);
 }
 
 void DataViewInternals::set_iSelectable(i64 row, i64 column, bool selectable) {

@@ -58,6 +58,7 @@
     /* Raised on the grid the rows came from; target is the grid they were */                      \
     /* dropped on (a DataView when it is a public grid). */                                        \
     X(DragAccepted, bool(const QMimeData* obj, DataViewInternals* target, i64 action, bool& move)) \
+    /* The data source's SelectedCells: (row, data-source column) pairs. */                        \
     X(DragCells, bool(QMimeData * obj, const std::vector<Pair>& cells))                            \
     X(DragOut, bool(const std::vector<i64>& rows, QMimeData* obj, bool& move))                     \
     /* the cell under the pointer (row, view column); true refuses the drop there */               \

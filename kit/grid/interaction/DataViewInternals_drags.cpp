@@ -286,9 +286,12 @@ void DataViewInternals::dragSelection(double x, double y) {
     const std::shared_ptr<DataSource> ds = iDataSource();
     if (!mCellSelectionMode) {
         if (LastDragCell != Pair{} && LastDragCell.Left == cell.Left) return;
-        const i64 lo = std::min(anchor.Left, cell.Left);
-        const i64 hi = std::max(anchor.Left, cell.Left);
         const i64 count = ds->Count();
+        // The click may name a row past the rows (the selection setters take
+        // any row): the range starts at the nearest row there is.
+        const i64 from = std::clamp<i64>(anchor.Left, 0, std::max<i64>(count - 1, 0));
+        const i64 lo = std::min(from, cell.Left);
+        const i64 hi = std::max(from, cell.Left);
         const auto deselect = [&](i64 r) {
             if (ds->Selected(r)) {
                 ds->set_Selected(r, false);

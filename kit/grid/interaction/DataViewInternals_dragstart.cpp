@@ -79,10 +79,8 @@ bool DataViewInternals::doBeginDragItem(bool dragOut) {
     } else if (!mCellSelectionMode) {
         result = raise(events.DragRows, item, source->SelectedRows(false), move);
     } else {
-        std::vector<Pair> cells = source->SelectedCells();
-        for (Pair& cell : cells)
-            mapColumnGet(cell.Right);
-        result = raise(events.DragCells, item, cells);
+        // The data source's list as it stands: data-source columns.
+        result = raise(events.DragCells, item, source->SelectedCells());
         move = false; // a cell drag copies
     }
     if (!result) {

@@ -17,6 +17,8 @@
 #include "kit/grid/interaction/SelectionRules.h"
 #include "platform/core/numeric.h"
 
+#include <algorithm>
+
 namespace TamrinDataView::Internal {
 
 using i64 = DataViewInternals::i64;
@@ -182,7 +184,13 @@ bool DataViewInternals::MouseDownScrollingLayer(double x, double y) {
 
     // ----- the selection
     std::optional<i64> anchorRow;
-    if (LastClickedCell != Pair{}) anchorRow = LastClickedCell.Left;
+    if (LastClickedCell != Pair{}) {
+        // The selection setters take any row as the click, also one past the
+        // rows; the Shift range starts at the nearest row there is, which
+        // selects the same rows without walking the ones that are not there.
+        const i64 last = std::max<i64>(iDataSource()->Count() - 1, 0);
+        anchorRow = std::clamp<i64>(LastClickedCell.Left, 0, last);
+    }
     PressSelection selection(*this);
     const PressOutcome outcome =
         applyCellPress(selection, SelectionMode{mCellSelectionMode, multiple},

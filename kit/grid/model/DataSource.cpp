@@ -214,6 +214,9 @@ void DataSource::addToTotal(std::int64_t delta) {
 void DataSource::set_DefaultRowHeight(std::int64_t h) {
     assertMainThread("DataSource::set_DefaultRowHeight");
     mDefaultRowHeight = h == 0 ? kZeroDefaultRowHeight : h;
+    // The rows that show, hidden ones left out: the total is kept by
+    // differences, and a hidden row counted here is counted again when it
+    // shows.
     mTotalRowsHeight = computeTotalRowsHeight();
     mTotalRowsHeightKnown = true;
 }

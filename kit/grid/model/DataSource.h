@@ -360,7 +360,8 @@ public:
     // A pick-up hides the rows in place; the drop moves them to an insertion
     // index (before the row now at that index; counted with the picked-up
     // rows at their old places) and shows them; a take-out removes them; a
-    // cancel shows them where they were. Nothing here notifies.
+    // cancel shows them where they were. The rows hidden for the drag and
+    // the group mark hold until the next pick-up. Nothing here notifies.
     void pickUpRow(std::int64_t row);
     // The group row and its whole subtree; drops then go to the top level.
     void pickUpGroup(std::int64_t row);
@@ -597,7 +598,7 @@ private:
     mutable bool mTotalRowsHeightKnown = true;
     std::int64_t NextColumnID = 1;
     std::shared_ptr<ColumnSet> mColumns = std::make_shared<ColumnSet>();
-    // The last pick-up was a group's; cleared when a pick-up ends.
+    // The last pick-up was a group's; set by every pick-up.
     bool mPickedUpGroup = false;
     // Identifiers of the picked-up rows, lowest row first, and the same as a set.
     std::vector<std::uint32_t> PickedUpRows;

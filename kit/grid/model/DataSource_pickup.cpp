@@ -11,6 +11,7 @@ namespace TamrinDataView::Internal {
 
 void DataSource::pickUp(std::vector<std::int64_t> rows, bool group) {
     endPickup();
+    RowsHiddenForDrag.clear();
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     // Bottom up: hiding a folder hides its children too, so each child must
@@ -28,10 +29,11 @@ void DataSource::pickUp(std::vector<std::int64_t> rows, bool group) {
 }
 
 void DataSource::endPickup() {
+    // The rows hidden for the drag and the group mark hold until the next
+    // pick-up: a row still listed reads as shown to RowHidden(row, true), and
+    // after a group every drop goes to the top level.
     PickedUpRows.clear();
     dPickedUpRows.clear();
-    RowsHiddenForDrag.clear();
-    mPickedUpGroup = false;
 }
 
 void DataSource::pickUpRow(std::int64_t row) {
@@ -156,10 +158,10 @@ void DataSource::RemovePickedUpRows() {
     assertMainThread("DataSource::RemovePickedUpRows");
     // Purged like RemoveRow, subtrees included: the rows went to another
     // grid, and nothing of them may linger (their selection least of all).
-    // They were hidden, so the total height already excludes them.
+    // They were hidden, so the total height already excludes them. The
+    // pick-up's lists stay as they are; the next pick-up empties them.
     const std::vector<std::uint32_t> ids = PickedUpRows;
     removeRowsWithSubtrees(ids, true);
-    endPickup();
 }
 
 void DataSource::CancelRowPickup(bool) {

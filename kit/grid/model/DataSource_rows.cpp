@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <new>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace TamrinDataView::Internal {
 
@@ -94,7 +93,8 @@ void DataSource::AddRow(const VariantArray& values) {
         insertIntoRows(at, id);
         LastIndex = RowByID(id);
         inheritCheckState(parent, LastIndex);
-        if (newChildHidden(parent)) set_RowHidden(LastIndex, true);
+        // Hidden only under a hidden parent, as AddRows's rows.
+        if (RowHidden(parent, false)) set_RowHidden(LastIndex, true);
     } else {
         LastIndex = at;
     }
@@ -111,7 +111,10 @@ void DataSource::AddRows(const QStringList& texts, const VariantArray& tags) {
             std::min(parent + DeepChildCount(parent) + 1, std::int64_t(Rows.size()));
         // The rows go after the parent's block and are all its children.
         const std::vector<std::uint32_t> ids = insertRowBlock(at, texts, tags, false);
-        const bool hidden = newChildHidden(parent);
+        // Whatever ChildrenPersist says: an expansion marks the row expanded
+        // before its handler adds the rows. Only a hidden parent (inside a
+        // collapsed folder) hides them, so that none shows under it.
+        const bool hidden = RowHidden(parent, false);
         for (const std::uint32_t id : ids) {
             if (id == 0) continue; // virtual mode: nothing was placed
             SetParent(id, parentID);
@@ -449,28 +452,6 @@ void DataSource::SwapRows(std::int64_t first, std::int64_t second) {
 
 // ---- Row count -------------------------------------------------------------------
 
-namespace {
-
-// The most rows a data source stores. Row identifiers are 32 bits wide, 0
-// and all ones meaning no row; and a grid's rows may take half the machine's
-// memory at most, at 32 bytes a row (its identifier, its cached top and its
-// entry in the identifier lookup, rounded up).
-std::int64_t storedRowBound() {
-    static const std::int64_t bound = [] {
-        constexpr std::int64_t kBytesPerRow = 32;
-        const long pages = ::sysconf(_SC_PHYS_PAGES);
-        const long pageSize = ::sysconf(_SC_PAGESIZE);
-        // Nothing known: a machine of modest size.
-        const std::int64_t memory =
-            pages > 0 && pageSize > 0 ? std::int64_t(pages) * pageSize : std::int64_t(4) << 30;
-        return std::min<std::int64_t>(memory / 2 / kBytesPerRow,
-                                      std::int64_t(DataSource::kNoRowID) - 1);
-    }();
-    return bound;
-}
-
-} // namespace
-
 void DataSource::set_Count(bool stored, std::int64_t n) {
     assertMainThread("DataSource::set_Count");
     n = std::max<std::int64_t>(n, 0);
@@ -480,10 +461,12 @@ void DataSource::set_Count(bool stored, std::int64_t n) {
         RaiseCountChanged();
         return;
     }
-    // More rows than can be held leave the rows as they are: the setter has
-    // no error to report, so the refusal is logged.
+    // More rows than identifiers (0 and all ones name no row), or more than
+    // memory gives room for, leave the rows as they are: the setter has no
+    // error to report, so the refusal is logged.
     if (n > std::int64_t(Rows.size())) {
-        bool held = n <= storedRowBound();
+        constexpr std::int64_t kMostRows = std::int64_t(kNoRowID) - 1;
+        bool held = n <= kMostRows;
         if (held) {
             try {
                 Rows.reserve(std::size_t(n));
@@ -493,9 +476,9 @@ void DataSource::set_Count(bool stored, std::int64_t n) {
         }
         if (!held) {
             qCWarning(TamrinKit::lcKit,
-                      "DataSource: %lld rows are more than memory holds (at most %lld); the "
-                      "%lld rows stay",
-                      static_cast<long long>(n), static_cast<long long>(storedRowBound()),
+                      "DataSource: %lld rows cannot be held (at most %lld, as memory allows); "
+                      "the %lld rows stay",
+                      static_cast<long long>(n), static_cast<long long>(kMostRows),
                       static_cast<long long>(Rows.size()));
             return;
         }

@@ -55,6 +55,17 @@ QString windowOf(const QString& text, qsizetype n) {
     return text.left(n);
 }
 
+// The width of text on one line, or width when it is at least that wide:
+// measured over a prefix that grows until it reaches width, so a long text
+// costs what its start costs.
+double oneLineWidthUpTo(const QString& text, const QFontMetricsF& metrics, double width) {
+    for (qsizetype n = 256;; n *= 4) {
+        if (n >= text.size()) return std::min(metrics.horizontalAdvance(text), width);
+        const double advance = metrics.horizontalAdvance(windowOf(text, n));
+        if (advance >= width) return width;
+    }
+}
+
 double alignedLeft(double x, double width, double advance, std::int64_t alignment) {
     switch (alignment) {
     case kCentre:
@@ -84,9 +95,11 @@ struct DataViewInternals::PrintedTextWalk {
     qsizetype measuredTo = 0;
     double measured = 0.0;
     bool measuredAll = false;
-    // and a line's start above the last page's visible part, and its top.
+    // and a line's start above the last page's visible part, and its top;
     qsizetype resumeAt = 0;
     double resumeTop = 0.0;
+    // the text's width on one line, up to the width (−1: not yet known).
+    double oneLine = -1.0;
     bool same(const QString& t, const QFont& f, double w, i64 wr, i64 a, int d) const {
         // The held text cannot change in place: one with its units is it.
         return text.constData() == t.constData() && text.size() == t.size() && font == f &&
@@ -94,10 +107,12 @@ struct DataViewInternals::PrintedTextWalk {
     }
 };
 
-// A printed wrapped text: every line where the page's alignment puts it, but
-// only the lines the page shows are laid out and drawn, the walk to them kept
-// for the next page of the same text; its height is measured only as far as
-// the alignment needs it (a band's height for middle, all of it for bottom).
+// A printed wrapped text: every line from one left edge, the band's left for
+// a text as wide as the band or wider whatever its alignment, else where the
+// alignment puts the text's one-line width; only the lines the page shows
+// are laid out and drawn, the walk to them kept for the next page of the
+// same text; its height is measured only as far as the vertical alignment
+// needs it (a band's height for middle, all of it for bottom).
 void DataViewInternals::printWrapped(QPainter& g, const QString& text, const QFont& font,
                                      const QFontMetricsF& metrics, double x, double y, double width,
                                      double height, i64 wrapMode, i64 alignment,
@@ -105,7 +120,8 @@ void DataViewInternals::printWrapped(QPainter& g, const QString& text, const QFo
     const QPaintDevice* device = g.device();
     const int dpi = device->logicalDpiY();
     const WrapAt wrap = wrapMode == 1 ? WrapAt::WordOrAnywhere : WrapAt::Anywhere;
-    const BlockAlign align = blockAlign(alignment);
+    // Each line starts at the text's left edge.
+    const BlockAlign align = BlockAlign::Left;
     // The walk of this text kept from an earlier page, moved to the front;
     // a short text walks afresh on each page and pushes no long one out.
     std::shared_ptr<PrintedTextWalk> kept;
@@ -161,7 +177,9 @@ void DataViewInternals::printWrapped(QPainter& g, const QString& text, const QFo
     const double textHeight = walk.measuredAll ? walk.measured : std::max(walk.measured, height);
     const double baseline = WrapRules::printFirstBaseline(metrics.ascent(), height, textHeight,
                                                           verticalAlignment, padding);
-    const QPointF topLeft(x, y + baseline - std::max(0.0, walk.firstAscent));
+    if (walk.oneLine < 0.0) walk.oneLine = oneLineWidthUpTo(text, metrics, width);
+    const QPointF topLeft(alignedLeft(x, width, walk.oneLine, alignment),
+                          y + baseline - std::max(0.0, walk.firstAscent));
 
     // What the page shows of g, in g's units.
     QRectF shown = g.worldTransform().inverted().mapRect(

@@ -333,7 +333,8 @@ std::vector<Member> members() {
         SET("Selected(row, column)=", RC, v.set_Selected(r, c, true)),
         GET("Selectable(row)", R, "true", v.Selectable(r)),
         SET("Selectable(row)=", R, v.set_Selectable(r, false)),
-        GET("Selectable(row, column)", RC, "false", v.Selectable(r, c)),
+        // A column past the last is the data source's answer: selectable.
+        GET("Selectable(row, column)", RC, "false|true", v.Selectable(r, c)),
         SET("Selectable(row, column)=", RC, v.set_Selectable(r, c, false)),
         ACT("ScrollCellIntoView", RC, v.ScrollCellIntoView(r, c)),
         SET("ListIndex=", R, v.set_ListIndex(r)),

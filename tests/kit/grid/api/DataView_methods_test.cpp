@@ -3,7 +3,7 @@
 // Expanded (through the public methods, so overrides count), the one setter
 // that adds an argument (CellState), and the behaviours a caller relies on
 // through the forwarding: a negative RemoveRow and one past the end, the
-// selectable rows outside the table, a list count past what memory holds,
+// selectable rows outside the table, a list count past the identifiers,
 // the rows an expansion adds under a collapsed folder,
 // coalesced row redraws, a
 // cell rectangle right after a new row, the selection count and headings
@@ -226,10 +226,11 @@ TEST_F(DataViewMethods, RemoveRowPastTheEndRemovesNothingButRunsTheUpkeep) {
 }
 
 // A row the table does not hold is selectable, as the data source answers
-// (its cells are another matter: none is there to select).
+// (its cells are another matter: none is there to select). So is a cell of a
+// row there is in a column past the last; a negative column is not.
 TEST_F(DataViewMethods, SelectableAnswersTrueForARowOutsideTheTable) {
     show();
-    addColumns(1);
+    addColumns(3);
     view->AddRow("a");
     view->set_Selectable(0, false);
     EXPECT_FALSE(view->Selectable(0));
@@ -239,11 +240,23 @@ TEST_F(DataViewMethods, SelectableAnswersTrueForARowOutsideTheTable) {
         EXPECT_TRUE(view->Selectable(row));
         EXPECT_FALSE(view->Selectable(row, 0));
     }
+    for (const bool insertionOrder : {false, true}) {
+        SCOPED_TRACE(insertionOrder);
+        view->set_AccessColumnsByInsertionOrder(insertionOrder);
+        EXPECT_TRUE(view->Selectable(0, 99));
+        EXPECT_TRUE(view->Selectable(0, 3));
+        EXPECT_TRUE(view->Selectable(0, std::numeric_limits<i64>::max()));
+        EXPECT_FALSE(view->Selectable(0, -1));
+        view->set_Selectable(0, 1, false);
+        EXPECT_FALSE(view->Selectable(0, 1));
+        view->set_Selectable(0, 1, true);
+    }
 }
 
-// A count that memory cannot hold leaves the rows as they were and says so
-// in the log; it never throws. A count that fits still cuts and extends.
-TEST_F(DataViewMethods, AListCountPastWhatMemoryHoldsLeavesTheRows) {
+// A count past the row identifiers (2^32 - 2 rows at most) leaves the rows as
+// they were and says so in the log; it never throws. A count that fits still
+// cuts and extends.
+TEST_F(DataViewMethods, AListCountPastWhatIdentifiersHoldLeavesTheRows) {
     show();
     addColumns(1);
     for (const char* text : {"a", "b", "c"})
@@ -255,8 +268,8 @@ TEST_F(DataViewMethods, AListCountPastWhatMemoryHoldsLeavesTheRows) {
         [](QtMsgType type, const QMessageLogContext& context, const QString&) {
             if (type == QtWarningMsg) logged << QString::fromLatin1(context.category);
         });
-    for (const i64 n :
-         {i64(1) << 32, i64(1) << 40, i64(1) << 62, std::numeric_limits<i64>::max()}) {
+    for (const i64 n : {(i64(1) << 32) - 1, i64(1) << 32, i64(1) << 40, i64(1) << 62,
+                        std::numeric_limits<i64>::max()}) {
         SCOPED_TRACE(n);
         logged.clear();
         EXPECT_NO_THROW(view->set_ListCount(n));

@@ -94,6 +94,25 @@ TEST_F(EngineBinding, DefaultRowHeightTable) {
     }
 }
 
+// A new default height totals the rows that show: a row hidden at that
+// moment and shown right after (before any paint adds the rows up again)
+// counts once, and the layer ends below the last row, not a row further.
+TEST_F(EngineBinding, ANewDefaultHeightTotalsTheShownRowsSoTheLayerEndsAtTheLastRow) {
+    show();
+    fill(40, 1);
+    ASSERT_TRUE(settle());
+    engine().set_iRowHidden(5, true);
+    ASSERT_TRUE(settle());
+    engine().set_iDefaultRowHeight(30);
+    engine().set_iRowHidden(5, false);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(source()->TotalRowsHeight(), 40 * 30);
+    EXPECT_EQ(engine().RowTop(40), 40 * 30) << "the top past the last row";
+    const i64 heading =
+        engine().miHasHeading ? engine().iHeadingHeight() + engine().miHeaderOffset : 0;
+    EXPECT_EQ(engine().ScrollingLayerHeight(), 40 * 30 + heading);
+}
+
 TEST_F(EngineBinding, PaddingAndColouredHeadingDropWhatTheySay) {
     show();
     settle();

@@ -5,6 +5,7 @@
 #include "EngineFixture.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace enginetest {
 namespace {
@@ -75,19 +76,46 @@ TEST_F(EngineSelection, AnUnselectableRowStaysUnselectedButCountsAsTheClick) {
     EXPECT_EQ(changesAfterSettling(), 1); // row mode asks for none
 }
 
-TEST_F(EngineSelection, RowsAndColumnsOutsideTheTableAreNeitherReadNorWritten) {
-    grid->LastClickedCell = Pair{1, 1};
-    for (const Pair& cell : {Pair{6, 0}, Pair{-1, 0}, Pair{0, -1}, Pair{0, 3}}) {
-        EXPECT_FALSE(grid->iSelected(cell.Left, cell.Right));
-        grid->set_iSelected(cell.Left, cell.Right, true);
-    }
+// Outside the table the readers answer False (a column past the last is
+// selectable, as the data source says), and the setters go to the data
+// source, which selects nothing there; the redraw, the click and the Change
+// still follow.
+TEST_F(EngineSelection, RowsAndColumnsOutsideTheTableGoToTheDataSource) {
+    constexpr i64 kMax = std::numeric_limits<i64>::max();
+    constexpr i64 kMin = std::numeric_limits<i64>::min();
+    EXPECT_FALSE(grid->iSelected(5, 0)) << "one past the last of six rows is row 6";
+    EXPECT_FALSE(grid->iSelected(6, 0));
+    EXPECT_FALSE(grid->iSelected(0, -1));
     EXPECT_FALSE(grid->iSelectable(6, 0));
+    EXPECT_FALSE(grid->iSelectable(-1, 0));
     EXPECT_FALSE(grid->iSelectable(0, -1));
-    grid->set_iSelected(6, true);
-    grid->set_iSelected(-1, true);
-    EXPECT_EQ(grid->LastClickedCell, (Pair{1, 1}));
+    EXPECT_TRUE(grid->iSelectable(0, 99)) << "column 99 of three";
+    EXPECT_TRUE(grid->iSelectable(0, 3));
+
+    for (const Pair& cell :
+         {Pair{6, 0}, Pair{-1, 0}, Pair{0, -1}, Pair{0, 3}, Pair{kMax, kMin}, Pair{kMin, kMax}}) {
+        SCOPED_TRACE(testing::Message() << cell.Left << ", " << cell.Right);
+        grid->LastClickedCell = Pair{1, 1};
+        grid->set_iSelected(cell.Left, cell.Right, true);
+        EXPECT_TRUE(grid->InvalidRows.count(cell.Left));
+        EXPECT_EQ(grid->LastClickedCell, cell);
+        EXPECT_FALSE(grid->iSelected(cell.Left, cell.Right));
+        grid->InvalidRows.clear();
+    }
+    for (const i64 row : {i64(6), i64(-1), kMax, kMin}) {
+        SCOPED_TRACE(row);
+        grid->set_iSelected(row, true);
+        EXPECT_TRUE(grid->InvalidRows.count(row));
+        EXPECT_EQ(grid->LastClickedCell, (Pair{row, 0}));
+        EXPECT_FALSE(grid->iSelected(row));
+        // Deselecting a row that is not selected is no change at all.
+        grid->InvalidRows.clear();
+        grid->set_iSelected(row, false);
+        EXPECT_TRUE(grid->InvalidRows.empty());
+    }
     EXPECT_EQ(grid->iSelCount(), 0);
-    EXPECT_EQ(changesAfterSettling(), 0);
+    EXPECT_EQ(changesAfterSettling(), 1) << "one burst, one Change";
+    EXPECT_FALSE(grid->grab().isNull()) << "and the grid still paints";
 }
 
 TEST_F(EngineSelection, CellsAreKeptUnderTheTranslatedColumn) {

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QDrag>
 #include <QGuiApplication>
+#include <algorithm>
 #include <functional>
 #include <pugixml.hpp>
 #include <string>
@@ -228,11 +229,15 @@ TEST_F(DragStart, TheOwnerKeepsTheRowsWithTheMoveFlagOff) {
     EXPECT_EQ(source()->Count(), 5);
 }
 
+// The owner's DragCells gets the data source's list as it is, columns by
+// position in the data source also with columns by insertion order and moved.
 TEST_F(DragStart, ACellDragCarriesTheCellListAndCopies) {
     grid->mCellSelectionMode = true;
     open(4, 3);
-    source()->set_Selected(1, 2, true);
-    source()->set_Selected(2, 1, true);
+    source()->MoveColumn(2, 0); // positions: c2, c0, c1
+    grid->iAccessColumnsByInsertionOrder = true;
+    source()->set_Selected(1, 2, true); // r1c1
+    source()->set_Selected(2, 1, true); // r2c0
     grid->DraggingRowsImage = QImage(10, 10, QImage::Format_ARGB32_Premultiplied);
     std::vector<Pair> offered;
     grid->events.DragCells = [&](QMimeData*, const std::vector<Pair>& cells) {
@@ -245,11 +250,16 @@ TEST_F(DragStart, ACellDragCarriesTheCellListAndCopies) {
         const pugi::xml_node cels = root(*drag.mimeData(), kCellsDragType, d);
         EXPECT_STREQ(cels.name(), "cels");
         EXPECT_EQ(std::distance(cels.children("Cell").begin(), cels.children("Cell").end()), 2);
-        EXPECT_TRUE(drag.mimeData()->text().contains(QStringLiteral("r1c2")));
+        EXPECT_TRUE(drag.mimeData()->text().contains(QStringLiteral("r1c1")));
         return Qt::MoveAction;
     };
+    const std::vector<Pair> listed = source()->SelectedCells();
     EXPECT_TRUE(grid->doBeginDragItem(false));
-    EXPECT_EQ(offered.size(), 2u);
+    EXPECT_EQ(offered, listed);
+    std::vector<Pair> sorted = offered;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Pair& a, const Pair& b) { return a.Left < b.Left; });
+    EXPECT_EQ(sorted, (std::vector<Pair>{{1, 2}, {2, 1}})) << "data-source columns";
     EXPECT_EQ(source()->Count(), 4) << "a cell drag never removes rows";
 }
 

@@ -5,6 +5,8 @@
 // and the double-click mark.
 #include "tests/kit/grid/interaction/InputFixture.h"
 
+#include <limits>
+
 namespace {
 
 using namespace inputtest;
@@ -108,6 +110,29 @@ TEST_F(Press, SingleRowModeAndCellMode) {
     click(cellPoint(3, 2), Qt::ControlModifier);
     EXPECT_EQ(source()->SelectedCells().size(), 2u) << "Command toggles a cell off";
     EXPECT_TRUE(grid->PreventDoubleClick);
+}
+
+// Selecting by code moves the click to any row, also one past the rows: a
+// Shift press then selects from the last row there is, and so does a drag,
+// however far away the click lies.
+TEST_F(Press, AClickPastTheRowsStartsTheShiftRangeAtTheLastRow) {
+    batchConfiguration();
+    open(10, 2);
+    for (const i64 far : {std::numeric_limits<i64>::max(), i64(1) << 40}) {
+        SCOPED_TRACE(far);
+        grid->iClearSelections();
+        grid->set_iSelected(far, true);
+        ASSERT_EQ(grid->LastClickedCell, (Pair{far, 0}));
+        clickRow(6, Qt::ShiftModifier);
+        EXPECT_EQ(selectedRows(), (std::set<i64>{6, 7, 8, 9}));
+    }
+    // An owner selecting by code while the button is down (its MouseDrag).
+    grid->iClearSelections();
+    press(cellPoint(7));
+    grid->set_iSelected(std::numeric_limits<i64>::max(), true);
+    dragTo(cellPoint(8));
+    EXPECT_EQ(selectedRows(), (std::set<i64>{8, 9}));
+    release(cellPoint(8));
 }
 
 TEST_F(Press, UnselectableAndGroupRows) {

@@ -186,6 +186,9 @@ TEST(DataSourceGeometry, VirtualCountAnswersWithoutStoringRows) {
     EXPECT_EQ(DataSourceInspector::rows(ds).size(), 2u) << "trimming ends in virtual mode too";
 }
 
+// The total is kept by differences: a hidden row counted in it would be
+// counted again when it shows (three rows, one of 50, default 30: 140 for
+// rows 110 high).
 TEST(DataSourceGeometry, DefaultHeightRecomputesTheTotalOverShownRows) {
     DataSource ds;
     fillTable(ds, 1, 3);
@@ -194,6 +197,10 @@ TEST(DataSourceGeometry, DefaultHeightRecomputesTheTotalOverShownRows) {
     ds.set_DefaultRowHeight(30);
     EXPECT_EQ(ds.TotalRowsHeight(), 80);
     EXPECT_EQ(ds.RowHeight(1), 30);
+    ds.set_RowHidden(2, false);
+    EXPECT_EQ(ds.TotalRowsHeight(), 110);
+    EXPECT_EQ(ds.TotalRowsHeight(), sumOfShownRows(ds));
+    ds.set_RowHidden(2, true);
     ds.set_DefaultRowHeight(0);
     EXPECT_EQ(ds.DefaultRowHeight(), 22);
     DataSource none;

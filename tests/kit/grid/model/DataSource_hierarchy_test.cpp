@@ -39,6 +39,19 @@ TEST(DataSourceHierarchy, MovingARowLeavesItsFormerParent) {
     EXPECT_EQ(firstColumn(ds), (std::vector<std::string>{"A", "a2", "B", "b1"}));
 }
 
+// With persisting children, collapsing the former parent hides only its own
+// children: the moved row shows under its new, expanded parent.
+TEST(DataSourceHierarchy, CollapsingAFormerParentLeavesTheMovedRowShown) {
+    DataSource ds;
+    ds.AddColumn("name");
+    ds.ChildrenPersist = true;
+    addOutline(ds, {"A +", "  a1", "  a2", "B +", "  b1"});
+    ds.set_RowParent(2, 3); // a2 under B
+    ds.set_RowExpanded(0, false);
+    EXPECT_EQ(hiddenFlags(ds), (std::vector<bool>{false, true, false, false, false}));
+    EXPECT_EQ(ds.TotalRowsHeight(), 4 * ds.DefaultRowHeight());
+}
+
 // Whatever makes a row a folder or a child makes the source a tree, so that
 // removing a folder takes its children and sorting keeps them under it,
 // also where nobody set the flag (a drop reads its rows straight into the

@@ -1,9 +1,10 @@
 // Picking rows up and putting them down: the insertion index, the walk past
 // hidden rows, the parent a drop gives, re-parenting with depths, rows hidden
-// for the drag shown again, take-out with its purge, cancel, and the end of
-// a group pick-up.
+// for the drag shown again and listed until the next pick-up, take-out with
+// its purge, cancel, and a group pick-up's mark.
 #include "tests/kit/grid/model/model_fixtures.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace modeltest;
@@ -155,10 +156,36 @@ TEST(DataSourcePickup, CancelShowsEveryRowAtItsOldPlace) {
     EXPECT_EQ(hiddenFlags(ds), std::vector<bool>(4, false));
     EXPECT_EQ(ds.TotalRowsHeight(), before);
     EXPECT_EQ(ds.InsertPickedUpRowsAt(2, true), -1) << "nothing is picked up any more";
+}
 
-    // The pick-up is over: a row hidden again later is hidden, drag or not.
-    ds.set_RowHidden(1, true);
-    EXPECT_TRUE(ds.RowHidden(1, true));
+// After a drop or a cancel the rows the pick-up hid stay listed as hidden for
+// the drag: one hidden again by other means reads as shown when asked for the
+// drag, until the next pick-up empties the list.
+TEST(DataSourcePickup, RowsHiddenForTheDragStayListedUntilTheNextPickUp) {
+    const std::pair<const char*, void (*)(DataSource&)> ends[] = {
+        {"drop", [](DataSource& ds) { EXPECT_EQ(ds.InsertPickedUpRowsAt(4, true), 1); }},
+        {"cancel", [](DataSource& ds) { ds.CancelRowPickup(true); }},
+    };
+    for (const auto& [name, end] : ends) {
+        SCOPED_TRACE(name);
+        DataSource ds;
+        buildFolder(ds);
+        ds.set_Selected(0, true);
+        ds.pickUpSelectedRows(); // F with F1 and F2, all three shown
+        end(ds);
+        EXPECT_EQ(hiddenFlags(ds), std::vector<bool>(4, false));
+        const auto rowOf = [&](const std::string& text) {
+            const std::vector<std::string> texts = firstColumn(ds);
+            return std::int64_t(std::find(texts.begin(), texts.end(), text) - texts.begin());
+        };
+        const std::int64_t f1 = rowOf("F1");
+        ds.set_RowHidden(f1, true);
+        EXPECT_TRUE(ds.RowHidden(f1, false));
+        EXPECT_FALSE(ds.RowHidden(f1, true)) << "still listed as hidden for the drag";
+        ds.pickUpRow(rowOf("B"));
+        EXPECT_TRUE(ds.RowHidden(f1, true)) << "the next pick-up emptied the list";
+        ds.CancelRowPickup(true);
+    }
 }
 
 TEST(DataSourcePickup, TakingRowsOutRemovesThemWithEverythingStoredUnderThem) {
@@ -184,7 +211,7 @@ TEST(DataSourcePickup, TakingRowsOutRemovesThemWithEverythingStoredUnderThem) {
     EXPECT_EQ(ds.InsertPickedUpRowsAt(0, true), -1);
 }
 
-TEST(DataSourcePickup, AGroupPickUpTakesItsWholeSubtreeDropsAtTheTopLevelAndEndsWithTheDrop) {
+TEST(DataSourcePickup, AGroupPickUpTakesItsWholeSubtreeAndDropsAtTheTopLevelUntilTheNextPickUp) {
     // Group row H over h1 (a folder over h1a) and h2; a folder X at the top level.
     DataSource ds;
     ds.AddColumn("name");
@@ -211,12 +238,20 @@ TEST(DataSourcePickup, AGroupPickUpTakesItsWholeSubtreeDropsAtTheTopLevelAndEnds
     EXPECT_EQ(ds.RowParent(1), 0);
     EXPECT_EQ(ds.RowParent(2), 1) << "h1a stays under h1";
     EXPECT_EQ(ds.RowParent(3), 0);
+    // The mark holds after the drop, for drags from elsewhere too, until a
+    // pick-up of another kind.
+    EXPECT_TRUE(ds.PickedUpGroup());
+    EXPECT_EQ(ds.ParentForDropAtRow(5), -1);
+    ds.set_Selected(4, true);
+    ds.pickUpSelectedRows();
+    ds.CancelRowPickup(true);
     EXPECT_FALSE(ds.PickedUpGroup());
     EXPECT_EQ(ds.ParentForDropAtRow(5), 4) << "a drag from elsewhere finds X again";
 
     ds.pickUpGroup(0);
     ds.CancelRowPickup(true);
-    EXPECT_EQ(ds.ParentForDropAtRow(5), 4);
+    EXPECT_TRUE(ds.PickedUpGroup()) << "and after a cancel";
+    EXPECT_EQ(ds.ParentForDropAtRow(5), -1);
 }
 
 TEST(DataSourcePickup, AVirtualCountKeepsTheOrderOnADrop) {

@@ -93,6 +93,40 @@ TEST(DataSourceRows, PersistingChildrenAreHiddenUnderACollapsedParent) {
     EXPECT_EQ(ds.TotalRowsHeight(), 60);
 }
 
+// Rows added under CurrentParent are hidden only under a hidden parent, with
+// or without persisting children: a collapsed parent that shows takes them
+// shown (AddChildRow alone hides them there when children persist).
+TEST(DataSourceRows, RowsAddedUnderCurrentParentAreHiddenOnlyUnderAHiddenParent) {
+    struct Way {
+        const char* name;
+        void (*add)(DataSource&);
+    };
+    const Way ways[] = {
+        {"AddRow", [](DataSource& ds) { ds.AddRow("n"); }},
+        {"AddRows", [](DataSource& ds) { ds.AddRows(QStringList{"n"}, VariantArray{}); }},
+    };
+    for (const Way& way : ways) {
+        for (const bool persist : {true, false}) {
+            SCOPED_TRACE(testing::Message() << way.name << (persist ? ", persisting" : ""));
+            DataSource ds;
+            ds.AddColumn("c");
+            ds.ChildrenPersist = persist;
+            addOutline(ds, {"collapsed", "folder", "  inner", "after"});
+            ds.set_RowHidden(2, true); // "inner" is hidden inside its collapsed folder
+            ASSERT_FALSE(ds.RowExpanded(0));
+            ds.CurrentParent = 0;
+            way.add(ds);
+            EXPECT_EQ(ds.LastIndex, 1);
+            EXPECT_FALSE(ds.RowHidden(1, false)) << "under a collapsed parent that shows";
+            ds.CurrentParent = 3; // "inner", now at 3
+            way.add(ds);
+            EXPECT_EQ(ds.LastIndex, 4);
+            EXPECT_TRUE(ds.RowHidden(4, false)) << "under a hidden parent";
+            EXPECT_EQ(ds.TotalRowsHeight(), 4 * ds.DefaultRowHeight()) << "four rows show";
+        }
+    }
+}
+
 TEST(DataSourceRows, InsertingAtTheEndIgnoresCurrentParentPastTheEndItDoesNot) {
     DataSource ds;
     buildTree(ds);

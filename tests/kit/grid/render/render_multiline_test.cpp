@@ -197,6 +197,35 @@ TEST_F(Wrapped, APrintedPageDrawsEveryLineUncut) {
         << "an unknown alignment draws nothing on a page";
 }
 
+// On a page a text as wide as the band or wider is drawn from the band's left
+// edge whatever its alignment, every line from there; a narrower one where
+// its alignment puts it.
+TEST_F(Wrapped, APrintedTextLongerThanItsBandIsDrawnFromItsLeftEdge) {
+    const QFontMetricsF fm = metrics();
+    const i64 height = i64(std::ceil(fm.height() * 6));
+    const QImage left = draw(kWords, 20, 10, 200, height, 1, 0, 1, 1, true);
+    ASSERT_GT(ink(left).height(), fm.height() * 2) << "over several lines";
+    EXPECT_LE(ink(left).left(), 22);
+    for (const i64 alignment : {0, 2, 3}) {
+        SCOPED_TRACE(alignment);
+        EXPECT_TRUE(draw(kWords, 20, 10, 200, height, 1, 0, 1, alignment, true) == left);
+    }
+    // A long tail changes nothing of that.
+    QString longText = kWords;
+    while (longText.size() < 100000)
+        longText += QStringLiteral(" ") + kWords;
+    const QRect longInk = ink(draw(longText, 20, 10, 200, height, 1, 0, 1, 3, true));
+    EXPECT_EQ(longInk.left(), ink(left).left());
+
+    // A short one: centred and right-aligned by its width.
+    const QString word = QStringLiteral("Batch");
+    const double w = fm.horizontalAdvance(word);
+    const QRect centred = ink(draw(word, 20, 10, 200, height, 1, 0, 1, 2, true));
+    const QRect right = ink(draw(word, 20, 10, 200, height, 1, 0, 1, 3, true));
+    EXPECT_NEAR(centred.left(), 20 + (200 - w) / 2, 3.0);
+    EXPECT_NEAR(right.right() + 1, 220, 3.0);
+}
+
 // A long text is drawn as its start alone would be: what the band shows of a
 // few thousand characters stays the same with a long tail after them, for
 // words, a word longer than any line, short lines, wide characters and
