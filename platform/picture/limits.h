@@ -23,7 +23,7 @@ inline constexpr int kMaxJpegScans = 500;
 // The most an MNG's decode may ask of libmng, in pixels decoded
 // (MngDemand::work): it decodes 55–130 million a second, a layer or a scan
 // of a JNG, so a decode ends within one to three seconds. A 4000 × 3000 JNG
-// of 10 progressive scans asks 132 million.
+// of 10 progressive scans asks 120 million.
 inline constexpr std::int64_t kMaxMngWork = 150'000'000;
 // Each chunk libmng handles counts as this many: a loop of tiny layers, or
 // of nothing, costs its iterations.
