@@ -139,14 +139,17 @@ struct PictureFile {
 // permission, not a picture, damaged (a known signature without a header,
 // no picture data, or a JPEG, or a JPEG inside an MNG, beyond the scan
 // limit), too large (an MNG's layers or their work too, mngDemand); an MNG
-// with a chunk the walk cannot count is not a picture we read. Inside a
-// OnePictureRead scope for the same file, later calls on this thread answer
-// the first call's result.
+// with a chunk the walk cannot count is not a picture we read. The text
+// chunks of every PNG the bytes hold (a PNG's, an MNG's, an icon's entries)
+// come back renamed to a type every reader skips, so none expands them.
+// Inside a OnePictureRead scope for the same file, later calls on this
+// thread answer the first call's result.
 PictureFile readPictureFile(const imvaro::FolderItem& file);
 
 // readPictureFile's checks over bytes already in memory (a picture kept in
 // the preferences): the header, the caps with the bytes' count as the file
-// size, picture data, the JPEG scan limit; refusals are noted the same way.
+// size, picture data, the JPEG scan limit, an MNG's layers; refusals are
+// noted the same way, and text chunks renamed the same way.
 // The bytes come back with their header, or a null result.
 PictureFile checkPictureBytes(QByteArray bytes);
 
