@@ -856,10 +856,11 @@ bool showsHeldObjects(QByteArrayView type) {
 }
 
 // Chunks outside a layer that change neither what a layer costs nor where
-// a frame ends.
+// a frame ends (PLTE outside a layer is the global palette).
 bool isPlainMngChunk(QByteArrayView type) {
     return type == "MHDR" || type == "BACK" || type == "SAVE" || type == "SEEK" || type == "DISC" ||
-           type == "TERM" || type == "MEND";
+           type == "TERM" || type == "MEND" || type == "PLTE" || type == "MOVE" || type == "PPLT" ||
+           type == "DROP" || type == "DBYK" || type == "ORDR";
 }
 
 // The walk behind mngDemand: the chunks from the signature up to the end of
@@ -1019,7 +1020,7 @@ template <typename Chunks> MngDemand walkMng(Chunks& chunks, bool scans) {
         } else if (type == "MEND") {
             break;
         } else if (!isPlainMngChunk(type) && type[0] >= 'A' && type[0] <= 'Z') {
-            frameEndsUnseen = true; // CLIP, MOVE, or a critical chunk we do not know
+            frameEndsUnseen = true; // CLIP, or a critical chunk we do not know
         }
     }
     if (inLayer) closeLayer();

@@ -317,6 +317,14 @@ TEST(PictureFile, AnMngIsCheckedByWhatItsFirstFrameAsks) {
         {"600 layers of 512² at delay 0", mngOf({512, 512}, framChunk(1, 0) + manyLayers),
          kTooLarge},
         {"600 layers of 512², one a frame", mngOf({512, 512}, manyLayers), kRead},
+        // As GraphicsMagick and ImageMagick write an animation: repeated for
+        // ever with a delay, a global palette, a layer placed.
+        {"600 layers of 512² as animations are written",
+         mngOf({512, 512}, pngChunk("TERM", QByteArray("\3\0\0\0\0\1\x7F\xFF\xFF\xFF", 10)) +
+                               pngChunk("PLTE", QByteArray(3, '\0')) +
+                               pngChunk("DEFI", QByteArray("\0\0\0\0\0\0\0\5\0\0\0\5", 12)) +
+                               manyLayers),
+         kRead},
         {"a loop of 10 million at delay 0", mngOf(canvas, framChunk(1, 0) + aLoopAround),
          kTooLarge},
         {"nested loops at delay 0", mngOf(canvas, framChunk(1, 0) + nestedLoops), kTooLarge},
