@@ -45,7 +45,8 @@ std::int64_t conversionNeeds(const FolderItem& file, std::int64_t mode, std::int
         return output + header->coefficientBytes +
                std::int64_t(decoded.width()) * kPixelBytes * kStreamedRows;
     }
-    return output + area(stored) * kPixelBytes * kWholeCopies +
+    // An MNG's reader holds its layers besides the canvas.
+    return output + area(stored) * kPixelBytes * kWholeCopies + header->layerBytes +
            std::max<std::int64_t>(0, file.size());
 }
 

@@ -20,6 +20,15 @@ inline constexpr int kQtAllocationLimitMiB = int(kMaxPixels * 4 / (1024 * 1024))
 // decoder busy for minutes. A file with more is read by no reader at all.
 inline constexpr int kMaxJpegScans = 500;
 
+// The most an MNG's decode may ask of libmng, in pixels decoded
+// (MngDemand::work): it decodes 55–130 million a second, a layer or a scan
+// of a JNG, so a decode ends within one to three seconds. A 4000 × 3000 JNG
+// of 10 progressive scans asks 120 million.
+inline constexpr std::int64_t kMaxMngWork = 150'000'000;
+// Each chunk libmng handles counts as this many: a loop of tiny layers, or
+// of nothing, costs its iterations.
+inline constexpr std::int64_t kMngChunkWork = 64;
+
 // True when a picture of this size may be made.
 inline constexpr bool sizeAllowed(std::int64_t width, std::int64_t height) {
     return width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide &&

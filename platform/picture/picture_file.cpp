@@ -1,6 +1,7 @@
 // Header sniffing, the size caps and the one read of a picture file. Every
-// parse works on copies of at most a few kilobytes and checks each offset
-// before it is used; sizes are 64-bit so no header value can overflow.
+// parse works on copies of at most a few kilobytes (an MNG's chunk walk on
+// a window of 64 KB) and checks each offset before it is used; sizes are
+// 64-bit so no header value can overflow.
 #include "platform/picture/picture_file.h"
 
 #include "platform/core/logging.h"
@@ -8,11 +9,13 @@
 #include "platform/picture/read_trouble.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace imvaro::picture {
 
@@ -120,6 +123,7 @@ public:
 
     const QByteArray& head() const { return mHead; }
     std::int64_t size() const { return mSource.size(); }
+    ByteSource& source() { return mSource; }
 
     QByteArray at(std::int64_t offset, std::int64_t length) {
         if (offset < 0 || length <= 0) return {};
@@ -446,7 +450,14 @@ std::optional<PictureHeader> webpHeader(QByteArrayView h) {
     return std::nullopt;
 }
 
-// The largest picture of the directory; 0 in a size byte stands for 256.
+bool isPngStart(QByteArrayView b) {
+    return startsWith(b, "\x89PNG\r\n\x1A\n", 8) && b.size() >= 24 && b.sliced(12, 4) == "IHDR";
+}
+
+// The largest picture of the directory, each entry as its reader decodes
+// it: a PNG by its own IHDR, a bitmap by its info header (whose height
+// counts the mask too), neither smaller than the directory says (0 in a
+// size byte stands for 256).
 std::optional<PictureHeader> iconHeader(Reader& r) {
     const QByteArray& h = r.head();
     if (h.size() < 6) return std::nullopt;
@@ -459,8 +470,43 @@ std::optional<PictureHeader> iconHeader(Reader& r) {
         width = std::max<std::uint64_t>(width, byteAt(entries, e) ? byteAt(entries, e) : 256);
         height =
             std::max<std::uint64_t>(height, byteAt(entries, e + 1) ? byteAt(entries, e + 1) : 256);
+        const QByteArray data = r.at(std::int64_t(le32(entries, e + 12)), 24);
+        if (isPngStart(data)) {
+            width = std::max(width, be32(data, 16));
+            height = std::max(height, be32(data, 20));
+        } else if (data.size() >= 12 && le32(data, 0) == 12) {
+            width = std::max(width, le16(data, 4));
+            height = std::max(height, le16(data, 6) / 2);
+        } else if (data.size() >= 12 && le32(data, 0) >= 40 && le32(data, 0) <= 124) {
+            const std::int64_t w = std::int32_t(std::uint32_t(le32(data, 4)));
+            const std::int64_t hh = std::int32_t(std::uint32_t(le32(data, 8)));
+            width = std::max(width, std::uint64_t(std::abs(w)));
+            height = std::max(height, std::uint64_t(std::abs(hh) / 2));
+        }
     }
     return sized(PictureFormat::Ico, width, height);
+}
+
+// The largest picture of an icon family: its PNG entries by their own
+// IHDR, the others at most kIcnsSide.
+std::optional<PictureHeader> icnsHeader(Reader& r) {
+    constexpr std::int64_t kEntryHead = 8; // type, length
+    std::uint64_t width = std::uint64_t(kIcnsSide), height = std::uint64_t(kIcnsSide);
+    std::int64_t entries = 0;
+    for (std::int64_t pos = kEntryHead; pos + kEntryHead <= r.size();) {
+        if (++entries > kMaxIconEntries) return std::nullopt;
+        const QByteArray entry = r.at(pos, kEntryHead + 24);
+        if (entry.size() < kEntryHead) break;
+        const std::int64_t length = std::int64_t(be32(entry, 4));
+        if (length < kEntryHead) break;
+        if (const QByteArrayView data = QByteArrayView(entry).sliced(kEntryHead);
+            isPngStart(data)) {
+            width = std::max(width, be32(data, 16));
+            height = std::max(height, be32(data, 20));
+        }
+        pos += length;
+    }
+    return sized(PictureFormat::Icns, width, height);
 }
 
 // TGA has no signature: a header of the kinds Qt reads, with sane fields.
@@ -479,6 +525,8 @@ std::optional<PictureHeader> tgaHeader(QByteArrayView h) {
     return sized(PictureFormat::Tga, le16(h, 12), le16(h, 14));
 }
 
+std::optional<PictureHeader> mngHeader(Reader& r);
+
 std::optional<PictureHeader> sniff(Reader& r) {
     const QByteArray& h = r.head();
     // Two bytes, as Qt's reader checks: a damaged file may not have a marker
@@ -488,10 +536,7 @@ std::optional<PictureHeader> sniff(Reader& r) {
         if (h.size() < 24 || QByteArrayView(h).sliced(12, 4) != "IHDR") return std::nullopt;
         return sized(PictureFormat::Png, be32(h, 16), be32(h, 20));
     }
-    if (startsWith(h, "\x8AMNG\r\n\x1A\n", 8)) {
-        if (h.size() < 24 || QByteArrayView(h).sliced(12, 4) != "MHDR") return std::nullopt;
-        return sized(PictureFormat::Mng, be32(h, 16), be32(h, 20));
-    }
+    if (startsWith(h, "\x8AMNG\r\n\x1A\n", 8)) return mngHeader(r);
     if (startsWith(h, "GIF87a", 6) || startsWith(h, "GIF89a", 6)) {
         if (h.size() < 13) return std::nullopt;
         return sized(PictureFormat::Gif, le16(h, 6), le16(h, 8));
@@ -508,8 +553,7 @@ std::optional<PictureHeader> sniff(Reader& r) {
         if (std::optional<PictureHeader> icon = iconHeader(r)) return icon;
     if (h.size() >= 2 && h[0] == 'P' && h[1] >= '1' && h[1] <= '6') return pnmHeader(h);
     if (startsWith(h, "/* XPM */", 9)) return xpmHeader(h);
-    if (startsWith(h, "icns", 4))
-        return sized(PictureFormat::Icns, std::uint64_t(kIcnsSide), std::uint64_t(kIcnsSide));
+    if (startsWith(h, "icns", 4)) return icnsHeader(r);
     if (QByteArrayView(h).trimmed().startsWith("#define")) return xbmHeader(h);
     return tgaHeader(h);
 }
@@ -698,6 +742,7 @@ struct ScanWalk {
     // progressive, with no more scans than components (a sequential JPEG
     // scans each component once, interleaved or not).
     bool onePass = true;
+    int scans = 0; // up to the limit and one beyond
 };
 
 // The scans of a JPEG counted as a decoder finds them, up to the end of
@@ -725,7 +770,7 @@ template <typename Bytes> ScanWalk walkScans(Bytes& bytes) {
             continue;
         }
         if (at + 3 >= bytes.size()) break;
-        if (marker == 0xDA && ++scans > kMaxJpegScans) return {false, false};
+        if (marker == 0xDA && ++scans > kMaxJpegScans) return {false, false, scans};
         if (isFrameMarker(marker)) {
             // SOF2, SOF6, SOF10 and SOF14 are the progressive frames.
             if ((marker & 0x03) == 0x02) out.onePass = false;
@@ -736,6 +781,7 @@ template <typename Bytes> ScanWalk walkScans(Bytes& bytes) {
         pos = at + 2 + std::int64_t((bytes.at(at + 2) << 8) | bytes.at(at + 3));
     }
     out.onePass = out.onePass && std::uint64_t(scans) <= components;
+    out.scans = scans;
     return out;
 }
 
@@ -751,51 +797,254 @@ bool jpegScansWithinLimit(ByteSource& source) {
     return walkScans(windowed).withinLimit;
 }
 
-MngJpegs mngJpegs(QByteArrayView bytes) {
-    constexpr qsizetype kSignatureBytes = 8;
-    constexpr std::int64_t kChunkFrameBytes = 12; // length, type, CRC
-    // One JNG's JPEG streams: its colour (JDAT) and its alpha (JDAA), each
-    // one JPEG split over chunks.
-    QByteArray colour;
-    QByteArray alpha;
-    bool onePass = true;
-    // Walks the JNG's streams and empties them; false when one is beyond the
-    // scan limit, which answers for the whole file.
-    const auto counted = [&] {
-        bool within = true;
-        for (QByteArray* stream : {&colour, &alpha}) {
-            if (stream->isEmpty()) continue;
-            ViewBytes view(*stream);
-            const ScanWalk walk = walkScans(view);
-            within = within && walk.withinLimit;
-            onePass = onePass && walk.onePass;
-            stream->clear();
-        }
-        return within;
-    };
-    bool inJng = false;
-    for (std::int64_t pos = kSignatureBytes; pos + 8 <= bytes.size();) {
-        const std::int64_t length = std::int64_t(be32(bytes, qsizetype(pos)));
-        const QByteArrayView type = bytes.sliced(qsizetype(pos + 4), 4);
-        const std::int64_t dataAt = pos + 8;
-        // A file cut short inside a chunk: what it holds of it.
-        const QByteArrayView data = bytes.sliced(
-            qsizetype(dataAt), qsizetype(std::min<std::int64_t>(length, bytes.size() - dataAt)));
-        if (type == "JHDR") {
-            if (!counted()) return MngJpegs::BeyondScanLimit;
-            inJng = true;
-        } else if (type == "IEND" || type == "MEND") {
-            if (!counted()) return MngJpegs::BeyondScanLimit;
-            inJng = false;
-        } else if (inJng && type == "JDAT") {
-            colour.append(data);
-        } else if (inJng && type == "JDAA") {
-            alpha.append(data);
-        }
-        pos += length + kChunkFrameBytes;
+namespace {
+
+// Bytes in memory as the MNG walk reads them.
+class MemoryChunks {
+public:
+    explicit MemoryChunks(QByteArrayView bytes)
+        : mBytes(bytes) {}
+    std::int64_t size() const { return mBytes.size(); }
+    // Up to length bytes from the offset, fewer at the end.
+    QByteArrayView at(std::int64_t offset, std::int64_t length) const {
+        if (offset < 0 || offset >= mBytes.size()) return {};
+        return mBytes.sliced(qsizetype(offset),
+                             qsizetype(std::min<std::int64_t>(length, mBytes.size() - offset)));
     }
-    if (!counted()) return MngJpegs::BeyondScanLimit;
-    return onePass ? MngJpegs::OnePass : MngJpegs::MorePasses;
+
+private:
+    QByteArrayView mBytes;
+};
+
+// A source as the MNG walk reads it, front to back through a window, so
+// that its chunk headers cost no read each.
+class SourceChunks {
+public:
+    static constexpr std::int64_t kWindowBytes = 64 * 1024;
+
+    explicit SourceChunks(ByteSource& source)
+        : mSource(source)
+        , mSize(source.size()) {}
+    std::int64_t size() const { return mSize; }
+    // Up to length bytes (at most kWindowBytes) from the offset, fewer at the
+    // end; valid until the next call.
+    QByteArrayView at(std::int64_t offset, std::int64_t length) {
+        length = std::min(length, kWindowBytes);
+        if (offset < mStart || offset + length > mStart + mWindow.size()) {
+            mStart = offset;
+            mWindow = mSource.read(offset, kWindowBytes);
+        }
+        const std::int64_t from = offset - mStart;
+        if (from < 0 || from >= mWindow.size()) return {};
+        return QByteArrayView(mWindow).sliced(
+            qsizetype(from), qsizetype(std::min<std::int64_t>(length, mWindow.size() - from)));
+    }
+
+private:
+    ByteSource& mSource;
+    std::int64_t mSize;
+    std::int64_t mStart = 0;
+    QByteArray mWindow;
+};
+
+// Chunks that make or show pixels from objects held before: their work is
+// not counted, so a file that holds one before its first frame ends is not
+// handed to libmng.
+bool showsHeldObjects(QByteArrayView type) {
+    return type == "SHOW" || type == "PAST" || type == "MAGN" || type == "CLON" || type == "DHDR" ||
+           type == "PROM";
+}
+
+// Chunks outside a layer that change neither what a layer costs nor where
+// a frame ends (PLTE outside a layer is the global palette).
+bool isPlainMngChunk(QByteArrayView type) {
+    return type == "MHDR" || type == "BACK" || type == "SAVE" || type == "SEEK" || type == "DISC" ||
+           type == "TERM" || type == "MEND" || type == "PLTE" || type == "MOVE" || type == "PPLT" ||
+           type == "DROP" || type == "DBYK" || type == "ORDR";
+}
+
+// The walk behind mngDemand: the chunks from the signature up to the end of
+// the first frame, as libmng handles them. A frame ends after a layer shown
+// with a delay (framing modes 1 and 2, each layer a frame) or at the FRAM
+// after layers shown with one (modes 3 and 4); the default delay is one
+// tick. Once a layer may be hidden or clipped away (DEFI, CLIP, FRAM's
+// clipping) or a chunk the walk does not know comes, no later layer ends
+// the frame: the count goes on to the end. With scans, each JNG's JPEG data
+// is walked for its scans; without (the header's walk, over the source),
+// each JNG counts one pass.
+template <typename Chunks> MngDemand walkMng(Chunks& chunks, bool scans) {
+    constexpr std::int64_t kSignatureBytes = 8;
+    constexpr std::int64_t kChunkFrameBytes = 12; // length, type, CRC
+    // Data looked at of a chunk outside a layer (FRAM's name runs to 79).
+    constexpr std::int64_t kDataLooked = 128;
+    constexpr std::int64_t kSaturated = std::int64_t(1) << 62;
+    const auto times = [](std::int64_t a, std::int64_t b) {
+        return a > 0 && b > kSaturated / a ? kSaturated : a * b;
+    };
+    const auto plus = [](std::int64_t a, std::int64_t b) {
+        return b > kSaturated - a ? kSaturated : a + b;
+    };
+    MngDemand out;
+    std::int64_t canvas = 0;
+    int mode = 1;
+    std::int64_t defaultDelay = 1, delay = 1; // the delay of the frame being made
+    int layersInFrame = 0;
+    bool frameEndsUnseen = false;
+    std::int64_t termTimes = 1;
+    // The open loops: each one's body is counted as its first iteration goes
+    // (the first frame may end inside it), and again for its other
+    // iterations at its ENDL.
+    struct Loop {
+        std::uint64_t level;
+        std::int64_t times;
+        std::int64_t bodyWork = 0;
+    };
+    std::vector<Loop> loops;
+    // Work done now, and the same work as a loop's later iterations do it.
+    const auto addWork = [&](std::int64_t now, std::int64_t replayed) {
+        out.work = plus(out.work, now);
+        for (Loop& loop : loops)
+            loop.bodyWork = plus(loop.bodyWork, replayed);
+    };
+    bool firstLayer = true;
+    // The layer being read: from its header to its IEND.
+    bool inLayer = false, jng = false;
+    std::int64_t layerPixels = 0, pixelBytes = 4;
+    QByteArray colour, alpha;
+    const auto passes = [&](QByteArray& stream) -> std::int64_t {
+        if (stream.isEmpty()) return 0;
+        ViewBytes view(stream);
+        const ScanWalk walk = walkScans(view);
+        stream.clear();
+        if (!walk.withinLimit) out.withinScanLimit = false;
+        return walk.onePass ? 1 : std::max(1, walk.scans);
+    };
+    // A layer's work and what is held of it, at its IEND (or where the file
+    // ends inside it: libmng decodes what there is).
+    const auto closeLayer = [&] {
+        inLayer = false;
+        const std::int64_t layerPasses =
+            jng && scans ? std::max<std::int64_t>(1, passes(colour)) + passes(alpha) : 1;
+        // Every layer after the first is drawn over the canvas made anew.
+        const std::int64_t decoded = times(layerPixels, layerPasses);
+        addWork(firstLayer ? decoded : plus(decoded, canvas), plus(decoded, canvas));
+        out.layerBytes = plus(out.layerBytes, times(layerPixels, pixelBytes));
+        firstLayer = false;
+    };
+    for (std::int64_t pos = kSignatureBytes; pos + 8 <= chunks.size();) {
+        const QByteArrayView head = chunks.at(pos, 8);
+        if (head.size() < 8) break;
+        const std::int64_t length = std::int64_t(be32(head, 0));
+        const QByteArray type = head.sliced(4, 4).toByteArray();
+        const std::int64_t dataAt = pos + 8;
+        pos += length + kChunkFrameBytes;
+        addWork(kMngChunkWork, kMngChunkWork);
+        if (out.work > kMaxMngWork || !out.withinScanLimit) return out;
+        if (inLayer) {
+            if (scans && jng && (type == "JDAT" || type == "JDAA"))
+                (type == "JDAT" ? colour : alpha).append(chunks.at(dataAt, length));
+            if (type != "IEND") continue;
+            closeLayer();
+            ++layersInFrame;
+            if (mode <= 2) {
+                if (delay > 0 && !frameEndsUnseen) return out;
+                delay = defaultDelay;
+            }
+            continue;
+        }
+        const QByteArray data = chunks.at(dataAt, std::min(length, kDataLooked)).toByteArray();
+        if (type == "MHDR" && data.size() >= 8) {
+            canvas = times(std::int64_t(be32(data, 0)), std::int64_t(be32(data, 4)));
+        } else if (type == "IHDR" || type == "JHDR" || type == "BASI") {
+            if (data.size() < 12) return out; // libmng refuses it
+            const std::uint64_t width = be32(data, 0), height = be32(data, 4);
+            if (!sizeAllowed(std::int64_t(std::min<std::uint64_t>(width, kSaturated)),
+                             std::int64_t(std::min<std::uint64_t>(height, kSaturated)))) {
+                out.layersWithinCaps = false;
+                return out;
+            }
+            inLayer = true;
+            jng = type == "JHDR";
+            layerPixels = std::int64_t(width * height);
+            // JHDR: colour type, sample depth, compression, interlace (8:
+            // progressive, whose decode holds every coefficient, two bytes
+            // each for three components).
+            const int depth = int(byteAt(data, jng ? 9 : 8));
+            pixelBytes = depth > 8 ? 8 : 4;
+            if (jng && byteAt(data, 11) == 8) pixelBytes += 6;
+        } else if (type == "LOOP") {
+            if (data.isEmpty()) continue;
+            const std::int64_t count = data.size() >= 5 ? std::int64_t(be32(data, 1)) : 1;
+            loops.push_back({byteAt(data, 0), std::max<std::int64_t>(1, count)});
+        } else if (type == "ENDL") {
+            // The loops it closes, inner ones first: each body again for
+            // every iteration after the first.
+            const std::uint64_t level = data.isEmpty() ? 0 : byteAt(data, 0);
+            while (!loops.empty() && loops.back().level >= level) {
+                const Loop done = loops.back();
+                loops.pop_back();
+                const std::int64_t again = times(done.bodyWork, done.times - 1);
+                addWork(again, again);
+            }
+            if (out.work > kMaxMngWork) return out;
+        } else if (type == "FRAM") {
+            if ((mode == 3 || mode == 4) && layersInFrame > 0 && delay > 0 && !frameEndsUnseen)
+                return out;
+            layersInFrame = 0;
+            delay = defaultDelay;
+            if (!data.isEmpty() && byteAt(data, 0) >= 1 && byteAt(data, 0) <= 4)
+                mode = int(byteAt(data, 0));
+            // After the name and its terminating zero: whether the delay,
+            // the timeout, the clipping and the sync list change, then the
+            // delay when it does (1: for the next frame, 2: from now on).
+            const qsizetype name = data.indexOf('\0', 1);
+            if (name >= 0 && data.size() >= name + 5) {
+                const std::uint64_t changeDelay = byteAt(data, name + 1);
+                if (byteAt(data, name + 3) != 0) frameEndsUnseen = true;
+                if (changeDelay != 0 && data.size() >= name + 9) {
+                    delay = std::int64_t(be32(data, name + 5));
+                    if (changeDelay == 2) defaultDelay = delay;
+                }
+            }
+        } else if (type == "DEFI") {
+            // Hidden (do_not_show), or clipped.
+            if ((data.size() >= 3 && byteAt(data, 2) == 1) || length > 12) frameEndsUnseen = true;
+        } else if (type == "TERM") {
+            // Repeated (action 3) without a delay: the whole first frame
+            // again, up to the most iterations.
+            if (data.size() >= 10 && byteAt(data, 0) == 3 && be32(data, 2) == 0)
+                termTimes = std::max<std::int64_t>(1, std::int64_t(be32(data, 6)));
+        } else if (showsHeldObjects(type)) {
+            out.countable = false;
+            return out;
+        } else if (type == "MEND") {
+            break;
+        } else if (!isPlainMngChunk(type) && type[0] >= 'A' && type[0] <= 'Z') {
+            frameEndsUnseen = true; // CLIP, or a critical chunk we do not know
+        }
+    }
+    if (inLayer) closeLayer();
+    out.work = times(out.work, termTimes);
+    return out;
+}
+
+std::optional<PictureHeader> mngHeader(Reader& r) {
+    const QByteArray& h = r.head();
+    if (h.size() < 24 || QByteArrayView(h).sliced(12, 4) != "MHDR") return std::nullopt;
+    std::optional<PictureHeader> header = sized(PictureFormat::Mng, be32(h, 16), be32(h, 20));
+    if (!header) return header;
+    SourceChunks chunks(r.source());
+    const MngDemand demand = walkMng(chunks, false);
+    header->layerBytes = demand.layerBytes;
+    header->layersAllowed = demand.layersWithinCaps && demand.work <= kMaxMngWork;
+    return header;
+}
+
+} // namespace
+
+MngDemand mngDemand(QByteArrayView bytes) {
+    MemoryChunks chunks(bytes);
+    return walkMng(chunks, true);
 }
 
 bool hasPictureData(PictureFormat format, QByteArrayView bytes) {
@@ -848,31 +1097,115 @@ Sniffed sniffOpened(FileSource& source) {
 // JPEG beyond the scan limit is refused here, before any reader: the JPEG
 // readers would refuse it, and another reader of the fall-through (Qt's,
 // which has no limit) would spend minutes on it. So is an MNG with a JNG
-// beyond it, which only Qt's reader (libmng) reads. An MNG with a JNG whose
-// decode takes more than one pass is not read (noted as no picture we
-// read): libmng decodes a JNG's JPEG whole before it reads on, so it would
-// not hear the stop, and GraphicsMagick cannot be stopped either.
+// beyond it, which only Qt's reader (libmng) reads, and an MNG whose first
+// frame asks more than the caps or kMaxMngWork of libmng (too large), or
+// holds a chunk whose work is not counted (no picture we read): libmng
+// would allocate, or replay, whatever it asks.
 ReadTrouble refusalOfData(QByteArrayView bytes, const PictureHeader& header) {
     if (!hasPictureData(header.format, bytes)) return ReadTrouble::Damaged;
     if (header.format == PictureFormat::Jpeg)
         return jpegScansWithinLimit(bytes) ? ReadTrouble::None : ReadTrouble::Damaged;
     if (header.format != PictureFormat::Mng) return ReadTrouble::None;
-    switch (mngJpegs(bytes)) {
-    case MngJpegs::OnePass:
-        return ReadTrouble::None;
-    case MngJpegs::MorePasses:
-        return ReadTrouble::NotAPicture;
-    case MngJpegs::BeyondScanLimit:
+    const MngDemand demand = mngDemand(bytes);
+    if (!demand.withinScanLimit) return ReadTrouble::Damaged;
+    if (!demand.countable) return ReadTrouble::NotAPicture;
+    return demand.allowed() ? ReadTrouble::None : ReadTrouble::TooLarge;
+}
+
+// Whether a file of that size with that header is read at all: the caps,
+// over its layers too.
+bool headerAllowed(std::int64_t fileBytes, const PictureHeader& header) {
+    return header.layersAllowed && fileSizeAllowed(fileBytes, header.width, header.height);
+}
+
+// ---- Text chunks ------------------------------------------------------------
+
+// The CRC of PNG's chunks (ISO 3309), over the type and the data.
+std::uint32_t chunkCrc(QByteArrayView bytes) {
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char b : bytes)
+        crc = table[(crc ^ std::uint8_t(b)) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+// A private ancillary type no reader knows, so every reader skips it unread.
+constexpr char kSkippedChunk[] = "imXt";
+
+// The text chunks (tEXt, zTXt, iTXt) of the PNG chunks between from and end
+// renamed, in place, to kSkippedChunk with their CRC made anew: libpng keeps
+// every text chunk it reads, expanded (a 7.9 MB zTXt text takes 38 MB by
+// the time Qt has it), and libmng does too; the pictures need none. Offsets
+// and lengths stay as they are, so it serves inside icon files too.
+void skipTextChunks(QByteArray& bytes, std::int64_t from, std::int64_t end) {
+    constexpr std::int64_t kChunkFrameBytes = 12; // length, type, CRC
+    end = std::min<std::int64_t>(end, bytes.size());
+    for (std::int64_t pos = from; pos >= 0 && pos + kChunkFrameBytes <= end;) {
+        const std::int64_t length = std::int64_t(be32(bytes, qsizetype(pos)));
+        const std::int64_t crcAt = pos + 8 + length;
+        if (crcAt + 4 > end) return;
+        const QByteArrayView type = QByteArrayView(bytes).sliced(qsizetype(pos + 4), 4);
+        if (type == "tEXt" || type == "zTXt" || type == "iTXt") {
+            char* const at = bytes.data() + pos;
+            std::memcpy(at + 4, kSkippedChunk, 4);
+            const std::uint32_t crc = chunkCrc(QByteArrayView(at + 4, qsizetype(length + 4)));
+            for (int i = 0; i < 4; ++i)
+                at[8 + length + i] = char((crc >> (24 - 8 * i)) & 0xFF);
+        }
+        pos = crcAt + 4;
+    }
+}
+
+// skipTextChunks over every PNG a file holds: the file's own chunks (PNG,
+// MNG), or its entries' (ICO, ICNS).
+void skipTextChunksOf(QByteArray& bytes, PictureFormat format) {
+    constexpr std::int64_t kSignatureBytes = 8;
+    const auto pngAt = [&](std::int64_t at, std::int64_t length) {
+        if (at >= 0 && at < bytes.size() && isPngStart(QByteArrayView(bytes).sliced(qsizetype(at))))
+            skipTextChunks(bytes, at + kSignatureBytes, at + length);
+    };
+    switch (format) {
+    case PictureFormat::Png:
+    case PictureFormat::Mng:
+        skipTextChunks(bytes, kSignatureBytes, bytes.size());
+        break;
+    case PictureFormat::Ico: {
+        const std::int64_t count = bytes.size() >= 6 ? std::int64_t(le16(bytes, 4)) : 0;
+        for (std::int64_t e = 6; e < 6 + count * 16 && e + 16 <= bytes.size(); e += 16)
+            pngAt(std::int64_t(le32(bytes, qsizetype(e + 12))),
+                  std::int64_t(le32(bytes, qsizetype(e + 8))));
         break;
     }
-    return ReadTrouble::Damaged;
+    case PictureFormat::Icns:
+        for (std::int64_t pos = 8; pos + 8 <= bytes.size();) {
+            const std::int64_t length = std::int64_t(be32(bytes, qsizetype(pos + 4)));
+            if (length < 8) break;
+            pngAt(pos + 8, length - 8);
+            pos += length;
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 // The bytes of a picture whose header passed, or a null result with the
 // refusal noted.
 PictureFile withPictureData(QByteArray bytes, const PictureHeader& header) {
     const ReadTrouble refusal = refusalOfData(bytes, header);
-    if (refusal == ReadTrouble::None) return {std::move(bytes), header};
+    if (refusal == ReadTrouble::None) {
+        skipTextChunksOf(bytes, header.format);
+        return {std::move(bytes), header};
+    }
     noteReadTrouble(refusal);
     return {};
 }
@@ -880,8 +1213,7 @@ PictureFile withPictureData(QByteArray bytes, const PictureHeader& header) {
 // readPictureFile's checks, notes and read over an open file, sniffed.
 PictureFile readOpened(FileSource& source, const Sniffed& sniffed) {
     const std::optional<PictureHeader>& header = sniffed.header;
-    if (source.isRegularFile() && header &&
-        fileSizeAllowed(source.size(), header->width, header->height))
+    if (source.isRegularFile() && header && headerAllowed(source.size(), *header))
         // What the size said and no more: the file may grow meanwhile.
         return withPictureData(source.read(0, source.size()), *header);
     noteReadTrouble(troubleOfRefusal(source, header, sniffed.knownSignature));
@@ -944,7 +1276,7 @@ PictureFile checkPictureBytes(QByteArray bytes) {
         MemorySource source(bytes);
         bool knownSignature = false;
         const std::optional<PictureHeader> header = sniffWithSignature(source, knownSignature);
-        if (header && fileSizeAllowed(bytes.size(), header->width, header->height))
+        if (header && headerAllowed(bytes.size(), *header))
             return withPictureData(std::move(bytes), *header);
         noteReadTrouble(header           ? ReadTrouble::TooLarge
                         : knownSignature ? ReadTrouble::Damaged

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/files/FolderItem.h"
+#include "platform/picture/limits.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -34,6 +35,12 @@ struct PictureHeader {
     bool progressive = false;
     int components = 0;
     std::int64_t coefficientBytes = 0;
+    // An MNG's layers as its reader decodes them up to the end of its first
+    // frame (mngDemand): the bytes it holds of them beside the canvas of the
+    // size above, and false when one is beyond the caps or their work beyond
+    // kMaxMngWork (refused as too large, unread).
+    std::int64_t layerBytes = 0;
+    bool layersAllowed = true;
 };
 
 // Largest file read at all.
@@ -63,7 +70,9 @@ public:
 // The format and declared size from the header, or nothing when the bytes
 // are no picture of a known format or declare no usable size. Reads at most
 // kHeaderBytes plus a few small pieces (JPEG's segment headers up to its
-// frame header, TIFF's first directory).
+// frame header, TIFF's first directory, the start of each icon entry), and
+// for an MNG its chunks up to the end of its first frame, in windows of
+// 64 KB, skipping their data.
 std::optional<PictureHeader> sniffPicture(ByteSource& source);
 std::optional<PictureHeader> sniffPicture(QByteArrayView bytes);
 
@@ -91,20 +100,32 @@ bool jpegEndsAfterItsScan(QByteArrayView bytes);
 bool jpegScansWithinLimit(QByteArrayView bytes);
 bool jpegScansWithinLimit(ByteSource& source);
 
-// What the JPEGs inside an MNG ask of a decode: each JNG's colour data (its
-// JDAT chunks from JHDR to IEND, joined) and its alpha data (JDAA), walked
-// as jpegScansWithinLimit walks a JPEG file, in one pass over the chunks.
-// Qt's MNG reader (libmng) decodes them with no scan limit of its own, and
-// decodes a JNG's JPEG whole before it reads on, so a stop is heard only
-// after it: readPictureFile and checkPictureBytes refuse an MNG beyond the
-// limit (noted damaged) and one of more passes (noted NotAPicture: it is no
-// picture a reader that hears the stop reads).
-enum class MngJpegs {
-    OnePass,         // none, or each one sequential pass over its pixels
-    MorePasses,      // one is progressive, or has more scans than components
-    BeyondScanLimit, // one has more than kMaxJpegScans scans
+// What an MNG asks of Qt's MNG reader (libmng), which decodes it up to the
+// end of its first frame: one walk over its chunks that far, each layer
+// (IHDR, JHDR, BASI) as often as its LOOPs show it. libmng keeps no bound
+// of its own: it allocates any layer its header declares, replays a loop
+// without reading, and decodes a JNG's JPEG whole before it reads on, a
+// pass over its pixels for every scan. Each JNG's colour data (its JDAT
+// chunks from JHDR to IEND, joined) and its alpha data (JDAA) are walked as
+// jpegScansWithinLimit walks a JPEG file.
+struct MngDemand {
+    bool withinScanLimit = true;  // every JNG's JPEG data at most kMaxJpegScans scans
+    bool layersWithinCaps = true; // every layer within the size caps
+    // No chunk before the first frame's end that makes or shows pixels the
+    // walk does not count (SHOW, PAST, MAGN, CLON, DHDR, PROM).
+    bool countable = true;
+    // The pixels decoded: a layer's for every time it is shown (times its
+    // scans for a progressive JNG), the canvas again for every layer after
+    // the first, and kMngChunkWork for every chunk handled. Saturates.
+    std::int64_t work = 0;
+    // What libmng holds of the layers, each layer of the file once (a loop
+    // replays the ones it holds).
+    std::int64_t layerBytes = 0;
+    bool allowed() const {
+        return withinScanLimit && layersWithinCaps && countable && work <= kMaxMngWork;
+    }
 };
-MngJpegs mngJpegs(QByteArrayView bytes);
+MngDemand mngDemand(QByteArrayView bytes);
 
 struct PictureFile {
     QByteArray bytes;
@@ -117,14 +138,18 @@ struct PictureFile {
 // by the path's own bytes. A refusal is noted (read_trouble.h): no
 // permission, not a picture, damaged (a known signature without a header,
 // no picture data, or a JPEG, or a JPEG inside an MNG, beyond the scan
-// limit), too large; an MNG whose JNG holds a progressive JPEG is not a
-// picture we read (mngJpegs). Inside a OnePictureRead scope for
-// the same file, later calls on this thread answer the first call's result.
+// limit), too large (an MNG's layers or their work too, mngDemand); an MNG
+// with a chunk the walk cannot count is not a picture we read. The text
+// chunks of every PNG the bytes hold (a PNG's, an MNG's, an icon's entries)
+// come back renamed to a type every reader skips, so none expands them.
+// Inside a OnePictureRead scope for the same file, later calls on this
+// thread answer the first call's result.
 PictureFile readPictureFile(const imvaro::FolderItem& file);
 
 // readPictureFile's checks over bytes already in memory (a picture kept in
 // the preferences): the header, the caps with the bytes' count as the file
-// size, picture data, the JPEG scan limit; refusals are noted the same way.
+// size, picture data, the JPEG scan limit, an MNG's layers; refusals are
+// noted the same way, and text chunks renamed the same way.
 // The bytes come back with their header, or a null result.
 PictureFile checkPictureBytes(QByteArray bytes);
 

@@ -12,8 +12,8 @@ namespace imvaro::picture {
 
 enum class ReadTrouble {
     None,
-    NotAPicture,  // no format we read, whatever its name, or a form of one no
-                  // reader that hears the stop reads (mngJpegs)
+    NotAPicture,  // no format we read, whatever its name, or a form of one
+                  // whose work no reader counts (mngDemand)
     Damaged,      // a known format whose data is cut short or corrupt
     TooLarge,     // beyond the size caps (limits.h, picture_file.h)
     NoPermission, // the file may not be opened for reading

@@ -730,7 +730,8 @@ bool decodesByScans(const QByteArray& bytes) {
 // The bytes Qt's reader decodes, which give out once a stop is asked of this
 // thread (decode_stop.h) when they are decoded by scans: the format's
 // decoder then meets the end of its data and finishes at once, and what it
-// made is dropped.
+// made is dropped. They end as data does, with no bytes read: libmng takes
+// the count read as unsigned, and read past its buffer on −1.
 class StoppableBuffer : public QBuffer {
 public:
     explicit StoppableBuffer(bool stoppable)
@@ -738,7 +739,7 @@ public:
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override {
-        if (mStoppable && DecodeStop::stopNow()) return -1;
+        if (mStoppable && DecodeStop::stopNow()) return 0;
         return QBuffer::readData(data, maxSize);
     }
 

@@ -173,6 +173,19 @@ TEST_F(BatchOrderTest, NeedsComeFromTheHeader) {
     EXPECT_GE(needsOf(declared, 0, 100), std::int64_t(16384) * 16384 * 4);
     EXPECT_LT(needsOf(declared, 1, 640), 16 << 20);
     EXPECT_EQ(needsOf(text, 0, 100), 0);
+    // An icon is sized by the PNG it holds, whatever its directory says; an
+    // MNG's layers count besides its canvas.
+    const QByteArray png = picturefixtures::qtEncoded(picture, "png");
+    QByteArray icon("\0\0\1\0\1\0\0\0\0\0\1\0\x20\0", 14);
+    for (const std::uint32_t v : {std::uint32_t(png.size()), 22u})
+        for (int i = 0; i < 4; ++i)
+            icon += char((v >> (8 * i)) & 0xFF);
+    const QString ico = writeFile("in/icon.ico", icon + png);
+    EXPECT_GE(needsOf(ico, 0, 100), std::int64_t(800) * 600 * 4);
+    const QString mng = writeFile(
+        "in/layers.mng", picturefixtures::mngOf({1, 1}, picturefixtures::framChunk(1, 0) +
+                                                            picturefixtures::pngLayer(png)));
+    EXPECT_GE(needsOf(mng, 0, 100), std::int64_t(800) * 600 * 4);
 }
 
 } // namespace

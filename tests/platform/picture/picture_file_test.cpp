@@ -4,6 +4,7 @@
 #include "platform/picture/limits.h"
 #include "platform/picture/picture_file.h"
 #include "platform/picture/read_trouble.h"
+#include "platform/picture/readers.h"
 #include "tests/platform/picture/picture_fixtures.h"
 #include "tests/support/fixtures.h"
 
@@ -184,10 +185,10 @@ TEST(PictureFile, AJpegBeyondTheScanLimitIsReadByNoReader) {
 }
 
 // Inside an MNG each JNG's colour and alpha data are walked as one JPEG
-// each, whatever chunks they are split over. Only JPEG data whose decode is
-// one pass over its pixels (sequential, whatever its component scans) is
-// read; progressive data is not read, and data beyond the scan limit is
-// refused as damaged, by the read and the check of held bytes alike.
+// each, whatever chunks they are split over, up to the end of the first
+// frame. Sequential and progressive data are read; data beyond the scan
+// limit is refused as damaged, by the read and the check of held bytes
+// alike.
 TEST(PictureFile, TheJpegOfAJngInsideAnMngIsHeldToTheScanLimit) {
     const testsupport::TempDir dir;
     const QImage picture = quadrantPicture(48, 40);
@@ -212,9 +213,15 @@ TEST(PictureFile, TheJpegOfAJngInsideAnMngIsHeldToTheScanLimit) {
     const auto jng = [&](const QByteArray& jpeg, qsizetype chunkBytes = qsizetype(1) << 24) {
         return mngWithJng(jpeg, size, jpeg != baseline && jpeg != componentScans, chunkBytes);
     };
-    // The first MNG's JNG followed by the second's, in one file.
+    // The first MNG's JNG followed by the second's, in one file: the first
+    // ends the first frame, at the default delay of a tick.
     const auto twoJngs = [](const QByteArray& first, const QByteArray& second) {
         return first.left(first.size() - 12) + second.mid(8);
+    };
+    // The MNG with every frame's delay 0: all its layers make the first.
+    const auto atDelayZero = [](const QByteArray& mng) {
+        constexpr qsizetype kMhdrEnd = 8 + 40;
+        return mng.left(kMhdrEnd) + framChunk(1, 0) + mng.mid(kMhdrEnd);
     };
     // The JNG's colour data with the other JPEG's as its alpha: the second
     // MNG's data chunks (after its signature, MHDR and JHDR, before its IEND
@@ -231,43 +238,36 @@ TEST(PictureFile, TheJpegOfAJngInsideAnMngIsHeldToTheScanLimit) {
     const struct {
         const char* label;
         QByteArray bytes;
-        MngJpegs walk;
         ReadTrouble trouble;
     } cases[] = {
-        {"sequential", sequential, MngJpegs::OnePass, kRead},
-        {"sequential over many chunks", jng(baseline, 100), MngJpegs::OnePass, kRead},
-        {"sequential, a scan per component", jng(componentScans), MngJpegs::OnePass, kRead},
-        {"sequential with a sequential alpha", withAlpha(baseline, baseline), MngJpegs::OnePass,
-         kRead},
-        {"two sequential", twoJngs(jng(baseline), jng(componentScans)), MngJpegs::OnePass, kRead},
-        {"sequential, cut short inside its data", sequential.left(sequential.size() - 150),
-         MngJpegs::OnePass, kRead},
-        {"progressive of few scans", jng(fewScans), MngJpegs::MorePasses, ReadTrouble::NotAPicture},
-        {"progressive at the limit", jng(atLimit), MngJpegs::MorePasses, ReadTrouble::NotAPicture},
+        {"sequential", sequential, kRead},
+        {"sequential over many chunks", jng(baseline, 100), kRead},
+        {"sequential, a scan per component", jng(componentScans), kRead},
+        {"sequential with a sequential alpha", withAlpha(baseline, baseline), kRead},
+        {"two sequential", twoJngs(jng(baseline), jng(componentScans)), kRead},
+        {"sequential, cut short inside its data", sequential.left(sequential.size() - 150), kRead},
+        {"progressive of few scans", jng(fewScans), kRead},
+        {"progressive at the limit", jng(atLimit), kRead},
         // Each JNG is a picture of its own: its scans are not added to another's.
-        {"two progressive at the limit", twoJngs(jng(atLimit), jng(atLimit)), MngJpegs::MorePasses,
-         ReadTrouble::NotAPicture},
-        {"progressive scans in a sequential frame", jng(markedSequential), MngJpegs::MorePasses,
-         ReadTrouble::NotAPicture},
-        {"sequential with a progressive alpha", withAlpha(baseline, fewScans), MngJpegs::MorePasses,
-         ReadTrouble::NotAPicture},
-        {"sequential, then progressive", twoJngs(jng(baseline), jng(fewScans)),
-         MngJpegs::MorePasses, ReadTrouble::NotAPicture},
-        {"progressive, cut short inside its data", jng(beyond).left(4000), MngJpegs::MorePasses,
-         ReadTrouble::NotAPicture},
-        {"beyond", jng(beyond), MngJpegs::BeyondScanLimit, ReadTrouble::Damaged},
-        {"beyond over many chunks", jng(beyond, 500), MngJpegs::BeyondScanLimit,
+        {"two progressive at the limit", atDelayZero(twoJngs(jng(atLimit), jng(atLimit))), kRead},
+        {"progressive scans in a sequential frame", jng(markedSequential), kRead},
+        {"sequential with a progressive alpha", withAlpha(baseline, fewScans), kRead},
+        {"progressive, cut short inside its data", jng(beyond).left(4000), kRead},
+        {"beyond", jng(beyond), ReadTrouble::Damaged},
+        {"beyond over many chunks", jng(beyond, 500), ReadTrouble::Damaged},
+        {"beyond in its alpha", asAlpha(jng(beyond, 500)), ReadTrouble::Damaged},
+        {"beyond, its IEND cut off", jng(beyond).left(jng(beyond).size() - 24),
          ReadTrouble::Damaged},
-        {"beyond in its alpha", asAlpha(jng(beyond, 500)), MngJpegs::BeyondScanLimit,
+        // Beyond the limit answers for the file when its reader decodes it ...
+        {"progressive, then beyond, at delay 0", atDelayZero(twoJngs(jng(fewScans), jng(beyond))),
          ReadTrouble::Damaged},
-        // Beyond the limit answers for the file, after a progressive JNG too.
-        {"progressive, then beyond", twoJngs(jng(fewScans), jng(beyond)), MngJpegs::BeyondScanLimit,
-         ReadTrouble::Damaged},
+        // ... and not in a frame after the first, which Qt's reader never decodes.
+        {"progressive, then beyond in the next frame", twoJngs(jng(fewScans), jng(beyond)), kRead},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         ASSERT_FALSE(c.bytes.isEmpty());
-        EXPECT_EQ(mngJpegs(c.bytes), c.walk);
+        EXPECT_EQ(mngDemand(c.bytes).withinScanLimit, c.trouble != ReadTrouble::Damaged);
         {
             const ReadTroubleNotes notes;
             const PictureFile read = readPictureFile(FolderItem(dir.write("jng.mng", c.bytes)));
@@ -277,6 +277,193 @@ TEST(PictureFile, TheJpegOfAJngInsideAnMngIsHeldToTheScanLimit) {
         const ReadTroubleNotes notes;
         EXPECT_EQ(checkPictureBytes(c.bytes).isNull(), c.trouble != kRead);
         EXPECT_EQ(notes.trouble(), c.trouble);
+    }
+}
+
+// What an MNG asks of its reader up to the end of its first frame is what
+// it is checked against: every layer within the caps, and the work of its
+// layers, loops and JPEG scans within kMaxMngWork, before libmng sees it.
+// A frame ends after a layer shown with a delay (framing mode 1), or at the
+// FRAM after layers shown with one (mode 3).
+TEST(PictureFile, AnMngIsCheckedByWhatItsFirstFrameAsks) {
+    const testsupport::TempDir dir;
+    const QByteArray layer64 = pngLayer(qtEncoded(quadrantPicture(64, 64), "png"));
+    const QSize canvas(64, 64);
+    // A small JPEG of many scans in a JNG declaring 1000 × 1000: a million
+    // pixels a scan.
+    const QByteArray manyScans = jpegWithScans(quadrantPicture(48, 40), 400);
+    const QByteArray fewScans = jpegOf(quadrantPicture(48, 40), 90, TJFLAG_PROGRESSIVE);
+    QByteArray manyLayers;
+    for (int i = 0; i < 600; ++i)
+        manyLayers += declaredLayer(512, 512);
+    const QByteArray aLoopAround = loopChunk(0, 10'000'000) + layer64 + endlChunk(0);
+    const QByteArray nestedLoops =
+        loopChunk(0, 0x7FFFFFFF) + loopChunk(1, 0x7FFFFFFF) + layer64 + endlChunk(1) + endlChunk(0);
+    const QByteArray hidden = pngChunk("DEFI", QByteArray("\0\x01\x01", 3));
+    const QByteArray show = pngChunk("SHOW", QByteArray("\0\x01", 2));
+    constexpr ReadTrouble kRead = ReadTrouble::None, kTooLarge = ReadTrouble::TooLarge;
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        ReadTrouble trouble;
+    } cases[] = {
+        {"one layer", mngOf(canvas, layer64), kRead},
+        // width × height × 4 past 32 bits: libmng wrote past its buffer.
+        {"a layer past the caps", mngOf({16, 16}, declaredLayer(32768, 32769)), kTooLarge},
+        {"a layer of the caps on a canvas of one pixel", mngOf({1, 1}, declaredLayer(16384, 16384)),
+         kTooLarge},
+        {"a layer past the caps after the first frame",
+         mngOf(canvas, layer64 + declaredLayer(32768, 32769)), kRead},
+        {"600 layers of 512² at delay 0", mngOf({512, 512}, framChunk(1, 0) + manyLayers),
+         kTooLarge},
+        {"600 layers of 512², one a frame", mngOf({512, 512}, manyLayers), kRead},
+        // As GraphicsMagick and ImageMagick write an animation: repeated for
+        // ever with a delay, a global palette, a layer placed.
+        {"600 layers of 512² as animations are written",
+         mngOf({512, 512}, pngChunk("TERM", QByteArray("\3\0\0\0\0\1\x7F\xFF\xFF\xFF", 10)) +
+                               pngChunk("PLTE", QByteArray(3, '\0')) +
+                               pngChunk("DEFI", QByteArray("\0\0\0\0\0\0\0\5\0\0\0\5", 12)) +
+                               manyLayers),
+         kRead},
+        {"a loop of 10 million at delay 0", mngOf(canvas, framChunk(1, 0) + aLoopAround),
+         kTooLarge},
+        {"nested loops at delay 0", mngOf(canvas, framChunk(1, 0) + nestedLoops), kTooLarge},
+        {"nested loops, one layer a frame", mngOf(canvas, nestedLoops), kRead},
+        {"an empty loop of 2³¹ − 1 at delay 0",
+         mngOf(canvas, framChunk(1, 0) + layer64 + loopChunk(0, 0x7FFFFFFF) + endlChunk(0)),
+         kTooLarge},
+        // Mode 3: a frame holds every layer up to the next FRAM.
+        {"a loop in a frame of mode 3", mngOf(canvas, framChunk(3, 10) + aLoopAround), kTooLarge},
+        {"a loop of frames of mode 3",
+         mngOf(canvas, framChunk(3, 10) + loopChunk(0, 10'000'000) + layer64 + framChunk(0, 10) +
+                           endlChunk(0)),
+         kRead},
+        // A hidden layer shows no frame: the loop is counted whole.
+        {"a loop of hidden layers", mngOf(canvas, hidden + aLoopAround), kTooLarge},
+        {"a SHOW before the first frame ends", mngOf(canvas, framChunk(1, 0) + layer64 + show),
+         ReadTrouble::NotAPicture},
+        {"a SHOW after it", mngOf(canvas, layer64 + show), kRead},
+        // Pixels times scans: 1000² × 400 past the bound, a few scans within it.
+        {"a progressive JNG of many scans",
+         mngOf({1000, 1000}, jngLayer(manyScans, {1000, 1000}, true)), kTooLarge},
+        {"a progressive JNG of few scans",
+         mngOf({1000, 1000}, jngLayer(fewScans, {1000, 1000}, true)), kRead},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        EXPECT_EQ(mngDemand(c.bytes).allowed(), c.trouble == kRead);
+        {
+            const ReadTroubleNotes notes;
+            const PictureFile read = readPictureFile(FolderItem(dir.write("layers.mng", c.bytes)));
+            EXPECT_EQ(read.isNull(), c.trouble != kRead);
+            EXPECT_EQ(notes.trouble(), c.trouble);
+        }
+        const ReadTroubleNotes notes;
+        EXPECT_EQ(checkPictureBytes(c.bytes).isNull(), c.trouble != kRead);
+        EXPECT_EQ(notes.trouble(), c.trouble);
+    }
+    // The header tells what the reader holds of the layers (the batch's
+    // budget), from small reads of the file alone.
+    const std::optional<PictureHeader> header = readPictureHeader(
+        FolderItem(dir.write("two.mng", mngOf({1, 1}, framChunk(1, 0) + declaredLayer(300, 200) +
+                                                          declaredLayer(100, 50)))));
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(header->width, 1);
+    EXPECT_EQ(header->layerBytes, (300 * 200 + 100 * 50) * 4);
+}
+
+// Icon files are sized by the pictures they hold: a PNG entry by its own
+// IHDR, whatever the directory says, so the caps and the batch's budget see
+// what their reader decodes.
+TEST(PictureFile, IconsAreSizedByTheirEntries) {
+    const QByteArray png = qtEncoded(quadrantPicture(20, 10), "png");
+    // The PNG with its IHDR declaring that size (its data left as it is).
+    const auto declaring = [&](std::uint32_t width, std::uint32_t height) {
+        QByteArray ihdr = be32Bytes(width) + be32Bytes(height) + png.mid(24, 5);
+        return png.left(8) + pngChunk("IHDR", ihdr) + png.mid(8 + 25);
+    };
+    // An icon directory of one entry saying 256 × 256 (size bytes 0).
+    const auto ico = [](const QByteArray& entry) {
+        QByteArray out("\0\0\1\0\1\0", 6);
+        out += QByteArray("\0\0\0\0\1\0\x20\0", 8);
+        for (const std::uint32_t v : {std::uint32_t(entry.size()), 22u})
+            for (int i = 0; i < 4; ++i)
+                out += char((v >> (8 * i)) & 0xFF);
+        return out + entry;
+    };
+    const auto icns = [](const QByteArray& entry) {
+        return QByteArray("icns") + be32Bytes(std::uint32_t(16 + entry.size())) + "ic10" +
+               be32Bytes(std::uint32_t(8 + entry.size())) + entry;
+    };
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        std::int64_t width, height;
+    } cases[] = {
+        {"ico of a small PNG", ico(png), 256, 256},
+        {"ico of a 16384² PNG", ico(declaring(16384, 16384)), 16384, 16384},
+        {"ico of a 70000² PNG", ico(declaring(70000, 70000)), 70000, 70000},
+        {"icns of a small PNG", icns(png), 1024, 1024},
+        {"icns of a 16384 × 9000 PNG", icns(declaring(16384, 9000)), 16384, 9000},
+    };
+    const testsupport::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::optional<PictureHeader> header = sniffPicture(c.bytes);
+        ASSERT_TRUE(header.has_value());
+        EXPECT_EQ(header->width, c.width);
+        EXPECT_EQ(header->height, c.height);
+        const ReadTroubleNotes notes;
+        const bool within = sizeAllowed(c.width, c.height);
+        EXPECT_EQ(readPictureFile(FolderItem(dir.write("icon", c.bytes))).isNull(), !within);
+        EXPECT_EQ(notes.trouble(), within ? ReadTrouble::None : ReadTrouble::TooLarge);
+    }
+}
+
+// Text chunks reach no reader: libpng and libmng keep every one expanded,
+// and the pictures need none. The read renames them to a chunk every
+// reader skips, in PNGs, in MNGs and in the PNG entries of icon files, and
+// the pictures decode as before.
+TEST(PictureFile, TextChunksAreNotHandedToTheReaders) {
+    const QImage picture = quadrantPicture(20, 10);
+    const QByteArray png = qtEncoded(picture, "png");
+    // Eight megabytes of text, a few kilobytes compressed.
+    const QByteArray text = qCompress(QByteArray(8'000'000, ' ')).mid(4);
+    const QByteArray texts = pngChunk("tEXt", "Title\0A picture") +
+                             pngChunk("zTXt", QByteArray("Comment\0\0", 9) + text) +
+                             pngChunk("iTXt", QByteArray("Note\0\1\0\0\0", 9) + text);
+    const QByteArray withTexts = png.left(33) + texts + png.mid(33);
+    const auto ico = [](const QByteArray& entry) {
+        QByteArray out("\0\0\1\0\1\0", 6);
+        out += QByteArray("\x14\x0A\0\0\1\0\x20\0", 8);
+        for (const std::uint32_t v : {std::uint32_t(entry.size()), 22u})
+            for (int i = 0; i < 4; ++i)
+                out += char((v >> (8 * i)) & 0xFF);
+        return out + entry;
+    };
+    const struct {
+        const char* label;
+        QByteArray bytes;
+    } cases[] = {
+        {"png", withTexts},
+        {"mng", mngOf(picture.size(), pngLayer(withTexts))},
+        {"ico", ico(withTexts)},
+    };
+    const testsupport::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const PictureFile read = readPictureFile(FolderItem(dir.write("texts", c.bytes)));
+        ASSERT_FALSE(read.isNull());
+        EXPECT_EQ(read.bytes.size(), c.bytes.size());
+        for (const char* type : {"tEXt", "zTXt", "iTXt"})
+            EXPECT_LT(read.bytes.indexOf(type), 0) << type;
+        EXPECT_LT(checkPictureBytes(c.bytes).bytes.indexOf("zTXt"), 0);
+        const QImage decoded = readWithQt(read.bytes).picture;
+        ASSERT_FALSE(decoded.isNull());
+        for (const char* key : {"Title", "Comment", "Note"})
+            EXPECT_TRUE(decoded.text(key).isEmpty()) << key;
+        EXPECT_TRUE(samePixels(decoded, picture));
     }
 }
 

@@ -300,6 +300,78 @@ inline QByteArray mngWithJng(const QByteArray& jpeg, QSize size, bool progressiv
     return out;
 }
 
+// ---- PNG chunks: PNG, MNG and JNG files laid out by hand ---------------------
+
+inline QByteArray be32Bytes(std::uint32_t v) {
+    QByteArray b(4, 0);
+    for (int i = 0; i < 4; ++i)
+        b[i] = char((v >> (24 - 8 * i)) & 0xFF);
+    return b;
+}
+
+// A chunk: length, type, data, and the CRC over type and data.
+inline QByteArray pngChunk(const char* type, const QByteArray& data = {}) {
+    const QByteArray typed = QByteArray(type, 4) + data;
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : typed) {
+        crc ^= std::uint8_t(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return be32Bytes(std::uint32_t(data.size())) + typed + be32Bytes(crc ^ 0xFFFFFFFFu);
+}
+
+inline const QByteArray kMngSignature("\x8AMNG\r\n\x1A\n", 8);
+
+// An MNG of that canvas (100 ticks a second) holding the chunks, then MEND.
+inline QByteArray mngOf(QSize canvas, const QByteArray& chunks) {
+    const QByteArray mhdr = be32Bytes(std::uint32_t(canvas.width())) +
+                            be32Bytes(std::uint32_t(canvas.height())) + be32Bytes(100) +
+                            QByteArray(16, '\0');
+    return kMngSignature + pngChunk("MHDR", mhdr) + chunks + pngChunk("MEND");
+}
+
+// A PNG's chunks from IHDR to IEND as a layer of an MNG.
+inline QByteArray pngLayer(const QByteArray& png) {
+    return png.mid(8);
+}
+
+// A layer whose IHDR declares that size (8-bit RGBA) and holds no data: the
+// walk over an MNG's chunks looks no further.
+inline QByteArray declaredLayer(std::uint32_t width, std::uint32_t height) {
+    QByteArray ihdr = be32Bytes(width) + be32Bytes(height);
+    ihdr += QByteArray("\x08\x06\0\0\0", 5);
+    return pngChunk("IHDR", ihdr) + pngChunk("IEND");
+}
+
+// FRAM: framing mode 1 (each layer a frame) or 3 (a frame up to the next
+// FRAM), its delay in ticks from now on.
+inline QByteArray framChunk(int mode, std::uint32_t delay) {
+    return pngChunk("FRAM",
+                    QByteArray(1, char(mode)) + QByteArray("\0\x02\0\0\0", 5) + be32Bytes(delay));
+}
+
+// LOOP of that nest level and count, and its ENDL.
+inline QByteArray loopChunk(int level, std::uint32_t count) {
+    return pngChunk("LOOP", QByteArray(1, char(level)) + be32Bytes(count));
+}
+inline QByteArray endlChunk(int level) {
+    return pngChunk("ENDL", QByteArray(1, char(level)));
+}
+
+// A JNG layer of that declared size holding the JPEG as its colour data, in
+// one JDAT chunk (progressive when marked so).
+inline QByteArray jngLayer(const QByteArray& jpeg, QSize size, bool progressive) {
+    QByteArray jhdr =
+        be32Bytes(std::uint32_t(size.width())) + be32Bytes(std::uint32_t(size.height()));
+    jhdr += char(10);
+    jhdr += char(8);
+    jhdr += char(8);
+    jhdr += char(progressive ? 8 : 0);
+    jhdr += QByteArray(4, 0);
+    return pngChunk("JHDR", jhdr) + pngChunk("JDAT", jpeg) + pngChunk("IEND");
+}
+
 // Puts an APP1 segment with the payload right after the start-of-image marker.
 inline QByteArray withApp1(const QByteArray& jpeg, const QByteArray& payload) {
     const qsizetype length = payload.size() + 2;

@@ -1,6 +1,7 @@
 // The readers: Qt's orientation mapping checked against Qt's own Exif and
 // TIFF handling, GraphicsMagick's coder choice, orientation and pixels, the
 // size caps, and file reading.
+#include "platform/picture/decode_stop.h"
 #include "platform/picture/jpeg_codec.h"
 #include "platform/picture/magick_module.h"
 #include "platform/picture/orientation.h"
@@ -109,6 +110,36 @@ TEST(QtReader, RefusesOversizedAndBadInput) {
     for (const QByteArray& bytes :
          {QByteArray(), QByteArray(3000, 'q'), qtEncoded(quadrantPicture(64, 64), "png").left(80)})
         EXPECT_TRUE(readWithQt(bytes).picture.isNull()) << bytes.size();
+}
+
+// An MNG's JNGs are read by Qt's reader, progressive ones too, and a stop
+// ends the read at its next read of the data, wherever it falls: the data
+// ends there, as at the end of a file (libmng took the −1 of a failed read
+// for a count of bytes, and read past its buffer).
+TEST(QtReader, ReadsJngsAndStopsAtAnyRead) {
+    const QImage picture = quadrantPicture(96, 64);
+    for (const bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "sequential");
+        const QByteArray jpeg = jpegOf(picture, 90, progressive ? TJFLAG_PROGRESSIVE : 0);
+        const DecodedPicture read = readWithQt(mngWithJng(jpeg, picture.size(), progressive));
+        ASSERT_FALSE(read.picture.isNull());
+        EXPECT_EQ(cornersOf(read.picture), expectedCorners(1));
+    }
+    // Twenty frames at delay 0, all of them the first frame, over many reads.
+    const QByteArray frame = jpegOf(photoLike(256, 256));
+    QByteArray frames = framChunk(1, 0);
+    for (int i = 0; i < 20; ++i)
+        frames += jngLayer(frame, {256, 256}, false);
+    const QByteArray mng = mngOf({256, 256}, frames);
+    ASSERT_GT(mng.size(), 64 * 1024);
+    EXPECT_FALSE(readWithQt(mng).picture.isNull());
+    for (int stopAt = 2; stopAt <= 12; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        int asked = 0;
+        const DecodeStop stop([&] { return ++asked >= stopAt; });
+        EXPECT_TRUE(readWithQt(mng).picture.isNull());
+        EXPECT_TRUE(DecodeStop::cutShort());
+    }
 }
 
 // Bytes held in memory are read with a file's guards: refused before any
