@@ -262,8 +262,9 @@ inline QByteArray jpegWithScans(const QImage& picture, int scans) {
 }
 
 // The picture's colours as a CMYK JPEG made by libjpeg, stored as CMYK or as
-// YCCK, with an Adobe marker; baseline, or progressive of `scans` scans
-// (scanScript's order, 16 to 1024). Quality 90, no subsampling. The samples
+// YCCK, with an Adobe marker; baseline, progressive of `scans` scans
+// (scanScript's order, 16 to 1024), or with libjpeg's own progression for
+// `scans` below 0 (every coefficient whole). Quality 90, no subsampling. The samples
 // are stored inverted, as Adobe's writers do, and chosen so that the plain
 // conversion (each channel its sample times black's, over 255) gives the
 // picture back to within a level: black's sample is the brightest channel,
@@ -293,6 +294,7 @@ inline QByteArray cmykJpeg(const QImage& picture, J_COLOR_SPACE stored = JCS_CMY
         info.scan_info = script.data();
         info.num_scans = int(script.size());
     }
+    if (scans < 0) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     for (int y = 0; y < source.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
