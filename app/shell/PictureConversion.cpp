@@ -67,7 +67,7 @@ QImage reducedRender(QByteArrayView jpeg, Decode decode, std::int64_t mode, std:
                      const WatermarkSettings& watermark) {
     if (!pic::looksLikeJpeg(jpeg)) return {};
     const std::optional<pic::JpegHeader> header = pic::readJpegHeader(jpeg);
-    if (!header || header->cmyk) return {};
+    if (!header) return {};
     const std::optional<int> orientation = pic::jpegExifOrientation(jpeg);
     // Unreadable metadata sends the file to the next decoder, as a read does.
     if (!orientation) return {};

@@ -176,8 +176,8 @@ struct FileRender {
 };
 
 // The file's picture rendered at the size rule's output size with the
-// watermark. JPEG through the plan above; a JPEG TurboJPEG cannot decode so
-// (CMYK, errors, no readable metadata) and every other format go through
+// watermark. JPEG through the plan above (CMYK and YCCK too); a JPEG it
+// cannot decode so (errors, no readable metadata) and every other format go through
 // GetAsCorrectedPicture and renderScaledImage as before.
 // The filter runs beside the decode on a thread of its own unless `filter`
 // says Decoder: the batch, whose lanes keep every core busy, takes one thread

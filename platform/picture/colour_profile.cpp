@@ -28,6 +28,7 @@
 #include <emmintrin.h>
 #endif
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -96,7 +97,7 @@ struct Conversion {
 
 struct Entry {
     QByteArray profile;
-    int variant = 0; // CMYK: 1 inverted, 2 plain
+    int variant = 0; // 1: CMYK samples, stored inverted
     Conversion conversion;
 };
 
@@ -312,11 +313,11 @@ Conversion buildGrey(cmsContext context, cmsHPROFILE in) {
     return c;
 }
 
-Conversion buildCmyk(cmsContext context, cmsHPROFILE in, bool inverted) {
+Conversion buildCmyk(cmsContext context, cmsHPROFILE in) {
     Conversion c;
     const Profile srgb(cmsCreate_sRGBProfileTHR(context));
-    c.transform = cmsCreateTransformTHR(context, in, inverted ? TYPE_CMYK_8_REV : TYPE_CMYK_8,
-                                        srgb.get(), kPixelType, INTENT_PERCEPTUAL, kFlags);
+    c.transform = cmsCreateTransformTHR(context, in, TYPE_CMYK_8_REV, srgb.get(), kPixelType,
+                                        INTENT_PERCEPTUAL, kFlags);
     if (c.transform) c.kind = Conversion::Transform;
     return c;
 }
@@ -331,8 +332,8 @@ Conversion ThreadCache::build(QByteArrayView bytes, int variant) {
         c = buildRgb(mContext, profile.get());
     else if (space == ProfileSpace::Grey && variant == 0)
         c = buildGrey(mContext, profile.get());
-    else if (space == ProfileSpace::Cmyk && variant != 0)
-        c = buildCmyk(mContext, profile.get(), variant == 1);
+    else if (space == ProfileSpace::Cmyk && variant == 1)
+        c = buildCmyk(mContext, profile.get());
     if (c.kind == Conversion::Refused)
         qCWarning(lcPicture).nospace() << "colour profile not used (" << bytes.size() << " bytes"
                                        << (lastError.isEmpty() ? QByteArray() : ": " + lastError)
@@ -520,25 +521,44 @@ ProfileUse convertToSrgb(QImage& picture, QByteArrayView profile) {
     return ProfileUse::Refused;
 }
 
-QImage cmykToSrgb(const CmykSamples& samples, QByteArrayView profile, bool inverted) {
-    if (samples.isNull() || profile.isEmpty()) return {};
-    try {
-        const Conversion& c = threadCache().conversionFor(profile, inverted ? 1 : 2);
-        if (c.kind != Conversion::Transform) return {};
-        QImage out(samples.size, QImage::Format_RGB32);
-        if (out.isNull() || samples.samples.size() < samples.stride() * samples.size.height())
-            return {};
-        // The transform writes colour only; RGB32 wants its alpha byte opaque.
-        out.fill(0xFFFFFFFFu);
-        cmsDoTransformLineStride(c.transform, samples.samples.constData(), out.bits(),
-                                 cmsUInt32Number(out.width()), cmsUInt32Number(out.height()),
-                                 cmsUInt32Number(samples.stride()),
-                                 cmsUInt32Number(out.bytesPerLine()), 0, 0);
-        return out;
-    } catch (...) {
-        logCaughtFailure(lcPicture, "cmykToSrgb");
-        return {};
+ProfileUse cmykToSrgb(QImage& picture, QByteArrayView profile) {
+    if (picture.isNull() || picture.format() != QImage::Format_RGB32) return ProfileUse::Refused;
+    const int width = picture.width();
+    uchar* const bits = picture.bits();
+    const qsizetype stride = picture.bytesPerLine();
+    const qsizetype pixels = qsizetype(width) * picture.height();
+    const bool profiled =
+        !profile.isEmpty() && threadCache().conversionFor(profile, 1).kind == Conversion::Transform;
+    if (profiled) {
+        // Each band through its own thread's transform; the transform writes
+        // colour only, so the alpha byte, where black's sample was, is set.
+        inBands(picture.height(), pixels, [&](int first, int last) {
+            const Conversion& c = threadCache().conversionFor(profile, 1);
+            if (c.kind != Conversion::Transform) throw std::runtime_error("CMYK transform lost");
+            uchar* const top = bits + stride * first;
+            cmsDoTransformLineStride(c.transform, top, top, cmsUInt32Number(width),
+                                     cmsUInt32Number(last - first), cmsUInt32Number(stride),
+                                     cmsUInt32Number(stride), 0, 0);
+            for (int y = first; y < last; ++y) {
+                auto* line = reinterpret_cast<QRgb*>(bits + stride * y);
+                for (int x = 0; x < width; ++x)
+                    line[x] |= 0xFF000000u;
+            }
+        });
+        return ProfileUse::Converted;
     }
+    inBands(picture.height(), pixels, [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            uchar* const line = bits + stride * y;
+            for (int x = 0; x < width; ++x) {
+                uchar* const p = line + 4 * x;
+                const unsigned k = p[3];
+                reinterpret_cast<QRgb*>(line)[x] =
+                    qRgb(int(p[0] * k / 255), int(p[1] * k / 255), int(p[2] * k / 255));
+            }
+        }
+    });
+    return profile.isEmpty() ? ProfileUse::NoProfile : ProfileUse::Refused;
 }
 
 } // namespace imvaro::picture

@@ -15,8 +15,6 @@
 // transform or Little CMS context is ever used by two threads.
 #pragma once
 
-#include "platform/picture/jpeg_codec.h"
-
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
@@ -49,9 +47,14 @@ enum class ProfileUse {
 // keeps them grey; a CMYK profile is refused here (see cmykToSrgb).
 ProfileUse convertToSrgb(QImage& picture, QByteArrayView profile);
 
-// CMYK samples to an RGB32 picture in sRGB through a CMYK profile; inverted
-// samples follow Adobe's convention (0 is full ink), as in CMYK JPEGs. Null
-// when the profile is no CMYK profile or its transform cannot be made.
-QImage cmykToSrgb(const CmykSamples& samples, QByteArrayView profile, bool inverted);
+// A CMYK JPEG's rows as the row decoder gives them (jpeg_rows.h: each RGB32
+// word holds the samples C, M, Y, K in that order in memory, as stored, which
+// is inverted after Adobe's writers: 0 is full ink; a YCCK file decodes to the
+// same) turned in place into opaque RGB32 in sRGB. Through the profile when it
+// is a CMYK one Little CMS can use (Converted); otherwise, with no profile
+// (NoProfile) or one that is refused (Refused: another colour space, or one
+// that does not parse), each of red, green and blue is its sample times
+// black's, over 255, rounded down: the conversion Qt's JPEG reader makes.
+ProfileUse cmykToSrgb(QImage& picture, QByteArrayView profile);
 
 } // namespace imvaro::picture

@@ -4,8 +4,8 @@
 // ends as a failed one, holding nothing. The scope then reads as cut short,
 // so its owner tells a stopped decode from a damaged file and reads the file
 // no other way. Qt's reader stops at its next read of JPEG data; readers
-// that cannot be stopped part way (GraphicsMagick's, TurboJPEG's CMYK
-// decode) are not started once a stop is asked (readers.h).
+// that cannot be stopped part way (GraphicsMagick's) are not started once a
+// stop is asked (readers.h).
 //
 // Threads: the scope is per thread; the question is asked on that thread and
 // may read what another thread sets (an atomic flag, say).

@@ -198,27 +198,4 @@ QImage decodeJpegScaled(QByteArrayView bytes, int maxSide) {
     }
 }
 
-CmykSamples decodeJpegCmyk(QByteArrayView bytes, int maxSide) {
-    try {
-        const Handle handle(tjInitDecompress());
-        if (!handle || bytes.isEmpty()) return {};
-        const std::optional<JpegHeader> header = headerWith(handle.get(), bytes);
-        if (!header || !header->cmyk || !sizeAllowed(header->size.width(), header->size.height()))
-            return {};
-        const QSize full = header->size;
-        const JpegScale chosen = maxSide > 0 ? chooseJpegScale(full, maxSide) : JpegScale{};
-        const tjscalingfactor scale{chosen.num, chosen.denom};
-        CmykSamples out;
-        out.size = QSize(TJSCALED(full.width(), scale), TJSCALED(full.height(), scale));
-        out.samples.resize(out.stride() * out.size.height());
-        const int status =
-            tjDecompress2(handle.get(), bytesOf(bytes), static_cast<unsigned long>(bytes.size()),
-                          reinterpret_cast<unsigned char*>(out.samples.data()), out.size.width(),
-                          int(out.stride()), out.size.height(), TJPF_CMYK, kDecodeFlags);
-        return succeeded(status, handle.get()) ? out : CmykSamples{};
-    } catch (...) {
-        return {};
-    }
-}
-
 } // namespace imvaro::picture

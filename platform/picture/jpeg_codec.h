@@ -16,7 +16,8 @@ namespace imvaro::picture {
 // What the frame header of a JPEG says, read without decoding.
 struct JpegHeader {
     QSize size;
-    // TurboJPEG can turn neither CMYK nor YCCK into RGB.
+    // CMYK or YCCK, which TurboJPEG cannot turn into RGB: the row decoder
+    // gives their samples (jpeg_rows.h) for colour_profile.h's cmykToSrgb.
     bool cmyk = false;
 };
 
@@ -67,19 +68,5 @@ QImage decodeJpegAtScale(QByteArrayView bytes, JpegScale scale);
 // smallest DCT scale that still reaches maxSide and then filtered down.
 // Never enlarged. Null on failure or when the full size is not allowed.
 QImage decodeJpegScaled(QByteArrayView bytes, int maxSide);
-
-// The samples of a CMYK or YCCK JPEG as CMYK, four bytes a pixel, as stored
-// (Adobe's writers store them inverted: 0 is full ink).
-struct CmykSamples {
-    QByteArray samples;
-    QSize size;
-    qsizetype stride() const { return qsizetype(size.width()) * 4; }
-    bool isNull() const { return samples.isEmpty(); }
-};
-
-// maxSide 0 decodes the whole picture; otherwise at the smallest DCT scale
-// that still reaches maxSide (see chooseJpegScale), not filtered further.
-// Null for a JPEG that is not CMYK, or on failure.
-CmykSamples decodeJpegCmyk(QByteArrayView bytes, int maxSide = 0);
 
 } // namespace imvaro::picture

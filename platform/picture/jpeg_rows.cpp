@@ -26,6 +26,7 @@ constexpr J_COLOR_SPACE kRgb32Space =
     QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
 
 thread_local std::int64_t tScansBegun = 0;
+thread_local std::int64_t tPixelsGiven = 0;
 
 } // namespace
 
@@ -65,6 +66,8 @@ struct JpegRows::State {
     std::vector<JOCTET> piece;
     // The last scan the progress monitor saw begin.
     int scanSeen = 0;
+    // A CMYK or YCCK file, whose rows hold CMYK samples.
+    bool cmyk = false;
     // The header has been parsed: an error from here on is one in the data.
     bool headerRead = false;
     // The decode ended for a DecodeStop, or because the streaming file
@@ -214,9 +217,11 @@ bool startDecode(JpegRows::State& s, QByteArrayView bytes, JpegScale scale) {
     }
     if (jpeg_read_header(&s.info, TRUE) != JPEG_HEADER_OK) return false;
     s.headerRead = true;
-    if (s.info.jpeg_color_space == JCS_CMYK || s.info.jpeg_color_space == JCS_YCCK) return false;
     if (!sizeAllowed(s.info.image_width, s.info.image_height)) return false;
-    s.info.out_color_space = kRgb32Space;
+    // CMYK samples fill a word a pixel as RGB32 does; libjpeg turns YCCK into
+    // them.
+    s.cmyk = s.info.jpeg_color_space == JCS_CMYK || s.info.jpeg_color_space == JCS_YCCK;
+    s.info.out_color_space = s.cmyk ? JCS_CMYK : kRgb32Space;
     s.info.scale_num = unsigned(scale.num);
     s.info.scale_denom = unsigned(scale.denom);
     s.info.dct_method = JDCT_ISLOW;
@@ -233,6 +238,7 @@ int readInto(JpegRows::State& s, JSAMPROW* lines, int count) {
     int read = 0;
     while (read < count && s.info.output_scanline < s.info.output_height)
         read += int(jpeg_read_scanlines(&s.info, lines + read, JDIMENSION(count - read)));
+    tPixelsGiven += std::int64_t(read) * s.info.output_width;
     if (!s.whole && s.info.output_scanline >= s.info.output_height) jpeg_finish_decompress(&s.info);
     return read;
 }
@@ -280,6 +286,7 @@ bool startBand(JpegRows::State& s, int top) {
     if (s.info.image_width != whole.image_width || s.info.image_height != whole.image_height ||
         s.info.num_components != whole.num_components || !s.info.progressive_mode)
         return false;
+    s.cmyk = s.whole->cmyk;
     s.info.out_color_space = whole.out_color_space;
     s.info.scale_num = whole.scale_num;
     s.info.scale_denom = whole.scale_denom;
@@ -339,6 +346,10 @@ JpegRows::~JpegRows() {
 
 bool JpegRows::started() const {
     return mState->started;
+}
+
+bool JpegRows::cmyk() const {
+    return mState->started && mState->cmyk;
 }
 
 QSize JpegRows::size() const {
@@ -457,6 +468,10 @@ int JpegRows::Band::read(QImage& strip) {
 
 std::int64_t jpegScansBegun() {
     return tScansBegun;
+}
+
+std::int64_t jpegPixelsGiven() {
+    return tPixelsGiven;
 }
 
 } // namespace imvaro::picture

@@ -3,7 +3,8 @@
 // settings (accurate integer DCT, smooth chroma upsampling, at most 500
 // progressive scans, RGB32 words), so the rows are the bytes decodeJpeg and
 // decodeJpegAtScale give, but a reader holds a few rows instead of the
-// whole picture. Never throws; a failure shows as failed(). Inside a
+// whole picture. A CMYK or YCCK file gives its CMYK samples instead, in the
+// same words (see cmyk()). Never throws; a failure shows as failed(). Inside a
 // DecodeStop scope (decode_stop.h) the decode stops, failed, once asked.
 #pragma once
 
@@ -21,9 +22,8 @@ class PictureFileStream;
 class JpegRows {
 public:
     // Reads the header and starts the decode at the scale (one of
-    // TurboJPEG's). The bytes must outlive the reader. Not started for a
-    // CMYK or YCCK file, an unknown scale, a size beyond the caps or bytes
-    // that are no JPEG.
+    // TurboJPEG's). The bytes must outlive the reader. Not started for an
+    // unknown scale, a size beyond the caps or bytes that are no JPEG.
     JpegRows(QByteArrayView bytes, JpegScale scale);
     // The same from a streaming file (picture_file.h): its head, then the
     // rest in pieces of kFilePieceBytes up to the size it had when opened,
@@ -36,6 +36,10 @@ public:
     JpegRows& operator=(const JpegRows&) = delete;
 
     bool started() const;
+    // A CMYK or YCCK file: each word of a row read holds the samples C, M, Y,
+    // K in that order in memory, as the file stores them (colour_profile.h's
+    // cmykToSrgb makes them RGB32).
+    bool cmyk() const;
     // The decoded size at the scale, and the size the frame header gives.
     QSize size() const;
     QSize storedSize() const;
@@ -52,8 +56,8 @@ public:
     // The decode failed on the file's data: libjpeg found an error in its
     // frame, scans or rows (beyond the scan limit too), where the header had
     // parsed. Not for a stop (DecodeStop), a streaming file that changed
-    // meanwhile, a lack of memory, or a file it does not take (CMYK, a size
-    // beyond the caps, no header): another reader may still take those.
+    // meanwhile, a lack of memory, or a file it does not take (a size beyond
+    // the caps, no header): another reader may still take those.
     bool damaged() const;
 
     struct State;
@@ -98,5 +102,8 @@ private:
 // Scans the row decodes on this thread have begun so far (tests check that
 // a file refused before its decode costs none).
 std::int64_t jpegScansBegun();
+// Pixels the row decodes on this thread have given so far (tests check the
+// scale a decode was made at).
+std::int64_t jpegPixelsGiven();
 
 } // namespace imvaro::picture

@@ -289,17 +289,36 @@ QImage decodeWhole(JpegRows& rows) {
     return picture;
 }
 
-// A CMYK JPEG through its own CMYK profile, or null when it has none (or the
-// profile cannot be used), which leaves it to Qt's reader as before.
-DecodedPicture readCmykJpeg(const QByteArray& bytes, QSize full, const QByteArray& profile,
-                            int maxSide) {
-    if (profileSpace(profile) != ProfileSpace::Cmyk) return {};
+// What turns a file's decoded rows into sRGB: its profile for RGB (or grey)
+// rows; for a CMYK file's samples, the CMYK conversion (through a CMYK
+// profile, else the plain formula as Qt's reader made it).
+struct RowColour {
+    QByteArray profile;
+    bool cmyk = false;
+
+    // Whether it converts pixel by pixel, so a strip converts as the whole
+    // picture would (a grey profile looks at the whole picture first).
+    bool perPixel() const {
+        return cmyk || profile.isEmpty() || profileSpace(profile) == ProfileSpace::Rgb;
+    }
+    void apply(QImage& rows) const {
+        if (cmyk)
+            cmykToSrgb(rows, profile);
+        else
+            convertToSrgb(rows, profile);
+    }
+};
+
+// A CMYK file's preview, at most maxSide on its longer side: the row decoder
+// at the smallest DCT scale that still reaches maxSide, then filtered down.
+DecodedPicture cmykPreview(const QByteArray& bytes, QSize full, const QByteArray& profile,
+                           int maxSide) {
+    JpegRows rows(bytes, chooseJpegScale(full, maxSide));
     DecodedPicture out;
-    // Adobe's writers store CMYK inverted, and so does every CMYK JPEG that
-    // Qt's reader has been given so far.
-    out.picture = cmykToSrgb(decodeJpegCmyk(bytes, maxSide), profile, true);
+    out.picture = decodeWhole(rows);
     if (out.picture.isNull()) return {};
-    if (maxSide > 0 && std::max(out.picture.width(), out.picture.height()) > maxSide)
+    RowColour{profile, rows.cmyk()}.apply(out.picture);
+    if (std::max(out.picture.width(), out.picture.height()) > maxSide)
         out.picture = out.picture.scaled(fittedInto(full, maxSide), Qt::IgnoreAspectRatio,
                                          Qt::SmoothTransformation);
     out.orientation = jpegExifOrientation(bytes);
@@ -314,19 +333,16 @@ DecodedPicture readJpeg(const QByteArray& bytes, int maxSide) {
         const std::optional<JpegHeader> header = readJpegHeader(bytes);
         if (!header) return {};
         const QByteArray profile = jpegIccProfile(bytes);
-        if (header->cmyk) {
-            DecodedPicture cmyk = readCmykJpeg(bytes, header->size, profile, maxSide);
-            return cmyk.picture.isNull() ? readWithQt(bytes, maxSide) : cmyk;
-        }
         DecodedPicture out;
         if (maxSide <= 0) {
             JpegRows rows(bytes, JpegScale{});
             out.picture = decodeWhole(rows);
             if (out.picture.isNull()) return {};
-            convertToSrgb(out.picture, profile);
+            RowColour{profile, rows.cmyk()}.apply(out.picture);
             out.orientation = jpegExifOrientation(bytes);
             return out;
         }
+        if (header->cmyk) return cmykPreview(bytes, header->size, profile, maxSide);
         // A preview first from the camera's own embedded one, as the
         // platform's thumbnail service does: decoding even at 1/8 scale
         // still has to read the whole compressed stream. It is stored in the
@@ -352,13 +368,11 @@ DecodedPicture readJpeg(const QByteArray& bytes, int maxSide) {
 
 DecodedPicture readJpegAtScale(const QByteArray& bytes, JpegScale scale) {
     try {
-        const std::optional<JpegHeader> header = readJpegHeader(bytes);
-        if (!header || header->cmyk) return {};
         DecodedPicture out;
         JpegRows rows(bytes, scale);
         out.picture = decodeWhole(rows);
         if (out.picture.isNull()) return {};
-        convertToSrgb(out.picture, jpegIccProfile(bytes));
+        RowColour{jpegIccProfile(bytes), rows.cmyk()}.apply(out.picture);
         out.orientation = jpegExifOrientation(bytes);
         return out;
     } catch (...) {
@@ -373,15 +387,9 @@ namespace {
 // beside any picture.
 constexpr int kStripRows = 16;
 
-// Whether the profile converts pixel by pixel, so a strip converts as the
-// whole picture would (a grey profile looks at the whole picture first).
-bool convertsPerPixel(const QByteArray& profile) {
-    return profile.isEmpty() || profileSpace(profile) == ProfileSpace::Rgb;
-}
-
 // Decodes every row through the strip, converted to sRGB, handing each strip
 // to `take(strip, firstRow, rows)`; false on a decode error.
-template <typename Take> bool decodeStrips(JpegRows& rows, const QByteArray& profile, Take take) {
+template <typename Take> bool decodeStrips(JpegRows& rows, const RowColour& colour, Take take) {
     QImage strip(rows.size().width(), kStripRows, QImage::Format_RGB32);
     if (strip.isNull()) return false;
     int y = 0;
@@ -390,7 +398,7 @@ template <typename Take> bool decodeStrips(JpegRows& rows, const QByteArray& pro
         if (got <= 0) return false;
         // Only the rows read: a strip image over them, sharing its memory.
         QImage part(strip.bits(), strip.width(), got, strip.bytesPerLine(), QImage::Format_RGB32);
-        convertToSrgb(part, profile);
+        colour.apply(part);
         take(strip, y, got);
         y += got;
     }
@@ -400,8 +408,8 @@ template <typename Take> bool decodeStrips(JpegRows& rows, const QByteArray& pro
 
 // Decodes every row strip by strip and resamples each strip between the
 // reads, on this thread. False on a decode error.
-bool decodeWithTheFilter(JpegRows& rows, const QByteArray& profile, RowResampler& resampler) {
-    return decodeStrips(rows, profile, [&](const QImage& strip, int, int got) {
+bool decodeWithTheFilter(JpegRows& rows, const RowColour& colour, RowResampler& resampler) {
+    return decodeStrips(rows, colour, [&](const QImage& strip, int, int got) {
         for (int i = 0; i < got; ++i)
             resampler.push(strip.constScanLine(i));
     });
@@ -483,7 +491,7 @@ private:
 // and resamples them on a thread of its own, batch by batch: the same rows
 // in the same order as decodeWithTheFilter takes them, so the same bytes. False on
 // a decode error; what the filter throws is thrown here once it has stopped.
-bool decodeBesideTheFilter(JpegRows& rows, const QByteArray& profile, RowResampler& resampler) {
+bool decodeBesideTheFilter(JpegRows& rows, const RowColour& colour, RowResampler& resampler) {
     RowHandOver handOver(rows.size().width());
     if (!handOver.ok()) return false;
     std::exception_ptr filterFailure;
@@ -497,7 +505,7 @@ bool decodeBesideTheFilter(JpegRows& rows, const QByteArray& profile, RowResampl
                 try {
                     QImage part(strip->bits(), strip->width(), count, strip->bytesPerLine(),
                                 QImage::Format_RGB32);
-                    convertToSrgb(part, profile);
+                    colour.apply(part);
                     for (int i = 0; i < count; ++i)
                         resampler.push(part.constScanLine(i));
                 } catch (...) {
@@ -513,7 +521,7 @@ bool decodeBesideTheFilter(JpegRows& rows, const QByteArray& profile, RowResampl
         filtering = std::thread(filter);
     } catch (const std::system_error&) {
         // No thread to be had: the filter works between the reads.
-        return decodeWithTheFilter(rows, profile, resampler);
+        return decodeWithTheFilter(rows, colour, resampler);
     }
     bool decoded = true;
     while (!rows.finished()) {
@@ -536,7 +544,7 @@ bool decodeBesideTheFilter(JpegRows& rows, const QByteArray& profile, RowResampl
 // the pictures' team of threads, each decoding its own source rows from the
 // coefficients and converting their colour. The bytes of the one-thread
 // paths; false on a decode error.
-bool decodeInBands(JpegRows& rows, const QByteArray& profile, RowResampler& resampler) {
+bool decodeInBands(JpegRows& rows, const RowColour& colour, RowResampler& resampler) {
     const int width = rows.size().width();
     const bool made = resampler.makeInBands(
         [&](RowResampler::SourceRows source, const std::function<void(const uchar*)>& push) {
@@ -548,7 +556,7 @@ bool decodeInBands(JpegRows& rows, const QByteArray& profile, RowResampler& resa
                 const int got = band.read(strip);
                 if (got <= 0) return false;
                 QImage part(strip.bits(), width, got, strip.bytesPerLine(), QImage::Format_RGB32);
-                convertToSrgb(part, profile);
+                colour.apply(part);
                 for (int i = 0; i < got; ++i)
                     push(part.constScanLine(i));
                 y += got;
@@ -563,7 +571,7 @@ bool decodeInBands(JpegRows& rows, const QByteArray& profile, RowResampler& resa
 // The started rows resampled to the size over the picture's exact extent at
 // the scale, converted through the profile (one that converts pixel by
 // pixel) strip by strip, the filter on the decoding thread or its own.
-QImage resampledRows(JpegRows& rows, const QByteArray& profile, JpegScale scale, QSize size,
+QImage resampledRows(JpegRows& rows, const RowColour& colour, JpegScale scale, QSize size,
                      FilterThread thread) {
     if (!rows.started()) return judged(rows, {});
     const QSize stored = rows.storedSize();
@@ -573,20 +581,20 @@ QImage resampledRows(JpegRows& rows, const QByteArray& profile, JpegScale scale,
     if (!resampler.ok()) return {};
     // The batch keeps to one thread per file: its lanes fill every core.
     if (thread == FilterThread::Own && rows.readyForBands())
-        return judged(rows, decodeInBands(rows, profile, resampler) ? resampler.take() : QImage());
+        return judged(rows, decodeInBands(rows, colour, resampler) ? resampler.take() : QImage());
     const bool decoded = thread == FilterThread::Own
-                             ? decodeBesideTheFilter(rows, profile, resampler)
-                             : decodeWithTheFilter(rows, profile, resampler);
+                             ? decodeBesideTheFilter(rows, colour, resampler)
+                             : decodeWithTheFilter(rows, colour, resampler);
     return judged(rows, decoded ? resampler.take() : QImage());
 }
 
 // The picture decoded whole at the scale, converted through the profile (one
 // that looks at the whole picture first, as a grey one does) and resampled
 // to the size.
-QImage resampledWhole(JpegRows& rows, const QByteArray& profile, QSize size) {
+QImage resampledWhole(JpegRows& rows, const RowColour& colour, QSize size) {
     QImage whole = decodeWhole(rows);
     if (whole.isNull()) return {};
-    convertToSrgb(whole, profile);
+    colour.apply(whole);
     return resampleLanczos3(whole, size);
 }
 
@@ -595,10 +603,10 @@ QImage resampledWhole(JpegRows& rows, const QByteArray& profile, QSize size) {
 QImage readJpegResampled(const QByteArray& bytes, JpegScale scale, QSize size,
                          FilterThread thread) {
     try {
-        const QByteArray profile = jpegIccProfile(bytes);
         JpegRows rows(bytes, scale);
-        if (!convertsPerPixel(profile)) return resampledWhole(rows, profile, size);
-        return resampledRows(rows, profile, scale, size, thread);
+        const RowColour colour{jpegIccProfile(bytes), rows.cmyk()};
+        if (!colour.perPixel()) return resampledWhole(rows, colour, size);
+        return resampledRows(rows, colour, scale, size, thread);
     } catch (...) {
         logCaughtFailure(lcPicture, "readJpegResampled");
         return {};
@@ -609,10 +617,10 @@ QImage readJpegResampled(PictureFileStream& file, JpegScale scale, QSize size,
                          FilterThread thread) {
     try {
         // The profile comes before the scans, so the head holds it.
-        const QByteArray profile = jpegIccProfile(file.head());
         JpegRows rows(file, scale);
-        if (!convertsPerPixel(profile)) return resampledWhole(rows, profile, size);
-        return resampledRows(rows, profile, scale, size, thread);
+        const RowColour colour{jpegIccProfile(file.head()), rows.cmyk()};
+        if (!colour.perPixel()) return resampledWhole(rows, colour, size);
+        return resampledRows(rows, colour, scale, size, thread);
     } catch (...) {
         logCaughtFailure(lcPicture, "readJpegResampled");
         return {};
@@ -643,50 +651,52 @@ std::optional<QImage> readJpegUpright(const QByteArray& bytes, int orientation) 
         // writes the strip's rows across the picture's rows: column by column
         // of the strip, so each picture row gets the strip's pixels side by
         // side. The colour is converted once the picture is whole: each
-        // pixel maps on its own, so turning first changes nothing, and the
-        // whole picture converts on several threads.
-        const bool decoded = decodeStrips(rows, {}, [&](const QImage& strip, int top, int got) {
-            if (swap) {
-                const bool fromRight = orientation == 6 || orientation == 7;
-                const bool flip = orientation == 7 || orientation == 8;
-                const std::uint32_t* from[kStripRows];
-                for (int i = 0; i < got; ++i)
-                    from[i] = reinterpret_cast<const std::uint32_t*>(strip.constScanLine(i));
-                // The strip's rows land side by side in each picture row:
-                // rightward from column top, or leftward from h − 1 − top.
-                const int column = fromRight ? h - 1 - top : top;
-                const int step = fromRight ? -1 : 1;
-                for (int c = 0; c < w; ++c) {
-                    std::uint32_t* line = at(column, flip ? w - 1 - c : c);
+        // pixel maps on its own (a CMYK file's samples too), so turning first
+        // changes nothing, and the whole picture converts on several threads.
+        const bool decoded =
+            decodeStrips(rows, RowColour{}, [&](const QImage& strip, int top, int got) {
+                if (swap) {
+                    const bool fromRight = orientation == 6 || orientation == 7;
+                    const bool flip = orientation == 7 || orientation == 8;
+                    const std::uint32_t* from[kStripRows];
                     for (int i = 0; i < got; ++i)
-                        line[i * step] = from[i][c];
+                        from[i] = reinterpret_cast<const std::uint32_t*>(strip.constScanLine(i));
+                    // The strip's rows land side by side in each picture row:
+                    // rightward from column top, or leftward from h − 1 − top.
+                    const int column = fromRight ? h - 1 - top : top;
+                    const int step = fromRight ? -1 : 1;
+                    for (int c = 0; c < w; ++c) {
+                        std::uint32_t* line = at(column, flip ? w - 1 - c : c);
+                        for (int i = 0; i < got; ++i)
+                            line[i * step] = from[i][c];
+                    }
+                    return;
                 }
-                return;
-            }
-            for (int i = 0; i < got; ++i) {
-                const int r = top + i;
-                const auto* from = reinterpret_cast<const std::uint32_t*>(strip.constScanLine(i));
-                switch (orientation) {
-                case 2:
-                    std::reverse_copy(from, from + w, at(0, r));
-                    break;
-                case 3:
-                    std::reverse_copy(from, from + w, at(0, h - 1 - r));
-                    break;
-                case 4:
-                    std::copy(from, from + w, at(0, h - 1 - r));
-                    break;
-                default:
-                    std::copy(from, from + w, at(0, r));
-                    break;
+                for (int i = 0; i < got; ++i) {
+                    const int r = top + i;
+                    const auto* from =
+                        reinterpret_cast<const std::uint32_t*>(strip.constScanLine(i));
+                    switch (orientation) {
+                    case 2:
+                        std::reverse_copy(from, from + w, at(0, r));
+                        break;
+                    case 3:
+                        std::reverse_copy(from, from + w, at(0, h - 1 - r));
+                        break;
+                    case 4:
+                        std::copy(from, from + w, at(0, h - 1 - r));
+                        break;
+                    default:
+                        std::copy(from, from + w, at(0, r));
+                        break;
+                    }
                 }
-            }
-        });
+            });
         if (!decoded) {
             judged(rows, {});
             return std::nullopt;
         }
-        convertToSrgb(upright, jpegIccProfile(bytes));
+        RowColour{jpegIccProfile(bytes), rows.cmyk()}.apply(upright);
         return upright;
     } catch (...) {
         logCaughtFailure(lcPicture, "readJpegUpright");

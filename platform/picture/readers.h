@@ -57,22 +57,22 @@ struct DecodedPicture {
 // maxSide 0 decodes the whole picture, through the row decoder (jpeg_rows.h:
 // TurboJPEG's bytes, and it stops when this thread's DecodeStop asks);
 // otherwise the scaled decode for thumbnails, at most maxSide on the longer
-// side. CMYK and YCCK files, which neither can turn into RGB, go to Qt's
-// reader (it reads the same Exif orientation). A decode that fails on the
+// side. CMYK and YCCK files go through the row decoder at every size (the
+// thumbnail at the smallest DCT scale that reaches maxSide), their samples
+// turned into sRGB by colour_profile.h's cmykToSrgb. A decode that fails on the
 // file's data judges the file damaged (picture_file.h's judgeDamaged), as
 // every JPEG reader below does.
 DecodedPicture readJpeg(const QByteArray& bytes, int maxSide = 0);
 
 // The whole picture decoded at a DCT scale by the row decoder, in sRGB, with
-// its orientation, for a conversion that scales it down anyway. Null for
-// CMYK and YCCK files and on any failure.
+// its orientation, for a conversion that scales it down anyway. Null on any
+// failure.
 DecodedPicture readJpegAtScale(const QByteArray& bytes, JpegScale scale);
 
 // readJpegAtScale's picture resampled to the size (Lanczos-3, resample.h)
 // while it decodes, so only a few strips of rows and the filter's rows are
 // held besides the result; the filter covers the picture's exact extent at
-// the scale. As stored, not upright. Null for CMYK and YCCK files and on any
-// failure.
+// the scale. As stored, not upright. Null on any failure.
 QImage readJpegResampled(const QByteArray& bytes, JpegScale scale, QSize size,
                          FilterThread thread = FilterThread::Decoder);
 // A profile that converts the whole picture at once (a grey one, or one that
@@ -87,7 +87,7 @@ QImage readJpegResampled(PictureFileStream& file, JpegScale scale, QSize size,
 // decodes, strip by strip, so no second full-size picture is made for a
 // turn: the same bytes as applyOrientation(readJpeg(bytes).picture, value).
 // Nothing when this way does not apply (orientation 0, 1 or unknown, which
-// need no turn; CMYK; a decode error): the caller takes readJpeg then.
+// need no turn; a decode error): the caller takes readJpeg then.
 std::optional<QImage> readJpegUpright(const QByteArray& bytes, int orientation);
 
 // ---- Qt's reader, without automatic transformation -------------------------

@@ -4,7 +4,7 @@
 // pressed Cancel, and the decode then stops, whatever the file's profile.
 // The run comes back to idle with no summary, nothing written, the row
 // unmarked and uncounted, and the later row never sent; the same files
-// convert whole when no one cancels. A file that fails late is decoded once.
+// convert whole when no one cancels, CMYK ones too. A file that fails late is decoded once.
 // Also under ThreadSanitizer.
 #include "app/shell/PictureStuff.h"
 #include "platform/picture/jpeg_rows.h"
@@ -65,7 +65,8 @@ TEST_F(BatchCancelTest, CancelStopsTheDecodeInFlightAndWritesNothing) {
     // Progressive, its scans decoded before the first row comes out; and
     // baseline, whose rows are decoded batch by batch; profiles that are not
     // RGB, which take the whole decode; a file that fails late, stopped
-    // before its damage is found.
+    // before its damage is found; CMYK files, through a CMYK profile or
+    // none, which stream.
     const Case cases[] = {
         {"progressive of 300 scans", progressive},
         {"baseline", picturefixtures::jpegOf(photo, 90)},
@@ -73,6 +74,10 @@ TEST_F(BatchCancelTest, CancelStopsTheDecodeInFlightAndWritesNothing) {
          picturefixtures::withIccProfile(progressive, picturefixtures::linearGreyProfile())},
         {"unparseable profile", picturefixtures::withIccProfile(progressive, QByteArray(68, 'x'))},
         {"late invalid scan", picturefixtures::withScanAl(progressive, 250, 14), true},
+        {"CMYK with a CMYK profile",
+         picturefixtures::withIccProfile(picturefixtures::cmykJpeg(photo, JCS_CMYK, 300),
+                                         picturefixtures::swappedCmykProfile())},
+        {"YCCK", picturefixtures::cmykJpeg(photo, JCS_YCCK, 300)},
     };
     settings.scale = 300;
     int run = 0;

@@ -6,6 +6,7 @@
 #include "platform/picture/decode_stop.h"
 #include "platform/picture/jpeg_rows.h"
 #include "platform/picture/limits.h"
+#include "platform/picture/orientation.h"
 #include "platform/picture/picture_file.h"
 #include "platform/picture/read_trouble.h"
 #include "platform/picture/readers.h"
@@ -25,18 +26,7 @@ using imvaro::FolderItem;
 using imvaro::picture::JpegScale;
 
 using picturefixtures::photoLike;
-
-double psnr(const QImage& a, const QImage& b) {
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            for (const int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)})
-                sum += double(d) * d;
-        }
-    const double mse = sum / (3.0 * a.width() * a.height());
-    return mse == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 / mse);
-}
+using picturefixtures::psnr;
 
 TEST(PictureConversion, PlanPicksTheCheapestScaleThatLeavesRoomForTheFilter) {
     struct Case {
@@ -338,25 +328,34 @@ struct CountedDecoders {
 // A profile that is not RGB (grey, or one that does not parse) takes the
 // whole decode at the scale, and that decode stops when asked, as the
 // streamed one does: stopped, not read, a scan or two decoded of 200, and
-// nothing written; unasked, the same file converts.
+// nothing written; unasked, the same file converts. So does a CMYK file,
+// with its CMYK profile or none, stored as CMYK or as YCCK.
 TEST_F(PictureConversionFiles, AFileWhoseProfileIsNotRgbStopsWhenAsked) {
     namespace pic = imvaro::picture;
-    const QByteArray progressive = picturefixtures::jpegWithScans(photoLike(600, 450), 200);
+    using picturefixtures::withIccProfile;
+    const QImage photo = photoLike(600, 450);
+    const QByteArray progressive = picturefixtures::jpegWithScans(photo, 200);
+    const QByteArray cmyk = picturefixtures::cmykJpeg(photo, JCS_CMYK, 200);
+    const QByteArray ycck = picturefixtures::cmykJpeg(photo, JCS_YCCK, 200);
     ASSERT_FALSE(progressive.isEmpty());
+    ASSERT_FALSE(cmyk.isEmpty());
+    ASSERT_FALSE(ycck.isEmpty());
     const struct {
         const char* what;
-        QByteArray profile;
+        QByteArray bytes;
     } cases[] = {
-        {"grey profile", picturefixtures::linearGreyProfile()},
-        {"unparseable profile", QByteArray(68, 'x')},
+        {"grey profile", withIccProfile(progressive, picturefixtures::linearGreyProfile())},
+        {"unparseable profile", withIccProfile(progressive, QByteArray(68, 'x'))},
+        {"CMYK with a CMYK profile", withIccProfile(cmyk, picturefixtures::swappedCmykProfile())},
+        {"CMYK", cmyk},
+        {"YCCK with a CMYK profile", withIccProfile(ycck, picturefixtures::swappedCmykProfile())},
     };
     ExportPlan plan;
     plan.mode = 1;
     plan.scale = 300;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const FolderItem file = write(QString(c.what) + ".jpg",
-                                      picturefixtures::withIccProfile(progressive, c.profile));
+        const FolderItem file = write(QString(c.what) + ".jpg", c.bytes);
         const FolderItem out(dir.file(QString(c.what) + " out.jpg"));
         {
             int asked = 0;
@@ -376,6 +375,61 @@ TEST_F(PictureConversionFiles, AFileWhoseProfileIsNotRgbStopsWhenAsked) {
         const FileRender render = renderFromFile(file, 1, 300, {});
         EXPECT_TRUE(render.read);
         EXPECT_EQ(render.rendered.size(), QSize(300, 225));
+    }
+}
+
+// A CMYK file (stored as CMYK or YCCK, turned or not, with its CMYK profile
+// or none) converts through the row decoder at the DCT scale the output
+// needs, here 1/8, in the colours its whole picture had before: Qt's
+// reader's, or those through the profile (which trades cyan ink for
+// magenta: Qt's with red and green exchanged).
+TEST_F(PictureConversionFiles, CmykFilesConvertAtTheOutputsScaleInTheirColours) {
+    namespace pic = imvaro::picture;
+    const QImage photo = photoLike(1024, 768);
+    const struct {
+        const char* what;
+        J_COLOR_SPACE stored;
+        int orientation;
+        bool profiled;
+    } cases[] = {
+        {"CMYK", JCS_CMYK, 1, false},
+        {"YCCK turned", JCS_YCCK, 6, false},
+        {"CMYK with a CMYK profile", JCS_CMYK, 1, true},
+        {"YCCK turned, with a CMYK profile", JCS_YCCK, 8, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray plain =
+            picturefixtures::withApp1(picturefixtures::cmykJpeg(photo, c.stored),
+                                      picturefixtures::exifPayload(c.orientation));
+        const QByteArray bytes =
+            c.profiled
+                ? picturefixtures::withIccProfile(plain, picturefixtures::swappedCmykProfile())
+                : plain;
+        const FolderItem file = write(QString(c.what) + ".jpg", bytes);
+        const DecodePlan plan = planDecode(photo.size(), c.orientation, 1, 60);
+        ASSERT_EQ(plan.scale, (JpegScale{1, 8}));
+        const std::int64_t given = pic::jpegPixelsGiven();
+        const FileRender render = renderFromFile(file, 1, 60, {});
+        ASSERT_TRUE(render.read);
+        EXPECT_EQ(pic::jpegPixelsGiven() - given, 128 * 96);
+        ASSERT_EQ(render.rendered.size(), plan.target);
+
+        QImage before = pic::applyOrientation(pic::readWithQt(plain).picture, c.orientation);
+        if (c.profiled)
+            for (int y = 0; y < before.height(); ++y)
+                for (int x = 0; x < before.width(); ++x) {
+                    const QRgb p = before.pixel(x, y);
+                    before.setPixel(x, y, qRgb(qGreen(p), qRed(p), qBlue(p)));
+                }
+        EXPECT_GE(psnr(render.rendered, renderScaledImage(before, plan.target, {})), 40.0);
+        // The whole picture, as the editor reads it, in the same colours.
+        const QImage whole = GetAsCorrectedPicture(file);
+        ASSERT_EQ(whole.size(), before.size());
+        if (c.profiled)
+            EXPECT_GE(psnr(whole, before), 38.0);
+        else
+            EXPECT_LE(picturefixtures::largestDifference(whole, before), 1);
     }
 }
 

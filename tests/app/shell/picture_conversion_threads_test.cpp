@@ -1,7 +1,7 @@
 // The conversion with its filter on a thread of its own beside the decode
 // against the one on the decoding thread: the same pixels, the same written
 // bytes and the same notes for baseline and progressive files, turned and
-// tagged with a profile, cut short, and failing part way (which falls back to
+// tagged with a profile, CMYK ones, cut short, and failing part way (which falls back to
 // the usual reading); and conversions side by side, each with its two
 // threads. A progressive file is resampled in bands on the pictures' threads
 // once its scans are in: a band that fails sends it to the usual reading.
@@ -53,6 +53,10 @@ std::vector<Case> cases() {
         {"baseline", baseline},
         {"progressive", progressive},
         {"baseline-o6", turned(baseline)},
+        {"cmyk-profiled-progressive",
+         picturefixtures::withIccProfile(picturefixtures::cmykJpeg(stored, JCS_CMYK, -1),
+                                         picturefixtures::swappedCmykProfile())},
+        {"ycck", picturefixtures::cmykJpeg(stored, JCS_YCCK)},
         {"progressive-o6", turned(progressive)},
         {"cut", baseline.left(baseline.size() * 2 / 3)},
         {"failing", failing},

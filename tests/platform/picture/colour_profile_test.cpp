@@ -6,6 +6,8 @@
 #include "tests/platform/picture/picture_fixtures.h"
 
 #include <QRandomGenerator>
+#include <array>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -146,18 +148,46 @@ TEST(ColourProfile, GreyStaysGreyAndAlphaIsKept) {
     EXPECT_LT(deltaE(translucent.pixel(0, 0) | 0xFF000000u, qRgb(220, 40, 40)), 1.5);
 }
 
-TEST(ColourProfile, CmykGoesThroughItsProfile) {
-    // Cyan ink only, stored inverted as Adobe's writers do.
-    CmykSamples cyan;
-    cyan.size = QSize(2, 1);
-    cyan.samples = QByteArray("\x00\xFF\xFF\xFF\x00\xFF\xFF\xFF", 8);
-    const QImage read = cmykToSrgb(cyan, swappedCmykProfile(), true);
-    ASSERT_EQ(read.size(), QSize(2, 1));
-    // The profile makes cyan ink magenta.
-    EXPECT_LT(colorDistance(read.pixel(0, 0), qRgb(255, 0, 255)), 40);
-    EXPECT_EQ(qAlpha(read.pixel(1, 0)), 255);
-    EXPECT_TRUE(cmykToSrgb(cyan, adobeRgbProfile(), true).isNull());
-    EXPECT_TRUE(cmykToSrgb(cyan, QByteArray(700, 'x'), true).isNull());
+// A picture of CMYK samples as the row decoder gives them: C, M, Y, K in
+// each word's bytes, in memory order.
+QImage cmykSamples(QSize size, std::array<uchar, 4> samples) {
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            std::memcpy(picture.scanLine(y) + 4 * x, samples.data(), 4);
+    return picture;
+}
+
+TEST(ColourProfile, CmykGoesThroughItsProfileOrElseThePlainFormula) {
+    // Cyan ink only, stored inverted as Adobe's writers do. The profile makes
+    // cyan ink magenta, also in a picture large enough to convert in bands.
+    for (const QSize size : {QSize(2, 1), QSize(2048, 1100)}) {
+        QImage cyan = cmykSamples(size, {0x00, 0xFF, 0xFF, 0xFF});
+        ASSERT_EQ(cmykToSrgb(cyan, swappedCmykProfile()), ProfileUse::Converted);
+        EXPECT_LT(colorDistance(cyan.pixel(0, 0), qRgb(255, 0, 255)), 40);
+        const QRgb first = cyan.pixel(0, 0);
+        EXPECT_EQ(qAlpha(first), 255);
+        for (int y = 0; y < size.height(); y += 97)
+            ASSERT_EQ(cyan.pixel(size.width() - 1, y), first) << y;
+    }
+    // Without a usable CMYK profile, each channel is its sample times
+    // black's, over 255, rounded down (Qt's reader's conversion).
+    const struct {
+        std::array<uchar, 4> samples;
+        QRgb rgb;
+    } plain[] = {
+        {{0x00, 0xFF, 0xFF, 0xFF}, qRgb(0, 255, 255)},
+        {{200, 100, 50, 128}, qRgb(100, 50, 25)},
+        {{255, 255, 255, 0}, qRgb(0, 0, 0)},
+        {{1, 254, 128, 254}, qRgb(0, 253, 127)},
+    };
+    for (const QByteArray& profile : {QByteArray(), adobeRgbProfile(), QByteArray(700, 'x')})
+        for (const auto& c : plain) {
+            QImage picture = cmykSamples({3, 2}, c.samples);
+            EXPECT_EQ(cmykToSrgb(picture, profile),
+                      profile.isEmpty() ? ProfileUse::NoProfile : ProfileUse::Refused);
+            EXPECT_EQ(picture.pixel(2, 1), c.rgb) << profile.size() << " " << int(c.samples[0]);
+        }
 }
 
 // Messages of the picture category, caught while the object lives.

@@ -1,11 +1,13 @@
 // Conversions on several threads at once, pictures large enough to be split
-// into bands, with two profiles: each thread's transforms are its own, and
-// every result equals the one thread's.
+// into bands, with two RGB profiles and a CMYK one (the source's words taken
+// as CMYK samples): each thread's transforms are its own, and every result
+// equals the one thread's.
 #include "platform/picture/colour_profile.h"
 #include "tests/platform/picture/picture_fixtures.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -21,11 +23,15 @@ TEST(ColourProfileThreads, ConcurrentConversionsMatchASingleThread) {
         for (int x = 0; x < source.width(); ++x)
             line[x] = qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF);
     }
-    const QByteArray profiles[] = {adobeRgbProfile(), displayP3Profile()};
+    const QByteArray profiles[] = {adobeRgbProfile(), displayP3Profile(), swappedCmykProfile()};
+    const auto convert = [&profiles](QImage& picture, std::size_t which) {
+        return which == 2 ? cmykToSrgb(picture, profiles[which])
+                          : convertToSrgb(picture, profiles[which]);
+    };
     std::vector<QImage> expected;
-    for (const QByteArray& profile : profiles) {
+    for (std::size_t which = 0; which < std::size(profiles); ++which) {
         QImage converted = source.copy();
-        ASSERT_EQ(convertToSrgb(converted, profile), ProfileUse::Converted);
+        ASSERT_EQ(convert(converted, which), ProfileUse::Converted);
         expected.push_back(converted);
     }
 
@@ -35,9 +41,9 @@ TEST(ColourProfileThreads, ConcurrentConversionsMatchASingleThread) {
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
             for (int round = 0; round < 2; ++round) {
-                const std::size_t which = std::size_t(t + round) % 2;
+                const std::size_t which = std::size_t(t + round) % std::size(profiles);
                 QImage converted = source.copy();
-                if (convertToSrgb(converted, profiles[which]) != ProfileUse::Converted ||
+                if (convert(converted, which) != ProfileUse::Converted ||
                     converted != expected[which])
                     ++mismatches;
             }

@@ -100,12 +100,17 @@ TEST(JpegRowsBands, BandsGiveTheWholeReadsRows) {
         {"grey", TJSAMP_GRAY, QSize(130, 77)},
         // The chroma's tables first used after the first scan.
         {"DC scan by component", -1, QSize(140, 100)},
+        // CMYK samples, stored as CMYK and as YCCK, in libjpeg's progression.
+        {"CMYK", -2, QSize(150, 101)},
+        {"YCCK", -3, QSize(131, 90)},
     };
     for (const auto& c : cases) {
         const QImage picture = detailed(c.size.width(), c.size.height());
         const QByteArray bytes =
-            c.sampling < 0 ? progressiveByComponent(picture)
-                           : picturefixtures::jpegOf(picture, 90, TJFLAG_PROGRESSIVE, c.sampling);
+            c.sampling == -1 ? progressiveByComponent(picture)
+            : c.sampling < -1
+                ? picturefixtures::cmykJpeg(picture, c.sampling == -2 ? JCS_CMYK : JCS_YCCK, -1)
+                : picturefixtures::jpegOf(picture, 90, TJFLAG_PROGRESSIVE, c.sampling);
         ASSERT_FALSE(bytes.isEmpty()) << c.name;
         for (const JpegScale scale : {JpegScale{1, 1}, JpegScale{1, 2}, JpegScale{3, 8},
                                       JpegScale{1, 4}, JpegScale{1, 8}}) {

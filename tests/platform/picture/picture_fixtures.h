@@ -1,6 +1,7 @@
 // Picture fixtures the picture tests make for themselves: a quadrant picture
 // whose flat colours survive JPEG loss, JPEGs made with TurboJPEG (or with
 // libjpeg and a scan script) carrying an Exif orientation made with libexif,
+// CMYK JPEGs made with libjpeg,
 // every row of a row reader, TIFF/GIF made with GraphicsMagick, the
 // hand-derived table of where each stored corner lands per orientation, and
 // ICC profiles made with Little CMS (Adobe RGB, Display P3, sRGB, a linear
@@ -116,6 +117,31 @@ inline bool samePixels(const QImage& a, const QImage& b) {
     return true;
 }
 
+// Peak signal-to-noise ratio of b against a (same size), in dB over R, G, B.
+inline double psnr(const QImage& a, const QImage& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            for (const int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)})
+                sum += double(d) * d;
+        }
+    const double mse = sum / (3.0 * a.width() * a.height());
+    return mse == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+// The largest difference of one channel between two pictures of one size.
+inline int largestDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            for (const int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)})
+                largest = std::max(largest, std::abs(d));
+        }
+    return largest;
+}
+
 // Smooth colour with detail on several scales, different along each axis so
 // that a wrong turn or mirror shows as a large error.
 inline QImage photoLike(int width, int height) {
@@ -206,25 +232,88 @@ inline QByteArray jpegWithScript(const QImage& picture, std::vector<jpeg_scan_in
     return out;
 }
 
-// A progressive JPEG of exactly `scans` scans (12 to 768), made with
-// libjpeg's own scan script: the three components' DC in four steps of
-// successive approximation each, then single AC coefficients, component by
-// component, in four steps each, as far as the count goes. Empty on failure.
-inline QByteArray jpegWithScans(const QImage& picture, int scans) {
+// libjpeg's own scan script of exactly `scans` scans over the components:
+// each component's DC in four steps of successive approximation, then single
+// AC coefficients, component by component, in four steps each, as far as the
+// count goes. Empty when the count is beyond it.
+inline std::vector<jpeg_scan_info> scanScript(int components, int scans) {
     constexpr int kSteps = 4; // first pass at bit 3, refinements at 2, 1 and 0
     std::vector<jpeg_scan_info> script;
-    for (int c = 0; c < 3; ++c)
+    for (int c = 0; c < components; ++c)
         for (int step = 0; step < kSteps; ++step)
             script.push_back(
                 {1, {c, 0, 0, 0}, 0, 0, step == 0 ? 0 : kSteps - step, kSteps - 1 - step});
     for (int k = 1; k < 64; ++k)
-        for (int c = 0; c < 3; ++c)
+        for (int c = 0; c < components; ++c)
             for (int step = 0; step < kSteps; ++step)
                 script.push_back(
                     {1, {c, 0, 0, 0}, k, k, step == 0 ? 0 : kSteps - step, kSteps - 1 - step});
-    if (scans < 12 || scans > int(script.size())) return {};
+    if (scans < components * kSteps || scans > int(script.size())) return {};
     script.resize(std::size_t(scans));
+    return script;
+}
+
+// A progressive JPEG of exactly `scans` scans (12 to 768), made with
+// scanScript's order over its three components. Empty on failure.
+inline QByteArray jpegWithScans(const QImage& picture, int scans) {
+    std::vector<jpeg_scan_info> script = scanScript(3, scans);
+    if (script.empty()) return {};
     return jpegWithScript(picture, std::move(script));
+}
+
+// The picture's colours as a CMYK JPEG made by libjpeg, stored as CMYK or as
+// YCCK, with an Adobe marker; baseline, progressive of `scans` scans
+// (scanScript's order, 16 to 1024), or with libjpeg's own progression for
+// `scans` below 0 (every coefficient whole). Quality 90, no subsampling. The samples
+// are stored inverted, as Adobe's writers do, and chosen so that the plain
+// conversion (each channel its sample times black's, over 255) gives the
+// picture back to within a level: black's sample is the brightest channel,
+// each other the channel over it. Empty on failure.
+inline QByteArray cmykJpeg(const QImage& picture, J_COLOR_SPACE stored = JCS_CMYK, int scans = 0) {
+    std::vector<jpeg_scan_info> script;
+    if (scans > 0 && (script = scanScript(4, scans)).empty()) return {};
+    const QImage source = picture.convertToFormat(QImage::Format_RGB32);
+    std::vector<JSAMPLE> row(std::size_t(source.width()) * 4);
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(source.width());
+    info.image_height = JDIMENSION(source.height());
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_colorspace(&info, stored);
+    for (int c = 0; c < info.num_components; ++c)
+        info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+    jpeg_set_quality(&info, 90, TRUE);
+    if (!script.empty()) {
+        info.scan_info = script.data();
+        info.num_scans = int(script.size());
+    }
+    if (scans < 0) jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    for (int y = 0; y < source.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        for (int x = 0; x < source.width(); ++x) {
+            const int channels[3] = {qRed(line[x]), qGreen(line[x]), qBlue(line[x])};
+            const int k = std::max({channels[0], channels[1], channels[2]});
+            JSAMPLE* const samples = row.data() + 4 * x;
+            for (int c = 0; c < 3; ++c)
+                samples[c] = JSAMPLE(k == 0 ? 0 : std::min(255, (channels[c] * 255 + k - 1) / k));
+            samples[3] = JSAMPLE(k);
+        }
+        JSAMPROW rows = row.data();
+        jpeg_write_scanlines(&info, &rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    QByteArray out(reinterpret_cast<const char*>(buffer), qsizetype(size));
+    std::free(buffer);
+    return out;
 }
 
 // A sequential JPEG of three scans, one per component (not interleaved):

@@ -270,7 +270,7 @@ TEST(Magick, RefusesPicturesBeyondTheCaps) {
     EXPECT_TRUE(readWithMagick(xbitmap(kMaxSide + 1, 2), "xmb").picture.isNull());
 }
 
-TEST(JpegReader, CmykFilesGoToQtWithTheirOrientation) {
+TEST(JpegReader, CmykFilesComeWithTheirOrientation) {
     // A CMYK JPEG made with TurboJPEG (stored as YCCK).
     const int w = 24, h = 16;
     QByteArray cmyk(w * h * 4, char(0));
@@ -288,6 +288,66 @@ TEST(JpegReader, CmykFilesGoToQtWithTheirOrientation) {
     const DecodedPicture decoded = readJpeg(withApp1(jpeg, exifPayload(8)));
     EXPECT_EQ(decoded.picture.size(), QSize(w, h));
     EXPECT_EQ(decoded.orientation, 8);
+}
+
+// The picture with its red and green exchanged: what swappedCmykProfile
+// makes of the plain conversion.
+QImage redAndGreenExchanged(const QImage& picture) {
+    QImage out = picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            line[x] = qRgb(qGreen(line[x]), qRed(line[x]), qBlue(line[x]));
+    }
+    return out;
+}
+
+// CMYK and YCCK files, baseline and progressive, are read by the row decoder
+// whole, as thumbnails and at a DCT scale: without a profile in the colours
+// Qt's reader gave them; through a CMYK profile (one that trades cyan ink
+// for magenta), those colours with red and green exchanged.
+TEST(JpegReader, CmykFilesReadInQtsColoursOrThroughTheirProfile) {
+    const QImage photo = photoLike(160, 120);
+    const struct {
+        const char* what;
+        J_COLOR_SPACE stored;
+        int scans;
+    } cases[] = {
+        {"CMYK", JCS_CMYK, 0},
+        {"YCCK", JCS_YCCK, 0},
+        {"progressive CMYK", JCS_CMYK, 40},
+        {"progressive YCCK", JCS_YCCK, 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray plain = cmykJpeg(photo, c.stored, c.scans);
+        ASSERT_FALSE(plain.isEmpty());
+        const QByteArray profiled = withIccProfile(plain, swappedCmykProfile());
+        // What the file read as before: Qt's reader's conversion.
+        const QImage before = readWithQt(plain).picture;
+        ASSERT_EQ(before.size(), photo.size());
+        EXPECT_GE(psnr(before, photo), 30.0);
+        const QImage swapped = redAndGreenExchanged(before);
+
+        const QImage whole = readJpeg(plain).picture;
+        ASSERT_EQ(whole.size(), photo.size());
+        EXPECT_EQ(whole.format(), QImage::Format_RGB32);
+        EXPECT_LE(largestDifference(whole, before), 1);
+        const QImage throughProfile = readJpeg(profiled).picture;
+        ASSERT_EQ(throughProfile.size(), photo.size());
+        EXPECT_GE(psnr(throughProfile, swapped), 35.0);
+
+        const QImage thumb = readJpeg(profiled, 60).picture;
+        ASSERT_EQ(thumb.size(), QSize(60, 45));
+        EXPECT_GE(
+            psnr(thumb, swapped.scaled(60, 45, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)),
+            35.0);
+        const QImage half = readJpegAtScale(plain, {1, 2}).picture;
+        ASSERT_EQ(half.size(), QSize(80, 60));
+        EXPECT_GE(
+            psnr(half, before.scaled(80, 60, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)),
+            40.0);
+    }
 }
 
 TEST(JpegReader, OrientationComesWithThePicture) {
