@@ -38,9 +38,8 @@ std::int64_t conversionNeeds(const FolderItem& file, std::int64_t mode, std::int
     // The plan's scale and the output's area do not depend on the turn.
     const DecodePlan plan = planDecode(stored, 1, mode, scale);
     const std::int64_t output = area(plan.target) * kPixelBytes * kOutputCopies;
-    // TurboJPEG turns neither CMYK nor YCCK into RGB: those take the usual reading.
-    const bool streams = header->format == pic::PictureFormat::Jpeg && header->components != 4;
-    if (streams) {
+    // Every JPEG streams through the row decoder, CMYK and YCCK included.
+    if (header->format == pic::PictureFormat::Jpeg) {
         const QSize decoded = pic::jpegScaledSize(stored, plan.scale);
         return output + header->coefficientBytes +
                std::int64_t(decoded.width()) * kPixelBytes * kStreamedRows;
