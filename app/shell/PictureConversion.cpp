@@ -124,7 +124,7 @@ FileRender renderFromFile(const FolderItem& file, std::int64_t mode, std::int64_
             out.read = true;
             return out;
         }
-        if (pic::DecodeStop::cutShort()) return notRead();
+        if (pic::DecodeStop::stopNow()) return notRead();
     }
     {
         const QByteArray bytes = stream.readWhole().bytes;
@@ -138,7 +138,8 @@ FileRender renderFromFile(const FolderItem& file, std::int64_t mode, std::int64_
         out.read = true;
         return out;
     }
-    if (pic::DecodeStop::cutShort() || pic::judgedDamaged()) return notRead();
+    // Once the stop is asked no reader starts, whether or not one heard it.
+    if (pic::DecodeStop::stopNow() || pic::judgedDamaged()) return notRead();
     const QImage picture = GetAsCorrectedPicture(file);
     if (picture.isNull()) return notRead();
     out.read = true;

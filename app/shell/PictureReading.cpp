@@ -34,11 +34,13 @@ constexpr int kThumbnailSide = 120;
 // The tests' replacement decoders, or null for the real ones.
 std::atomic<const Decoders*> gReplacement{nullptr};
 
-// A JPEG decoder has found the file damaged, or a decode of it has been
-// stopped: no other decoder takes the file (a second decode of a damaged
-// file would only fail again, later). Each reader asks the stop itself.
+// A JPEG decoder has found the file damaged, or the stop has been asked: no
+// other decoder takes the file (a second decode of a damaged file would only
+// fail again, later). The stop is asked here, not only whether a decode heard
+// it: a reader that cannot be stopped (Qt's PNG reader, say) finishes or
+// fails without asking, and the next one would decode the file whole again.
 bool readsNoFurther() {
-    return pic::judgedDamaged() || pic::DecodeStop::cutShort();
+    return pic::judgedDamaged() || pic::DecodeStop::stopNow();
 }
 
 // The first decoder's read: TurboJPEG for JPEG content, Qt's reader for the
