@@ -34,6 +34,9 @@ struct PictureHeader {
     bool progressive = false;
     int components = 0;
     std::int64_t coefficientBytes = 0;
+    // Bits a channel as stored, where the header tells (a PNG's bit depth, a
+    // TIFF's first BitsPerSample); 8 otherwise.
+    int sampleBits = 8;
 };
 
 // Largest file read at all.
