@@ -138,8 +138,10 @@ FileRender renderFromFile(const FolderItem& file, std::int64_t mode, std::int64_
         out.read = true;
         return out;
     }
-    // Once the stop is asked no reader starts, whether or not one heard it.
-    if (pic::DecodeStop::stopNow() || pic::judgedDamaged()) return notRead();
+    // A JPEG decode above that heard the stop or judged the file ends it;
+    // otherwise no decoder has started, and the reading order's first one
+    // reads a file in hand at Cancel, as between files.
+    if (pic::DecodeStop::cutShort() || pic::judgedDamaged()) return notRead();
     const QImage picture = GetAsCorrectedPicture(file);
     if (picture.isNull()) return notRead();
     out.read = true;

@@ -22,9 +22,6 @@ constexpr std::int64_t kOutputCopies = 2;
 // Rows the streamed decode keeps of the decoded width: libjpeg's strip,
 // the filter's ring and the strip between them.
 constexpr std::int64_t kStreamedRows = 64;
-// The usual reading holds the decoded picture and, for a turn or a colour
-// profile, a second one, besides the file; a decode of more than four bytes a
-// pixel (16 bits a channel) is held beside the picture made of it.
 
 std::int64_t area(QSize size) {
     return std::int64_t(size.width()) * size.height();
@@ -46,6 +43,9 @@ std::int64_t conversionNeeds(const FolderItem& file, std::int64_t mode, std::int
         return output + header->coefficientBytes +
                std::int64_t(decoded.width()) * kPixelBytes * kStreamedRows;
     }
+    // The usual reading holds the decoded picture and, for a turn or a
+    // colour profile, a second one, besides the file; a decode of more bytes
+    // a pixel (16 bits a channel) is held beside the picture made of it.
     const std::int64_t decoding = std::max(pic::decodingBytesPerPixel(*header), kPixelBytes);
     return output + area(stored) * (decoding + kPixelBytes) +
            std::max<std::int64_t>(0, file.size());

@@ -23,6 +23,7 @@
 #include <array>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <dlfcn.h>
 #include <exception>
 #include <functional>
@@ -83,6 +84,37 @@ bool looksLikeTiff(const QByteArray& bytes) {
            bytes.startsWith(QByteArrayView("MM\0+", 4));
 }
 
+// Rows converted at a time from a format of more than four bytes a pixel.
+constexpr int kConversionBandRows = 64;
+
+// A picture of more than four bytes a pixel (16 bits a channel) converted to
+// a format of four, band by band: Qt's own conversion of a whole 64-bit
+// picture holds a second full-size copy on the way, 1.1 GB more at 144 MP.
+QImage convertedInBands(const QImage& wide, QImage::Format format) {
+    QImage out(wide.size(), format);
+    if (out.isNull()) return {};
+    const qsizetype rowBytes = qsizetype(wide.width()) * 4;
+    for (int top = 0; top < wide.height(); top += kConversionBandRows) {
+        const int rows = std::min(kConversionBandRows, wide.height() - top);
+        const QImage band(wide.constScanLine(top), wide.width(), rows, wide.bytesPerLine(),
+                          wide.format());
+        const QImage converted = band.convertToFormat(format);
+        if (converted.isNull()) return {};
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(out.scanLine(top + y), converted.constScanLine(y), rowBytes);
+    }
+    out.setColorSpace(wide.colorSpace());
+    return out;
+}
+
+void convertPicture(QImage& picture, QImage::Format format) {
+    if (picture.format() == format) return;
+    if (picture.depth() > 32)
+        picture = convertedInBands(picture, format);
+    else
+        picture.convertTo(format);
+}
+
 // The picture in the pipeline's formats, in sRGB: RGB32, or premultiplied
 // ARGB32 when it carries alpha. The profile is applied to straight colour,
 // before alpha is multiplied in. Qt's own colour space tag is dropped: every
@@ -92,12 +124,14 @@ QImage inPipelineFormat(QImage picture, QByteArrayView profile = {}) {
     const bool alpha = picture.hasAlphaChannel();
     if (!profile.isEmpty()) {
         const QImage::Format straight = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
-        if (picture.format() != straight) picture.convertTo(straight);
+        convertPicture(picture, straight);
+        if (picture.isNull()) return {};
         convertToSrgb(picture, profile);
     }
     const QImage::Format wanted =
         alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    if (picture.format() != wanted) picture.convertTo(wanted);
+    convertPicture(picture, wanted);
+    if (picture.isNull()) return {};
     if (picture.colorSpace().isValid()) picture.setColorSpace(QColorSpace());
     return picture;
 }
@@ -861,7 +895,7 @@ DecodedPicture readWithQt(const QByteArray& bytes, int maxSide) {
             if (!header || header->cmyk) profile.clear();
         }
         DecodedPicture out;
-        out.picture = inPipelineFormat(picture, profile);
+        out.picture = inPipelineFormat(std::move(picture), profile);
         out.orientation = orientationFromQt(reader.transformation());
         if (out.picture.isNull()) return {};
         return out;

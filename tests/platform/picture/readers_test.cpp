@@ -179,6 +179,27 @@ TEST(QtReader, AGifBeyondQtsGifReaderIsTooLargeNotDamaged) {
     EXPECT_EQ(readWithQt(gifDeclaring(64, 48)).picture.size(), QSize(64, 48));
 }
 
+// Pictures of 16 bits a channel, with and without alpha, over several bands
+// of rows: the pipeline's picture is Qt's own conversion of the decode.
+TEST(QtReader, SixteenBitsAChannelReadAsQtConvertsThem) {
+    QImage deep(90, 150, QImage::Format_RGBA64);
+    for (int y = 0; y < deep.height(); ++y)
+        for (int x = 0; x < deep.width(); ++x)
+            deep.setPixelColor(x, y,
+                               QColor::fromRgba64(quint16(x * 700), quint16(y * 430),
+                                                  quint16((x + y) * 270),
+                                                  quint16(65535 - y * 300)));
+    for (const QImage::Format format : {QImage::Format_RGBX64, QImage::Format_RGBA64}) {
+        SCOPED_TRACE(int(format));
+        const QByteArray png = qtEncoded(deep.convertToFormat(format), "png");
+        const QImage read = readWithQt(png).picture;
+        const QImage wanted = qtAutoTransformed(png).convertToFormat(
+            format == QImage::Format_RGBA64 ? QImage::Format_ARGB32_Premultiplied
+                                            : QImage::Format_RGB32);
+        EXPECT_TRUE(samePixels(read, wanted));
+    }
+}
+
 // PNG's chunk checksum (CRC-32, reflected polynomial 0xEDB88320).
 quint32 pngCrc(const char* data, qsizetype size) {
     quint32 crc = 0xFFFFFFFFu;
