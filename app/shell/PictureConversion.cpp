@@ -124,7 +124,7 @@ FileRender renderFromFile(const FolderItem& file, std::int64_t mode, std::int64_
             out.read = true;
             return out;
         }
-        if (pic::DecodeStop::cutShort()) return notRead();
+        if (pic::DecodeStop::stopNow()) return notRead();
     }
     {
         const QByteArray bytes = stream.readWhole().bytes;
@@ -138,6 +138,9 @@ FileRender renderFromFile(const FolderItem& file, std::int64_t mode, std::int64_
         out.read = true;
         return out;
     }
+    // A JPEG decode above that heard the stop or judged the file ends it;
+    // otherwise no decoder has started, and the reading order's first one
+    // reads a file in hand at Cancel, as between files.
     if (pic::DecodeStop::cutShort() || pic::judgedDamaged()) return notRead();
     const QImage picture = GetAsCorrectedPicture(file);
     if (picture.isNull()) return notRead();

@@ -5,6 +5,7 @@
 #include "app/shell/PictureStuff.h"
 #include "platform/picture/jpeg_codec.h"
 #include "platform/picture/picture_file.h"
+#include "platform/picture/readers.h"
 
 #include <algorithm>
 
@@ -21,9 +22,6 @@ constexpr std::int64_t kOutputCopies = 2;
 // Rows the streamed decode keeps of the decoded width: libjpeg's strip,
 // the filter's ring and the strip between them.
 constexpr std::int64_t kStreamedRows = 64;
-// The usual reading holds the decoded picture and, for a turn or a colour
-// profile, a second one, besides the file.
-constexpr std::int64_t kWholeCopies = 2;
 
 std::int64_t area(QSize size) {
     return std::int64_t(size.width()) * size.height();
@@ -44,8 +42,12 @@ std::int64_t conversionNeeds(const FolderItem& file, std::int64_t mode, std::int
         return output + header->coefficientBytes +
                std::int64_t(decoded.width()) * kPixelBytes * kStreamedRows;
     }
-    // An MNG's reader holds its layers besides the canvas.
-    return output + area(stored) * kPixelBytes * kWholeCopies + header->layerBytes +
+    // The usual reading holds the decoded picture and, for a turn or a
+    // colour profile, a second one, besides the file; a decode of more bytes
+    // a pixel (16 bits a channel) is held beside the picture made of it, and
+    // an MNG's reader holds its layers besides the canvas.
+    const std::int64_t decoding = std::max(pic::decodingBytesPerPixel(*header), kPixelBytes);
+    return output + area(stored) * (decoding + kPixelBytes) + header->layerBytes +
            std::max<std::int64_t>(0, file.size());
 }
 

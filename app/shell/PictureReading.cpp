@@ -34,11 +34,14 @@ constexpr int kThumbnailSide = 120;
 // The tests' replacement decoders, or null for the real ones.
 std::atomic<const Decoders*> gReplacement{nullptr};
 
-// A JPEG decoder has found the file damaged, or a decode of it has been
-// stopped: no other decoder takes the file (a second decode of a damaged
-// file would only fail again, later). Each reader asks the stop itself.
+// After a decoder: a JPEG decoder has found the file damaged, or the stop has
+// been asked, and no other decoder takes the file (a second decode of a
+// damaged file would only fail again, later). The stop is asked here, not
+// only whether a decode heard it: a reader that cannot be stopped (Qt's PNG
+// reader, say) finishes or fails without asking, and the next one would
+// decode the file whole again.
 bool readsNoFurther() {
-    return pic::judgedDamaged() || pic::DecodeStop::cutShort();
+    return pic::judgedDamaged() || pic::DecodeStop::stopNow();
 }
 
 // The first decoder's read: TurboJPEG for JPEG content, Qt's reader for the
@@ -58,7 +61,10 @@ QImage uprightFirstRead(const FolderItem& file, int maxSide) {
         if (const std::optional<int> orientation = pic::jpegExifOrientation(bytes))
             if (std::optional<QImage> upright = pic::readJpegUpright(bytes, *orientation))
                 return *std::move(upright);
-    if (readsNoFurther()) return {};
+    // Only a decode above that heard the stop or judged the file ends it
+    // here: a file in hand at Cancel is read by the first decoder, which
+    // asks the stop itself where it can hear it.
+    if (pic::judgedDamaged() || pic::DecodeStop::cutShort()) return {};
     const pic::DecodedPicture decoded = firstRead(bytes, maxSide);
     if (decoded.picture.isNull() || !decoded.orientation) return {};
     return pic::applyOrientation(decoded.picture, *decoded.orientation);

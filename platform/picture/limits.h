@@ -12,8 +12,9 @@ inline constexpr int kMaxSide = 65500;
 // 256 megapixels: 1 GiB at four bytes a pixel, well above any camera today.
 inline constexpr std::int64_t kMaxPixels = 256LL * 1024 * 1024;
 // Qt's reader refuses pictures above its allocation limit (in MiB); raised
-// to what kMaxPixels needs at four bytes a pixel.
-inline constexpr int kQtAllocationLimitMiB = int(kMaxPixels * 4 / (1024 * 1024));
+// to what kMaxPixels needs at eight bytes a pixel, as Qt decodes 16 bits a
+// channel (a PNG's or a TIFF's) before the pipeline takes it to four.
+inline constexpr int kQtAllocationLimitMiB = int(kMaxPixels * 8 / (1024 * 1024));
 
 // Most scans a progressive JPEG may have (TurboJPEG's TJFLAG_LIMITSCANS
 // stops at the same number): thousands of tiny scans would keep any

@@ -22,9 +22,6 @@ namespace imvaro::picture {
 
 namespace {
 
-// GraphicsMagick keeps Q16 pixels of four 16-bit channels in its cache.
-constexpr std::int64_t kMagickBytesPerPixel = 8;
-
 struct Loaded {
     const ImvaroMagickApi* api = nullptr;
     void* handle = nullptr;

@@ -61,6 +61,11 @@ inline constexpr const char* kMagickModuleName = "libimvaro_magick.so";
 // loads the library again (dlopen counts); the readers use magickModule().
 const ImvaroMagickApi* loadMagickModule(const std::filesystem::path& path);
 
+// GraphicsMagick keeps Q16 pixels of four 16-bit channels in its cache, and
+// for a picture of a colour table (a GIF's) a 16-bit index beside each: its
+// memory limit is this much a pixel of the caps.
+inline constexpr std::int64_t kMagickBytesPerPixel = 10;
+
 // The process's module, loaded on the first call from beside the executable,
 // then from the installed library folder relative to it, then (for an
 // executable inside the build tree) from the build tree. Null when none

@@ -327,7 +327,7 @@ std::optional<PictureHeader> tiffHeader(Reader& r) {
         std::min<std::uint64_t>(unsignedAt(c, 0, countBytes, big), std::uint64_t(kMaxTiffEntries)));
     const QByteArray entries =
         r.at(std::int64_t(directory) + countBytes, std::int64_t(count) * entryBytes);
-    std::uint64_t width = 0, height = 0;
+    std::uint64_t width = 0, height = 0, bits = 0;
     for (qsizetype e = 0; e + entryBytes <= entries.size(); e += entryBytes) {
         const std::uint64_t tag = unsignedAt(entries, e, 2, big);
         const std::uint64_t type = unsignedAt(entries, e + 2, 2, big);
@@ -341,9 +341,24 @@ std::optional<PictureHeader> tiffHeader(Reader& r) {
             v = unsignedAt(entries, value, 8, big);
         if (tag == 256) width = v;
         if (tag == 257) height = v;
-        if (width && height) break;
+        if (tag == 258 && type == 3) {
+            // BitsPerSample, one a channel: the first, held in the entry
+            // when they fit there, else where the entry points.
+            const std::uint64_t count = unsignedAt(entries, e + 4, bigTiff ? 8 : 4, big);
+            const std::uint64_t room = bigTiff ? 4 : 2;
+            if (count <= room) {
+                bits = v;
+            } else {
+                const QByteArray first =
+                    r.at(std::int64_t(unsignedAt(entries, value, bigTiff ? 8 : 4, big)), 2);
+                if (first.size() == 2) bits = unsignedAt(first, 0, 2, big);
+            }
+        }
+        if (width && height && bits) break;
     }
-    return sized(PictureFormat::Tiff, width, height);
+    std::optional<PictureHeader> header = sized(PictureFormat::Tiff, width, height);
+    if (header && bits) header->sampleBits = int(std::min<std::uint64_t>(bits, 64));
+    return header;
 }
 
 // ---- Text formats ----------------------------------------------------------
@@ -534,7 +549,9 @@ std::optional<PictureHeader> sniff(Reader& r) {
     if (startsWith(h, "\xFF\xD8", 2)) return jpegHeader(r);
     if (startsWith(h, "\x89PNG\r\n\x1A\n", 8)) {
         if (h.size() < 24 || QByteArrayView(h).sliced(12, 4) != "IHDR") return std::nullopt;
-        return sized(PictureFormat::Png, be32(h, 16), be32(h, 20));
+        std::optional<PictureHeader> png = sized(PictureFormat::Png, be32(h, 16), be32(h, 20));
+        if (png && h.size() > 24) png->sampleBits = int(byteAt(h, 24));
+        return png;
     }
     if (startsWith(h, "\x8AMNG\r\n\x1A\n", 8)) return mngHeader(r);
     if (startsWith(h, "GIF87a", 6) || startsWith(h, "GIF89a", 6)) {

@@ -41,6 +41,9 @@ struct PictureHeader {
     // kMaxMngWork (refused as too large, unread).
     std::int64_t layerBytes = 0;
     bool layersAllowed = true;
+    // Bits a channel as stored, where the header tells (a PNG's bit depth, a
+    // TIFF's first BitsPerSample); 8 otherwise.
+    int sampleBits = 8;
 };
 
 // Largest file read at all.

@@ -23,6 +23,7 @@
 #include <array>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <dlfcn.h>
 #include <exception>
 #include <functional>
@@ -83,6 +84,37 @@ bool looksLikeTiff(const QByteArray& bytes) {
            bytes.startsWith(QByteArrayView("MM\0+", 4));
 }
 
+// Rows converted at a time from a format of more than four bytes a pixel.
+constexpr int kConversionBandRows = 64;
+
+// A picture of more than four bytes a pixel (16 bits a channel) converted to
+// a format of four, band by band: Qt's own conversion of a whole 64-bit
+// picture holds a second full-size copy on the way, 1.1 GB more at 144 MP.
+QImage convertedInBands(const QImage& wide, QImage::Format format) {
+    QImage out(wide.size(), format);
+    if (out.isNull()) return {};
+    const qsizetype rowBytes = qsizetype(wide.width()) * 4;
+    for (int top = 0; top < wide.height(); top += kConversionBandRows) {
+        const int rows = std::min(kConversionBandRows, wide.height() - top);
+        const QImage band(wide.constScanLine(top), wide.width(), rows, wide.bytesPerLine(),
+                          wide.format());
+        const QImage converted = band.convertToFormat(format);
+        if (converted.isNull()) return {};
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(out.scanLine(top + y), converted.constScanLine(y), rowBytes);
+    }
+    out.setColorSpace(wide.colorSpace());
+    return out;
+}
+
+void convertPicture(QImage& picture, QImage::Format format) {
+    if (picture.format() == format) return;
+    if (picture.depth() > 32)
+        picture = convertedInBands(picture, format);
+    else
+        picture.convertTo(format);
+}
+
 // The picture in the pipeline's formats, in sRGB: RGB32, or premultiplied
 // ARGB32 when it carries alpha. The profile is applied to straight colour,
 // before alpha is multiplied in. Qt's own colour space tag is dropped: every
@@ -92,12 +124,14 @@ QImage inPipelineFormat(QImage picture, QByteArrayView profile = {}) {
     const bool alpha = picture.hasAlphaChannel();
     if (!profile.isEmpty()) {
         const QImage::Format straight = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
-        if (picture.format() != straight) picture.convertTo(straight);
+        convertPicture(picture, straight);
+        if (picture.isNull()) return {};
         convertToSrgb(picture, profile);
     }
     const QImage::Format wanted =
         alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    if (picture.format() != wanted) picture.convertTo(wanted);
+    convertPicture(picture, wanted);
+    if (picture.isNull()) return {};
     if (picture.colorSpace().isValid()) picture.setColorSpace(QColorSpace());
     return picture;
 }
@@ -125,13 +159,11 @@ struct MagickImage {
     MagickImage& operator=(const MagickImage&) = delete;
 };
 
-// The first frame of the bytes through the module with exactly the
-// extension's coder (only the header when headerOnly). Null when no module
-// loads, the extension admits no coder or the decode fails; the failure is
-// logged under `where`.
+// The first frame of the bytes through the module with exactly that coder
+// (only the header when headerOnly). Null when no module loads, there is no
+// coder or the decode fails; the failure is logged under `where`.
 ImvaroMagickImage* magickRead(const ImvaroMagickApi* api, const QByteArray& bytes,
-                              const QString& extension, bool headerOnly, const char* where) {
-    const QString coder = magickCoderForExtension(extension);
+                              const QString& coder, bool headerOnly, const char* where) {
     if (!api || coder.isEmpty()) return nullptr;
     char error[kMagickErrorBytes] = "";
     ImvaroMagickImage* image =
@@ -157,7 +189,28 @@ QImage magickToImage(const ImvaroMagickApi* api, ImvaroMagickImage* image,
     QByteArray profile;
     if (!info.cmyk && info.icc && info.iccBytes > 0)
         profile = QByteArray(info.icc, qsizetype(info.iccBytes));
-    return inPipelineFormat(out, profile);
+    return inPipelineFormat(std::move(out), profile);
+}
+
+// The first frame decoded by the coder, with its orientation; readWithMagick's
+// decode, for a coder named by the extension or by the content.
+DecodedPicture decodeWithMagick(const QByteArray& bytes, const QString& coder) {
+    if (bytes.isEmpty() || coder.isEmpty()) return {};
+    // GraphicsMagick cannot be stopped once it decodes: after a stop it is
+    // not started.
+    if (DecodeStop::stopNow()) return {};
+    const ImvaroMagickApi* api = magickModule();
+    if (!api) return {};
+    const MagickSession session;
+    const MagickImage image(api, magickRead(api, bytes, coder, false, "readWithMagick"));
+    if (!image.image) return {};
+    ImvaroMagickInfo info{};
+    api->info(image.image, &info);
+    DecodedPicture out;
+    out.picture = magickToImage(api, image.image, info);
+    if (out.picture.isNull()) return {};
+    out.orientation = orientationFromMagick(info.orientation);
+    return out;
 }
 
 } // namespace
@@ -704,6 +757,24 @@ std::optional<QImage> readJpegUpright(const QByteArray& bytes, int orientation) 
     }
 }
 
+bool qtHolds(QSize stored, QImage::Format decoded, const QByteArray& handler) {
+    const std::int64_t pixels = std::int64_t(stored.width()) * stored.height();
+    if (handler == "gif" && pixels > kQtGifMostPixels) return false;
+    const std::int64_t bits =
+        decoded == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(decoded).bitsPerPixel();
+    const std::int64_t lineBytes = (std::int64_t(stored.width()) * bits + 31) / 32 * 4;
+    return lineBytes * stored.height() <= std::int64_t(kQtAllocationLimitMiB) << 20;
+}
+
+std::int64_t decodingBytesPerPixel(const PictureHeader& header) {
+    if (header.format == PictureFormat::Gif && header.width * header.height > kQtGifMostPixels)
+        return kMagickBytesPerPixel;
+    // Qt's formats of 16 bits a channel, and of 32-bit floats.
+    if (header.sampleBits > 16) return 16;
+    if (header.sampleBits > 8) return 8;
+    return 4;
+}
+
 int orientationFromQt(QImageIOHandler::Transformations transformation) {
     using T = QImageIOHandler;
     switch (int(transformation)) {
@@ -757,6 +828,34 @@ private:
     bool mStoppable;
 };
 
+// A TGA by the header check: it has no signature, and Qt's own look at the
+// content takes a true-colour one without an identifier for a cursor file.
+bool looksLikeTga(const QByteArray& bytes) {
+    const std::optional<PictureHeader> header = sniffPicture(QByteArrayView(bytes));
+    return header && header->format == PictureFormat::Tga;
+}
+
+// The one kind of TGA Qt's handler reads: uncompressed true colour, ending in
+// the footer of the format's second version.
+bool qtReadsTga(const QByteArray& bytes) {
+    static constexpr char kFooter[] = "TRUEVISION-XFILE."; // and its zero byte
+    return uchar(bytes[2]) == 2 && bytes.endsWith(QByteArrayView(kFooter, sizeof kFooter));
+}
+
+// Every other TGA (run-length coded, colour-mapped, grey, or without the
+// footer) through GraphicsMagick's coder, fitted to maxSide as Qt's are.
+DecodedPicture tgaThroughMagick(const QByteArray& bytes, int maxSide) {
+    DecodedPicture out = decodeWithMagick(bytes, QStringLiteral("TGA"));
+    if (out.picture.isNull()) {
+        if (!DecodeStop::stopNow()) noteReadTrouble(ReadTrouble::Damaged);
+        return {};
+    }
+    if (maxSide > 0 && std::max(out.picture.width(), out.picture.height()) > maxSide)
+        out.picture = out.picture.scaled(fittedInto(out.picture.size(), maxSide),
+                                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return out;
+}
+
 } // namespace
 
 DecodedPicture readWithQt(const QByteArray& bytes, int maxSide) {
@@ -764,23 +863,33 @@ DecodedPicture readWithQt(const QByteArray& bytes, int maxSide) {
     try {
         const bool stoppable = decodesByScans(bytes);
         if (bytes.isEmpty() || (stoppable && DecodeStop::stopNow())) return {};
+        // A TGA goes to Qt's TGA handler by name, when it is of its kind.
+        const bool tga = !stoppable && looksLikeTga(bytes);
+        if (tga && !qtReadsTga(bytes)) return tgaThroughMagick(bytes, maxSide);
         std::shared_lock<std::shared_mutex> tiffGuard(gLibtiffLock, std::defer_lock);
         if (looksLikeTiff(bytes)) tiffGuard.lock();
         StoppableBuffer buffer(stoppable);
         buffer.setData(bytes);
         if (!buffer.open(QIODevice::ReadOnly)) return {};
-        QImageReader reader(&buffer);
+        QImageReader reader(&buffer, tga ? QByteArray("tga") : QByteArray());
+        reader.setAutoDetectImageFormat(!tga);
         reader.setAutoTransform(false);
         // Some formats learn their size only while decoding; for those the
         // allocation limit set at start-up is the guard.
         const QSize stored = reader.size();
         if (stored.isValid() && !fits(stored)) return {};
+        // Within the caps, but not for this reader: too large, not damaged.
+        if (stored.isValid() && !qtHolds(stored, reader.imageFormat(), reader.format())) {
+            noteReadTrouble(ReadTrouble::TooLarge);
+            return {};
+        }
         const bool shrink =
             maxSide > 0 && stored.isValid() && std::max(stored.width(), stored.height()) > maxSide;
         if (shrink && reader.supportsOption(QImageIOHandler::ScaledSize))
             reader.setScaledSize(fittedInto(stored, maxSide));
         QImage picture = reader.read();
         if (stoppable && DecodeStop::cutShort()) return {};
+        if (picture.isNull() && tga) return tgaThroughMagick(bytes, maxSide);
         if (picture.isNull())
             noteReadTrouble(reader.error() == QImageReader::UnsupportedFormatError
                                 ? ReadTrouble::NotAPicture
@@ -797,7 +906,7 @@ DecodedPicture readWithQt(const QByteArray& bytes, int maxSide) {
             if (!header || header->cmyk) profile.clear();
         }
         DecodedPicture out;
-        out.picture = inPipelineFormat(picture, profile);
+        out.picture = inPipelineFormat(std::move(picture), profile);
         out.orientation = orientationFromQt(reader.transformation());
         if (out.picture.isNull()) return {};
         return out;
@@ -829,22 +938,7 @@ int orientationFromMagick(int orientationType) {
 DecodedPicture readWithMagick(const QByteArray& bytes, const QString& extension) {
     initPictureLibraries();
     try {
-        if (bytes.isEmpty() || magickCoderForExtension(extension).isEmpty()) return {};
-        // GraphicsMagick cannot be stopped once it decodes: after a stop it
-        // is not started.
-        if (DecodeStop::stopNow()) return {};
-        const ImvaroMagickApi* api = magickModule();
-        if (!api) return {};
-        const MagickSession session;
-        const MagickImage image(api, magickRead(api, bytes, extension, false, "readWithMagick"));
-        if (!image.image) return {};
-        ImvaroMagickInfo info{};
-        api->info(image.image, &info);
-        DecodedPicture out;
-        out.picture = magickToImage(api, image.image, info);
-        if (out.picture.isNull()) return {};
-        out.orientation = orientationFromMagick(info.orientation);
-        return out;
+        return decodeWithMagick(bytes, magickCoderForExtension(extension));
     } catch (...) {
         logCaughtFailure(lcPicture, "readWithMagick");
         return {};
@@ -858,7 +952,8 @@ std::optional<int> magickOrientation(const QByteArray& bytes, const QString& ext
         const ImvaroMagickApi* api = magickModule();
         if (!api) return std::nullopt;
         const MagickSession session;
-        const MagickImage image(api, magickRead(api, bytes, extension, true, "magickOrientation"));
+        const MagickImage image(api, magickRead(api, bytes, magickCoderForExtension(extension),
+                                                true, "magickOrientation"));
         if (!image.image) return std::nullopt;
         ImvaroMagickInfo info{};
         api->info(image.image, &info);

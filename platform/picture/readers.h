@@ -26,6 +26,7 @@
 namespace imvaro::picture {
 
 class PictureFileStream;
+struct PictureHeader;
 
 // Raises Qt's allocation limit, once per process. Every reader calls it;
 // calling it again is free. GraphicsMagick starts, with its resource limits,
@@ -91,6 +92,25 @@ QImage readJpegResampled(PictureFileStream& file, JpegScale scale, QSize size,
 std::optional<QImage> readJpegUpright(const QByteArray& bytes, int orientation);
 
 // ---- Qt's reader, without automatic transformation -------------------------
+
+// Qt's GIF reader refuses a picture of 16384 × 16384 pixels or more, whatever
+// its allocation limit: of the pictures within the caps, those of exactly
+// kMaxPixels.
+inline constexpr std::int64_t kQtGifMostPixels = std::int64_t(16384) * 16384 - 1;
+
+// True when Qt's reader may hold a picture of the stored size decoded to that
+// format (Format_Invalid, where its handler does not tell: four bytes a
+// pixel) under its allocation limit, and its GIF reader (handler "gif") takes
+// the size. readWithQt refuses a picture it may not hold as too large, before
+// decoding: every picture within the caps of up to 16 bits a channel fits.
+bool qtHolds(QSize stored, QImage::Format decoded, const QByteArray& handler);
+
+// Bytes a pixel that decoding a file of this header holds besides the
+// pipeline's picture of four: four for most; eight for 16 bits a channel
+// (Qt's 64-bit formats) and sixteen for more; GraphicsMagick's
+// kMagickBytesPerPixel for a GIF beyond Qt's GIF reader. For the batch's
+// memory budget.
+std::int64_t decodingBytesPerPixel(const PictureHeader& header);
 
 // The EXIF value of one of Qt's eight transformation combinations.
 int orientationFromQt(QImageIOHandler::Transformations transformation);

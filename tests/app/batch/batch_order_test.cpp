@@ -6,6 +6,7 @@
 // Nothing here depends on threads or time.
 #include "tests/app/batch/batch_fixture.h"
 
+#include <QFileInfo>
 #include <map>
 
 namespace {
@@ -186,6 +187,27 @@ TEST_F(BatchOrderTest, NeedsComeFromTheHeader) {
         "in/layers.mng", picturefixtures::mngOf({1, 1}, picturefixtures::framChunk(1, 0) +
                                                             picturefixtures::pngLayer(png)));
     EXPECT_GE(needsOf(mng, 0, 100), std::int64_t(800) * 600 * 4);
+}
+
+// Qt decodes 16 bits a channel at eight bytes a pixel and the pipeline's
+// picture is made of that decode: a PNG or TIFF of 16 bits needs those
+// bytes beside the picture, over what one of 8 bits needs.
+TEST_F(BatchOrderTest, SixteenBitsAChannelNeedTheirDecodeBesideThePicture) {
+    const QImage picture = testsupport::patternImage(400, 300);
+    const auto needsOf = [](const QString& path) {
+        return PictureStuff::conversionNeeds(imvaro::FolderItem(path), 1, 100);
+    };
+    for (const char* format : {"png", "tiff"}) {
+        SCOPED_TRACE(format);
+        const QString eight =
+            writeFile(QString("in/8.") + format, picturefixtures::qtEncoded(picture, format));
+        const QString sixteen = writeFile(
+            QString("in/16.") + format,
+            picturefixtures::qtEncoded(picture.convertToFormat(QImage::Format_RGBX64), format));
+        // The files, held too, differ in size themselves.
+        const std::int64_t files = QFileInfo(sixteen).size() - QFileInfo(eight).size();
+        EXPECT_GE(needsOf(sixteen) - needsOf(eight) - files, std::int64_t(400) * 300 * 4);
+    }
 }
 
 } // namespace

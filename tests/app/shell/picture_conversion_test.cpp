@@ -473,6 +473,49 @@ TEST_F(PictureConversionFiles, AJpegThatFailsLateIsDecodedOnceAndIsDamaged) {
     EXPECT_EQ(whole.rendered.size(), QSize(100, 75));
 }
 
+// Cancel asked while a reader that cannot hear it decodes (Qt's PNG reader,
+// here on a PNG cut before its last rows, named so that every decoder of the
+// reading order would take it): once that reader has failed, no other one
+// starts, and the file is stopped, not unreadable. Unasked, every decoder
+// is tried in turn.
+TEST_F(PictureConversionFiles, NoReaderStartsOnceTheStopIsAsked) {
+    namespace pic = imvaro::picture;
+    const QByteArray png = picturefixtures::qtEncoded(photoLike(160, 120), "png");
+    const FolderItem file = write("cut.tif", png.left(png.size() * 2 / 3));
+    bool asked = false;
+    CountedDecoders counted;
+    Decoders decoders = counted.decoders();
+    // Cancel comes while the first decoder works and never asks.
+    decoders.AsCGImage = [&](const FolderItem& f) {
+        ++counted.cg;
+        QImage picture = AsCGImage(f);
+        asked = true;
+        return picture;
+    };
+    const ScopedDecoders replaced(decoders);
+    {
+        const pic::DecodeStop stop([&asked] { return asked; });
+        const FileRender render = renderFromFile(file, 1, 100, {});
+        EXPECT_TRUE(render.stopped);
+        EXPECT_FALSE(render.read);
+        EXPECT_EQ(counted.cg, 1);
+        EXPECT_EQ(counted.ns + counted.gm + counted.rotate, 0);
+    }
+    {
+        asked = false;
+        counted = {};
+        const pic::DecodeStop stop([&asked] { return asked; });
+        EXPECT_TRUE(GetAsCorrectedPicture(file).isNull());
+        EXPECT_TRUE(pic::DecodeStop::cutShort());
+        EXPECT_EQ(counted.ns + counted.gm + counted.rotate, 0);
+    }
+    asked = false;
+    counted = {};
+    const FileRender unasked = renderFromFile(file, 1, 100, {});
+    EXPECT_FALSE(unasked.stopped);
+    EXPECT_EQ(counted.cg + counted.ns + counted.gm, 3);
+}
+
 // The JPEG inside an MNG (a JNG's JDAT chunks, joined) is walked like a JPEG
 // file before any decode, on every way in. Sequential data, one pass over its
 // pixels, converts, and stops when asked; progressive data, which Qt's MNG

@@ -124,9 +124,12 @@ TEST_F(PictureReading, TiffOrientationIsAppliedToPictureAndThumbnail) {
 
 TEST_F(PictureReading, OtherFormatsReadAsStored) {
     const QImage stored = quadrantPicture(48, 32);
-    const FolderItem files[] = {
-        write("a.png", qtEncoded(stored, "png")), write("a.gif", magickEncoded(stored, "GIF")),
-        write("a.xmb", qtEncoded(stored, "xbm")), write("png-named.jpg", qtEncoded(stored, "png"))};
+    const FolderItem files[] = {write("a.png", qtEncoded(stored, "png")),
+                                write("a.gif", magickEncoded(stored, "GIF")),
+                                write("a.xmb", qtEncoded(stored, "xbm")),
+                                write("png-named.jpg", qtEncoded(stored, "png")),
+                                write("a.tga", tgaOf(stored, 2, 24, 0x00, false)),
+                                write("rle.tga", tgaOf(stored, 10, 32, 0x28, false))};
     for (const FolderItem& file : files) {
         SCOPED_TRACE(file.name().toStdString());
         const QImage picture = GetAsCorrectedPicture(file);

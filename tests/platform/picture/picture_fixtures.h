@@ -2,8 +2,9 @@
 // whose flat colours survive JPEG loss, JPEGs made with TurboJPEG (or with
 // libjpeg and a scan script) carrying an Exif orientation made with libexif,
 // CMYK JPEGs made with libjpeg,
-// every row of a row reader, TIFF/GIF made with GraphicsMagick, the
-// hand-derived table of where each stored corner lands per orientation, and
+// every row of a row reader, TIFF/GIF made with GraphicsMagick, TGAs of
+// every kind written here, the hand-derived table of where each stored
+// corner lands per orientation, and
 // ICC profiles made with Little CMS (Adobe RGB, Display P3, sRGB, a linear
 // grey, and a CMYK profile that swaps cyan and magenta so its use shows).
 // Header-only so the platform and the app test binaries can both use it.
@@ -58,6 +59,44 @@ inline QImage quadrantPicture(int width, int height) {
         }
     }
     return image;
+}
+
+// A TGA of the picture: uncompressed (kind 2, 3 for grey) or run-length
+// coded (10, 11), rows bottom-up unless the descriptor says top-down (0x20),
+// with or without the footer of the format's second version.
+inline QByteArray tgaOf(const QImage& picture, int kind, int depth, int descriptor, bool footer) {
+    const int w = picture.width(), h = picture.height();
+    QByteArray tga(18, '\0');
+    tga[2] = char(kind);
+    tga[12] = char(w & 0xFF);
+    tga[13] = char(w >> 8);
+    tga[14] = char(h & 0xFF);
+    tga[15] = char(h >> 8);
+    tga[16] = char(depth);
+    tga[17] = char(descriptor);
+    const auto pixelBytes = [depth](QRgb c) {
+        if (depth == 8) return QByteArray(1, char(qGray(c)));
+        QByteArray p;
+        p += char(qBlue(c));
+        p += char(qGreen(c));
+        p += char(qRed(c));
+        if (depth == 32) p += char(qAlpha(c));
+        return p;
+    };
+    const bool runs = kind >= 9;
+    for (int i = 0; i < h; ++i) {
+        const int y = (descriptor & 0x20) ? i : h - 1 - i;
+        for (int x = 0; x < w;) {
+            int n = 1;
+            while (runs && x + n < w && n < 128 && picture.pixel(x + n, y) == picture.pixel(x, y))
+                ++n;
+            if (runs) tga += char(0x80 | (n - 1));
+            tga += pixelBytes(picture.pixel(x, y));
+            x += n;
+        }
+    }
+    if (footer) tga += QByteArray(8, '\0') + QByteArray("TRUEVISION-XFILE.", 18);
+    return tga;
 }
 
 inline int colorDistance(QRgb a, QRgb b) {

@@ -79,6 +79,128 @@ TEST(QtReader, ScaledReadFitsTheLongerSide) {
               QSize(60, 40));
 }
 
+// Every kind of TGA the header check admits is read, as stored and upright,
+// whole and fitted, nothing noted: the kind Qt's TGA handler reads (plain
+// true colour with the version 2 footer) by it, named, not by the cursor
+// handler its first bytes fit; the rest by GraphicsMagick's coder.
+TEST(QtReader, ReadsEveryKindOfTga) {
+    const QImage picture = quadrantPicture(40, 30);
+    const struct {
+        const char* what;
+        int kind, depth, descriptor;
+        bool footer;
+    } cases[] = {
+        {"true colour", 2, 24, 0x00, false},
+        {"true colour, version 2", 2, 24, 0x00, true},
+        {"with alpha, top-down", 2, 32, 0x28, false},
+        {"with alpha, top-down, version 2", 2, 32, 0x28, true},
+        {"run-length coded", 10, 24, 0x00, false},
+        {"run-length coded, version 2, top-down", 10, 24, 0x20, true},
+        {"grey", 3, 8, 0x00, false},
+        {"run-length coded grey", 11, 8, 0x20, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray tga = tgaOf(picture, c.kind, c.depth, c.descriptor, c.footer);
+        ASSERT_EQ(sniffPicture(tga)->format, PictureFormat::Tga);
+        const ReadTroubleNotes notes;
+        const DecodedPicture read = readWithQt(tga);
+        ASSERT_EQ(read.picture.size(), picture.size());
+        EXPECT_LE(read.orientation.value_or(-1), 1);
+        if (c.depth == 8) {
+            for (const QPoint at : {QPoint(5, 5), QPoint(35, 5), QPoint(5, 25), QPoint(35, 25)})
+                EXPECT_NEAR(qGray(read.picture.pixel(at)), qGray(picture.pixel(at)), 2);
+        } else {
+            EXPECT_EQ(cornersOf(read.picture), expectedCorners(1));
+        }
+        EXPECT_EQ(readWithQt(tga, 20).picture.size(), QSize(20, 15));
+        EXPECT_EQ(notes.trouble(), ReadTrouble::None);
+    }
+}
+
+// What Qt's reader may hold: every picture within the caps at up to eight
+// bytes a pixel (16 bits a channel), but no GIF of 16384 x 16384 pixels or
+// more, and nothing of more bytes a pixel beyond its allocation limit.
+TEST(QtReader, HoldsEveryPictureWithinTheCapsOfUpTo16BitsAChannel) {
+    const struct {
+        QSize size;
+        QImage::Format decoded;
+        const char* handler;
+        bool holds;
+    } cases[] = {
+        {{12000, 12000}, QImage::Format_RGBX64, "png", true},
+        {{16384, 16384}, QImage::Format_RGBA64, "png", true},
+        {{kMaxSide, int(kMaxPixels / kMaxSide)}, QImage::Format_RGBA64, "tiff", true},
+        {{16384, 16384}, QImage::Format_ARGB32, "bmp", true},
+        {{16384, 16384}, QImage::Format_Invalid, "webp", true},
+        {{16384, 16383}, QImage::Format_Invalid, "gif", true},
+        {{16384, 16384}, QImage::Format_Invalid, "gif", false},
+        {{12000, 12000}, QImage::Format_RGBA32FPx4, "tiff", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(qtHolds(c.size, c.decoded, c.handler), c.holds)
+            << c.size.width() << "x" << c.size.height() << " " << c.handler;
+}
+
+// A GIF whose screen and image declare the size, with a few bytes of data.
+QByteArray gifDeclaring(int width, int height) {
+    QByteArray gif("GIF89a");
+    const auto le16 = [&gif](int v) {
+        gif += char(v & 0xFF);
+        gif += char((v >> 8) & 0xFF);
+    };
+    le16(width);
+    le16(height);
+    gif += QByteArray("\x80\0\0", 3);           // a table of two colours
+    gif += QByteArray("\0\0\0\xFF\xFF\xFF", 6); // black, white
+    gif += ',';
+    le16(0);
+    le16(0);
+    le16(width);
+    le16(height);
+    gif += QByteArray("\0\x02\x02\x44\x01\0;", 7); // code size 2, one block of data
+    return gif;
+}
+
+// A GIF within the caps that Qt's GIF reader will not take (16384 x 16384) is
+// too large for it, not damaged, and refused before it is decoded.
+TEST(QtReader, AGifBeyondQtsGifReaderIsTooLargeNotDamaged) {
+    const QByteArray atTheCap = gifDeclaring(16384, 16384);
+    ASSERT_TRUE(checkPictureBytes(atTheCap).bytes.size());
+    {
+        const ReadTroubleNotes notes;
+        EXPECT_TRUE(readWithQt(atTheCap).picture.isNull());
+        EXPECT_EQ(notes.trouble(), ReadTrouble::TooLarge);
+    }
+    {
+        const ReadTroubleNotes notes;
+        EXPECT_TRUE(readPictureBytes(atTheCap).isNull());
+        EXPECT_EQ(notes.trouble(), ReadTrouble::TooLarge);
+    }
+    EXPECT_EQ(readWithQt(gifDeclaring(64, 48)).picture.size(), QSize(64, 48));
+}
+
+// Pictures of 16 bits a channel, with and without alpha, over several bands
+// of rows: the pipeline's picture is Qt's own conversion of the decode.
+TEST(QtReader, SixteenBitsAChannelReadAsQtConvertsThem) {
+    QImage deep(90, 150, QImage::Format_RGBA64);
+    for (int y = 0; y < deep.height(); ++y)
+        for (int x = 0; x < deep.width(); ++x)
+            deep.setPixelColor(x, y,
+                               QColor::fromRgba64(quint16(x * 700), quint16(y * 430),
+                                                  quint16((x + y) * 270),
+                                                  quint16(65535 - y * 300)));
+    for (const QImage::Format format : {QImage::Format_RGBX64, QImage::Format_RGBA64}) {
+        SCOPED_TRACE(int(format));
+        const QByteArray png = qtEncoded(deep.convertToFormat(format), "png");
+        const QImage read = readWithQt(png).picture;
+        const QImage wanted = qtAutoTransformed(png).convertToFormat(
+            format == QImage::Format_RGBA64 ? QImage::Format_ARGB32_Premultiplied
+                                            : QImage::Format_RGB32);
+        EXPECT_TRUE(samePixels(read, wanted));
+    }
+}
+
 // PNG's chunk checksum (CRC-32, reflected polynomial 0xEDB88320).
 quint32 pngCrc(const char* data, qsizetype size) {
     quint32 crc = 0xFFFFFFFFu;
