@@ -847,7 +847,8 @@ bool qtReadsTga(const QByteArray& bytes) {
 DecodedPicture tgaThroughMagick(const QByteArray& bytes, int maxSide) {
     DecodedPicture out = decodeWithMagick(bytes, QStringLiteral("TGA"));
     if (out.picture.isNull()) {
-        if (!DecodeStop::stopNow()) noteReadTrouble(ReadTrouble::Damaged);
+        // Without the module nothing is read, and nothing is known of the file.
+        if (!DecodeStop::stopNow() && magickModule()) noteReadTrouble(ReadTrouble::Damaged);
         return {};
     }
     if (maxSide > 0 && std::max(out.picture.width(), out.picture.height()) > maxSide)

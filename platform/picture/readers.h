@@ -119,7 +119,11 @@ int orientationFromQt(QImageIOHandler::Transformations transformation);
 // else the whole picture filtered down. For JPEG data (bare, or an MNG's
 // JNG) its bytes give out once this thread's DecodeStop asks, so the
 // decoder finishes at its next read; the picture is then null. Other
-// formats, bounded by the size caps, are read to their end.
+// formats, bounded by the size caps, are read to their end. A picture Qt
+// cannot hold (qtHolds) is refused as too large. A TGA goes to Qt's TGA
+// handler by name when it is of the one kind that reads (uncompressed true
+// colour with the version 2 footer), every other TGA to GraphicsMagick's
+// TGA coder, which is not started after a stop.
 DecodedPicture readWithQt(const QByteArray& bytes, int maxSide = 0);
 
 // ---- GraphicsMagick --------------------------------------------------------
