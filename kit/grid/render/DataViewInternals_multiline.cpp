@@ -304,8 +304,9 @@ void DataViewInternals::DrawStringMultiline(QPainter& g, const QString& text, i6
         return;
     }
     // Too long: the lines that fit, the last of them the rest of the text
-    // cut at its end. A band lower than a line still shows one, centred.
-    const int shown = std::max(1, fitting);
+    // cut at its end. A frame that holds no line draws nothing.
+    if (fitting < 1) return;
+    const int shown = fitting;
     block.drawLines(g, topLeft, 0, shown - 1, color);
     const QString rest = block.textFromCut(shown - 1, bandW, metrics);
     if (rest.isEmpty()) return;

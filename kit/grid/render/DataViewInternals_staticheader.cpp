@@ -59,7 +59,8 @@ bool DataViewInternals::Draw_StaticHeader(QPainter& g, bool forHeaderView) {
     // The locked heading, afresh each time, over the scrolled one.
     QImage locked = Render_HeaderSeg(0.0, double(lockedWidth) * s);
     locked.setDevicePixelRatio(ratio);
-    i64 bottom = 0;
+    // Summed as reals: an extreme header offset would overflow the integers.
+    double bottom = 0.0;
     if (iUsesSystemHeaders() || forHeaderView) {
         // Native-looking cells are translucent: the scrolled heading under
         // them goes first.
@@ -68,12 +69,12 @@ bool DataViewInternals::Draw_StaticHeader(QPainter& g, bool forHeaderView) {
         g.fillRect(QRectF(0.0, double(y0), double(lockedWidth), double(locked.height()) / s + 1.0),
                    Qt::transparent);
         g.setCompositionMode(mode);
-        bottom = Calculate_HeadingSpace(true) + y0;
+        bottom = double(Calculate_HeadingSpace(true)) + double(y0);
     } else {
-        bottom = Calculate_HeadingSpace(true) + miHeaderOffset - 1 + y0;
+        bottom = double(Calculate_HeadingSpace(true)) + double(miHeaderOffset) - 1.0 + double(y0);
     }
     g.drawImage(QPointF(0.0, double(y0)), locked);
-    strokeLockedEdge(g, double(lockedWidth), double(y0), double(bottom));
+    strokeLockedEdge(g, double(lockedWidth), double(y0), bottom);
     return false;
 }
 

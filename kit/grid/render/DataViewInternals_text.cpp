@@ -3,6 +3,7 @@
 // page), the font it draws in, the decimal separator, a cell's effective wrap
 // mode and the check on the text itself. Wrapped text is _multiline.cpp;
 // fonts, cutting and drawing a line are platform/ui/TextLine.h.
+#include "kit/canvas/CanvasPainting.h"
 #include "kit/grid/engine/DataViewInternals.h"
 #include "kit/grid/render/WrapRules.h"
 #include "platform/ui/TextLine.h"
@@ -30,18 +31,21 @@ bool isSmallSystem(const QString& name) {
 // The baseline in g's top-down units for a band whose bottom edge is on the
 // whole unit at or below y + height, placed as the screen drawing places it:
 // capitals centred, their tops padding below the band's top, or the baseline
-// padding above its bottom. Codes other than top and bottom centre, as on a
-// page.
+// padding above its bottom. An unknown code puts the baseline on the
+// surface's bottom edge (surfaceHeight).
 double screenBaseline(double y, double height, double capHeight, std::int64_t vertical,
-                      std::int64_t padding) {
+                      std::int64_t padding, double surfaceHeight) {
     const double bottom = std::ceil(y + height);
     switch (vertical) {
     case kTop:
         return bottom - std::floor(height - capHeight - double(padding));
     case kBottom:
         return bottom - double(padding);
-    default:
+    case kMiddle0:
+    case kMiddle:
         return bottom - std::floor((height - capHeight) / 2.0);
+    default:
+        return surfaceHeight;
     }
 }
 
@@ -141,7 +145,8 @@ void DataViewInternals::DrawStringTruncated(QPainter& g, const QString& text, do
     const double capHeight = metrics.capHeight();
     QString drawn;
     double left = x;
-    double baseline = screenBaseline(y, height, capHeight, verticalAlignment, cellPadding);
+    double baseline = screenBaseline(y, height, capHeight, verticalAlignment, cellPadding,
+                                     std::trunc(TamrinCanvas::graphicsSize(g).height()));
     if (alignment == kDecimal) {
         // Placed on the separator whatever the vertical alignment says, and
         // measured in the font it is drawn in, so the separator starts at the

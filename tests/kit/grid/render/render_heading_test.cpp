@@ -210,6 +210,15 @@ TEST_F(HeadingCells, ACheckAllBoxBeforeTheCaption) {
     // The box lies 2 points in, centred: ink in its square, none left of it.
     EXPECT_GT(inkPixels(strip, QRect(102, 1, 18, 18), qRgb(255, 255, 255)), 0);
     EXPECT_EQ(inkPixels(strip, QRect(100, 0, 1, 20), qRgb(255, 255, 255)), 0);
+
+    // At backing scale 2 the box is 36 pixels square, centred on the 40-pixel
+    // cell: ink reaches its lower part and nothing lies below it.
+    grid->set_BackingScale(2.0);
+    grid->Calculate_ColumnWidths();
+    const QImage sharp = grid->Render_HeaderSeg(0.0, 400.0);
+    ASSERT_EQ(sharp.height(), 40);
+    EXPECT_GT(inkPixels(sharp, QRect(204, 28, 36, 10), qRgb(255, 255, 255)), 0);
+    EXPECT_EQ(inkPixels(sharp, QRect(204, 39, 36, 1), qRgb(255, 255, 255)), 0);
 }
 
 TEST_F(HeadingCells, LowCellsPaint) {

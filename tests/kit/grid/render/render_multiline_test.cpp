@@ -159,10 +159,9 @@ TEST_F(Wrapped, ABandForOneLineCentresItWhereverTheBandIs) {
         EXPECT_NEAR((r.top() + r.bottom() + 1) / 2.0, 40 + height / 2.0, 1.5);
         EXPECT_LE(r.right(), 30 + 200);
     }
-    // Lower than a line: still one line, centred, not nothing.
-    const QRect tiny = ink(draw(kWords, 30, 40, 200, 6, 2));
-    ASSERT_FALSE(tiny.isEmpty());
-    EXPECT_NEAR((tiny.top() + tiny.bottom() + 1) / 2.0, 43.0, 1.5);
+    // Lower than a line: the frame holds no line and nothing is drawn.
+    for (i64 vertical : {1, 2, 3})
+        EXPECT_TRUE(ink(draw(kWords, 30, 40, 200, 6, vertical)).isEmpty()) << vertical;
 }
 
 TEST_F(Wrapped, WordsAndCharactersBreakDifferentlyAndSpacingWidens) {

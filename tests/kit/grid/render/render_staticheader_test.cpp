@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <limits>
 
 using namespace rendertest;
 using TamrinDataView::Internal::DataSource;
@@ -130,6 +131,21 @@ TEST_F(Heading, LockedColumnsAreDrawnAgainWithTheirEdge) {
     probe().mbounds.set_left(0.0);
     grid->LockedColumnCount = 2;
     EXPECT_EQ(paint().pixel(122, 10), 0xFFFFFFFFu) << "not scrolled: no locked heading";
+
+    // Extreme header offsets: the edge's end is summed without overflow
+    // (UBSan), native cells or not; the largest puts the heading out of sight.
+    probe().mbounds.set_left(-10.0);
+    for (const i64 offset : {std::numeric_limits<i64>::max(), std::numeric_limits<i64>::min()})
+        for (const bool system : {false, true}) {
+            SCOPED_TRACE(system);
+            grid->miHeaderOffset = offset;
+            grid->mUsesSystemHeaders = system;
+            const QImage extreme = paint();
+            if (offset > 0) {
+                EXPECT_EQ(extreme.pixel(122, 10), 0xFFFFFFFFu);
+            }
+        }
+    grid->miHeaderOffset = 0;
 }
 
 TEST_F(Heading, NothingIsDrawnWhileAColumnIsDraggedOrAHeadingViewShowsIt) {

@@ -175,7 +175,9 @@ TEST_F(EngineText, VerticalPlacementAndPadding) {
     EXPECT_EQ(ink(draw(caps, 10, 300, 0, 0, false, pad)), middle) << "0 is the middle";
     EXPECT_EQ(ink(draw(caps, 10, 300, 0, 2, false, 0)), middle)
         << "padding moves only top and bottom";
-    EXPECT_EQ(ink(draw(caps, 10, 300, 0, 9)), middle) << "other codes centre, not the bottom of g";
+    // Any other code puts the baseline on the picture's bottom edge.
+    for (const i64 code : {i64(9), i64(-1)})
+        EXPECT_NEAR(ink(draw(caps, 10, 300, 0, code)).bottom() + 1, kImageHeight, 1.5) << code;
     // Decimal text is centred whatever the vertical code.
     EXPECT_EQ(ink(draw(caps, 10, 300, 4, 1, false, pad)).top(),
               ink(draw(caps, 10, 300, 4, 2)).top());
