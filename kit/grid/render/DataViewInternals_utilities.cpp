@@ -76,7 +76,9 @@ void DataViewInternals::DrawPictureShadowed(QPainter& g, const QImage& picture, 
 QImage DataViewInternals::iRenderCell(i64 row, i64 column, bool drawBackground) {
     assertMainThread("DataViewInternals::iRenderCell");
     const std::shared_ptr<DataSource> ds = iDataSource();
-    const std::optional<SourceColumn> at = tableCell(row, ViewColumn(column));
+    // Rows outside the table are the renderer's to answer; a column outside
+    // it has no edges in the layout.
+    const std::optional<SourceColumn> at = tableColumn(ViewColumn(column));
     if (!at) return transparentPixel();
     const i64 c = at->value; // everything below takes the display position
     if (CachedColumnWidths.empty() || i64(colx.size()) < ds->ColumnCount() + 1) {

@@ -291,7 +291,8 @@ std::vector<Member> members() {
         form(GET("RectFromCell", RC, "", v.RectFromCell(r, c))),
         form(GET("ViewRectFromCell", RC, "", v.ViewRectFromCell(r, c))),
         ACT("InvalidateCell", RC, v.InvalidateCell(r, c)),
-        GET("RenderCell", RC, "picture 1x1", v.RenderCell(r, c, false)),
+        // A row outside the table is drawn as any row: the column's width.
+        GET("RenderCell", RC, "", v.RenderCell(r, c, false)),
         // columns and column attributes
         form(ADD("AddColumn", C, v.AddColumn(std::make_shared<TamrinDataView::ListColumn>(), c))),
         ADD("InsertColumn", C, v.InsertColumn(c, QStringLiteral("n"))),

@@ -92,6 +92,9 @@ TEST_F(Utilities, ACellPictureShowsTheCellAsItsRowDoes) {
     probe().mBackingScale = 1.0;
     grid->Calculate_ColumnWidths();
     EXPECT_EQ(grid->iRenderCell(2, 7, true).size(), QSize(1, 1)) << "no such column";
+    // Rows outside the table go to the renderer like any row: the column's width.
+    for (const i64 row : {i64(-1), source()->Count() + 5})
+        EXPECT_EQ(grid->iRenderCell(row, 1, true).width(), 120) << row;
 }
 
 TEST_F(Utilities, TheBackgroundIsOptionalAndTheColumnIsMappedOnce) {
