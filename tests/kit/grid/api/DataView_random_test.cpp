@@ -767,7 +767,7 @@ protected:
                 setText(side, at, k, k == kMasked ? freshSecret() : freshText());
             }
             what += "Cell " + std::to_string(at) + " " + std::to_string(k);
-        } else if (op < 60 && roomy) {
+        } else if (op < 60 && roomy && !shownRows(side, false).empty()) {
             // One shown row copied through XML, in anywhere (a folder's children included).
             const std::vector<i64> shown = shownRows(side, false);
             const i64 from = shown[std::size_t(pick(i64(shown.size())))];
@@ -892,6 +892,8 @@ protected:
                             " before " + std::to_string(at);
                 }
             }
+        } else if (shownRows(side, false).empty()) {
+            what += "nothing shown to cut";
         } else {
             // A shown row cut with its subtree (a folder or a group half the
             // time), then pasted: one row into a row or below the last, a
