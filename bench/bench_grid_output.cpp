@@ -163,7 +163,13 @@ void BM_PdfOneTallRow(benchmark::State& state) {
         state.counters["ok"] = ok ? 1 : 0;
     }
 }
-BENCHMARK(BM_PdfOneTallRow)->Arg(63)->Arg(27)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PdfOneTallRow)
+    ->Arg(63)
+    ->Arg(23)
+    ->Arg(25)
+    ->Arg(27)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 } // namespace
 

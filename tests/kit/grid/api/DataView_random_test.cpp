@@ -758,7 +758,11 @@ protected:
             }
         } else if (op < 50) {
             const i64 at = pick(n);
-            const int k = int(pick(kColumns));
+            int k = int(pick(kColumns));
+            // A group row's first cell is plain text whatever its column (the
+            // masked one may come first), shown as it is: a group holds its
+            // label, never a secret.
+            if (k == kMasked && side.rows[std::size_t(at)].group) k = kText;
             if (k == kCheck) {
                 MixRow& r = side.rows[std::size_t(at)];
                 r.checked = !r.checked;
@@ -796,7 +800,14 @@ protected:
             } else {
                 const i64 from =
                     held ? pressable[std::size_t(pick(i64(pressable.size())))] : pick(n);
-                const i64 at = targets[std::size_t(pick(i64(targets.size())))];
+                // Half the time over a row that hidden rows go before, when
+                // there is one: the rows may then go in above it.
+                std::vector<i64> afterHidden;
+                for (const i64 t : targets)
+                    if (t > 0 && other.rows[std::size_t(t - 1)].hidden) afterHidden.push_back(t);
+                const std::vector<i64>& pool =
+                    !afterHidden.empty() && rng() % 2 == 0 ? afterHidden : targets;
+                const i64 at = pool[std::size_t(pick(i64(pool.size())))];
                 dragMoves = rng() % 2 == 0;
                 view.ClearSelections();
                 const std::vector<MixRow> block(side.rows.begin() + from,
