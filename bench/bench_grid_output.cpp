@@ -2,7 +2,9 @@
 // columns, a paste of the same block (one Change for the whole paste), a cut
 // of every other row of 100,000, the printed height of 100,000 rows with all
 // text measured, and a 10,000-row PDF of letter pages (one view refresh at
-// its end). The grid runs offscreen in a window of its own.
+// its end), and PDFs of one very tall row (refused past the page bound, else
+// in a time that follows the pages). The grid runs offscreen in a window of
+// its own.
 #include "bench/bench_main.h"
 #include "kit/grid/engine/DataViewInternals.h"
 #include "kit/grid/output/PDF_Info_TMN.h"
@@ -15,6 +17,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -141,6 +144,32 @@ void BM_PdfTenThousandRows(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PdfTenThousandRows)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Three rows, the middle one of the given height, as one page (ExposeAllText
+// off): a row of 2^63 points would take more pages than a reader opens and is
+// refused at once; one of 2^27 goes on over 9,321 pages of 14,400 points, in
+// a time that follows the pages.
+void BM_PdfOneTallRow(benchmark::State& state) {
+    Fixture f(3);
+    const i64 height =
+        state.range(0) == 63 ? std::numeric_limits<i64>::max() : i64(1) << state.range(0);
+    f.grid->set_iRowHeight(1, height);
+    QTemporaryDir dir;
+    const imvaro::FolderItem file(dir.filePath(QStringLiteral("tall.pdf")));
+    for (auto _ : state) {
+        auto info = std::make_shared<TamrinDataView::PDF_Info_TMN>();
+        info->ExposeAllText = false;
+        const bool ok = f.grid->iSaveAsPDF(file, info);
+        state.counters["ok"] = ok ? 1 : 0;
+    }
+}
+BENCHMARK(BM_PdfOneTallRow)
+    ->Arg(63)
+    ->Arg(23)
+    ->Arg(25)
+    ->Arg(27)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 } // namespace
 

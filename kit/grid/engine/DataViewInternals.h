@@ -1525,8 +1525,16 @@ public:
     virtual bool iSaveAsPDF(const imvaro::FolderItem& file, std::shared_ptr<PDF_Info_TMN> info);
     // One page of the export into g, from mpdf_nextRow on.
     virtual void handle_pdfPrinterPaint(QPainter& g);
-    // The PDF bytes alone (what iSaveAsPDF writes); empty when painting failed.
-    QByteArray pdfBytes(PDF_Info_TMN& info, bool& complete);
+    // The PDF bytes alone (what iSaveAsPDF writes); empty when painting
+    // failed or the rows would take more pages than a reader opens.
+    QByteArray pdfBytes(PDF_Info_TMN& info);
+    // The fewest pages of that height (in iPrintPage's units) the record's
+    // rows can take, as iPrintPage lays them out; counted up to past the
+    // most a document may hold.
+    double pdfPagesAtLeast(const PDF_Info_TMN& info, i64 pageHeight);
+    // The most pages a document may hold: a reader numbers a file's objects
+    // below 2^23, and each page takes five of QPdfWriter's.
+    static constexpr double kMaxPdfPages = 1'000'000;
 
     // The data source's table document, always with hidden marks.
     virtual std::unique_ptr<pugi::xml_document>

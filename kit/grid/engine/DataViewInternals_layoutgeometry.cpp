@@ -39,7 +39,7 @@ double usableZoom(double zoom) {
 i64 DataViewInternals::Calculate_HeadingSpace(bool scaled) const {
     if (!miHasHeading) return miHeaderOffset;
     const i64 heading = iHeadingHeight();
-    if (!scaled) return heading + miHeaderOffset;
+    if (!scaled) return saturatingAdd(heading, miHeaderOffset);
     // The offset is added after zooming: it never zooms.
     return trunc64(std::floor(double(heading) * mZoom + double(miHeaderOffset)));
 }
@@ -187,7 +187,7 @@ void DataViewInternals::AdjustScrollingLayerSize() {
     const std::shared_ptr<DataSource> source = iDataSource();
     i64 rows = source->TotalRowsHeight();
     // Unlike the heading space, the offset counts only with a heading.
-    const i64 heading = miHasHeading ? iHeadingHeight() + miHeaderOffset : 0;
+    const i64 heading = miHasHeading ? saturatingAdd(iHeadingHeight(), miHeaderOffset) : 0;
     if (!DraggingRowsImage.isNull() && mBackingScale > 0.0)
         rows = saturatingAdd(rows, trunc64(double(DraggingRowsImage.height()) / mBackingScale));
     // Saturated: the rows' total may be any number.

@@ -19,6 +19,7 @@
 #include "kit/grid/engine/DataViewInternals.h"
 #include "kit/grid/engine/LifecycleResets.h"
 #include "kit/grid/interaction/CellEdit.h"
+#include "kit/grid/model/Saturating.h"
 #include "platform/core/numeric.h"
 
 #include <algorithm>
@@ -132,7 +133,7 @@ void DataViewInternals::AdjustScrollerBounds(IntRect& bounds) {
         bounds.Left = ScrollerBounds->Left;
         bounds.Top = heading;
         bounds.Width = ScrollerBounds->Width;
-        bounds.Height = Height() - heading;
+        bounds.Height = saturatingSub(Height(), heading);
     }
     raise(events.AdjustScrollerBounds, bounds);
 }

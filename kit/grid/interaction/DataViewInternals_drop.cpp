@@ -152,6 +152,7 @@ void DataViewInternals::DropObjectScrollingLayer(const QMimeData* obj, i64 actio
         pugi::xml_document document;
         XmlReadStatus status = XmlReadStatus::TooLarge;
         const XmlLimits limits = dropXmlLimits();
+        const i64 countBefore = source->Count();
         if (const std::optional<QByteArray> bytes = boundedPayload(*obj, kRowsDragType)) {
             status = parseGridXml(*bytes, document, limits);
             // A grid of this process wrote the cells in its own column
@@ -167,13 +168,20 @@ void DataViewInternals::DropObjectScrollingLayer(const QMimeData* obj, i64 actio
             }
         }
         source->CurrentParent = -1;
+        // The rows may have gone in above the drop row (at the end of the
+        // parent's block, or before a group's block): the tops change from
+        // the first of them on.
+        i64 changedFrom = row;
+        if (const i64 added = source->Count() - countBefore; added > 0)
+            changedFrom = std::min(changedFrom < 0 ? countBefore : changedFrom,
+                                   source->LastIndex - added + 1);
         if (moving && status == XmlReadStatus::Read) {
             // By identifier: the copy's rows went in between them.
             source->RemoveRows(dragCarriedRows());
             DragCarriedRowIDs.clear();
         }
         InvalidateAllCells();
-        reset_rowtops(moving ? 0 : row);
+        reset_rowtops(moving ? 0 : changedFrom);
         Invalidate();
         set_ParentForDrag(-1);
         AdjustScrollingLayerSize();

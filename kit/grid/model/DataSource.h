@@ -520,8 +520,8 @@ private:
     XmlReadStatus readTable(const pugi::xml_node& node, std::int64_t row, XmlReadMode mode,
                             const XmlLimits& limits, bool clearSelection);
     void readColumns(const pugi::xpath_node_set& columns, const pugi::xpath_node_set& items);
-    void readRows(const pugi::xpath_node_set& rows, std::int64_t insertion,
-                  const XmlLimits& limits);
+    void readRows(const pugi::xpath_node_set& rows, std::int64_t insertion, const XmlLimits& limits,
+                  bool wholeTable);
     // Format and border helpers (DataSource_formats.cpp).
     const Variant* formatValue(std::int64_t row, std::int64_t column, const QString& key) const;
     void setFormatKey(std::int64_t row, std::int64_t column, const QString& key,

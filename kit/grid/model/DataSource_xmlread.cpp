@@ -157,7 +157,7 @@ XmlReadStatus DataSource::readTable(const pugi::xml_node& node, std::int64_t row
         readColumns(columns, items);
     }
     // Without stored rows (a virtual count) there is nowhere to put them.
-    if (mcount < 0) readRows(rows, row, limits);
+    if (mcount < 0) readRows(rows, row, limits, withColumns);
     return XmlReadStatus::Read;
 }
 
@@ -214,7 +214,7 @@ bool DataSource::tableHoldsGroupRow(const pugi::xml_document& document) {
 }
 
 void DataSource::readRows(const pugi::xpath_node_set& rows, std::int64_t insertion,
-                          const XmlLimits& limits) {
+                          const XmlLimits& limits, bool wholeTable) {
     const std::size_t k = rows.size();
     if (k == 0) return;
     const std::int64_t count = std::int64_t(Rows.size());
@@ -288,10 +288,16 @@ void DataSource::readRows(const pugi::xpath_node_set& rows, std::int64_t inserti
         if (parent && !chain.empty()) {
             RemoveFromParent(id);
             linkNewChild(id, ids[std::size_t(*parent)]);
-            // The one rule for a new child: the read gives its parent no
-            // expansion, so a copy of an open folder arrives closed, with its
-            // children hidden as the closed folder's would be.
-            if (newChildHidden(at + *parent)) set_RowHidden(r, true);
+            if (!wholeTable) {
+                // The one rule for a new child: the read gives its parent no
+                // expansion, so a copy of an open folder arrives closed, with
+                // its children hidden as the closed folder's would be.
+                if (newChildHidden(at + *parent)) set_RowHidden(r, true);
+            } else if (!RowHidden(r, false)) {
+                // A whole table carries every row's hidden flag: a child it
+                // shows was under an open folder, which opens again.
+                dRowsExpanded.set(ids[std::size_t(*parent)], true);
+            }
         } else {
             chain.clear();
         }

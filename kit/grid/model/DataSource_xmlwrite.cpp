@@ -19,7 +19,7 @@ struct TypedForm {
 };
 
 // A value without an element name (nil, an object such as a file reference)
-// or without a text (a number that is not finite) is left out.
+// or without a text (a date that is not finite) is left out.
 std::optional<TypedForm> typedForm(const Variant& value) {
     const QString name = xmlTypeName(value);
     if (name.isEmpty()) return std::nullopt;

@@ -99,6 +99,24 @@ std::optional<double> finiteNumber(QStringView text) {
     return value;
 }
 
+// A real number's text: a decimal, or one of the forms the writer gives the
+// values that have no decimal ("INF", "-INF", "NaN", in any case).
+std::optional<double> realNumber(QStringView text) {
+    const QStringView word = trimmedView(text);
+    auto is = [&](const char* form) {
+        return word.compare(QLatin1String(form), Qt::CaseInsensitive) == 0;
+    };
+    if (is("INF") || is("+INF")) return std::numeric_limits<double>::infinity();
+    if (is("-INF")) return -std::numeric_limits<double>::infinity();
+    if (is("NaN")) return std::numeric_limits<double>::quiet_NaN();
+    return finiteNumber(word);
+}
+
+QString nonFiniteText(double value) {
+    if (std::isnan(value)) return QStringLiteral("NaN");
+    return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+}
+
 std::optional<std::int64_t> currencyUnits(QStringView text) {
     const QStringView number = trimmedView(text);
     const DecimalShape shape = decimalShape(number);
@@ -293,7 +311,7 @@ std::optional<QString> xmlValueText(const Variant& value) {
     case Variant::Kind::Single:
     case Variant::Kind::Double: {
         const double number = *value.toDouble();
-        if (!std::isfinite(number)) return std::nullopt;
+        if (!std::isfinite(number)) return nonFiniteText(number);
         if (value.kind() == Variant::Kind::Single) return shortestText(float(number));
         return shortestText(number);
     }
@@ -328,14 +346,16 @@ Variant xmlValueFromText(const QString& typeName, const QString& text) {
         return whole ? Variant(*whole) : Variant();
     }
     if (is("Single")) {
-        const std::optional<double> number = finiteNumber(text);
-        if (!number || !(std::fabs(*number) < kFloatMaxRoundingLimit)) return Variant();
+        const std::optional<double> number = realNumber(text);
+        if (!number) return Variant();
+        if (!std::isfinite(*number)) return Variant(float(*number));
+        if (!(std::fabs(*number) < kFloatMaxRoundingLimit)) return Variant();
         const double bounded = std::clamp(*number, -double(std::numeric_limits<float>::max()),
                                           double(std::numeric_limits<float>::max()));
         return Variant(float(bounded));
     }
     if (is("Double")) {
-        const std::optional<double> number = finiteNumber(text);
+        const std::optional<double> number = realNumber(text);
         return number ? Variant(*number) : Variant();
     }
     if (is("Currency")) {

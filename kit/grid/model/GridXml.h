@@ -71,11 +71,12 @@ QByteArray gridXmlText(const pugi::xml_document& document);
 // The element name of the value's kind; "" for nil, objects and the rest.
 QString xmlTypeName(const Variant& value);
 // The text of the value, nothing when it has no element name or cannot be
-// written (a number that is not finite).
+// written (a date that is not finite). Real numbers that are not finite are
+// written "INF", "-INF" and "NaN".
 std::optional<QString> xmlValueText(const Variant& value);
 // The value an element of that name holds with that text; nil for an
-// unknown name and for a text that is not a value of the kind (numbers that
-// are not finite or out of range included).
+// unknown name and for a text that is not a value of the kind (numbers out
+// of range, and dates and amounts that are not finite, included).
 Variant xmlValueFromText(const QString& typeName, const QString& text);
 
 // ---- Texts that XML cannot carry --------------------------------------------------

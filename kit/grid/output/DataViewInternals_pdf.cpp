@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
+#include <numeric>
 
 namespace TamrinDataView::Internal {
 
@@ -42,8 +43,32 @@ void DataViewInternals::handle_pdfPrinterPaint(QPainter& g) {
                               height, 1.0, 0, 0);
 }
 
-QByteArray DataViewInternals::pdfBytes(PDF_Info_TMN& info, bool& complete) {
-    complete = false;
+double DataViewInternals::pdfPagesAtLeast(const PDF_Info_TMN& info, i64 pageHeight) {
+    // The columns, widths and scale iPrintPage takes for the record.
+    std::vector<i64> columns = info.Columns;
+    const bool givenColumns = !columns.empty();
+    if (!givenColumns) {
+        columns.resize(std::size_t(iColumnCount()));
+        std::iota(columns.begin(), columns.end(), i64(0));
+    }
+    std::vector<i64> widths = info.Widths;
+    if (!(givenColumns && widths.size() == columns.size()))
+        widths = Calculate_ColumnWidths(columns, info.Width);
+    const double total = std::accumulate(widths.begin(), widths.end(), 0.0,
+                                         [](double sum, i64 w) { return sum + double(w); });
+    const std::optional<double> fitted = printPageScale(1.0, double(info.Width), total);
+    if (!fitted || pageHeight <= 0) return 1.0; // no row is laid out: one page
+    // A page holds at most its height of rows (a row cut at its foot goes
+    // on over the next), whatever the heading takes.
+    const double most = kMaxPdfPages * double(pageHeight);
+    double rows = 0.0;
+    for (i64 r = 0, n = iListCount(); r < n && rows <= most; ++r)
+        rows += double(scaledLength(
+            double(printedRowHeight(r, info.ExposeAllText, columns, widths)) * *fitted));
+    return std::max(1.0, rows / double(pageHeight));
+}
+
+QByteArray DataViewInternals::pdfBytes(PDF_Info_TMN& info) {
     // Readers refuse pages beyond the format's limit: a wider page is scaled
     // to fit it, a taller one goes on over further pages.
     const double fit =
@@ -51,11 +76,18 @@ QByteArray DataViewInternals::pdfBytes(PDF_Info_TMN& info, bool& complete) {
     const double pageWidth = std::min(double(info.Width) * fit, double(kMaxPdfPageSide));
     const double pageHeight = std::min(double(info.Height) * fit, double(kMaxPdfPageSide));
     mpdf_pageHeight = std::max<i64>(1, scaledLength(pageHeight / fit));
+    // A document of more pages than a reader opens is not made at all: its
+    // pages alone would take hours and its bytes all memory.
+    if (pdfPagesAtLeast(info, mpdf_pageHeight) > kMaxPdfPages) {
+        mpdf_pageHeight = 0;
+        endPrintedWalks();
+        return {};
+    }
 
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    bool done = false;
+    bool bounded = true;
     bool ended = false;
     {
         QPdfWriter writer(&buffer);
@@ -77,16 +109,18 @@ QByteArray DataViewInternals::pdfBytes(PDF_Info_TMN& info, bool& complete) {
         mpdf_nextRow = 0.0;
         {
             FlagScope quiet(mPrintingPages);
-            for (;;) {
+            for (double pages = 1.0;; ++pages) {
                 const double before = mpdf_nextRow;
                 handle_pdfPrinterPaint(g);
-                if (EngineClosed()) break;
-                if (mpdf_nextRow >= double(iListCount())) {
-                    done = true;
+                if (EngineClosed() || mpdf_nextRow >= double(iListCount())) break;
+                // A page that holds nothing would come again for ever: the
+                // document ends with the pages made.
+                if (!(mpdf_nextRow > before)) break;
+                // The headings on every page took more than the count allowed.
+                if (pages >= kMaxPdfPages) {
+                    bounded = false;
                     break;
                 }
-                // A page that holds nothing would come again for ever.
-                if (!(mpdf_nextRow > before)) break;
                 if (!writer.newPage()) break;
             }
         }
@@ -95,8 +129,7 @@ QByteArray DataViewInternals::pdfBytes(PDF_Info_TMN& info, bool& complete) {
     mpdf_pageHeight = 0;
     endPrintedWalks();
     if (!EngineClosed()) Refresh();
-    complete = done && ended;
-    return ended ? bytes : QByteArray();
+    return ended && bounded ? bytes : QByteArray();
 }
 
 bool DataViewInternals::iSaveAsPDF(const imvaro::FolderItem& file,
@@ -121,11 +154,11 @@ bool DataViewInternals::iSaveAsPDF(const imvaro::FolderItem& file,
     if (in.Height < 1) in.Height = kLetterHeight;
     if (in.Widths.empty()) in.Widths = Calculate_ColumnWidths(in.Columns, in.Width);
 
-    bool complete = false;
-    const QByteArray bytes = pdfBytes(in, complete);
+    const QByteArray bytes = pdfBytes(in);
+    // The answer is whether the file was written.
     const bool replaced = !bytes.isEmpty() && imvaro::replaceFileContents(file, bytes);
     if (in.SinglePage) in.Height = 0;
-    return complete && replaced;
+    return replaced;
 }
 
 } // namespace TamrinDataView::Internal

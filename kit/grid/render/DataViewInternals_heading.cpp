@@ -33,6 +33,13 @@ bool unset(imvaro::ColorValue c) {
     return (c >> 24) == 0xFF;
 }
 
+// A heading cell's clip: a QRect's edges must stay within an int.
+QRect cellClip(i64 x, i64 width, i64 height) {
+    constexpr i64 kSide = i64(1) << 30;
+    return QRect(int(std::clamp(x, -kSide, kSide)), 0, int(std::clamp<i64>(width, 0, kSide)),
+                 int(std::clamp<i64>(height, 0, kSide)));
+}
+
 } // namespace
 
 QImage DataViewInternals::Render_HeaderSeg(double left, double width) {
@@ -77,6 +84,10 @@ void DataViewInternals::Render_HeaderCell(QPainter& g, const QString& caption, i
                                           i64 width, i64 height, double scale, bool printing,
                                           bool drawBackground, i64 row, bool /*pressed*/) {
     assertMainThread("DataViewInternals::Render_HeaderCell");
+    // A heading may be any height (printed, it is not cut to a picture's):
+    // no more of it shows than a picture holds, and its backgrounds are
+    // drawn line by line.
+    height = std::clamp<i64>(height, 0, kMaxHeadingSide);
     const std::shared_ptr<DataSource> ds = iDataSource();
     const ListColumnRef lc = ds->Column(column); // the shared defaults outside the columns
     const double sc = scale > 0.0 && std::isfinite(scale) ? scale : 1.0;
@@ -102,7 +113,7 @@ void DataViewInternals::Render_HeaderCell(QPainter& g, const QString& caption, i
         bool painted = false;
         if (events.HeadingBackGroundPaint) {
             const PainterState clipped(g);
-            g.setClipRect(QRect(int(x), 0, int(width), int(height)), Qt::IntersectClip);
+            g.setClipRect(cellClip(x, width, height), Qt::IntersectClip);
             painted = events.HeadingBackGroundPaint(g, viewColumn, 0, width + 1);
         }
         if (!painted)
@@ -145,7 +156,7 @@ void DataViewInternals::Render_HeaderCell(QPainter& g, const QString& caption, i
     if ((rowNumberCell && events.CellTextPaint) || (!rowNumberCell && events.HeadingTextPaint)) {
         // The owner draws in points from the cell's left edge.
         const PainterState cg(g);
-        g.setClipRect(QRect(int(x), 0, int(width), int(height)), Qt::IntersectClip);
+        g.setClipRect(cellClip(x, width, height), Qt::IntersectClip);
         g.translate(double(x), 0.0);
         g.scale(sc, sc);
         const QFont f = TextFontFor(g.device(), font, bold, italic, size / sc);

@@ -4,6 +4,7 @@
 // cache is _rowcache.cpp); grid lines and the focus ring are drawn over the
 // pictures by the layer paint.
 #include "kit/grid/engine/DataViewInternals.h"
+#include "kit/grid/model/Saturating.h"
 #include "platform/core/numeric.h"
 
 #include <QPainter>
@@ -86,7 +87,7 @@ QImage DataViewInternals::Render_RowSeg(i64 row, i64 xOffset, i64 width, i64 hei
                 cellWidth = toInt64Saturating(double(width) -
                                               (colx[std::size_t(cc)] - double(xOffset)) + 1.0);
             } else {
-                const i64 e = std::min(lastEdge, cc + ds->ColumnSpan(row, cc));
+                const i64 e = std::min(lastEdge, saturatingAdd(cc, ds->ColumnSpan(row, cc)));
                 cellWidth = toInt64Saturating(std::floor(colx[std::size_t(e)]) -
                                               std::floor(colx[std::size_t(cc)]));
             }

@@ -561,6 +561,22 @@ TEST_F(BadCalls, ExtremeValuesPaintAndPrintCalmly) {
             };
         };
     };
+    // A shown heading of that height, with that offset, drawn and printed in
+    // the custom look here, then in the system's look as every case is.
+    const auto heading = [](i64 height, i64 offset) {
+        return [=](V v) {
+            v.set_HasHeading(true);
+            v.set_HeadingHeight(height);
+            v.set_HeaderOffset(offset);
+            v.set_UsesSystemHeaders(false);
+            v.grab();
+            QImage page(200, 200, QImage::Format_ARGB32_Premultiplied);
+            QPainter g(&page);
+            v.PrintPage(g, 0.0, {}, {}, true, true, false, 0, 0, 0, 0, 1.0, 0, 0);
+            v.set_UsesSystemHeaders(true);
+            v.grab();
+        };
+    };
     // Prints a page of the four columns at these widths into a page of this
     // size, with every text shown or not.
     const auto print = [](std::vector<i64> widths, i64 width, i64 height, bool all) {
@@ -588,6 +604,15 @@ TEST_F(BadCalls, ExtremeValuesPaintAndPrintCalmly) {
         {"CellHeight= 2^31", [](V v) { v.set_CellHeight(0, 0, false, k2to31); }},
         {"RowSpan= max", [](V v) { v.set_RowSpan(0, 0, kMax); }},
         {"ColumnSpan= max", [](V v) { v.set_ColumnSpan(0, 0, kMax); }},
+        {"ColumnSpan= max on the second column", [](V v) { v.set_ColumnSpan(0, 1, kMax); }},
+        {"HeadingHeight= max", heading(kMax, 0)},
+        {"HeadingHeight= min", heading(kMin, 0)},
+        {"HeadingHeight= 2^31", heading(k2to31, 0)},
+        {"HeadingHeight= -2^31", heading(-k2to31, 0)},
+        {"HeaderOffset= max", heading(20, kMax)},
+        {"HeaderOffset= min", heading(20, kMin)},
+        {"HeadingHeight= max and HeaderOffset= max", heading(kMax, kMax)},
+        {"HeadingHeight= min and HeaderOffset= min", heading(kMin, kMin)},
         {"DefaultRowHeight= max", [](V v) { v.set_DefaultRowHeight(kMax); }},
         {"DefaultRowHeight= 2^31", [](V v) { v.set_DefaultRowHeight(k2to31); }},
         {"CellPadding= max", [](V v) { v.set_CellPadding(kMax); }},

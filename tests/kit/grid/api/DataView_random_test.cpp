@@ -8,10 +8,12 @@
 // Then two grids side by side, each with a text, a masked and a check-box
 // column in orders of their own, rows dragged between them both ways (moved
 // and copied), cut and pasted, copied through XML into the middle, folders
-// and their children, sorting, half the seeds with columns accessed by insertion
-// order: after every step each grid's values by column, parents, hidden
-// rows and row tops agree with a plain model, and no clipboard text holds a
-// masked value. IMVARO_GRID_RANDOM_SEEDS and IMVARO_GRID_RANDOM_STEPS run
+// and their children, top-level rows hidden by code (a drop below them may
+// place its rows above the drop row), real numbers beside the check boxes
+// (infinities and NaN among them), sorting, half the seeds with columns
+// accessed by insertion order: after every step each grid's values by column,
+// parents, hidden rows and row tops agree with a plain model, and no
+// clipboard text holds a masked value. IMVARO_GRID_RANDOM_SEEDS and IMVARO_GRID_RANDOM_STEPS run
 // more seeds and steps of that mix. The deferred passes run on a stepped
 // clock.
 #include "kit/foundation/TimerScheduler.h"
@@ -29,6 +31,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -378,7 +381,8 @@ struct MixRow {
     bool folder = false;
     bool group = false; // a top-level heading over children at depth 0
     bool expanded = false;
-    bool hidden = false; // derived from the tree
+    bool ownHidden = false; // hidden by code: only top-level rows without children
+    bool hidden = false;    // derived from the tree and ownHidden
     // Once a parent, its check box follows its children's (the grid sums
     // them up when children come and go): the model reads it from the grid.
     bool summed = false;
@@ -537,7 +541,7 @@ protected:
     }
     static void deriveHidden(MixSide& side) {
         for (MixRow& r : side.rows) {
-            bool hidden = false;
+            bool hidden = r.ownHidden;
             for (std::uint32_t p = r.parent; p != 0 && !hidden;) {
                 const MixRow& up = side.rows[std::size_t(indexOf(side, p))];
                 hidden = !up.expanded;
@@ -567,10 +571,18 @@ protected:
         side.rows[std::size_t(row)].text[std::size_t(k)] = text;
         side.view->set_Cell(row, viewColumn(side, k), text);
     }
-    // A new row's values, written through the public cell setters.
+    // A new row's values, written through the public cell setters. A third
+    // of the check boxes show a real number, a non-finite one most of all.
     void fill(MixSide& side, i64 row) {
         setText(side, row, kText, freshText());
         if (rng() % 2 == 0) setText(side, row, kMasked, freshSecret());
+        if (rng() % 3 == 0) {
+            constexpr double inf = std::numeric_limits<double>::infinity();
+            const double reals[] = {inf, -inf, std::numeric_limits<double>::quiet_NaN(), 2.5};
+            const i64 column = viewColumn(side, kCheck);
+            side.view->set_Cell(row, column, Variant(reals[rng() % 4]));
+            side.rows[std::size_t(row)].text[kCheck] = side.view->Cell(row, column);
+        }
         const bool checked = rng() % 2 == 0;
         side.rows[std::size_t(row)].checked = checked;
         side.view->set_CellCheck(row, viewColumn(side, kCheck), checked);
@@ -645,6 +657,7 @@ protected:
         for (MixRow& r : block) {
             r.id = 0; // identifiers are each grid's own
             r.expanded = false;
+            r.ownHidden = false; // a drag carries no hidden marks
         }
         side.rows.insert(side.rows.begin() + at, block.begin(), block.end());
         // The grid's new identifiers, in row order.
@@ -726,9 +739,30 @@ protected:
             side.rows.erase(side.rows.begin() + at, side.rows.begin() + blockEnd(side, at));
             view.RemoveRow(at);
             what += "RemoveRow " + std::to_string(at);
+        } else if (op < 41) {
+            // A top-level row without children hidden by code, or shown again.
+            std::vector<i64> leaves;
+            for (i64 i = 0; i < n; ++i) {
+                const MixRow& r = side.rows[std::size_t(i)];
+                if (r.parent == 0 && !r.folder && !r.group && !hasChildren(side, i))
+                    leaves.push_back(i);
+            }
+            if (leaves.empty()) {
+                what += "nothing to hide";
+            } else {
+                const i64 at = leaves[std::size_t(pick(i64(leaves.size())))];
+                MixRow& r = side.rows[std::size_t(at)];
+                r.ownHidden = !r.ownHidden;
+                view.set_RowHidden(at, r.ownHidden);
+                what += (r.ownHidden ? "Hide " : "Show ") + std::to_string(at);
+            }
         } else if (op < 50) {
             const i64 at = pick(n);
-            const int k = int(pick(kColumns));
+            int k = int(pick(kColumns));
+            // A group row's first cell is plain text whatever its column (the
+            // masked one may come first), shown as it is: a group holds its
+            // label, never a secret.
+            if (k == kMasked && side.rows[std::size_t(at)].group) k = kText;
             if (k == kCheck) {
                 MixRow& r = side.rows[std::size_t(at)];
                 r.checked = !r.checked;
@@ -737,7 +771,7 @@ protected:
                 setText(side, at, k, k == kMasked ? freshSecret() : freshText());
             }
             what += "Cell " + std::to_string(at) + " " + std::to_string(k);
-        } else if (op < 60 && roomy) {
+        } else if (op < 60 && roomy && !shownRows(side, false).empty()) {
             // One shown row copied through XML, in anywhere (a folder's children included).
             const std::vector<i64> shown = shownRows(side, false);
             const i64 from = shown[std::size_t(pick(i64(shown.size())))];
@@ -766,7 +800,14 @@ protected:
             } else {
                 const i64 from =
                     held ? pressable[std::size_t(pick(i64(pressable.size())))] : pick(n);
-                const i64 at = targets[std::size_t(pick(i64(targets.size())))];
+                // Half the time over a row that hidden rows go before, when
+                // there is one: the rows may then go in above it.
+                std::vector<i64> afterHidden;
+                for (const i64 t : targets)
+                    if (t > 0 && other.rows[std::size_t(t - 1)].hidden) afterHidden.push_back(t);
+                const std::vector<i64>& pool =
+                    !afterHidden.empty() && rng() % 2 == 0 ? afterHidden : targets;
+                const i64 at = pool[std::size_t(pick(i64(pool.size())))];
                 dragMoves = rng() % 2 == 0;
                 view.ClearSelections();
                 const std::vector<MixRow> block(side.rows.begin() + from,
@@ -862,6 +903,8 @@ protected:
                             " before " + std::to_string(at);
                 }
             }
+        } else if (shownRows(side, false).empty()) {
+            what += "nothing shown to cut";
         } else {
             // A shown row cut with its subtree (a folder or a group half the
             // time), then pasted: one row into a row or below the last, a
@@ -920,6 +963,7 @@ protected:
                         MixRow& added = side.rows.back();
                         added.id = newIDs(side).front();
                         added.text[kText] = block[j].text[kText];
+                        added.text[kCheck] = block[j].text[kCheck];
                         added.checked = pastedCheck(side, lines[qsizetype(j)], false);
                     }
                 }
@@ -938,6 +982,7 @@ protected:
                 // Field j goes to position j: same grid, same columns. The
                 // masked field is empty and blanks nothing.
                 r.text[kText] = cut.text[kText];
+                r.text[kCheck] = cut.text[kCheck];
                 r.checked = pastedCheck(side, lines.front(), r.checked);
             }
             what += "Cut " + std::to_string(from) + " (" + std::to_string(block.size()) + " rows)" +

@@ -100,6 +100,36 @@ TEST_F(Drop, InsertionRowFromThePoint) {
     }
 }
 
+// The drop row follows hidden rows after an open folder's block: the rows go
+// to the block's end, above the drop row, and every row below them moves.
+TEST_F(Drop, RowsThatGoInAboveTheDropRowMoveEveryRowBelowThem) {
+    open(0, 1);
+    grid->iAddFolder(QStringList{QStringLiteral("F")});
+    grid->set_iRowExpanded(0, true);
+    grid->iAddChildRow(0, QStringList{QStringLiteral("c1")});
+    for (const char* t : {"hidden A", "hidden B", "X"})
+        grid->iAddRow(QStringList{QString::fromUtf8(t)});
+    source()->set_RowHidden(2, true);
+    source()->set_RowHidden(3, true);
+    ASSERT_TRUE(settle());
+    const i64 h = grid->iRowHeight(4);
+    ASSERT_EQ(grid->iRectFromCell(4, 0).Top, 2 * h);
+
+    std::unique_ptr<QMimeData> data = gridDrag(kRowsDragType, rowsPayload(1, false));
+    ASSERT_TRUE(dragOver(data.get(), cellPoint(4)));
+    EXPECT_EQ(grid->ParentForDrag(), 0);
+    ASSERT_TRUE(drop(data.get(), cellPoint(4)));
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(source()->Count(), 6);
+    EXPECT_EQ(text(2), QStringLiteral("new0"));
+    EXPECT_EQ(source()->RowParent(2), 0);
+    EXPECT_EQ(text(5), QStringLiteral("X"));
+    EXPECT_EQ(grid->iRectFromCell(2, 0).Top, 2 * h);
+    EXPECT_EQ(grid->iRectFromCell(5, 0).Top, 3 * h);
+    EXPECT_EQ(grid->RowFromY(3 * h + h / 2, false), 5);
+    EXPECT_EQ(grid->RowFromY(2 * h + h / 2, false), 2);
+}
+
 TEST_F(Drop, PrivateTypesFromElsewhereAreTheOwnersDrop) {
     open(3, 2);
     std::vector<std::pair<const QMimeData*, i64>> drops;

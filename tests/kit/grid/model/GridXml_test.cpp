@@ -49,6 +49,10 @@ TEST(GridXml, EveryKindOfValueReadsBackAsWritten) {
         {Variant(1.0 / 3.0), "Double", nullptr},
         {Variant(-1e300), "Double", nullptr},
         {Variant(std::numeric_limits<double>::denorm_min()), "Double", nullptr},
+        {Variant(std::numeric_limits<double>::infinity()), "Double", "INF"},
+        {Variant(-std::numeric_limits<double>::infinity()), "Double", "-INF"},
+        {Variant(std::numeric_limits<float>::infinity()), "Single", "INF"},
+        {Variant(-std::numeric_limits<float>::infinity()), "Single", "-INF"},
         {Variant::fromCurrencyUnits(kMax), "Currency", "922337203685477.5807"},
         {Variant::fromCurrency(-12.5), "Currency", "-12.5"},
         {Variant::fromDate(3792229509), "Date", "2024-03-02 13:05:09"},
@@ -79,13 +83,21 @@ TEST(GridXml, EveryKindOfValueReadsBackAsWritten) {
     }
     EXPECT_EQ(throughDocument(Variant(withNul)).toString(), withNul);
     EXPECT_EQ(throughDocument(Variant(loneSurrogate)).toString(), loneSurrogate);
+    // NaN equals nothing, itself included: its kind and NaN come back.
+    for (const Variant& nan : {Variant(std::numeric_limits<double>::quiet_NaN()),
+                               Variant(std::numeric_limits<float>::quiet_NaN())}) {
+        EXPECT_EQ(xmlValueText(nan), QStringLiteral("NaN"));
+        const Variant back = throughDocument(nan);
+        EXPECT_EQ(back.kind(), nan.kind());
+        EXPECT_TRUE(std::isnan(back.toDouble().value_or(0.0)));
+    }
 }
 
 TEST(GridXml, ValuesWithoutAFormAreLeftOut) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (const Variant& v :
-         {Variant(), Variant::fromObject(std::make_shared<int>(1)), Variant(nan),
-          Variant(std::numeric_limits<float>::infinity()), Variant::fromDate(nan)})
+         {Variant(), Variant::fromObject(std::make_shared<int>(1)), Variant::fromDate(nan),
+          Variant::fromDate(std::numeric_limits<double>::infinity())})
         EXPECT_FALSE(xmlValueText(v)) << int(v.kind());
     EXPECT_EQ(xmlTypeName(Variant()), "");
     EXPECT_EQ(xmlTypeName(Variant::fromObject(std::make_shared<int>(1))), "");
@@ -106,8 +118,13 @@ TEST(GridXml, TextsThatAreNotValuesOfTheKindReadAsNil) {
         {"Integer", "-9223372036854775809", Variant()},
         {"Integer", "1e999", Variant()},
         {"Integer", "0x10", Variant()},
-        {"Double", "nan", Variant()},
-        {"Double", "inf", Variant()},
+        {"Double", "inf", Variant(std::numeric_limits<double>::infinity())},
+        {"double", " -Inf ", Variant(-std::numeric_limits<double>::infinity())},
+        {"Single", "+INF", Variant(std::numeric_limits<float>::infinity())},
+        {"Double", "infinity", Variant()},
+        {"Double", "-nan", Variant()},
+        {"Currency", "INF", Variant()},
+        {"Date", "INF", Variant()},
         {"Double", "-1e999", Variant()},
         {"Double", "1,5", Variant()},
         {"Single", "1e39", Variant()},

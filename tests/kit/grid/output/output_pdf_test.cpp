@@ -1,7 +1,8 @@
 // The engine's PDF export: the page sizes a record asks for and what the
 // record keeps afterwards, the pages made, the document information in the
-// file and its XMP packet, and the failures (no record, no file, an
-// unwritable place, a page that cannot advance).
+// file and its XMP packet, the failures (no record, no file, an unwritable
+// place), an answer that says whether the file was written, and grids taller
+// than any document a reader opens refused at once.
 #include "kit/grid/output/PDF_Info_TMN.h"
 #include "kit/grid/output/PdfMetadata.h"
 #include "platform/files/FolderItem.h"
@@ -11,11 +12,17 @@
 #include <QRegularExpression>
 #include <QSize>
 #include <QTemporaryDir>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <unistd.h>
 
 using namespace enginetest;
 using TamrinDataView::PDF_Info_TMN;
 
 namespace {
+
+constexpr i64 kMax = std::numeric_limits<i64>::max();
 
 class Pdf : public EngineFixture {
 protected:
@@ -143,16 +150,84 @@ TEST_F(Pdf, FailuresAnswerFalse) {
     EXPECT_FALSE(grid->iSaveAsPDF(file("none.pdf"), nullptr));
     EXPECT_FALSE(grid->iSaveAsPDF(
         imvaro::FolderItem(dir.filePath(QStringLiteral("missing/folder/x.pdf"))), info));
+}
 
-    // A page no taller than the heading holds no row: the export stops with
-    // the pages it made instead of repeating that page for ever.
-    auto low = std::make_shared<PDF_Info_TMN>();
-    low->SinglePage = false;
-    low->Width = 612;
-    low->Height = 18;
-    EXPECT_FALSE(grid->iSaveAsPDF(file("low.pdf"), low));
-    EXPECT_EQ(pageCount(bytes("low.pdf")), 1);
-    EXPECT_EQ(low->Height, 18); // a caller's own size stays
+// The answer is whether the file was written. A page no taller than the
+// heading holds no row, nor does a page under a heading taller than a page:
+// the export stops with the pages it made instead of repeating that page for
+// ever. Widths past any number print their rows at no width.
+TEST_F(Pdf, TheAnswerSaysWhetherTheFileWasWritten) {
+    const struct {
+        const char* name;
+        std::function<void()> set;
+        bool singlePage;
+    } cases[] = {
+        {"low", [] {}, false},
+        {"heading 2^31", [this] { grid->set_iHeadingHeight(i64(1) << 31); }, true},
+        {"heading 2^31 on letter pages", [this] { grid->set_iHeadingHeight(i64(1) << 31); }, false},
+        {"heading max", [this] { grid->set_iHeadingHeight(kMax); }, true},
+        {"widths 1e400*", [this] { grid->set_iColumnWidths(QStringLiteral("1e400*")); }, true},
+        {"widths 1e400* on letter pages",
+         [this] { grid->set_iColumnWidths(QStringLiteral("1e400*")); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->set_iHeadingHeight(20);
+        grid->set_iColumnWidths(QString());
+        c.set();
+        ASSERT_TRUE(settle());
+        auto info = std::make_shared<PDF_Info_TMN>();
+        info->SinglePage = c.singlePage;
+        if (QLatin1String(c.name) == QLatin1String("low")) {
+            info->Width = 612;
+            info->Height = 18;
+        }
+        const QString path = dir.filePath(QString::fromUtf8(c.name) + QStringLiteral(".pdf"));
+        EXPECT_TRUE(grid->iSaveAsPDF(imvaro::FolderItem(path), info));
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_GE(pageCount(written.readAll()), 1);
+        if (QLatin1String(c.name) == QLatin1String("low")) {
+            EXPECT_EQ(info->Height, 18); // a caller's own size stays
+        }
+    }
+}
+
+// Rows taller than any document a reader opens: the export answers false at
+// once and writes nothing. Each runs in a child process that an alarm ends
+// should the export not return.
+TEST_F(Pdf, MorePagesThanAReaderOpensAreNotMade) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr unsigned kSeconds = 60;
+    const struct {
+        const char* name;
+        std::function<void()> set;
+        bool singlePage;
+        bool exposeAllText;
+    } cases[] = {
+        {"a row of max", [this] { grid->set_iRowHeight(1, kMax); }, true, false},
+        {"a row of max on letter pages", [this] { grid->set_iRowHeight(1, kMax); }, false, false},
+        {"default height max", [this] { grid->set_iDefaultRowHeight(double(kMax)); }, true, false},
+        {"default height max, every text shown",
+         [this] { grid->set_iDefaultRowHeight(double(kMax)); }, false, true},
+        {"a cell of 2^40 on letter pages",
+         [this] { grid->set_iCellHeight(2, 1, false, i64(1) << 40); }, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("tall.pdf"));
+        EXPECT_EXIT(
+            {
+                ::alarm(kSeconds);
+                c.set();
+                auto info = std::make_shared<PDF_Info_TMN>();
+                info->SinglePage = c.singlePage;
+                info->ExposeAllText = c.exposeAllText;
+                const bool written = grid->iSaveAsPDF(imvaro::FolderItem(path), info);
+                std::_Exit(!written && !QFile::exists(path) ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST_F(Pdf, PagesStayWithinTheFormatsLimit) {

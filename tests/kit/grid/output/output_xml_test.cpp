@@ -1,9 +1,14 @@
 // The engine's XML: saving always records hidden rows and columns, and a
-// load brings the hierarchy mode in line with the loaded rows.
+// load brings the hierarchy mode in line with the loaded rows; infinities and
+// NaN come back, and a whole table comes back with its hidden flags.
 #include "kit/grid/model/GridXml.h"
 #include "tests/kit/grid/engine/EngineFixture.h"
 
+#include <cmath>
+#include <limits>
+
 using namespace enginetest;
+using TamrinDataView::Variant;
 
 TEST_F(EngineFixture, XmlSavesHiddenMarksAndLoadsSetTheHierarchy) {
     show();
@@ -97,4 +102,83 @@ TEST_F(EngineFixture, XmlLoadedIntoAFoldersChildrenJoinsTheFolder) {
                 EXPECT_EQ(up, r) << "row " << d << " inside the block of " << r;
             }
     }
+}
+
+// Real numbers without a decimal form, through a rows document, a whole
+// table and the text of either: the same kind, the same value, NaN as NaN.
+TEST_F(EngineFixture, XmlGivesBackInfinitiesAndNaN) {
+    show();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const Variant values[] = {Variant(inf),
+                              Variant(-inf),
+                              Variant(std::numeric_limits<double>::quiet_NaN()),
+                              Variant(std::numeric_limits<float>::infinity()),
+                              Variant(-std::numeric_limits<float>::infinity()),
+                              Variant(std::numeric_limits<float>::quiet_NaN())};
+    const auto same = [](const Variant& back, const Variant& v) {
+        if (back.kind() != v.kind()) return false;
+        const double a = *back.toDouble();
+        const double b = *v.toDouble();
+        return std::isnan(b) ? std::isnan(a) : a == b;
+    };
+    for (const Variant& v : values) {
+        SCOPED_TRACE(TamrinDataView::Internal::xmlValueText(v)->toStdString());
+        source()->DeleteAllRows();
+        source()->set_ColumnCount(0);
+        fill(2, 2);
+        source()->set_CellValue(1, 1, v);
+        source()->set_CellTag(1, 0, v);
+        const std::unique_ptr<pugi::xml_document> rows = grid->toXML({1}, false, false, false);
+        grid->fromXML(*rows, 0);
+        EXPECT_TRUE(same(source()->CellValue(0, 1), v));
+        EXPECT_TRUE(same(source()->CellTag(0, 0), v));
+
+        const QByteArray text =
+            TamrinDataView::Internal::gridXmlText(*grid->toXML({}, true, true, false));
+        pugi::xml_document whole;
+        ASSERT_EQ(TamrinDataView::Internal::parseGridXml(text, whole),
+                  TamrinDataView::Internal::XmlReadStatus::Read);
+        grid->fromXML(whole, -1);
+        ASSERT_EQ(source()->Count(), 3);
+        EXPECT_TRUE(same(source()->CellValue(0, 1), v));
+        EXPECT_TRUE(same(source()->CellValue(2, 1), v));
+    }
+}
+
+// A whole table read back: every row's hidden flag as written, under an open
+// folder, a closed one (children kept) and at the top level; the open folder
+// opens again and the closed one stays closed.
+TEST_F(EngineFixture, AWholeTableReadsBackItsHiddenFlags) {
+    show();
+    grid->set_iChildrenPersist(true);
+    fill(0, 1);
+    grid->iAddFolder({QStringLiteral("F")});
+    grid->set_iRowExpanded(0, true);
+    grid->iAddChildRow(0, QStringList{QStringLiteral("f1")});
+    grid->iAddChildRow(0, QStringList{QStringLiteral("f2")});
+    source()->set_RowHidden(2, true); // hidden by code under the open folder
+    grid->iAddFolder({QStringLiteral("G")});
+    grid->iAddChildRow(3, QStringList{QStringLiteral("g1")}); // closed: hidden
+    grid->iAddRow(QStringList{QStringLiteral("H")});
+    source()->set_RowHidden(5, true);
+    grid->iAddRow(QStringList{QStringLiteral("I")});
+    const std::vector<bool> hidden = {false, false, true, false, true, true, false};
+    std::vector<i64> parents;
+    for (i64 r = 0; r < source()->Count(); ++r) {
+        ASSERT_EQ(source()->RowHidden(r, false), hidden[std::size_t(r)]) << r;
+        parents.push_back(source()->RowParent(r));
+    }
+
+    const std::unique_ptr<pugi::xml_document> doc = grid->toXML({}, true, true, false);
+    grid->fromXML(*doc, -1);
+    ASSERT_EQ(source()->Count(), i64(hidden.size()));
+    for (i64 r = 0; r < source()->Count(); ++r) {
+        EXPECT_EQ(source()->RowHidden(r, false), hidden[std::size_t(r)]) << r;
+        EXPECT_EQ(source()->RowParent(r), parents[std::size_t(r)]) << r;
+    }
+    EXPECT_TRUE(source()->RowExpanded(0));
+    EXPECT_FALSE(source()->RowExpanded(3));
+    // The folder opened again closes as it did before.
+    grid->set_iRowExpanded(0, false);
+    EXPECT_TRUE(source()->RowHidden(1, false));
 }
