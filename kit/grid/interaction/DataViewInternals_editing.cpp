@@ -101,9 +101,9 @@ bool DataViewInternals::HandleEditCell_EndEditing(i64 row, i64 column, const QSt
         if (!(value == original) && Edit) Edit->Editor()->set_Text(value.toString());
         return accept;
     }
-    // Escape stores nothing; an end the owner refused stores nothing yet
-    // either: the edit goes on and ends (and stores) later.
-    if (reason == kEndReasonEscape || !accept) return accept;
+    // Escape stores nothing. An end the owner refused (accept false) stores
+    // the value all the same: accept only keeps the edit open.
+    if (reason == kEndReasonEscape) return accept;
     const i64 target = rowOfEditedID(id, row);
     if (target < 0) return accept;
     iDataSource()->set_CellValue(target, column, value);

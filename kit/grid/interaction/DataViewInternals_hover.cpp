@@ -139,9 +139,7 @@ void DataViewInternals::MouseExit() {
         const Pair gone = MousingCell;
         raise(events.CellMouseExit, gone.Left, gone.Right);
         MousingCell = Pair{};
-        // Only a group row's picture shows the hover (its hide/show text);
-        // any other row keeps its pictures.
-        if (!EngineClosed() && gone.Left >= 0 && iRowIsGroup(gone.Left)) iInvalidateRow(gone.Left);
+        if (!EngineClosed()) iInvalidateCell(gone.Left, gone.Right);
     }
     raise(events.MouseExit);
     if (EngineClosed()) return;

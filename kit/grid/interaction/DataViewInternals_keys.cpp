@@ -146,8 +146,10 @@ bool DataViewInternals::KeyDown(const QString& key) {
         }
         const bool multiple = mSelectionType > 0;
         const bool shift = modifiers & Qt::ShiftModifier;
-        ShiftKeyDownCell =
-            nextKeyAnchor(multiple, shift, ShiftKeyDownCell, source->SelectionCount(), focusedCell);
+        // The anchor is set for any selection type but single (0); the range
+        // is selected only for a positive one.
+        ShiftKeyDownCell = nextKeyAnchor(mSelectionType != 0, shift, ShiftKeyDownCell,
+                                         source->SelectionCount(), focusedCell);
         const Pair target =
             move->searched ? find_nextValidCell(focusedCell, move->columnStep, move->rowStep, false)
                            : indexTarget(*move, focusedCell, iListCount(), iColumnCount());

@@ -357,8 +357,8 @@ void DataViewInternals::clickCellCheckBox(i64 row, i64 column) {
 
 void DataViewInternals::releaseCheckBox(const Pair& cell) {
     const i64 rowID = iDataSource()->RowID(cell.Left);
-    clickCellCheckBox(cell.Left, cell.Right);
     PreventDoubleClick = true;
+    clickCellCheckBox(cell.Left, cell.Right);
     // CellAction may have moved the row.
     const i64 row = rowID != 0 ? iDataSource()->RowByID(std::uint32_t(rowID)) : cell.Left;
     if (row >= 0) InvalidateRowImmediatly(row);
@@ -380,27 +380,29 @@ void DataViewInternals::releaseDisclosure(i64 row) {
 
     // ExpandRow and CollapseRow may change the rows: the folder is found
     // again by its identifier, and no animation is set up once it is gone.
+    // A folder with nothing to show still runs the animation's frames; only
+    // an animation with a picture moves rows.
     const i64 rowID = source->RowID(row);
     const auto refind = [&] { return rowID != 0 ? source->RowByID(std::uint32_t(rowID)) : row; };
-    bool animate = false;
+    bool gone = false;
     if (source->RowExpanded(row)) {
         iCollapseRow(row);
         FloatingGroupHeading = -1;
         const i64 folder = refind();
-        if (folder >= 0 && !ChildRowsImage.isNull()) {
+        gone = folder < 0;
+        if (!gone && !ChildRowsImage.isNull()) {
             FolderAnimationExpanding = false;
             FolderAnimationEndRow = folder + source->DeepChildCount(folder) + 1;
             FolderAnimationStartRow = find_nextVisibleRow(folder, 1) - 1;
-            animate = true;
         }
     } else {
         doExpandRow(row);
         const i64 folder = refind();
-        if (folder >= 0) {
+        gone = folder < 0;
+        if (!gone) {
             FolderAnimationExpanding = true;
             FolderAnimationEndRow = folder + source->DeepChildCount(folder);
             FolderAnimationStartRow = folder;
-            animate = true;
         }
     }
     source->CurrentParent = -1;
@@ -413,7 +415,9 @@ void DataViewInternals::releaseDisclosure(i64 row) {
         FolderAnimationpercent = 0.0;
         FolderAnimationStartTime = now;
     }
-    if (animate || running) FolderAnimationTimer = true;
+    // A folder its owner took away meanwhile has no rows to animate: its
+    // start and end rows would name other rows. A running animation goes on.
+    if (!gone || running) FolderAnimationTimer = true;
     Invalidate();
     LastClickedDisclosure = Pair{};
 }

@@ -203,8 +203,9 @@ void TamrinDatePicker::SelectionCloseTimer_action() {
     mClosed = true;
     SelectionCloseTimer.stop();
     if (KeyPressResetTimer) KeyPressResetTimer->set_Mode(TimerTMN::kModeOff);
-    // Only this picker: a later one opened meanwhile stays current.
-    if (sCurrentPicker == this) sCurrentPicker = nullptr;
+    // Every close ends the current one, also a later picker's: that one
+    // stays open and answers its own keys, and Cancel no longer reaches it.
+    sCurrentPicker = nullptr;
     if (mPopup) mPopup->hide();
     auto& table = delegateRefs();
     if (auto it = table.find(this); it != table.end()) {

@@ -158,14 +158,15 @@ TEST_F(DatePicker, AClickChoosesTheDayAndAClickOutsideClosesWithoutAChoice) {
     EXPECT_FALSE(results[1].has_value());
 }
 
-TEST_F(DatePicker, AnOlderPickersCloseLeavesTheNewerOneCurrent) {
+TEST_F(DatePicker, AnOlderPickersCloseClearsTheCurrentOneAndLeavesTheNewerOpen) {
     TamrinDatePicker* first = open(may17);
     TamrinDatePicker* second = open(may17);
     EXPECT_EQ(TamrinDatePicker::CurrentPicker(), second);
     EXPECT_EQ(TamrinDatePicker::OpenPickerCount(), 2u);
     first->SelectionCloseTimer_action();
-    EXPECT_EQ(TamrinDatePicker::CurrentPicker(), second);
+    EXPECT_EQ(TamrinDatePicker::CurrentPicker(), nullptr) << "every close clears it";
     EXPECT_EQ(TamrinDatePicker::OpenPickerCount(), 1u) << "only its own entry leaves";
+    EXPECT_TRUE(second->popup()->isVisible());
     second->HandleKeyDown(keyOf(13));
     EXPECT_EQ(results.size(), 1u);
 }

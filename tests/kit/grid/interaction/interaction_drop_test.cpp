@@ -130,6 +130,25 @@ TEST_F(Drop, RowsThatGoInAboveTheDropRowMoveEveryRowBelowThem) {
     EXPECT_EQ(grid->RowFromY(2 * h + h / 2, false), 2);
 }
 
+TEST_F(Drop, RowsAnOwnerSendsElsewhereGoUnderThatRowsParent) {
+    open(4, 2);
+    grid->set_iHierarchical(true);
+    source()->set_isFolder(1, true);
+    source()->set_RowExpanded(1, true);
+    source()->AddChildRow(1, QStringList{QStringLiteral("child")});
+    settle();
+    std::unique_ptr<QMimeData> data = gridDrag(kRowsDragType, rowsPayload(1, false));
+    ASSERT_TRUE(dragOver(data.get(), cellPoint(2)));
+    ASSERT_EQ(grid->ParentForDrag(), 1) << "the folder is highlighted";
+    grid->events.DropRows = [](i64& row, const QMimeData*) {
+        row = 0;
+        return false;
+    };
+    ASSERT_TRUE(drop(data.get(), cellPoint(2)));
+    EXPECT_EQ(text(0), QStringLiteral("new0")) << "at the top, where the owner sent it";
+    EXPECT_EQ(source()->RowParent(0), -1);
+}
+
 TEST_F(Drop, PrivateTypesFromElsewhereAreTheOwnersDrop) {
     open(3, 2);
     std::vector<std::pair<const QMimeData*, i64>> drops;

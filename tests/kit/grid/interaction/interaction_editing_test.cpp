@@ -155,7 +155,7 @@ TEST_F(Editing, EscapeStoresNothing) {
     EXPECT_TRUE(grid->hasFocus());
 }
 
-TEST_F(Editing, ARefusedEndKeepsTheEditOpenAndStoresNothingYet) {
+TEST_F(Editing, ARefusedEndKeepsTheEditOpenAndStillStoresTheValue) {
     editable(2, 1);
     start(0, 0);
     typeText(QStringLiteral("new"));
@@ -166,11 +166,13 @@ TEST_F(Editing, ARefusedEndKeepsTheEditOpenAndStoresNothingYet) {
     press(Qt::Key_Return);
     EXPECT_TRUE(editing());
     EXPECT_TRUE(editor()->hasFocus());
-    EXPECT_EQ(source()->CellText(0, 0), QStringLiteral("r0c0")) << "nothing written";
-    EXPECT_TRUE(changed.empty());
+    EXPECT_EQ(source()->CellText(0, 0), QStringLiteral("new")) << "accept only keeps it open";
+    EXPECT_EQ(changed, (std::vector<Pair>{Pair{0, 0}}));
+    typeText(QStringLiteral("newer"));
     onDidEdit = nullptr;
     press(Qt::Key_Return);
-    EXPECT_EQ(source()->CellText(0, 0), QStringLiteral("new"));
+    EXPECT_EQ(source()->CellText(0, 0), QStringLiteral("newer"));
+    EXPECT_EQ(changed.size(), 2u);
     EXPECT_FALSE(editing());
 }
 

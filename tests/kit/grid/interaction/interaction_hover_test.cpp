@@ -120,8 +120,10 @@ TEST_F(Hover, LeavingTheControlOverACell) {
     probe->MouseMoveScrollingLayer(99.0, headingY());
     ASSERT_TRUE(grid->MouseCursor().has_value());
     moveAt(inCell(5, 1));
+    grid->InvalidRows.clear();
     probe->MouseExit();
     EXPECT_EQ(order, (std::vector<std::string>{"Exit(5,1)", "MouseExit"}));
+    EXPECT_TRUE(grid->InvalidRows.count(5)) << "the cell left is redrawn, group row or not";
     EXPECT_FALSE(grid->MouseCursor().has_value());
     EXPECT_EQ(grid->HeaderHoverColumn(), -1);
     EXPECT_EQ(grid->MousingCell, Pair{});

@@ -84,6 +84,14 @@ TEST_F(Keys, ArrowsHomeAndEndMoveTheFocusAndTheSelection) {
     grid->set_FocusedCell(Pair{6, 0});
     key(Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_EQ(selectedRows(), (std::set<i64>{7}));
+
+    // A selection type below 0 is not single: Shift sets the anchor, though
+    // only a positive type selects the range from it.
+    grid->mSelectionType = -1;
+    grid->set_FocusedCell(Pair{7, 0});
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(grid->ShiftKeyDownCell, (Pair{7, 0}));
+    EXPECT_EQ(selectedRows(), (std::set<i64>{8}));
 }
 
 TEST_F(Keys, ReturnAndSpaceActOnTheFocusedCell) {

@@ -403,7 +403,7 @@ TEST_F(Release, AFolderTurnedMidAnimationStartsWhereTheOtherHadGot) {
     EXPECT_EQ(grid->FloatingGroupHeading, -1);
 }
 
-TEST_F(Release, AnEmptyFolderClosedWhileAnotherAnimatesLeavesThatOneRunning) {
+TEST_F(Release, AnEmptyFolderClosedLeavesARunningAnimationRunningAndRunsItsOwnFrames) {
     open(0, 1);
     double now = 50'000'000.0;
     grid->set_MicrosecondClock([&] { return now; });
@@ -435,11 +435,19 @@ TEST_F(Release, AnEmptyFolderClosedWhileAnotherAnimatesLeavesThatOneRunning) {
     EXPECT_FALSE(grid->FolderAnimationTimer) << "and ends";
     EXPECT_DOUBLE_EQ(grid->FolderAnimationpercent, 1.0);
 
-    // With nothing running, an empty folder starts no animation.
+    // With nothing running, an empty folder runs the frames of its own
+    // animation from its start, with no picture to move, to their end.
     ds->set_RowExpanded(2, true);
     grid->LastClickedDisclosure = Pair{2, 0};
     grid->releaseDisclosure(2);
+    EXPECT_TRUE(grid->FolderAnimationTimer);
+    EXPECT_DOUBLE_EQ(grid->FolderAnimationpercent, 0.0);
+    EXPECT_DOUBLE_EQ(grid->FolderAnimationStartTime, now);
+    EXPECT_TRUE(grid->ChildRowsImage.isNull());
+    now += 2'000'000.0;
+    grid->HandleTimer_FolderAnimation();
     EXPECT_FALSE(grid->FolderAnimationTimer);
+    EXPECT_DOUBLE_EQ(grid->FolderAnimationpercent, 1.0);
 }
 
 // ===== row move
