@@ -263,16 +263,10 @@ void batchProc::setupConnections() {
                                            i64 width) {
         return LBFiles_CellTextPaint(g, row, column, x, y, width);
     };
-    LBFiles->events.Change = [this] { updateDeleteCommand(); };
     // Tab and Shift+Tab are seen before the grid takes them for its cells.
     LBFiles->installEventFilter(this);
     // The grid's own edit commands, while it has the focus.
     bindGridEditCommands(LBFiles);
-    // File > Close (Ctrl+W) closes this window.
-    imvaro::MenuHandlerTable::of(this).AddMenuHandler(QStringLiteral("FileClose"), [this] {
-        close();
-        return true;
-    });
     PresetsMenu->events.Open = [this] { PresetsMenu_Open(); };
     PresetsMenu->events.RefreshNeeded = [this](const QVariantMap& preset) {
         PresetsMenu_RefreshNeeded(preset);
@@ -449,7 +443,6 @@ void batchProc::PresetsMenu_RefreshNeeded(const QVariantMap& preset) {
     Quality = values.Quality;
     appliedPreset = values;
     setWindowTitle(BatchRules::windowTitle(values));
-    if (!Thread1->Running() && PBCancel->text() == kDoneText) updateProcess();
 }
 
 void batchProc::PBSelect_Action() {
@@ -457,26 +450,13 @@ void batchProc::PBSelect_Action() {
 }
 
 void batchProc::PBClear_Action() {
+    // Process is left as it is: on an empty list it starts no run.
     LBFiles->DeleteAllRows();
-    PBProcess->setEnabled(false);
-    updateDeleteCommand();
 }
 
 void batchProc::removeSelectedRows() {
     for (std::int64_t row = LBFiles->ListCount() - 1; row >= 0; --row)
         if (LBFiles->Selected(row)) LBFiles->RemoveRow(row);
-    if (LBFiles->ListCount() == 0) PBProcess->setEnabled(false);
-    updateDeleteCommand();
-}
-
-void batchProc::updateDeleteCommand() {
-    // Bound on the window, whose table the menu bar follows, exactly while
-    // rows are selected: Edit > Delete is enabled then and removes them.
-    imvaro::MenuHandlerTable::of(this).BindMenuHandlerWhile(QStringLiteral("EditClear"),
-                                                            LBFiles->SelCount() > 0, [this] {
-                                                                removeSelectedRows();
-                                                                return true;
-                                                            });
 }
 
 bool batchProc::eventFilter(QObject* watched, QEvent* event) {
@@ -538,8 +518,8 @@ void batchProc::DoneTimer_Action() {
 
 void batchProc::returnToIdle() {
     PBCancel->setText(kDoneText);
+    PBProcess->setEnabled(true);
     PBClear->setEnabled(true);
-    updateProcess();
 }
 
 void batchProc::keyPressEvent(QKeyEvent* event) {
