@@ -334,8 +334,10 @@ void settings::ImageWell1_Paint(QPainter& g, QSize size) {
     if (!DrawRing) ring.setAlphaF(kRingOpacity);
     g.setPen(QPen(ring, kRingWidth));
     g.setBrush(Qt::NoBrush);
-    // Along the well's edge: the half of the pen outside the well is clipped.
-    g.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), kWellCornerRadius, kWellCornerRadius);
+    // Stroked inside the well, so the ring keeps to the well's size.
+    const double inset = kRingWidth / 2;
+    g.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(inset, inset, -inset, -inset),
+                      kWellCornerRadius - inset, kWellCornerRadius - inset);
 }
 
 // ---- The preview picture -------------------------------------------------------------
