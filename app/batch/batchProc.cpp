@@ -44,6 +44,8 @@ constexpr int kMaximumSide = 32000;
 // "Keep this Window in Front" is drawn at 12 of the system font's 13.
 constexpr double kKeepInFrontTextScale = 12.0 / 13.0;
 constexpr char16_t kBackspaceKey = TamrinCanvas::kKeyBackspace;
+// The summary timer's period.
+constexpr int kDoneTimerPeriodMs = 10;
 // The row message: a dark red at 10 of the system font's 13, smaller than the
 // name so that both fit one row, and scaled with it so that it keeps its
 // place beside the name at larger fonts too.
@@ -133,11 +135,11 @@ void batchProc::setupWidgets() {
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Thread1 = std::make_unique<BatchController>(*mFiles, [this] { return jobSettings(); });
-    // The summary comes on the next turn of the main loop, out of the
+    // The summary comes from the main loop 10 ms after the run, out of the
     // controller's own call.
     DoneTimer = new QTimer(this);
     DoneTimer->setSingleShot(true);
-    DoneTimer->setInterval(0);
+    DoneTimer->setInterval(kDoneTimerPeriodMs);
     Canvas1 = new QWidget(content);
     Canvas1->setObjectName(QStringLiteral("Canvas1"));
     Canvas1->setFocusPolicy(Qt::NoFocus);

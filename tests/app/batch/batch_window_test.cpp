@@ -50,6 +50,10 @@ TEST_F(BatchWindowTest, OpensWithTheFirstPresetOrWithoutOne) {
     EXPECT_FALSE(bare->PBProcess->isEnabled());
     EXPECT_EQ(bare->PBCancel->text(), "Done");
     EXPECT_FALSE(bare->appliedPreset);
+    // The summary's timer: off, single shot, 10 ms.
+    EXPECT_FALSE(bare->DoneTimer->isActive());
+    EXPECT_TRUE(bare->DoneTimer->isSingleShot());
+    EXPECT_EQ(bare->DoneTimer->interval(), 10);
     // The marks are sized from the grid's default row height, once: at the
     // default font and scale 1 rows of 18 and marks of 18 - 5.
     const int side =
@@ -384,6 +388,11 @@ TEST_F(BatchWindowTest, CancelledFolderDialogAndClearingTheList) {
     EXPECT_FALSE(window->PBProcess->isEnabled());
     EXPECT_FALSE(window->Thread1->Running());
     EXPECT_EQ(window->STDestination->text(), "Destination: None Selected");
+    // A preset applied changes no button.
+    window->PresetsMenu_RefreshNeeded(preset("Half", 0, 50, 70));
+    EXPECT_EQ(window->windowTitle(), "Scale to 50% at 70% Quality");
+    EXPECT_FALSE(window->PBProcess->isEnabled());
+    EXPECT_EQ(window->PBCancel->text(), "Cancel");
     // A drop enables Process again; Clear List empties the list and leaves it on.
     dropFiles(window, {writePicture("in/b.jpg")});
     EXPECT_TRUE(window->PBProcess->isEnabled());
