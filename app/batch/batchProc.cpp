@@ -301,7 +301,9 @@ void batchProc::Event_Resizing() {
 void batchProc::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     mLayout.apply(centralWidget()->size());
-    Event_Resizing();
+    // The window's first size is no resize: the group keeps its design place
+    // until the window is resized.
+    if (event->oldSize().isValid()) Event_Resizing();
 }
 
 void batchProc::closeEvent(QCloseEvent* event) {

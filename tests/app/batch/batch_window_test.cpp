@@ -761,6 +761,12 @@ TEST_F(BatchWindowTest, TheMarkKeepsItsGapToTheName) {
 
 TEST_F(BatchWindowTest, ButtonGroupStaysCentred) {
     batchProc* window = openWindow();
+    // At its design place until the first resize (38 centred at the design
+    // width).
+    if (imvaro::DesignScale::lineFactor(window->fontMetrics()) == 1 &&
+        window->centralWidget()->width() == batchProc::kWidth) {
+        EXPECT_EQ(window->Canvas1->x(), 39);
+    }
     window->resize(500, window->height());
     settle();
     ASSERT_EQ(window->centralWidget()->width(), 500);
