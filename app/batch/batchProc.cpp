@@ -44,6 +44,8 @@ constexpr int kMaximumSide = 32000;
 // "Keep this Window in Front" is drawn at 12 of the system font's 13.
 constexpr double kKeepInFrontTextScale = 12.0 / 13.0;
 constexpr char16_t kBackspaceKey = TamrinCanvas::kKeyBackspace;
+// The summary timer's period.
+constexpr int kDoneTimerPeriodMs = 10;
 // The row message: a dark red at 10 of the system font's 13, smaller than the
 // name so that both fit one row, and scaled with it so that it keeps its
 // place beside the name at larger fonts too.
@@ -133,11 +135,11 @@ void batchProc::setupWidgets() {
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Thread1 = std::make_unique<BatchController>(*mFiles, [this] { return jobSettings(); });
-    // The summary comes on the next turn of the main loop, out of the
+    // The summary comes from the main loop 10 ms after the run, out of the
     // controller's own call.
     DoneTimer = new QTimer(this);
     DoneTimer->setSingleShot(true);
-    DoneTimer->setInterval(0);
+    DoneTimer->setInterval(kDoneTimerPeriodMs);
     Canvas1 = new QWidget(content);
     Canvas1->setObjectName(QStringLiteral("Canvas1"));
     Canvas1->setFocusPolicy(Qt::NoFocus);
@@ -263,16 +265,10 @@ void batchProc::setupConnections() {
                                            i64 width) {
         return LBFiles_CellTextPaint(g, row, column, x, y, width);
     };
-    LBFiles->events.Change = [this] { updateDeleteCommand(); };
     // Tab and Shift+Tab are seen before the grid takes them for its cells.
     LBFiles->installEventFilter(this);
     // The grid's own edit commands, while it has the focus.
     bindGridEditCommands(LBFiles);
-    // File > Close (Ctrl+W) closes this window.
-    imvaro::MenuHandlerTable::of(this).AddMenuHandler(QStringLiteral("FileClose"), [this] {
-        close();
-        return true;
-    });
     PresetsMenu->events.Open = [this] { PresetsMenu_Open(); };
     PresetsMenu->events.RefreshNeeded = [this](const QVariantMap& preset) {
         PresetsMenu_RefreshNeeded(preset);
@@ -305,7 +301,9 @@ void batchProc::Event_Resizing() {
 void batchProc::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     mLayout.apply(centralWidget()->size());
-    Event_Resizing();
+    // The window's first size is no resize: the group keeps its design place
+    // until the window is resized.
+    if (event->oldSize().isValid()) Event_Resizing();
 }
 
 void batchProc::closeEvent(QCloseEvent* event) {
@@ -449,7 +447,6 @@ void batchProc::PresetsMenu_RefreshNeeded(const QVariantMap& preset) {
     Quality = values.Quality;
     appliedPreset = values;
     setWindowTitle(BatchRules::windowTitle(values));
-    if (!Thread1->Running() && PBCancel->text() == kDoneText) updateProcess();
 }
 
 void batchProc::PBSelect_Action() {
@@ -457,26 +454,13 @@ void batchProc::PBSelect_Action() {
 }
 
 void batchProc::PBClear_Action() {
+    // Process is left as it is: on an empty list it starts no run.
     LBFiles->DeleteAllRows();
-    PBProcess->setEnabled(false);
-    updateDeleteCommand();
 }
 
 void batchProc::removeSelectedRows() {
     for (std::int64_t row = LBFiles->ListCount() - 1; row >= 0; --row)
         if (LBFiles->Selected(row)) LBFiles->RemoveRow(row);
-    if (LBFiles->ListCount() == 0) PBProcess->setEnabled(false);
-    updateDeleteCommand();
-}
-
-void batchProc::updateDeleteCommand() {
-    // Bound on the window, whose table the menu bar follows, exactly while
-    // rows are selected: Edit > Delete is enabled then and removes them.
-    imvaro::MenuHandlerTable::of(this).BindMenuHandlerWhile(QStringLiteral("EditClear"),
-                                                            LBFiles->SelCount() > 0, [this] {
-                                                                removeSelectedRows();
-                                                                return true;
-                                                            });
 }
 
 bool batchProc::eventFilter(QObject* watched, QEvent* event) {
@@ -538,8 +522,8 @@ void batchProc::DoneTimer_Action() {
 
 void batchProc::returnToIdle() {
     PBCancel->setText(kDoneText);
+    PBProcess->setEnabled(true);
     PBClear->setEnabled(true);
-    updateProcess();
 }
 
 void batchProc::keyPressEvent(QKeyEvent* event) {

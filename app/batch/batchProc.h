@@ -127,8 +127,8 @@ private:
     void setupConnections();
     // Process on exactly when a run could start now (BatchRules::processEnabled).
     void updateProcess();
-    // The idle state after a run, finished or stopped: "Done", Clear List
-    // enabled, Process by its rule.
+    // The idle state after a run, finished or stopped: "Done", Process and
+    // Clear List enabled.
     void returnToIdle();
     // What the next job is converted with: the window's destination, preset
     // (without one, the application's current mode, scale and quality) and
@@ -138,10 +138,8 @@ private:
     // Return presses Process while it is enabled, Escape the Cancel button;
     // true when the key was used.
     bool windowKey(int qtKey);
-    // Removes the selected rows (Backspace, Delete, Edit > Delete).
+    // Removes the selected rows (Backspace, Delete).
     void removeSelectedRows();
-    // Edit > Delete is bound while rows are selected.
-    void updateDeleteCommand();
 
     // The design's rectangles, scaled for the font the window opened with.
     imvaro::AnchoredLayout mLayout{QSize(kWidth, kHeight)};

@@ -315,21 +315,10 @@ void Editor::AddMenuHandlers() {
     bind("FileOpen", &Editor::FileOpen_Action);
     bind("FileSave", &Editor::FileSave_Action);
     bind("FileSaveAll", &Editor::FileSaveAll_Action);
-    // The Image menu's items are bound while a picture is shown
-    // (bindImageCommands).
-}
-
-void Editor::bindImageCommands(bool bound) {
-    imvaro::MenuHandlerTable& table = imvaro::MenuHandlerTable::of(this);
-    const std::pair<const char*, bool (Editor::*)()> commands[] = {
-        {"ImageBlackandWhite", &Editor::ImageBlackandWhite_Action},
-        {"ImageInvert", &Editor::ImageInvert_Action},
-        {"ImageMirrorHorizontal", &Editor::ImageMirrorHorizontal_Action},
-        {"ImageMirrorVertical", &Editor::ImageMirrorVertical_Action},
-    };
-    for (const auto& [name, handler] : commands)
-        table.BindMenuHandlerWhile(QString::fromLatin1(name), bound,
-                                   [this, handler] { return (this->*handler)(); });
+    bind("ImageBlackandWhite", &Editor::ImageBlackandWhite_Action);
+    bind("ImageInvert", &Editor::ImageInvert_Action);
+    bind("ImageMirrorHorizontal", &Editor::ImageMirrorHorizontal_Action);
+    bind("ImageMirrorVertical", &Editor::ImageMirrorVertical_Action);
 }
 
 // ---- Opening -----------------------------------------------------------------------------------

@@ -375,8 +375,6 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // Binds the Image menu's four handlers, or unbinds them.
-    void bindImageCommands(bool bound);
     // Construction steps, in order.
     void Layout();
     void CreateControls();
@@ -395,8 +393,6 @@ private:
     // Makes the entry at `selected` current: its full picture in `original`,
     // optionally its name in FileName, then a full refresh.
     void makeSelectedCurrent(bool takeName);
-    // Scrolls the list as little as it takes to show the selected row whole.
-    void showSelectedRow();
     // The common steps of the effects and rotations.
     void editSelected(QImage (*operation)(const QImage&));
     void showStatusSheet(bool focus);

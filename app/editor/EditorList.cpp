@@ -155,8 +155,7 @@ bool Editor::NameEdit1_KeyDown(QKeyEvent* key) {
 
 void Editor::NameEdit1_LostFocus() {
     if (!NameEdit1->item) return;
-    // Slashes and the names "." and ".." never become an entry's name: it is
-    // a file name in the export folder.
+    // An empty text keeps the old name.
     if (const std::optional<QString> name = renamedTo(NameEdit1->text())) {
         NameEdit1->item->name = *name;
         NameEdit1->hide();
@@ -187,14 +186,12 @@ bool Editor::Event_KeyDown(int code) {
     case kUpArrowKey:
         selected = std::max<std::int64_t>(0, selected - 1);
         if (namesEntry(selected)) makeSelectedCurrent(true);
-        showSelectedRow();
         return true;
     case kDownArrowKey:
         // Never below 0: in an empty list the selection stays where the next
         // load's first entry will be.
         selected = std::max<std::int64_t>(0, std::min(last, selected + 1));
         if (namesEntry(selected)) makeSelectedCurrent(true);
-        showSelectedRow();
         return true;
     case kBackspaceKey:
         if (selected > -1) removeSelected();
@@ -202,17 +199,6 @@ bool Editor::Event_KeyDown(int code) {
     default:
         return false;
     }
-}
-
-void Editor::showSelectedRow() {
-    // The keys move the selection; the list follows it, so the entry a key
-    // selected is never out of sight.
-    if (!namesEntry(selected)) return;
-    ScrollBar1->setMaximum(
-        listScrollMaximum(std::int64_t(images.size()), imagelistCanvas->height()));
-    const std::int64_t value =
-        scrollToShowRow(ScrollBar1->value(), selected, imagelistCanvas->height());
-    ScrollBar1->setValue(int(std::clamp<std::int64_t>(value, 0, ScrollBar1->maximum())));
 }
 
 void Editor::makeSelectedCurrent(bool takeName) {

@@ -72,11 +72,8 @@ QString errorCreatingFile(const QString& fileName) {
 }
 
 std::optional<QString> renamedTo(const QString& text) {
-    if (text.isEmpty() || text == QLatin1String(".") || text == QLatin1String("..")) return {};
-    QString name = text;
-    name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    name.replace(QChar(u'\0'), QLatin1Char('_'));
-    return name;
+    if (text.isEmpty()) return {};
+    return text;
 }
 
 std::int64_t rowAt(std::int64_t scrollValue, std::int64_t y) {
@@ -96,15 +93,6 @@ int renameFieldTop(double rowTop, std::int64_t previewheight) {
 int listScrollMaximum(std::int64_t count, int listHeight) {
     return imvaro::toIntSaturating(
         std::max(0.0, double(kRowHeight) * double(count) - double(listHeight)));
-}
-
-std::int64_t scrollToShowRow(std::int64_t scrollValue, std::int64_t row, int listHeight) {
-    if (row < 0) return scrollValue;
-    const std::int64_t top = row * kRowHeight;
-    const std::int64_t bottom = top + kRowHeight;
-    if (bottom > scrollValue + listHeight) scrollValue = bottom - listHeight;
-    if (top < scrollValue) scrollValue = top;
-    return scrollValue;
 }
 
 Selection normalisedSelection(Selection sel, QSize picture) {

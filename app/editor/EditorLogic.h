@@ -59,10 +59,10 @@ QString errorCreatingFile(const QString& fileName);
 using OutputNames::entryName;
 using OutputNames::outputFileIn;
 
-// What an in-place rename stores for the typed text: the text unchanged but
-// for each "/" or NUL, which becomes "_" (the name becomes a file name in the
-// export folder); nothing, so the old name stays, for an empty text, "." or
-// "..".
+// What an in-place rename stores for the typed text: the text unchanged;
+// nothing, so the old name stays, for an empty text. A name that would
+// lead out of the export folder is refused where it is exported
+// (outputFileIn).
 std::optional<QString> renamedTo(const QString& text);
 
 // ---- Thumbnail list ----------------------------------------------------------
@@ -90,10 +90,6 @@ double nameBaseline(double rowTop, std::int64_t previewheight);
 int renameFieldTop(double rowTop, std::int64_t previewheight);
 // The list's scroll range: max(0, count × 140 − list height).
 int listScrollMaximum(std::int64_t count, int listHeight);
-// The scroll offset that shows the whole row in a list of that height, moved
-// as little as it can from the offset it had (the row's top when the row is
-// taller than the list).
-std::int64_t scrollToShowRow(std::int64_t scrollValue, std::int64_t row, int listHeight);
 
 // ---- Keys --------------------------------------------------------------------------
 

@@ -78,13 +78,6 @@ void Editor::set_compressed(const QImage& value) {
          {Toolbar11->ExportTool, Toolbar11->ExportAllTool, Toolbar11->RotateLeftTool,
           Toolbar11->RotateRightTool, Toolbar11->SizeTool, Toolbar11->EffectTool})
         tool->set_Enabled(enabled);
-    bindImageCommands(enabled);
-    // Without a picture there is nothing to crop: the selection goes with it.
-    if (!enabled) {
-        sel[2] = 0;
-        sel[3] = 0;
-        Toolbar11->CropTool->set_Enabled(false);
-    }
 }
 
 void Editor::renderScaled() {

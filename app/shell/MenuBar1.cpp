@@ -61,7 +61,7 @@ void MenuBar1::FileMenu() {
     buildMenu("FileMenu", "&File",
               {
                   {"FileNewEditor", K::Ordinary, "New Editor", "Cmd+N"},
-                  {"FileNewBatchWIndow", K::Ordinary, "New Batch Window", "Cmd+Shift+n"},
+                  {"FileNewBatchWIndow", K::Ordinary, "New Batch WIndow", "Cmd+Shift+n"},
                   {"FileOpen", K::Ordinary, "Open", "Cmd+O"},
                   {"FileLoadFolder", K::Ordinary, "Load Folder", "Cmd+f"},
                   {"FileSave", K::Ordinary, "Save", "Cmd+S"},

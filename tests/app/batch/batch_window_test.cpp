@@ -50,6 +50,10 @@ TEST_F(BatchWindowTest, OpensWithTheFirstPresetOrWithoutOne) {
     EXPECT_FALSE(bare->PBProcess->isEnabled());
     EXPECT_EQ(bare->PBCancel->text(), "Done");
     EXPECT_FALSE(bare->appliedPreset);
+    // The summary's timer: off, single shot, 10 ms.
+    EXPECT_FALSE(bare->DoneTimer->isActive());
+    EXPECT_TRUE(bare->DoneTimer->isSingleShot());
+    EXPECT_EQ(bare->DoneTimer->interval(), 10);
     // The marks are sized from the grid's default row height, once: at the
     // default font and scale 1 rows of 18 and marks of 18 - 5.
     const int side =
@@ -384,12 +388,26 @@ TEST_F(BatchWindowTest, CancelledFolderDialogAndClearingTheList) {
     EXPECT_FALSE(window->PBProcess->isEnabled());
     EXPECT_FALSE(window->Thread1->Running());
     EXPECT_EQ(window->STDestination->text(), "Destination: None Selected");
-    // A drop enables Process again; Clear List empties the list and turns it off.
+    // A preset applied changes no button.
+    window->PresetsMenu_RefreshNeeded(preset("Half", 0, 50, 70));
+    EXPECT_EQ(window->windowTitle(), "Scale to 50% at 70% Quality");
+    EXPECT_FALSE(window->PBProcess->isEnabled());
+    EXPECT_EQ(window->PBCancel->text(), "Cancel");
+    // A drop enables Process again; Clear List empties the list and leaves it on.
     dropFiles(window, {writePicture("in/b.jpg")});
     EXPECT_TRUE(window->PBProcess->isEnabled());
     window->PBClear_Action();
     EXPECT_EQ(window->LBFiles->ListCount(), 0);
+    EXPECT_TRUE(window->PBProcess->isEnabled());
+    // Process on the empty list starts no run and shows no summary: the
+    // processing state, as with a cancelled folder dialog.
+    window->events.ChooseFolder = [this] { return mDir.file("out"); };
+    window->PBProcess_Action();
+    EXPECT_FALSE(window->Thread1->Running());
+    EXPECT_EQ(window->PBCancel->text(), "Cancel");
     EXPECT_FALSE(window->PBProcess->isEnabled());
+    settle();
+    EXPECT_TRUE(messages.isEmpty());
     // A destination folder's name is plain text too.
     ASSERT_TRUE(QDir().mkpath(mDir.file("<i>x<b>")));
     window->events.ChooseFolder = [this] { return mDir.file("<i>x<b>"); };
@@ -452,14 +470,14 @@ TEST_F(BatchWindowTest, ClicksSelectRowsAndBackspaceRemovesThem) {
     EXPECT_EQ(window->LBFiles->SelCount(), 6);
     key(window, Qt::Key_Backspace);
     EXPECT_EQ(window->LBFiles->ListCount(), 0);
-    EXPECT_FALSE(window->PBProcess->isEnabled());
+    EXPECT_TRUE(window->PBProcess->isEnabled()); // removing rows never turns it off
 }
 
 // The window's keys as a user presses them: Return presses Process while it
 // is enabled, Escape the Cancel button (outside a run "Done" closes); Tab
 // and Shift+Tab leave the list; forward Delete removes the selected rows as
-// Backspace does, and Edit > Delete is there exactly with a selection;
-// Ctrl+W and File > Close close the window, which has no maximise button.
+// Backspace does. The window binds no menu command of its own: Edit >
+// Delete and File > Close stay off. It has no maximise button.
 TEST_F(BatchWindowTest, KeysOfTheWindow) {
     storePresets({preset("Web", 1, 640, 85)});
     batchProc* window = openWindow();
@@ -492,8 +510,8 @@ TEST_F(BatchWindowTest, KeysOfTheWindow) {
         QTest::qWait(0);
         return a->isEnabled();
     };
-    EXPECT_FALSE(refreshed(editDelete)); // nothing selected
-    EXPECT_TRUE(refreshed(fileClose));
+    EXPECT_FALSE(refreshed(editDelete));
+    EXPECT_FALSE(refreshed(fileClose));
 
     // Tab leaves the list for Select, Shift+Tab comes back to it.
     window->LBFiles->setFocus(Qt::OtherFocusReason);
@@ -505,17 +523,17 @@ TEST_F(BatchWindowTest, KeysOfTheWindow) {
     EXPECT_NE(QApplication::focusWidget(), window->LBFiles);
     window->LBFiles->setFocus(Qt::OtherFocusReason);
 
-    // Forward Delete, then Edit > Delete, remove the selected rows.
+    // Forward Delete removes the selected rows; Edit > Delete stays off with
+    // a selection too.
     clickRow(window, 1);
     clickRow(window, 2, Qt::ShiftModifier);
     key(window, Qt::Key_Delete);
     EXPECT_EQ(names(window), (QStringList{"0.jpg", "3.jpg", "4.jpg", "5.jpg"}));
     clickRow(window, 0);
     settleGrid(window);
-    EXPECT_TRUE(refreshed(editDelete));
-    editDelete->trigger();
-    EXPECT_EQ(names(window), (QStringList{"3.jpg", "4.jpg", "5.jpg"}));
     EXPECT_FALSE(refreshed(editDelete));
+    key(window, Qt::Key_Delete);
+    EXPECT_EQ(names(window), (QStringList{"3.jpg", "4.jpg", "5.jpg"}));
 
     // Return on the list presses Process; Escape stops the run it started.
     window->DestinationFolder = FolderItem(mDir.file("out"));
@@ -542,16 +560,14 @@ TEST_F(BatchWindowTest, KeysOfTheWindow) {
     EXPECT_TRUE(window->LBFiles->RowPicture(4).isNull());
     EXPECT_TRUE(messages.isEmpty());
 
-    // Ctrl+W closes the window; a second window closes by File > Close.
-    QPointer<batchProc> first(window);
+    // Ctrl+W and File > Close leave the window open: no handler of its own.
+    QPointer<batchProc> alive(window);
     QTest::keyClick(window->LBFiles, Qt::Key_W, Qt::ControlModifier);
     settle();
-    EXPECT_TRUE(first.isNull());
-    batchProc* second = openWindow();
-    QPointer<batchProc> alive(second);
-    EXPECT_TRUE(imvaro::MenuRouting::dispatch("FileClose", second));
+    EXPECT_FALSE(alive.isNull());
+    EXPECT_FALSE(imvaro::MenuRouting::dispatch("FileClose", window));
     settle();
-    EXPECT_TRUE(alive.isNull());
+    EXPECT_FALSE(alive.isNull());
 }
 
 // Copy, Cut, Paste and Select All reach the grid through the window's menu
@@ -745,6 +761,12 @@ TEST_F(BatchWindowTest, TheMarkKeepsItsGapToTheName) {
 
 TEST_F(BatchWindowTest, ButtonGroupStaysCentred) {
     batchProc* window = openWindow();
+    // At its design place until the first resize (38 centred at the design
+    // width).
+    if (imvaro::DesignScale::lineFactor(window->fontMetrics()) == 1 &&
+        window->centralWidget()->width() == batchProc::kWidth) {
+        EXPECT_EQ(window->Canvas1->x(), 39);
+    }
     window->resize(500, window->height());
     settle();
     ASSERT_EQ(window->centralWidget()->width(), 500);

@@ -124,34 +124,30 @@ TEST_F(EditorListTest, KeysMoveTheSelectionAndRemove) {
     EXPECT_EQ(editor->images.size(), 2u);
 }
 
-TEST_F(EditorListTest, ArrowKeysKeepTheSelectedRowInViewAndDeleteRemoves) {
+// The arrows move the selection and leave the list where it is: a row
+// moved out of view stays there until the list is scrolled.
+TEST_F(EditorListTest, ArrowKeysLeaveTheListWhereItIsAndDeleteRemoves) {
     auto* editor = new Editor;
     addPictures(editor, 20);
     makeCurrent(editor);
-    const int height = editor->imagelistCanvas->height();
-    const auto rowInView = [&] {
-        const std::int64_t top = editor->selected * EditorLogic::kRowHeight;
-        const int offset = editor->ScrollBar1->value();
-        return top >= offset && top + EditorLogic::kRowHeight <= offset + height;
-    };
     const auto press = [&](Qt::Key key) {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
         QCoreApplication::sendEvent(editor->imagelistCanvas, &event);
     };
+    ASSERT_GT(editor->ScrollBar1->maximum(), 0);
     for (int i = 1; i < 20; ++i) {
         press(Qt::Key_Down);
         ASSERT_EQ(editor->selected, i);
-        EXPECT_TRUE(rowInView()) << "row " << i << " at offset " << editor->ScrollBar1->value();
+        EXPECT_EQ(editor->ScrollBar1->value(), 0) << "row " << i;
     }
-    EXPECT_EQ(editor->ScrollBar1->value(), editor->ScrollBar1->maximum());
-    // The drawn list shows the selected row's background near its foot.
-    const QImage pp = editor->pp;
-    EXPECT_NE(pp.pixel(20, height - 20), pp.pixel(20, 1));
+    EXPECT_EQ(editor->original.cacheKey(), editor->images[19]->image().cacheKey());
+    editor->ScrollBar1->setValue(editor->ScrollBar1->maximum());
+    const int scrolled = editor->ScrollBar1->value();
     for (int i = 18; i >= 0; --i) {
         press(Qt::Key_Up);
-        EXPECT_TRUE(rowInView()) << "row " << i;
+        ASSERT_EQ(editor->selected, i);
+        EXPECT_EQ(editor->ScrollBar1->value(), scrolled) << "row " << i;
     }
-    EXPECT_EQ(editor->ScrollBar1->value(), 0);
 
     // The forward Delete key removes as Backspace does.
     const auto second = editor->images[1];
@@ -160,19 +156,6 @@ TEST_F(EditorListTest, ArrowKeysKeepTheSelectedRowInViewAndDeleteRemoves) {
     EXPECT_EQ(editor->images.front(), second);
     press(Qt::Key_Backspace);
     EXPECT_EQ(editor->images.size(), 18u);
-}
-
-TEST_F(EditorListTest, ScrollToShowRowMovesAsLittleAsItCan) {
-    using EditorLogic::scrollToShowRow;
-    struct Case {
-        std::int64_t value, row;
-        int height;
-        std::int64_t expected;
-    };
-    for (const Case c : {Case{0, 0, 504, 0}, Case{0, 3, 504, 56}, Case{56, 2, 504, 56},
-                         Case{300, 1, 504, 140}, Case{0, 2, 100, 280}, Case{500, -1, 504, 500}})
-        EXPECT_EQ(scrollToShowRow(c.value, c.row, c.height), c.expected)
-            << c.value << " " << c.row << " " << c.height;
 }
 
 TEST_F(EditorListTest, RemovingSelectsTheEntryBeforeAndTheLastEmptiesThePreview) {
@@ -259,9 +242,9 @@ TEST_F(EditorListTest, RenameOpensWhereThePointerStillRestsAndCommitsOnReturn) {
     EXPECT_EQ(editor->images[0]->name, "  ");
     EXPECT_EQ(editor->NameEdit1->item, nullptr);
 
-    // An empty text, "." or ".." keep the name; separators are replaced.
+    // An empty text keeps the name; any other text is the name as typed.
     const std::pair<const char*, const char*> cases[] = {
-        {"", "  "}, {"..", "  "}, {".", "  "}, {"../x", ".._x"}, {"a/b", "a_b"}};
+        {"", "  "}, {"..", ".."}, {"../x", "../x"}, {"a/b", "a/b"}, {"", "a/b"}};
     for (const auto& [typed, name] : cases) {
         openRename(editor, 110, QPoint(70, 130));
         editor->NameEdit1->setText(QString::fromLatin1(typed));

@@ -93,14 +93,12 @@ TEST(EditorLogic, ExportNamesKeepTheFileNamesBytes) {
     }
 }
 
-TEST(EditorLogic, RenamesNeverMakeAPathOutOfAName) {
-    EXPECT_EQ(renamedTo("  "), QString("  ")); // blanks are a name like any other
-    EXPECT_EQ(renamedTo("sea & sky"), QString("sea & sky"));
-    EXPECT_EQ(renamedTo("../x"), QString(".._x"));
-    EXPECT_EQ(renamedTo("a/b"), QString("a_b"));
-    EXPECT_EQ(renamedTo(QString("a") + QChar(u'\0') + "b"), QString("a_b"));
-    for (const char* kept : {"", ".", ".."})
-        EXPECT_FALSE(renamedTo(QString::fromLatin1(kept)).has_value()) << kept;
+// A rename takes the text as typed; only where the name becomes a file is a
+// name that leads out of the folder refused.
+TEST(EditorLogic, RenamesTakeTheTextAndOutputsStayInTheirFolder) {
+    for (const char* typed : {"  ", "sea & sky", "../x", "a/b", ".", ".."})
+        EXPECT_EQ(renamedTo(QString::fromLatin1(typed)), QString::fromLatin1(typed)) << typed;
+    EXPECT_FALSE(renamedTo(QString()).has_value());
 
     testsupport::TempDir dir;
     const FolderItem folder(dir.path());

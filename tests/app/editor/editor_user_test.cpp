@@ -79,7 +79,10 @@ TEST_F(EditorUserTest, AfterClearAllOrDeletingTheLastPictureTheNextOpenIsShown) 
     expectShown(editor, "b");
 }
 
-TEST_F(EditorUserTest, ClearAllTakesTheCropSelectionAndTheImageMenuWithThePicture) {
+// Clear All leaves the crop selection and Crop as they were: choosing Crop
+// on the empty window does nothing, a press on the empty preview starts no
+// selection, and the next picture is cropped by the stored rectangle.
+TEST_F(EditorUserTest, ClearAllLeavesTheCropSelectionWhichActsOnNothing) {
     Editor* editor = frontEditor();
     open(editor, writePicture("a.jpg", {300, 200}));
     open(editor, writePicture("b.jpg", {300, 200}));
@@ -90,6 +93,8 @@ TEST_F(EditorUserTest, ClearAllTakesTheCropSelectionAndTheImageMenuWithThePictur
     QTest::mouseMove(preview, corner + QPoint(90, 80));
     QTest::mouseRelease(preview, Qt::LeftButton, {}, corner + QPoint(90, 80));
     ASSERT_TRUE(editor->Toolbar11->CropTool->Enabled());
+    const EditorLogic::Selection selection = editor->sel;
+    ASSERT_GT(selection[2], 0);
     const auto imageItemsOn = [editor] {
         // As the user sees it when the menus open.
         for (QAction* title : editor->menuBar()->actions())
@@ -99,13 +104,20 @@ TEST_F(EditorUserTest, ClearAllTakesTheCropSelectionAndTheImageMenuWithThePictur
     EXPECT_TRUE(imageItemsOn());
 
     QTest::mouseClick(editor->BevelButton1, Qt::LeftButton);
-    EXPECT_FALSE(editor->Toolbar11->CropTool->Enabled());
-    EXPECT_FALSE(editor->selectionOverlayRect().has_value());
-    EXPECT_FALSE(imageItemsOn());
-    // The next picture comes without a selection; Crop waits for a drag.
-    open(editor, writePicture("c.jpg", {300, 200}));
-    EXPECT_FALSE(editor->Toolbar11->CropTool->Enabled());
+    EXPECT_TRUE(editor->Toolbar11->CropTool->Enabled());
+    EXPECT_EQ(editor->sel, selection);
     EXPECT_TRUE(imageItemsOn());
+    editor->Toolbar11_Action(editor->Toolbar11->CropTool); // acts on nothing
+    editor->ImageInvert_Action();
+    EXPECT_TRUE(editor->images.empty());
+    EXPECT_FALSE(editor->Canvas1_MouseDown(corner.x() + 10, corner.y() + 10));
+    EXPECT_EQ(editor->sel, selection);
+
+    // The next picture shows under the stored selection, which Crop takes.
+    open(editor, writePicture("c.jpg", {300, 200}));
+    EXPECT_TRUE(editor->selectionOverlayRect().has_value());
+    editor->Toolbar11_Action(editor->Toolbar11->CropTool);
+    EXPECT_EQ(editor->original.size(), QSize(int(selection[2]), int(selection[3])));
 }
 
 } // namespace

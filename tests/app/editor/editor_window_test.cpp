@@ -211,10 +211,17 @@ TEST_F(EditorWindowTest, PreviewShowsTheExportedSizeAndEnablesSixTools) {
                                       "AdvancedTool",    "BatchTool"};
     EXPECT_EQ(enabledTools(editor), six); // Crop is not among them
 
-    // No picture: nothing to crop either, so Crop goes off with the six.
+    // No picture disables exactly the six; Crop keeps its state either way.
     editor->Toolbar11->CropTool->set_Enabled(true);
     editor->set_compressed(QImage());
-    EXPECT_EQ(enabledTools(editor), (std::vector<QString>{"AdvancedTool", "BatchTool"}));
+    EXPECT_EQ(enabledTools(editor),
+              (std::vector<QString>{"CropTool", "AdvancedTool", "BatchTool"}));
+    editor->set_compressed(QImage(2, 2, QImage::Format_RGB32));
+    std::vector<QString> withCrop = six;
+    withCrop.insert(withCrop.begin() + 4, "CropTool");
+    EXPECT_EQ(enabledTools(editor), withCrop);
+    editor->Toolbar11->CropTool->set_Enabled(false);
+    editor->set_compressed(QImage());
     editor->set_compressed(QImage(2, 2, QImage::Format_RGB32));
     EXPECT_EQ(enabledTools(editor), six);
 }
