@@ -517,10 +517,9 @@ TEST_F(PictureConversionFiles, NoReaderStartsOnceTheStopIsAsked) {
 }
 
 // The JPEG inside an MNG (a JNG's JDAT chunks, joined) is walked like a JPEG
-// file before any decode, on every way in. Sequential data, one pass over its
-// pixels, converts, and stops when asked; progressive data, which Qt's MNG
-// reader would decode whole before it heard a stop, is not read (no picture
-// we read, not damaged); beyond the scan limit it is refused as damaged.
+// file before any decode, on every way in. Sequential and progressive data
+// within the work bound convert; beyond the scan limit it is refused as
+// damaged.
 TEST_F(PictureConversionFiles, AJngInsideAnMngIsHeldToTheScanLimit) {
     namespace pic = imvaro::picture;
     const QSize side(128, 128);
@@ -537,7 +536,7 @@ TEST_F(PictureConversionFiles, AJngInsideAnMngIsHeldToTheScanLimit) {
          pic::ReadTrouble::None},
         {"progressive of 40 scans",
          picturefixtures::mngWithJng(picturefixtures::flatJpegWithScans(128, 40), side, true),
-         pic::ReadTrouble::NotAPicture},
+         pic::ReadTrouble::None},
         {"progressive of 600 scans",
          picturefixtures::mngWithJng(picturefixtures::flatJpegWithScans(128, 600), side, true),
          pic::ReadTrouble::Damaged},
