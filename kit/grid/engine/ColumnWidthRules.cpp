@@ -36,9 +36,11 @@ WidthExpression parseWidthExpression(QStringView e) {
     if (e.isEmpty() || e == u"*") return {WidthKind::Star, 1.0};
     const qsizetype star = e.indexOf(u'*');
     if (star >= 0) {
-        // "*x" has nothing before its star and takes one share; "-2*" takes none.
-        if (star == 0) return {WidthKind::Star, 1.0};
-        return {WidthKind::Star, std::max(0.0, numberValue(withoutLastCharacter(e)))};
+        // "*x": the total reads the number before the last character (none),
+        // the share is one. "-2*" takes none.
+        if (star == 0) return {WidthKind::Star, 1.0, 0.0};
+        const double share = std::max(0.0, numberValue(withoutLastCharacter(e)));
+        return {WidthKind::Star, share, share};
     }
     if (e.contains(u'%')) return {WidthKind::Percent, numberValue(withoutLastCharacter(e))};
     return {WidthKind::Fixed, numberValue(e)};
@@ -76,7 +78,7 @@ ResolvedColumns resolveColumnWidths(const std::vector<ColumnInput>& columns, dou
         case WidthKind::Star:
             stars.push_back(i);
             shares[i] = e.value;
-            shareTotal += e.value;
+            shareTotal += e.counted;
             break;
         case WidthKind::Percent:
             out.widths[i] = clampWidth(std::max(m, std::round(e.value / 100.0 * available)));
@@ -103,13 +105,18 @@ ResolvedColumns resolveColumnWidths(const std::vector<ColumnInput>& columns, dou
     // most modes (a scroll bar for nothing). That surplus comes off the last
     // star columns, a point each, never below a minimum.
     const double remaining = available - used;
+    double exactShares = 0.0;
     double roundedShares = 0.0;
     for (std::size_t i : stars) {
-        const double share = std::round(remaining * shares[i] / shareTotal);
+        const double exact = remaining * shares[i] / shareTotal;
+        const double share = std::round(exact);
+        exactShares += exact;
         roundedShares += share;
         out.widths[i] = clampWidth(std::round(std::max(out.minimums[i], share)));
     }
-    double surplus = remaining > 0.0 ? roundedShares - std::round(remaining) : 0.0;
+    // Only what the rounding added: "*x" beside "*" takes a whole share
+    // that the total never counted.
+    double surplus = remaining > 0.0 ? roundedShares - std::round(exactShares) : 0.0;
     for (auto it = stars.rbegin(); it != stars.rend() && surplus >= 1.0; ++it) {
         if (out.widths[*it] - 1.0 < out.minimums[*it]) continue;
         out.widths[*it] -= 1.0;

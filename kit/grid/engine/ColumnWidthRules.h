@@ -40,12 +40,16 @@ struct WidthExpression {
     WidthKind kind = WidthKind::Star;
     // Star: the share (never negative); Percent: the percentage; Fixed: points.
     double value = 1.0;
+    // Star: what the column adds to the share total. A text that starts
+    // with "*" and goes on adds 0 there but still takes one share.
+    double counted = 1.0;
 };
 
 // "" and "*" are one share; any other text with a "*" is a star column whose
 // share is the number before its last character (a text that starts with
-// "*" counts one share); a text with "%" (and no "*") is that percentage of
-// the available width; anything else is a width in points.
+// "*" takes one share but counts none in the total); a text with "%" (and
+// no "*") is that percentage of the available width; anything else is a
+// width in points.
 WidthExpression parseWidthExpression(QStringView expression);
 
 // A minimum-width expression against the available width (already whole):

@@ -46,6 +46,10 @@ TEST(ColumnWidthRules, ExpressionsReadAsStarsPercentagesOrPoints) {
         EXPECT_EQ(e.kind, c.kind) << c.text;
         EXPECT_DOUBLE_EQ(e.value, c.value) << c.text;
     }
+    // A text that starts with "*" and goes on takes a share the total never counts.
+    EXPECT_DOUBLE_EQ(parseWidthExpression(u"*abc").counted, 0);
+    EXPECT_DOUBLE_EQ(parseWidthExpression(u"2*").counted, 2);
+    EXPECT_DOUBLE_EQ(parseWidthExpression(u"*").counted, 1);
     EXPECT_DOUBLE_EQ(numberValue(u"2*"), 2);
     EXPECT_DOUBLE_EQ(numberValue(u"40%"), 40);
     EXPECT_DOUBLE_EQ(numberValue(u"*"), 0);
@@ -75,6 +79,11 @@ TEST(ColumnWidthRules, LayoutTable) {
         // Shares adding up to nothing count one each instead of dividing by 0.
         {columns({"0*", "0*"}), 100, {50, 50}},
         {columns({"-3*", "*"}), 100, {0, 100}},
+        // "*abc" counts nothing in the total, so beside "*" both take all of
+        // it; alone (or only such columns) it is one share.
+        {columns({"*abc", "*"}), 300, {300, 300}},
+        {columns({"*abc"}), 300, {300}},
+        {columns({"*abc", "*x"}), 300, {150, 150}},
         // Nonsense stays bounded.
         {columns({"1e999"}), 100, {kMaxColumnWidth}},
         {columns({"-50"}), 100, {0}},
