@@ -2,7 +2,8 @@
 // the owner answers the probe) or by the data source's column sort, then
 // brings the engine up to date with the new order (row tops, overlap and
 // span maps, every rendered row) and keeps the clicked cell and the open
-// editor on their rows. The focused cell and the selection are kept by
+// editor on their rows; during an edit the clicked cell and the focus go
+// to the edited row. The focused cell and the selection are kept by
 // identifier in the data source and follow by themselves. The comparison
 // sort itself is CompareSort.h.
 #include "kit/grid/engine/CompareSort.h"
@@ -53,7 +54,8 @@ void DataViewInternals::doSort(TimerTMN* timer) {
         if (EngineClosed()) return;
     }
 
-    reset_rowtops(0);
+    // Rows of one height have the same tops in any order.
+    if (iDataSource()->hasRowHeights()) reset_rowtops(0);
     FindAllCellOverlaps(); // empty maps when no cell is taller than its row
     FindAllSpannedCells();
     InvalidateAllCells();
@@ -63,9 +65,15 @@ void DataViewInternals::doSort(TimerTMN* timer) {
         const i64 row = source->RowByID(clickedRow);
         LastClickedCell = row >= 0 ? Pair{row, LastClickedCell.Right} : Pair{};
     }
+    // The clicked cell and the focus go with the edited row, in the clicked
+    // cell's column.
     const i64 edited = followEditedRow();
-    if (edited >= 0 && LastClickedCell.Left >= 0)
-        iScrollCellIntoView(edited, LastClickedCell.Right, -1.0);
+    if (edited >= 0 && LastClickedCell.Left >= 0) {
+        const Pair cell{edited, LastClickedCell.Right};
+        iScrollCellIntoView(cell.Left, cell.Right, -1.0);
+        LastClickedCell = cell;
+        if (FocusedCell().Left >= 0) set_FocusedCell(cell);
+    }
 }
 
 i64 DataViewInternals::followEditedRow() {

@@ -149,6 +149,23 @@ TEST_F(EngineSort, AnEditedRowSortedElsewhereKeepsEditorClickAndFocus) {
     EXPECT_EQ(lostFocus, 0) << "nor ended";
 }
 
+TEST_F(EngineSort, DuringAnEditTheClickAndFocusGoToTheEditedRow) {
+    source()->AddColumn(QStringLiteral("Key"));
+    source()->AddColumn(QStringLiteral("Other"));
+    rows({"d", "e", "f", "g", "h", "c", "a", "b"}); // row 5, "c", sorts to row 2
+    show();
+    DataViewInternals& e = engine();
+    e.set_editingCell(Pair{5, 0});
+    e.LastClickedCell = Pair{0, 1}; // on "d", in the other column
+    e.set_FocusedCell(Pair{0, 1});
+
+    e.doSort();
+    ASSERT_EQ(order().at(2), QStringLiteral("c"));
+    EXPECT_EQ(e.editingCell(), (Pair{2, 0}));
+    EXPECT_EQ(e.LastClickedCell, (Pair{2, 1}));
+    EXPECT_EQ(e.FocusedCell(), (Pair{2, 1}));
+}
+
 TEST_F(EngineSort, AnEditWhoseRowGoesEndsWithoutLandingInAnotherRow) {
     rows({"c", "a", "b"});
     show();
@@ -179,6 +196,18 @@ TEST_F(EngineSort, ASortAskedForInsideTheOwnersComparisonDoesNothing) {
     };
     engine().doSort();
     EXPECT_EQ(probes, 1 + 2) << "the probe and the two pairs of the walk, nothing more";
+}
+
+TEST_F(EngineSort, RowTopsFollowARowOfItsOwnHeight) {
+    rows({"c", "a", "b"});
+    DataViewInternals& e = engine();
+    const i64 d = source()->DefaultRowHeight();
+    e.set_iRowHeight(0, d + 30); // "c"
+    ASSERT_EQ(e.RowTop(2), 2 * d + 30);
+    e.doSort();
+    ASSERT_EQ(order(), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(e.RowTop(1), d);
+    EXPECT_EQ(e.RowTop(2), 2 * d);
 }
 
 TEST_F(EngineSort, OneRowAsksNothingButTheMapsAreBuiltAgain) {
