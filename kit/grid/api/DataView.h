@@ -489,7 +489,9 @@ public:
 
     // ===== editing, clipboard and output
     // (DataView_output.cpp) Each forwards to the engine's operation with an i
-    // in front; PDF_Info (the engine's) is the stored record itself.
+    // in front. PDF_Info is the stored record itself, none until one is given
+    // (the engine's own getter makes one when first read).
+    std::shared_ptr<PDF_Info_TMN> PDF_Info() const { return mPDF_Info; }
     virtual void EditCell(i64 row, i64 column);
     virtual void FocusCell(i64 row, i64 column);
     virtual void NavigateToNextCell(i64 columnStep, i64 rowStep, bool tabbing, double duration);

@@ -967,7 +967,7 @@ public:
     void set_iHierarchical(bool value);
     bool IsLiveResizing() const { return mIsLiveResizing; }
     void set_IsLiveResizing(bool value);      // drops the dragged-column pictures
-    std::shared_ptr<PDF_Info_TMN> PDF_Info(); // the record itself; null until one is given
+    std::shared_ptr<PDF_Info_TMN> PDF_Info(); // the record itself, made when first read
     void set_PDF_Info(std::shared_ptr<PDF_Info_TMN> info) { mPDF_Info = std::move(info); }
     // Focused: the window is active and its focus is the grid; unfocused:
     // active, the focus elsewhere; inactive. Each has its own row caches.

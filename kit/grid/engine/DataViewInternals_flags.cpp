@@ -65,6 +65,7 @@ void DataViewInternals::set_IsLiveResizing(bool value) {
 }
 
 std::shared_ptr<PDF_Info_TMN> DataViewInternals::PDF_Info() {
+    if (!mPDF_Info) mPDF_Info = std::make_shared<PDF_Info_TMN>();
     return mPDF_Info;
 }
 

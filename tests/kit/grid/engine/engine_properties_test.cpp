@@ -295,13 +295,18 @@ TEST_F(EngineProperties, DelaysTextsSettingsAndCaches) {
         QCoreApplication::removeTranslator(&texts);
     }
 
-    // The record itself, never a copy, and no record until one is given.
-    EXPECT_EQ(grid->PDF_Info(), nullptr);
+    // The record itself, never a copy; the first read makes one with its
+    // defaults, and a record given replaces it.
+    const std::shared_ptr<TamrinDataView::PDF_Info_TMN> made = grid->PDF_Info();
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->SinglePage);
+    EXPECT_EQ(made->Width, 0);
+    EXPECT_EQ(grid->PDF_Info(), made);
     const auto info = std::make_shared<TamrinDataView::PDF_Info_TMN>();
     grid->set_PDF_Info(info);
     EXPECT_EQ(grid->PDF_Info(), info);
     grid->set_PDF_Info(nullptr);
-    EXPECT_EQ(grid->PDF_Info(), nullptr);
+    EXPECT_NE(grid->PDF_Info(), nullptr);
 
     grid->DraggingColumnImages.push_back(anyPicture());
     grid->set_IsLiveResizing(false);
