@@ -79,7 +79,9 @@ void DataSource::set_ColumnData(std::int64_t column, const VariantArray& values)
 // ---- Texts ----------------------------------------------------------------------------
 
 QString DataSource::CellText(std::int64_t row, std::int64_t column) const {
-    if (row < -1 || column < -1 || row >= Count() || column >= ColumnCount()) return QString();
+    // Past the stored rows, so in virtual mode every cell, even a row number.
+    if (row < -1 || column < -1 || row >= std::int64_t(Rows.size()) || column >= ColumnCount())
+        return QString();
     if (row == -1) {
         QStringList lines;
         const std::int64_t count = Count();

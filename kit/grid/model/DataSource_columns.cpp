@@ -140,13 +140,15 @@ std::int64_t DataSource::ColumnByID(std::int64_t id) const {
 
 void DataSource::set_ColumnCount(std::int64_t count) {
     assertMainThread("DataSource::set_ColumnCount");
-    // Checked first: a bad count changes nothing.
-    if (count < 0 || count > kMaxColumnCount)
-        throw std::out_of_range("DataSource::set_ColumnCount: count is outside 0 to the maximum");
+    // Past the maximum nothing changes; a negative count removes every
+    // column and then fails.
+    if (count > kMaxColumnCount)
+        throw std::out_of_range("DataSource::set_ColumnCount: count is past the maximum");
     while (ColumnCount() < count)
         AddColumn(QString());
-    while (ColumnCount() > count)
+    while (ColumnCount() > std::max<std::int64_t>(count, 0))
         RemoveColumn(ColumnCount() - 1);
+    if (count < 0) throw std::out_of_range("DataSource::set_ColumnCount: negative count");
 }
 
 void DataSource::RemoveColumn(std::int64_t column) {

@@ -124,11 +124,13 @@ void DataSource::AddRows(const QStringList& texts, const VariantArray& tags) {
         }
         return;
     }
-    if (!tags.empty() && tags.size() < std::size_t(texts.size()))
-        throw std::out_of_range("DataSource::AddRows: fewer tags than texts");
     for (qsizetype i = 0; i < texts.size(); ++i) {
         AddRow(texts[i]);
-        if (!tags.empty()) set_RowTag(LastIndex, tags[std::size_t(i)]);
+        if (tags.empty()) continue;
+        // Too few tags: the rows added so far, this one included, stay.
+        if (std::size_t(i) >= tags.size())
+            throw std::out_of_range("DataSource::AddRows: fewer tags than texts");
+        set_RowTag(LastIndex, tags[std::size_t(i)]);
     }
 }
 

@@ -130,7 +130,17 @@ XmlReadStatus DataSource::readTable(const pugi::xml_node& node, std::int64_t row
     assertMainThread("DataSource::fromXML");
     // Everything that could stop a read is checked before anything changes.
     const pugi::xml_node root = node.root();
-    if (root.select_nodes("/TableData").size() != 1) return XmlReadStatus::NotATable;
+    auto clearSelectionStores = [this] {
+        dSelectedRows.clear();
+        dSelectedCells.clear();
+        dSelectableRows.clear();
+        dSelectableCells.clear();
+    };
+    // A document that is no table still clears the selection, and nothing else.
+    if (root.select_nodes("/TableData").size() != 1) {
+        if (clearSelection) clearSelectionStores();
+        return XmlReadStatus::NotATable;
+    }
     const bool withColumns =
         mode == XmlReadMode::Table && !root.select_nodes("/TableData/Columns").empty();
     pugi::xpath_node_set columns, items;
@@ -146,12 +156,7 @@ XmlReadStatus DataSource::readTable(const pugi::xml_node& node, std::int64_t row
     items.sort();
     rows.sort();
 
-    if (clearSelection) {
-        dSelectedRows.clear();
-        dSelectedCells.clear();
-        dSelectableRows.clear();
-        dSelectableCells.clear();
-    }
+    if (clearSelection) clearSelectionStores();
     if (withColumns) {
         DeleteAllRows();
         readColumns(columns, items);

@@ -175,18 +175,18 @@ std::unique_ptr<pugi::xml_document> DataSource::toXML(const std::vector<std::int
     if (withParents) {
         std::uint32_t position = 0;
         for (const std::int64_t r : rows) {
-            if (!inRows(r)) continue;
-            // A row listed twice is the parent at its first place.
-            if (const auto [slot, added] = positions.tryEmplace(Rows[std::size_t(r)]); added)
-                *slot = position;
+            // A row listed twice is the parent at its first place; a row
+            // outside the table takes a place but is no one's parent.
+            if (inRows(r))
+                if (const auto [slot, added] = positions.tryEmplace(Rows[std::size_t(r)]); added)
+                    *slot = position;
             ++position;
         }
     }
     for (const std::int64_t r : rows) {
-        // Indexes outside the table are skipped rather than written from defaults.
-        if (!inRows(r)) continue;
+        // An index outside the table is written from the accessors' defaults.
         std::int64_t parent = -1;
-        if (withParents)
+        if (withParents && inRows(r))
             if (const std::uint32_t* parentID = dRowParents.find(Rows[std::size_t(r)]))
                 if (const std::uint32_t* at = positions.find(*parentID)) parent = *at;
         writeRowXML(rowsNode, r, parent, withPictures, withHidden);

@@ -163,10 +163,6 @@ TEST(DataSourceRows, BadPlacementIsRefusedBeforeAnythingChanges) {
         EXPECT_EQ(DataSourceInspector::lastID(ds), lastID);
         EXPECT_EQ(DataSourceInspector::cellValueCount(ds), 2u);
     };
-    // Too few tags used to add the rows up to the first one without a tag.
-    EXPECT_THROW(ds.AddRows(QStringList{"a", "b", "c"}, VariantArray{Variant(1)}),
-                 std::out_of_range);
-    unchanged();
     EXPECT_THROW(ds.AddChildRow(2, Variant("x")), std::out_of_range);
     EXPECT_THROW(ds.InsertRow(-1, QStringLiteral("x")), std::out_of_range);
     EXPECT_THROW(ds.InsertRows(3, QStringList{"x"}), std::out_of_range);
@@ -174,6 +170,18 @@ TEST(DataSourceRows, BadPlacementIsRefusedBeforeAnythingChanges) {
     EXPECT_THROW(ds.AddRow("x"), std::out_of_range);
     EXPECT_THROW(ds.AddRows(QStringList{"x"}), std::out_of_range);
     unchanged();
+}
+
+TEST(DataSourceRows, TooFewTagsKeepTheRowsUpToTheFirstWithoutATag) {
+    DataSource ds;
+    ds.AddColumn("c");
+    EXPECT_THROW(ds.AddRows(QStringList{"a", "b", "c"}, VariantArray{Variant(1)}),
+                 std::out_of_range);
+    ASSERT_EQ(ds.Count(), 2);
+    EXPECT_EQ(ds.CellText(1, 0), "b");
+    EXPECT_EQ(ds.RowTag(0), Variant(1));
+    EXPECT_TRUE(ds.RowTag(1).isNil());
+    EXPECT_EQ(ds.TotalRowsHeight(), 40);
 }
 
 TEST(DataSourceRows, AddRowsWithoutParentTagsEachRow) {
@@ -197,6 +205,10 @@ TEST(DataSourceRows, VirtualModeDrawsIdentifiersButStoresNoRows) {
     EXPECT_EQ(ds.TotalRowsHeight(), 20000);
     EXPECT_TRUE(ds.CellValue(0, 0).isNil());
     EXPECT_EQ(DataSourceInspector::lastID(ds), 2u);
+    // No row is stored, so no cell has a text, a row number's included.
+    ds.set_ColumnType(0, TamrinDataView::CellTypeRowNumber);
+    EXPECT_EQ(ds.CellText(0, 0), "");
+    EXPECT_EQ(ds.CellType(0, 0), TamrinDataView::CellTypeRowNumber);
 }
 
 TEST(DataSourceRows, RemovingAFolderTakesItsSubtreeAndKeepsTheRestInOrder) {

@@ -342,7 +342,7 @@ TEST(DataSourceXmlRead, ACellElementOutsideTheTableChangesNothing) {
     EXPECT_EQ(ds.CellText(1, 1), "1.1");
 }
 
-TEST(DataSourceXmlRead, DocumentsThatCannotBeReadWholeChangeNothing) {
+TEST(DataSourceXmlRead, DocumentsThatCannotBeReadWholeChangeNoRowOrColumn) {
     XmlLimits two;
     two.maxRows = 2;
     two.maxColumns = 2;
@@ -369,8 +369,14 @@ TEST(DataSourceXmlRead, DocumentsThatCannotBeReadWholeChangeNothing) {
         ds.set_Selected(1, true);
         const std::string before = snapshot(ds);
         EXPECT_EQ(read(ds, c.xml, -1, XmlReadMode::Table, two), c.status) << c.what;
+        if (c.status == XmlReadStatus::NotATable) {
+            // No table: no row or column changes, but the selection is cleared.
+            EXPECT_FALSE(ds.Selected(1)) << c.what;
+            ds.set_Selected(1, true);
+        } else {
+            EXPECT_TRUE(ds.Selected(1)) << c.what << ": the selection stays";
+        }
         EXPECT_EQ(snapshot(ds), before) << c.what;
-        EXPECT_TRUE(ds.Selected(1)) << c.what << ": the selection stays";
     }
     DataSource ds;
     EXPECT_EQ(ds.fromXML(pugi::xml_node(), 0), XmlReadStatus::NotATable);

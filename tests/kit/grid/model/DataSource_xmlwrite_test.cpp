@@ -252,8 +252,10 @@ TEST(DataSourceXmlWrite, TheTableDocumentWritesEachPartUnderItsCondition) {
         EXPECT_TRUE(at + 76 >= picture.size() || picture[at + 76] == '\n') << "76-character lines";
 
     const auto listed = ds.toXML({2, 0, 2, 7, -1}, false, true, false, false);
-    EXPECT_EQ(listed->select_nodes("//Row").size(), 3u) << "indexes outside the rows are skipped";
+    EXPECT_EQ(listed->select_nodes("//Row").size(), 5u);
     EXPECT_EQ(listed->select_nodes("//Row[@Height]").size(), 2u);
+    EXPECT_EQ(xmlOf(listed->select_node("//Row[4]").node()), "<Row><Cell/><Cell/></Row>")
+        << "a row outside the table is written from the defaults";
 }
 
 TEST(DataSourceXmlWrite, ADocumentOfSomeRowsNamesParentsByTheirPlaceInIt) {
