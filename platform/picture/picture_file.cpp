@@ -714,20 +714,33 @@ private:
     QByteArrayView mBytes;
 };
 
-// A source's bytes as walkScans reads them, front to back through
-// a window of kWindowBytes, so a whole file is looked at without being held.
-class WindowedBytes {
+// A source read front to back through a window of kWindowBytes, so that a
+// whole file is looked at without being held and its markers and chunk
+// headers cost no read each. walkScans reads it a byte at a time, the MNG
+// walk a run of bytes at a time.
+class SourceWindow {
 public:
     static constexpr std::int64_t kWindowBytes = 64 * 1024;
 
-    explicit WindowedBytes(ByteSource& source)
+    explicit SourceWindow(ByteSource& source)
         : mSource(source)
         , mSize(source.size()) {}
     std::int64_t size() const { return mSize; }
     std::uint64_t at(std::int64_t i) {
-        if (!holds(i)) load(i);
-        return holds(i) ? std::uint8_t(mWindow[qsizetype(i - mStart)]) : 0;
+        const QByteArrayView byte = at(i, 1);
+        return byte.isEmpty() ? 0 : std::uint8_t(byte[0]);
     }
+    // Up to length bytes (at most kWindowBytes) from the offset, fewer at the
+    // end; valid until the next call.
+    QByteArrayView at(std::int64_t offset, std::int64_t length) {
+        length = std::min(length, kWindowBytes);
+        if (offset < mStart || offset + length > mStart + mWindow.size()) load(offset);
+        const std::int64_t from = offset - mStart;
+        if (from < 0 || from >= mWindow.size()) return {};
+        return QByteArrayView(mWindow).sliced(
+            qsizetype(from), qsizetype(std::min<std::int64_t>(length, mWindow.size() - from)));
+    }
+    // The first 0xFF from the offset, or −1.
     std::int64_t nextFF(std::int64_t from) {
         while (from < mSize) {
             if (!holds(from)) load(from);
@@ -810,7 +823,7 @@ bool jpegScansWithinLimit(QByteArrayView bytes) {
 }
 
 bool jpegScansWithinLimit(ByteSource& source) {
-    WindowedBytes windowed(source);
+    SourceWindow windowed(source);
     return walkScans(windowed).withinLimit;
 }
 
@@ -831,37 +844,6 @@ public:
 
 private:
     QByteArrayView mBytes;
-};
-
-// A source as the MNG walk reads it, front to back through a window, so
-// that its chunk headers cost no read each.
-class SourceChunks {
-public:
-    static constexpr std::int64_t kWindowBytes = 64 * 1024;
-
-    explicit SourceChunks(ByteSource& source)
-        : mSource(source)
-        , mSize(source.size()) {}
-    std::int64_t size() const { return mSize; }
-    // Up to length bytes (at most kWindowBytes) from the offset, fewer at the
-    // end; valid until the next call.
-    QByteArrayView at(std::int64_t offset, std::int64_t length) {
-        length = std::min(length, kWindowBytes);
-        if (offset < mStart || offset + length > mStart + mWindow.size()) {
-            mStart = offset;
-            mWindow = mSource.read(offset, kWindowBytes);
-        }
-        const std::int64_t from = offset - mStart;
-        if (from < 0 || from >= mWindow.size()) return {};
-        return QByteArrayView(mWindow).sliced(
-            qsizetype(from), qsizetype(std::min<std::int64_t>(length, mWindow.size() - from)));
-    }
-
-private:
-    ByteSource& mSource;
-    std::int64_t mSize;
-    std::int64_t mStart = 0;
-    QByteArray mWindow;
 };
 
 // Chunks that make or show pixels from objects held before: their work is
@@ -1050,7 +1032,7 @@ std::optional<PictureHeader> mngHeader(Reader& r) {
     if (h.size() < 24 || QByteArrayView(h).sliced(12, 4) != "MHDR") return std::nullopt;
     std::optional<PictureHeader> header = sized(PictureFormat::Mng, be32(h, 16), be32(h, 20));
     if (!header) return header;
-    SourceChunks chunks(r.source());
+    SourceWindow chunks(r.source());
     const MngDemand demand = walkMng(chunks, false);
     header->layerBytes = demand.layerBytes;
     header->layersAllowed = demand.layersWithinCaps && demand.work <= kMaxMngWork;
