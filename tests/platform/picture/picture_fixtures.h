@@ -237,12 +237,12 @@ inline QImage allRows(imvaro::picture::JpegRows& rows) {
     return out;
 }
 
-// A JPEG made by libjpeg with the scan script (progressive where the script
-// is), quality 90, 4:2:0.
-inline QByteArray jpegWithScript(const QImage& picture, std::vector<jpeg_scan_info> script) {
-    // RGB32 words as libjpeg-turbo takes them: no conversion of Qt's, whose
-    // thread pool ThreadSanitizer cannot see into.
-    const QImage source = picture.convertToFormat(QImage::Format_RGB32);
+// A JPEG of width × height samples in libjpeg's `space`, four components
+// a sample, compressed in memory: `configure` sets its parameters past
+// libjpeg's defaults, `row(y)` gives each line. Empty when libjpeg makes none.
+template <typename Configure, typename Row>
+QByteArray compressJpeg(int width, int height, J_COLOR_SPACE space, Configure&& configure,
+                        Row&& row) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -250,25 +250,39 @@ inline QByteArray jpegWithScript(const QImage& picture, std::vector<jpeg_scan_in
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = JDIMENSION(source.width());
-    info.image_height = JDIMENSION(source.height());
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
     info.input_components = 4;
-    info.in_color_space =
-        QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    info.in_color_space = space;
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    info.scan_info = script.data();
-    info.num_scans = int(script.size());
+    configure(info);
     jpeg_start_compress(&info, TRUE);
-    for (int y = 0; y < source.height(); ++y) {
-        JSAMPROW row = const_cast<JSAMPROW>(source.constScanLine(y));
-        jpeg_write_scanlines(&info, &row, 1);
+    for (int y = 0; y < height; ++y) {
+        JSAMPROW line = row(y);
+        jpeg_write_scanlines(&info, &line, 1);
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
     QByteArray out(reinterpret_cast<const char*>(buffer), qsizetype(size));
     std::free(buffer);
     return out;
+}
+
+// A JPEG made by libjpeg with the scan script (progressive where the script
+// is), quality 90, 4:2:0.
+inline QByteArray jpegWithScript(const QImage& picture, std::vector<jpeg_scan_info> script) {
+    // RGB32 words as libjpeg-turbo takes them: no conversion of Qt's, whose
+    // thread pool ThreadSanitizer cannot see into.
+    const QImage source = picture.convertToFormat(QImage::Format_RGB32);
+    return compressJpeg(
+        source.width(), source.height(),
+        QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB,
+        [&script](jpeg_compress_struct& info) {
+            jpeg_set_quality(&info, 90, TRUE);
+            info.scan_info = script.data();
+            info.num_scans = int(script.size());
+        },
+        [&source](int y) { return const_cast<JSAMPROW>(source.constScanLine(y)); });
 }
 
 // libjpeg's own scan script of exactly `scans` scans over the components:
@@ -313,46 +327,32 @@ inline QByteArray cmykJpeg(const QImage& picture, J_COLOR_SPACE stored = JCS_CMY
     if (scans > 0 && (script = scanScript(4, scans)).empty()) return {};
     const QImage source = picture.convertToFormat(QImage::Format_RGB32);
     std::vector<JSAMPLE> row(std::size_t(source.width()) * 4);
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = JDIMENSION(source.width());
-    info.image_height = JDIMENSION(source.height());
-    info.input_components = 4;
-    info.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&info);
-    jpeg_set_colorspace(&info, stored);
-    for (int c = 0; c < info.num_components; ++c)
-        info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
-    jpeg_set_quality(&info, 90, TRUE);
-    if (!script.empty()) {
-        info.scan_info = script.data();
-        info.num_scans = int(script.size());
-    }
-    if (scans < 0) jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    for (int y = 0; y < source.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        for (int x = 0; x < source.width(); ++x) {
-            const int channels[3] = {qRed(line[x]), qGreen(line[x]), qBlue(line[x])};
-            const int k = std::max({channels[0], channels[1], channels[2]});
-            JSAMPLE* const samples = row.data() + 4 * x;
-            for (int c = 0; c < 3; ++c)
-                samples[c] = JSAMPLE(k == 0 ? 0 : std::min(255, (channels[c] * 255 + k - 1) / k));
-            samples[3] = JSAMPLE(k);
-        }
-        JSAMPROW rows = row.data();
-        jpeg_write_scanlines(&info, &rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    QByteArray out(reinterpret_cast<const char*>(buffer), qsizetype(size));
-    std::free(buffer);
-    return out;
+    return compressJpeg(
+        source.width(), source.height(), JCS_CMYK,
+        [&](jpeg_compress_struct& info) {
+            jpeg_set_colorspace(&info, stored);
+            for (int c = 0; c < info.num_components; ++c)
+                info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+            jpeg_set_quality(&info, 90, TRUE);
+            if (!script.empty()) {
+                info.scan_info = script.data();
+                info.num_scans = int(script.size());
+            }
+            if (scans < 0) jpeg_simple_progression(&info);
+        },
+        [&](int y) {
+            const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+            for (int x = 0; x < source.width(); ++x) {
+                const int channels[3] = {qRed(line[x]), qGreen(line[x]), qBlue(line[x])};
+                const int k = std::max({channels[0], channels[1], channels[2]});
+                JSAMPLE* const samples = row.data() + 4 * x;
+                for (int c = 0; c < 3; ++c)
+                    samples[c] =
+                        JSAMPLE(k == 0 ? 0 : std::min(255, (channels[c] * 255 + k - 1) / k));
+                samples[3] = JSAMPLE(k);
+            }
+            return row.data();
+        });
 }
 
 // A sequential JPEG of three scans, one per component (not interleaved):
