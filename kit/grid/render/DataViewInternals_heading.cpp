@@ -33,11 +33,12 @@ bool unset(imvaro::ColorValue c) {
     return (c >> 24) == 0xFF;
 }
 
-// A heading cell's clip: a QRect's edges must stay within an int.
+// A heading cell's clip: a QRect's edges must stay within an int. The
+// height is Render_HeaderCell's, already within kMaxHeadingSide.
 QRect cellClip(i64 x, i64 width, i64 height) {
     constexpr i64 kSide = i64(1) << 30;
     return QRect(int(std::clamp(x, -kSide, kSide)), 0, int(std::clamp<i64>(width, 0, kSide)),
-                 int(std::clamp<i64>(height, 0, kSide)));
+                 int(height));
 }
 
 } // namespace

@@ -306,21 +306,20 @@ void DataViewInternals::DrawStringMultiline(QPainter& g, const QString& text, i6
     // Too long: the lines that fit, the last of them the rest of the text
     // cut at its end. A frame that holds no line draws nothing.
     if (fitting < 1) return;
-    const int shown = fitting;
-    block.drawLines(g, topLeft, 0, shown - 1, color);
-    const QString rest = block.textFromCut(shown - 1, bandW, metrics);
+    block.drawLines(g, topLeft, 0, fitting - 1, color);
+    const QString rest = block.textFromCut(fitting - 1, bandW, metrics);
     if (rest.isEmpty()) return;
     // Left-aligned text needs no measuring of the cut.
     const bool leftAligned = alignment != kCentre && alignment != kRight;
     const double left = alignedLeft(double(x), bandW,
                                     leftAligned ? 0.0 : metrics.horizontalAdvance(rest), alignment);
     double baseline = 0.0;
-    if (shown == 1) {
+    if (fitting == 1) {
         // Its capitals centred in the band, wherever the frame lies, as the
         // one-line drawing centres a line.
         baseline = double(y) + (bandH + metrics.capHeight()) / 2.0;
     } else {
-        baseline = frame.top + block.lineTop(shown - 1) + block.lineAscent(shown - 1);
+        baseline = frame.top + block.lineTop(fitting - 1) + block.lineAscent(fitting - 1);
     }
     imvaro::ui::drawLine(g, rest, font, color, QPointF(left, baseline));
 }
