@@ -4,8 +4,6 @@
 
 #include "platform/core/numeric.h"
 
-#include <QDir>
-#include <QStringList>
 #include <algorithm>
 #include <cmath>
 

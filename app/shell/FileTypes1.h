@@ -49,16 +49,15 @@ const FileType* byName(const QString& name);
 // list holds its extension as written, or "????".
 bool matches(const QString& typeNames, const imvaro::FolderItem& item);
 
-// One picture format the readers take: its name in the Open dialog, its
-// MIME types and its extensions (lower case).
+// One picture format the readers take: its name, its MIME types and its
+// extensions (lower case).
 struct PictureFormat {
     QString label;
     QStringList mimeTypes;
     QStringList extensions;
 };
 
-// Every format the readers take, in the order the Open dialog lists them:
-// the one table behind that dialog's filters and the desktop entry's
+// Every format the readers take: the one table behind the desktop entry's
 // MimeType (resources/org.imvaro.Imvaro.desktop, checked against it).
 const std::vector<PictureFormat>& pictureFormats();
 

@@ -27,12 +27,10 @@ inline constexpr std::int64_t kDefaultQuality = 85;
 struct Range {
     std::int64_t minimum = 0;
     std::int64_t maximum = 0;
-    bool holds(std::int64_t value) const { return value >= minimum && value <= maximum; }
 };
 
 // The scale's range in a mode (the percent range for a mode of neither kind).
 Range scaleRange(std::int64_t mode);
-inline constexpr Range kQualityRange{kQualityMinimum, kQualityMaximum};
 
 bool usableMode(std::int64_t mode);
 

@@ -122,6 +122,18 @@ protected:
         ASSERT_TRUE(install.ok) << install.output.toStdString();
     }
 
+    // Offscreen, with the probe plugin loaded and HOME and the settings kept
+    // in the run's own folder.
+    static QProcessEnvironment probedEnvironment(const testsupport::TempDir& home) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("QT_PLUGIN_PATH", IMVARO_PROBE_PLUGIN_DIR);
+        environment.insert("QT_QPA_GENERIC_PLUGINS", "imvarostartupprobe");
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_CONFIG_HOME", home.file("config"));
+        return environment;
+    }
+
     QString installed(const QString& path) const { return mDestDir.file("usr/" + path); }
     QString entryPath() const { return installed("share/applications/" + kAppId + ".desktop"); }
     QString metainfoPath() const { return installed("share/metainfo/" + kAppId + ".metainfo.xml"); }
@@ -201,12 +213,7 @@ TEST_F(InstalledTree, EntryAndMetadataNameTheSameThings) {
 // the whole start sequence and the quit (settings written back) run.
 TEST_F(InstalledTree, ExecutableStartsAndQuitsFromTheInstall) {
     const testsupport::TempDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("QT_PLUGIN_PATH", IMVARO_PROBE_PLUGIN_DIR);
-    environment.insert("QT_QPA_GENERIC_PLUGINS", "imvarostartupprobe");
-    environment.insert("HOME", home.path());
-    environment.insert("XDG_CONFIG_HOME", home.file("config"));
+    const QProcessEnvironment environment = probedEnvironment(home);
     const Finished started = run(installed("bin/imvaro"), {}, environment, home.path());
     ASSERT_TRUE(started.ok) << started.output.toStdString();
 
@@ -231,12 +238,7 @@ TEST_F(InstalledTree, TerminationSignalsQuitStoringTheSettings) {
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
         const testsupport::TempDir home;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("QT_PLUGIN_PATH", IMVARO_PROBE_PLUGIN_DIR);
-        environment.insert("QT_QPA_GENERIC_PLUGINS", "imvarostartupprobe");
-        environment.insert("HOME", home.path());
-        environment.insert("XDG_CONFIG_HOME", home.file("config"));
+        QProcessEnvironment environment = probedEnvironment(home);
         // A first run stores every setting; its quality is then made 12.9.
         ASSERT_TRUE(run(installed("bin/imvaro"), {}, environment, home.path()).ok);
         const QString settingsFile = home.file("config/" + kAppId + ".plist");

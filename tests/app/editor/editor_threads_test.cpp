@@ -87,6 +87,15 @@ protected:
         return mDir.file(name);
     }
 
+    // Starts Load Folder on the folder with the gate holding its nth file;
+    // the test waits for gate.held() itself.
+    static void loadFolderHeldAt(Editor* editor, const QString& folder, Gate& gate, int n) {
+        editor->events.ChooseFolder = [folder] { return folder; };
+        editor->intake()->makeEntry = gate.holdingAt(n);
+        quietSheet();
+        editor->FileLoadFolder_Action();
+    }
+
     static bool waitUntilLoaded(Editor* editor, int timeoutMs = testsupport::kHangGuardMs) {
         return QTest::qWaitFor([editor] { return !editor->loading(); }, timeoutMs);
     }
@@ -146,11 +155,8 @@ TEST_F(EditorThreadsTest, LoadingCountNeverPassesWhatIsQueued) {
     Editor* editor = hiddenEditor();
     const QString first = folderOf(30, "first");
     const QString later = folderOf(5, "later");
-    editor->events.ChooseFolder = [first] { return first; };
     Gate gate;
-    editor->intake()->makeEntry = gate.holdingAt(10);
-    quietSheet();
-    editor->FileLoadFolder_Action();
+    loadFolderHeldAt(editor, first, gate, 10);
     // More files arrive while the pass runs, as a drop or a document would.
     ASSERT_TRUE(QTest::qWaitFor([&gate] { return gate.held(); }, testsupport::kHangGuardMs));
     ASSERT_TRUE(editor->loading());
@@ -196,11 +202,8 @@ TEST_F(EditorThreadsTest, CancelOfExportAllLeavesTheLoadingToFinish) {
     testsupport::TempDir out;
     Editor* editor = hiddenEditor();
     const QString folder = folderOf(10);
-    editor->events.ChooseFolder = [folder] { return folder; };
     Gate gate;
-    editor->intake()->makeEntry = gate.holdingAt(3);
-    quietSheet();
-    editor->FileLoadFolder_Action();
+    loadFolderHeldAt(editor, folder, gate, 3);
     ASSERT_TRUE(QTest::qWaitFor([&gate] { return gate.held(); }, testsupport::kHangGuardMs));
     ASSERT_TRUE(QTest::qWaitFor([editor] { return editor->images.size() == 2; },
                                 testsupport::kHangGuardMs));

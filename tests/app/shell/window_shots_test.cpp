@@ -54,6 +54,19 @@ protected:
         QApplication::setFont(mFont);
     }
 
+    // Fusion with the named palette and DejaVu Sans at the given size, for
+    // every shot of one round; answers the round's tag for the file names.
+    static QString takeLook(const char* palette, int points, const QString& scale) {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setPalette(QString::fromLatin1(palette) == "dark"
+                                     ? darkPalette()
+                                     : QApplication::style()->standardPalette());
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        return QString("%1_%2pt_x%3").arg(QString::fromLatin1(palette)).arg(points).arg(scale);
+    }
+
     // Lets the window manager map and draw, without a fixed sleep: events
     // until a short timer has fired a few times.
     static void letTheScreenSettle() {
@@ -100,15 +113,7 @@ TEST_F(WindowShots, EveryWindowInBothPalettesAtNineAndTwelvePoints) {
     const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
     for (const char* palette : {"light", "dark"}) {
         for (int points : {9, 12}) {
-            QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-            QApplication::setPalette(QString::fromLatin1(palette) == "dark"
-                                         ? darkPalette()
-                                         : QApplication::style()->standardPalette());
-            QFont font(QStringLiteral("DejaVu Sans"));
-            font.setPointSize(points);
-            QApplication::setFont(font);
-            const QString tag =
-                QString("%1_%2pt_x%3").arg(QString::fromLatin1(palette)).arg(points).arg(scale);
+            const QString tag = takeLook(palette, points, scale);
 
             auto* editor = new Editor;
             QGuiApplication::clipboard()->setImage(sunsetpic());
@@ -170,15 +175,7 @@ TEST_F(WindowShots, ALongPresetLabelAndAHalfPixelWatermark) {
     const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
     for (const char* palette : {"light", "dark"}) {
         for (int points : {9, 12}) {
-            QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-            QApplication::setPalette(QString::fromLatin1(palette) == "dark"
-                                         ? darkPalette()
-                                         : QApplication::style()->standardPalette());
-            QFont font(QStringLiteral("DejaVu Sans"));
-            font.setPointSize(points);
-            QApplication::setFont(font);
-            const QString tag =
-                QString("%1_%2pt_x%3").arg(QString::fromLatin1(palette)).arg(points).arg(scale);
+            const QString tag = takeLook(palette, points, scale);
             auto* editor = new Editor;
             auto* sheet = new resizewin(editor);
             sheet->show();
