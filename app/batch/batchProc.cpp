@@ -325,7 +325,6 @@ void batchProc::AddFiles(const FolderItem& item) {
 bool batchProc::SelectDestination() {
     const QString path =
         events.ChooseFolder ? events.ChooseFolder() : FileDialogs::chooseFolder(this);
-    FileDialogs::rememberFolder(path, true);
     DestinationFolder = path.isEmpty() ? FolderItem() : FolderItem(path);
     STDestination->setText(BatchRules::destinationLabel(DestinationFolder));
     return !DestinationFolder.isNull();

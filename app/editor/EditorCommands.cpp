@@ -99,7 +99,6 @@ void Editor::SaveImage() {
     const QString path = events.ChooseSaveFile ? events.ChooseSaveFile(suggested)
                                                : FileDialogs::saveJpeg(this, suggested);
     if (path.isEmpty()) return;
-    FileDialogs::rememberFolder(path, false);
     const FolderItem file(path);
     // The plan sizes the entry's own picture, as Export All does: `original`
     // is not always this entry's picture (a fresh window, a paste).
@@ -120,7 +119,6 @@ void Editor::saveall() {
     const QString path =
         events.ChooseFolder ? events.ChooseFolder() : FileDialogs::chooseFolder(this);
     if (path.isEmpty()) return;
-    FileDialogs::rememberFolder(path, true);
     const FolderItem folder(path);
     const PictureStuff::ExportPlan plan = exportPlan();
     // Opened once: every output goes into this folder, also when its path

@@ -309,7 +309,6 @@ void Editor::loadChosen(const QString& path, bool focusSheet) {
     // An empty path is a cancelled dialog.
     if (path.isEmpty()) return;
     const FolderItem item(path);
-    FileDialogs::rememberFolder(path, item.isFolder());
     AddTofiles(item);
     showStatusSheet(focusSheet);
     Thread1.Run();

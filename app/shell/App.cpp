@@ -5,7 +5,6 @@
 #include "app/shell/App.h"
 
 #include "app/shell/BuiltinPictures.h"
-#include "app/shell/FileDialogs.h"
 #include "app/shell/MenuRouting.h"
 #include "app/shell/Preferences.h"
 #include "platform/core/parse.h"
@@ -123,8 +122,6 @@ void App::Event_Open(const QString& preferencesFile) {
     loaded.watermarkBlendMode = storedWholeNumber(kWatermarkBlendModeKey, QStringLiteral("1"));
     set_watermarkSnapshot(loaded);
 
-    FileDialogs::loadRememberedFolder();
-
     // Nothing stored or no number (0) is read as the default; any other value
     // is used as it was stored.
     const ScaleQuality::Values loadedValues = ScaleQuality::loadedSettings(exportSettings());
@@ -146,5 +143,4 @@ void App::Event_Close() {
     storeWholeNumber(kWatermarkHAlignKey, current.watermarkhalign);
     storeWholeNumber(kWatermarkVAlignKey, current.watermarkvalign);
     storeWholeNumber(kWatermarkBlendModeKey, current.watermarkBlendMode);
-    FileDialogs::storeRememberedFolder();
 }

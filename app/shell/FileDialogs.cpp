@@ -1,23 +1,13 @@
-// The start folder kept in the preferences, the save dialog's filter made
-// from the file types, and the three dialogs.
+// The save dialog's filter made from the file types, and the three dialogs.
 #include "app/shell/FileDialogs.h"
 
 #include "app/shell/FileTypes1.h"
-#include "app/shell/Preferences.h"
 
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QStandardPaths>
 
 namespace FileDialogs {
 
 namespace {
-
-QString& rememberedFolder() {
-    static QString folder; // main thread only
-    return folder;
-}
 
 QStringList patternsOf(const FileType& type) {
     QStringList patterns;
@@ -38,31 +28,6 @@ QString chosen(QFileDialog& dialog) {
 
 } // namespace
 
-QString startFolder() {
-    const QString remembered = rememberedFolder();
-    if (!remembered.isEmpty() && QFileInfo(remembered).isDir()) return remembered;
-    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (!pictures.isEmpty() && QFileInfo(pictures).isDir()) return pictures;
-    return QDir::homePath();
-}
-
-void rememberFolder(const QString& path, bool isFolder) {
-    if (path.isEmpty()) return;
-    rememberedFolder() = isFolder ? path : QFileInfo(path).absolutePath();
-}
-
-void loadRememberedFolder() {
-    rememberedFolder() =
-        Preferences::MyPref
-            ? Preferences::prefgetstringvalue(QString::fromLatin1(kLastFolderKey), QString())
-            : QString();
-}
-
-void storeRememberedFolder() {
-    if (Preferences::MyPref && !rememberedFolder().isEmpty())
-        Preferences::prefaddstringvalue(QString::fromLatin1(kLastFolderKey), rememberedFolder());
-}
-
 QString jpegFilter() {
     const FileType* jpeg = FileTypes1::Jpeg();
     FileType fallback;
@@ -81,7 +46,6 @@ std::unique_ptr<QFileDialog> folderDialog(QWidget* parent) {
     auto dialog = std::make_unique<QFileDialog>(parent);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
-    dialog->setDirectory(startFolder());
     return dialog;
 }
 
@@ -90,7 +54,6 @@ std::unique_ptr<QFileDialog> saveDialog(QWidget* parent, const QString& suggeste
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter(jpegFilter());
-    dialog->setDirectory(startFolder());
     dialog->selectFile(suggestedName);
     return dialog;
 }

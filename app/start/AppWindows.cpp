@@ -48,7 +48,6 @@ bool App::FileOpen() {
     const QString path =
         events.ChooseFileToOpen ? events.ChooseFileToOpen() : FileDialogs::openFile(nullptr);
     if (path.isEmpty()) return true;
-    FileDialogs::rememberFolder(path, false);
     // Always a new editor, never the front one.
     auto* editor = new Editor;
     editor->handleFile(imvaro::FolderItem(path));
