@@ -14,8 +14,8 @@
 // accessed by insertion order: after every step each grid's values by column,
 // parents, hidden rows and row tops agree with a plain model, and no
 // clipboard text holds a masked value. IMVARO_GRID_RANDOM_SEEDS and IMVARO_GRID_RANDOM_STEPS run
-// more seeds and steps of that mix. The deferred passes run on a stepped
-// clock.
+// more seeds and steps of that mix, from IMVARO_GRID_RANDOM_FIRST_SEED on
+// (seeds count from 1). The deferred passes run on a stepped clock.
 #include "kit/foundation/TimerScheduler.h"
 #include "kit/grid/api/DataView.h"
 
@@ -798,8 +798,8 @@ protected:
             if (targets.empty() || (held && pressable.empty())) {
                 what += "no drag";
             } else {
-                const i64 from =
-                    held ? pressable[std::size_t(pick(i64(pressable.size())))] : pick(n);
+                i64 from = held ? pressable[std::size_t(pick(i64(pressable.size())))] : pick(n);
+                const std::uint32_t fromID = side.rows[std::size_t(from)].id;
                 // Half the time over a row that hidden rows go before, when
                 // there is one: the rows may then go in above it.
                 std::vector<i64> afterHidden;
@@ -810,8 +810,8 @@ protected:
                 const i64 at = pool[std::size_t(pick(i64(pool.size())))];
                 dragMoves = rng() % 2 == 0;
                 view.ClearSelections();
-                const std::vector<MixRow> block(side.rows.begin() + from,
-                                                side.rows.begin() + blockEnd(side, from));
+                std::vector<MixRow> block(side.rows.begin() + from,
+                                          side.rows.begin() + blockEnd(side, from));
                 if (!held) {
                     view.set_Selected(from, true);
                     view.DraggingRows = view.iDataSource()->SelectedRows(true);
@@ -822,6 +822,16 @@ protected:
                 int played = 0;
                 MixGrid& target = *other.view;
                 side.view->play = [&](QDrag& drag) {
+                    // A sorted grid sorts rows dropped into it at its next
+                    // row pass, which the pick-up (a group closing) may run:
+                    // the drag carries the block in the order it has now.
+                    if (side.sorted) {
+                        takeOrder(side);
+                        if (HasFatalFailure()) return Qt::IgnoreAction;
+                        from = indexOf(side, fromID);
+                        block.assign(side.rows.begin() + from,
+                                     side.rows.begin() + blockEnd(side, from));
+                    }
                     // What other programs read of the drag holds no masked value.
                     const QMimeData& data = *drag.mimeData();
                     EXPECT_FALSE(data.text().contains(QStringLiteral("SECRET")));
@@ -1010,7 +1020,9 @@ protected:
 TEST_F(RandomTwoGrids, DragsCutPasteAndXmlBetweenTwoGridsAgreeWithAPlainModel) {
     const i64 seeds = environmentNumber("IMVARO_GRID_RANDOM_SEEDS", 4);
     const i64 steps = environmentNumber("IMVARO_GRID_RANDOM_STEPS", 400);
-    for (i64 seed = 1; seed <= seeds; ++seed) {
+    // Seeds count from 1; a run may start at a later one, to replay it.
+    const i64 first = environmentNumber("IMVARO_GRID_RANDOM_FIRST_SEED", 1);
+    for (i64 seed = first; seed < first + seeds; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         rng.seed(std::uint64_t(seed));
         // Insertion-order access on the even seeds.

@@ -726,6 +726,23 @@ TEST_F(TreeDrops, AGroupReadInsideAFoldersChildrenGoesAfterTheFolder) {
     EXPECT_EQ(tree(*grid, true), "f f1<f>/1 f2<f>/1 G/-1 G/-1 g1<G>");
 }
 
+// The sorted grid's group G over b and c takes a row a dropped over c where
+// it lands, unsorted: the drop sorts nothing. The grid's next row pass sorts
+// it in among G's children; the pick-up of G, which closes it, runs one, so
+// the drag of G carries its children sorted.
+TEST_F(TreeDrops, RowsDroppedIntoASortedGridAreSortedInByItsNextRowPass) {
+    addGroup(QStringLiteral("G"), {QStringLiteral("b"), QStringLiteral("c")});
+    grid->set_iSortColumn(0);
+    grid->iSort();
+    for (const char* t : {"x", "a"})
+        other->iAddRow(QStringList{QString::fromUtf8(t)});
+    holdAndDrop(*other, 1, *probe, 2, Qt::MoveAction);
+    EXPECT_EQ(tree(*grid, true), "G/-1 b<G> a<G> c<G>");
+    holdAndDrop(*probe, 0, *other, -1);
+    EXPECT_EQ(tree(*grid, true), "G/-1 a<G>~ b<G>~ c<G>~");
+    EXPECT_EQ(tree(*other, true), "x G/-1 a<G>~ b<G>~ c<G>~");
+}
+
 // The highlight over f's child shows where the group lands: no folder.
 TEST_F(TreeDrops, AGroupDroppedOnAFoldersChildGoesAfterTheFolderAndStaysAGroup) {
     addFolder(*grid, QStringLiteral("f"), {QStringLiteral("f1"), QStringLiteral("f2")}, true);
