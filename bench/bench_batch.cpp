@@ -9,9 +9,8 @@
 // processes included) beside its wall time; the end prints the ratio of the
 // two and the machine's load.
 //
-// Goals: the main loop never stalls for 50 ms or more during a run. The
-// ratio to vipsthumbnail is a figure, not a goal: one file at a time keeps
-// about one core busy where vipsthumbnail's threads use every core.
+// Goal: the main loop never stalls for 50 ms or more during a run. The
+// ratio to vipsthumbnail is reported beside it, as a figure.
 //
 // Publishing one output (300 KB, replacing) into a folder of 0, 1,000 and
 // 10,000 files, and 1,000 and 20,000 new files of 30 KB one after another

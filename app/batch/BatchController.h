@@ -119,7 +119,7 @@ public:
 private:
     enum class State { Idle, Running, Stopping };
 
-    // Main thread only: the workers' results are posted here and dropped
+    // Main thread only: the worker's results are posted here and dropped
     // once the controller is gone.
     struct Link {
         BatchController* owner = nullptr;
@@ -161,11 +161,11 @@ private:
     QImage mBad;
     State mState = State::Idle;
     Runner mRunner;
-    // The job with the worker, if any: its row and whether it converts its
-    // own source in place.
+    // The job with the worker, if any: its row and, when it converts its own
+    // source in place, its output.
     bool mAtWork = false;
     std::uint32_t mAtWorkRow = 0;
-    imvaro::FolderItem mAtWorkInPlace; // its output, when in place
+    imvaro::FolderItem mAtWorkInPlace;
     std::int64_t mGoodCount = 0;
     std::int64_t mBadCount = 0;
     // The sources this run converted in place (their new files), and the

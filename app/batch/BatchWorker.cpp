@@ -5,7 +5,6 @@
 #include "app/shell/Workers.h"
 #include "platform/files/FileReplacement.h"
 #include "platform/picture/decode_stop.h"
-#include "platform/picture/jpeg_codec.h"
 
 #include <QDateTime>
 #include <QLoggingCategory>
@@ -59,8 +58,7 @@ Outcome processJob(const Job& job) {
         const PictureStuff::FileRender render =
             source.isFile()
                 ? PictureStuff::renderFromFile(source, job.settings.mode, job.settings.scale,
-                                               job.settings.watermark,
-                                               imvaro::picture::FilterThread::Decoder)
+                                               job.settings.watermark)
                 : PictureStuff::FileRender{};
         if (render.stopped) return Outcome::Stopped;
         const bool read = render.read;
