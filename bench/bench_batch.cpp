@@ -1,24 +1,16 @@
 // The batch window's worker path over a folder of large photo-like JPEGs
 // (12, 16 and 24 megapixels, made here): one file through the worker
 // (read upright, fit to 1600, JPEG 85, publish), a whole run through the
-// controller one file at a time and on every core, with the longest stall
-// of the main loop meanwhile, and vipsthumbnail converting the same files
-// the same way in one process and in four processes side by side. Each
-// whole-folder case reports files/s and the CPU seconds it used (all
-// threads, child processes included) beside its wall time; the end prints
-// the ratios of the runs of this one process and the machine's load.
+// controller, one file at a time, with the longest stall of the main loop
+// meanwhile and the peak resident memory above the process's before the
+// run (VmHWM, reset first), and vipsthumbnail converting the same files the
+// same way in one process (its threads on every core). Each whole-folder
+// case reports files/s and the CPU seconds it used (all threads, child
+// processes included) beside its wall time; the end prints the ratio of the
+// two and the machine's load.
 //
-// The memory cases run 100 photos of 24 MP (baseline and progressive, fit
-// 640) one lane and on every core, with the default memory budget and with
-// a small one, and eight tiny files that declare 16384 x 16384 at 100 %,
-// each with its peak resident memory (VmHWM, reset before the run) beside
-// files/s and the budget.
-//
-// Goals: on every core at least 2.5 x vipsthumbnail's files/s in one
-// process and 1.2 x four vipsthumbnail processes' side by side; the main
-// loop never stalls for 50 ms or more during a run; a run's peak memory
-// above the process's before it stays within the budget (plus one file's
-// needs when a single file is larger than the budget).
+// Goal: the main loop never stalls for 50 ms or more during a run. The
+// ratio to vipsthumbnail is reported beside it, as a figure.
 //
 // Publishing one output (300 KB, replacing) into a folder of 0, 1,000 and
 // 10,000 files, and 1,000 and 20,000 new files of 30 KB one after another
@@ -33,7 +25,6 @@
 #include "bench/bench_pictures.h"
 #include "platform/files/FileReplacement.h"
 #include "platform/picture/jpeg_codec.h"
-#include "tests/platform/picture/picture_fixtures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,7 +47,6 @@
 #include <sys/resource.h>
 #include <thread>
 #include <time.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -65,7 +55,6 @@ constexpr int kFitTo = 1600;
 constexpr int kQuality = 85;
 constexpr int kCameraQuality = 90;
 constexpr int kDefaultFiles = 96;
-constexpr int kVipsProcesses = 4;
 // Camera sizes cycled through: 12, 16 and 24 megapixels.
 constexpr QSize kCameraSizes[] = {{4000, 3000}, {4608, 3456}, {6000, 4000}};
 // The stall probe's period: a gap beyond it is time the loop could not run.
@@ -240,106 +229,6 @@ void BM_BatchWorker_OneFile_FitTo1600(benchmark::State& state) {
         double(f.pixels) / f.files.size() * double(done) / 1e6, benchmark::Counter::kIsRate);
 }
 
-// A whole run through the controller; range(0) lanes, 0 for every core.
-void BM_BatchRun_WholeFolder(benchmark::State& state) {
-    const Folder& f = folder();
-    double longestStallMs = 0;
-    Meter meter(RUSAGE_SELF);
-    int lanes = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        PathList list(f.files);
-        const BatchWorker::Settings settings = settingsInto(f.output("run"));
-        BatchController controller(list, [&settings] { return settings; });
-        if (state.range(0) > 0) controller.set_lanes(int(state.range(0)));
-        lanes = controller.lanes();
-        bool done = false;
-        controller.events.RunDone = [&done](std::int64_t, std::int64_t) { done = true; };
-        // A 1 ms probe on the main loop: the longest gap between two of its
-        // firings, less its period, is the longest stall of the loop.
-        QElapsedTimer clock;
-        qint64 last = 0;
-        qint64 longestGapNs = 0;
-        QTimer probe;
-        probe.setTimerType(Qt::PreciseTimer);
-        probe.setInterval(kProbeMs);
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            longestGapNs = std::max(longestGapNs, now - last);
-            last = now;
-        });
-        state.ResumeTiming();
-        meter.start();
-        clock.start();
-        probe.start();
-        controller.Start();
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        probe.stop();
-        meter.stop();
-        longestStallMs = std::max(longestStallMs, double(longestGapNs) / 1e6 - kProbeMs);
-        if (list.failures) state.SkipWithError("a file failed");
-    }
-    if (const QString wrong = checkOutputs(state, f.output("run")); !wrong.isEmpty())
-        state.SkipWithError(wrong.toStdString().c_str());
-    meter.report(state, state.range(0) == 1 ? "imvaro_one_lane" : "imvaro_every_core",
-                 int(f.files.size()));
-    state.counters["lanes"] = lanes;
-    state.counters["longest_stall_ms"] = longestStallMs;
-}
-
-// ---- Memory ------------------------------------------------------------------
-
-constexpr int kMemoryFiles = 100;
-constexpr int kMemoryFitTo = 640;
-constexpr QSize kMemoryPhoto(6000, 4000);
-constexpr int kDeclarations = 8;
-constexpr int kDeclaredSide = 16384;
-constexpr std::int64_t kMiB = std::int64_t(1) << 20;
-
-enum MemoryKind { Baseline, Progressive, Declarations };
-
-// A tiny JPEG (a few kilobytes) whose frame declares 16384 x 16384: its
-// data ends at once, and the decoder fills the rest with grey.
-QByteArray declaredHuge() {
-    return picturefixtures::withJpegFrameSize(
-        picturefixtures::jpegOf(benchpictures::photoLike(64, 64)), kDeclaredSide, kDeclaredSide);
-}
-
-// One file written, the rest hard links to it: a hundred 24 MP photos take
-// the room of one.
-struct MemoryFolder {
-    QTemporaryDir dir;
-    QStringList files;
-
-    explicit MemoryFolder(MemoryKind kind) {
-        const QByteArray bytes =
-            kind == Declarations
-                ? declaredHuge()
-                : picturefixtures::jpegOf(
-                      benchpictures::photoLike(kMemoryPhoto.width(), kMemoryPhoto.height()),
-                      kCameraQuality, kind == Progressive ? TJFLAG_PROGRESSIVE : 0);
-        const int count = kind == Declarations ? kDeclarations : kMemoryFiles;
-        QDir().mkpath(dir.filePath("in"));
-        const QString first = dir.filePath("in/IMG_0000.JPG");
-        QFile file(first);
-        if (file.open(QIODevice::WriteOnly)) file.write(bytes);
-        file.close();
-        files << first;
-        for (int i = 1; i < count; ++i) {
-            const QString path = dir.filePath(QString("in/IMG_%1.JPG").arg(i, 4, 10, QChar('0')));
-            if (::link(first.toUtf8().constData(), path.toUtf8().constData()) == 0) files << path;
-        }
-    }
-};
-
-const MemoryFolder& memoryFolder(MemoryKind kind) {
-    static std::map<MemoryKind, std::unique_ptr<MemoryFolder>> folders;
-    auto& folder = folders[kind];
-    if (!folder) folder = std::make_unique<MemoryFolder>(kind);
-    return *folder;
-}
-
 // The process's resident memory now and at its peak since the last reset.
 std::int64_t statusBytes(const char* field) {
     QFile status("/proc/self/status");
@@ -360,46 +249,52 @@ void resetPeakMemory() {
     if (clear.open(QIODevice::WriteOnly)) clear.write("5");
 }
 
-// A whole run over the memory folder of range(0)'s kind on range(1) lanes
-// (0 for every core) with a budget of range(2) MiB (0 for the default).
-void BM_BatchMemory(benchmark::State& state) {
-    const auto kind = MemoryKind(state.range(0));
-    const MemoryFolder& f = memoryFolder(kind);
+// A whole run through the controller, one file at a time.
+void BM_BatchRun_WholeFolder(benchmark::State& state) {
+    const Folder& f = folder();
+    double longestStallMs = 0;
+    std::int64_t peakAbove = 0;
     Meter meter(RUSAGE_SELF);
-    std::int64_t peakAbove = 0, budget = 0, largest = 0;
-    int lanes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         PathList list(f.files);
-        BatchWorker::Settings settings = settingsInto(f.dir.filePath("out"));
-        settings.mode = kind == Declarations ? 0 : 1;
-        settings.scale = kind == Declarations ? 100 : kMemoryFitTo;
+        const BatchWorker::Settings settings = settingsInto(f.output("run"));
         BatchController controller(list, [&settings] { return settings; });
-        if (state.range(1) > 0) controller.set_lanes(int(state.range(1)));
-        if (state.range(2) > 0) controller.set_memoryBudget(state.range(2) * kMiB);
-        lanes = controller.lanes();
-        budget = controller.memoryBudget();
         bool done = false;
         controller.events.RunDone = [&done](std::int64_t, std::int64_t) { done = true; };
+        // A 1 ms probe on the main loop: the longest gap between two of its
+        // firings, less its period, is the longest stall of the loop.
+        QElapsedTimer clock;
+        qint64 last = 0;
+        qint64 longestGapNs = 0;
+        QTimer probe;
+        probe.setTimerType(Qt::PreciseTimer);
+        probe.setInterval(kProbeMs);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longestGapNs = std::max(longestGapNs, now - last);
+            last = now;
+        });
         const std::int64_t before = statusBytes("VmRSS:");
         resetPeakMemory();
         state.ResumeTiming();
         meter.start();
+        clock.start();
+        probe.start();
         controller.Start();
-        while (!done) {
+        while (!done)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            largest = std::max(largest, controller.memoryAtWork());
-        }
+        probe.stop();
         meter.stop();
+        longestStallMs = std::max(longestStallMs, double(longestGapNs) / 1e6 - kProbeMs);
         peakAbove = std::max(peakAbove, statusBytes("VmHWM:") - before);
         if (list.failures) state.SkipWithError("a file failed");
     }
-    meter.report(state, "memory", int(f.files.size()));
-    state.counters["lanes"] = lanes;
+    if (const QString wrong = checkOutputs(state, f.output("run")); !wrong.isEmpty())
+        state.SkipWithError(wrong.toStdString().c_str());
+    meter.report(state, "imvaro", int(f.files.size()));
+    state.counters["longest_stall_ms"] = longestStallMs;
     state.counters["peak_rss_MB"] = double(peakAbove) / 1e6;
-    state.counters["budget_MB"] = double(budget) / 1e6;
-    state.counters["most_at_work_MB"] = double(largest) / 1e6;
-    state.counters["within_budget"] = peakAbove <= std::max(budget, largest) ? 1 : 0;
 }
 
 QString vipsthumbnail() {
@@ -412,9 +307,7 @@ QStringList vipsArguments(const QStringList& files, const QString& out) {
     return args;
 }
 
-// vipsthumbnail on the same files: range(0) processes side by side, each
-// given its share of the files in list order, all started at once (one
-// process is how a batch would run it; four is how a user fills a machine).
+// vipsthumbnail on the same files in one process, as a batch would run it.
 void BM_Vipsthumbnail_WholeFolder(benchmark::State& state) {
     const QString vips = vipsthumbnail();
     if (vips.isEmpty()) {
@@ -423,32 +316,22 @@ void BM_Vipsthumbnail_WholeFolder(benchmark::State& state) {
     }
     const Folder& f = folder();
     const QString out = f.output("vips");
-    const int processes = int(state.range(0));
     Meter meter(RUSAGE_CHILDREN);
     for (auto _ : state) {
         state.PauseTiming();
         QDir(out).removeRecursively();
         QDir().mkpath(out);
-        std::vector<std::unique_ptr<QProcess>> running;
+        QProcess process;
         state.ResumeTiming();
         meter.start();
-        for (int p = 0; p < processes; ++p) {
-            QStringList share;
-            for (int i = p; i < f.files.size(); i += processes)
-                share << f.files[i];
-            auto process = std::make_unique<QProcess>();
-            process->start(vips, vipsArguments(share, out));
-            running.push_back(std::move(process));
-        }
-        for (const auto& process : running)
-            if (!process->waitForFinished(-1) || process->exitCode() != 0)
-                state.SkipWithError("vipsthumbnail failed");
+        process.start(vips, vipsArguments(f.files, out));
+        if (!process.waitForFinished(-1) || process.exitCode() != 0)
+            state.SkipWithError("vipsthumbnail failed");
         meter.stop();
     }
     if (const QString wrong = checkOutputs(state, out); !wrong.isEmpty())
         state.SkipWithError(wrong.toStdString().c_str());
-    meter.report(state, "vips_" + std::to_string(processes) + "_processes", int(f.files.size()));
-    state.counters["processes"] = processes;
+    meter.report(state, "vips", int(f.files.size()));
 }
 
 // range(0) other files in the folder published into.
@@ -525,51 +408,23 @@ BENCHMARK(BM_PublishFilesIntoOneFolder)
     ->Iterations(1)
     ->UseRealTime();
 BENCHMARK(BM_PublishIntoAFolderOf)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BatchRun_WholeFolder)
-    ->ArgName("lanes")
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseRealTime();
-// kind (0 baseline, 1 progressive, 2 declarations), lanes (0 every core),
-// budget in MiB (0 the default).
-BENCHMARK(BM_BatchMemory)
-    ->ArgNames({"kind", "lanes", "budget_MiB"})
-    ->Args({Baseline, 1, 0})
-    ->Args({Baseline, 0, 0})
-    ->Args({Progressive, 1, 0})
-    ->Args({Progressive, 0, 0})
-    ->Args({Progressive, 0, 256})
-    ->Args({Declarations, 0, 0})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseRealTime();
+BENCHMARK(BM_BatchRun_WholeFolder)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_Vipsthumbnail_WholeFolder)
-    ->ArgName("processes")
-    ->Arg(1)
-    ->Arg(kVipsProcesses)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
 
-// The ratios of this run, and how busy the machine was.
+// The ratio of this run, and how busy the machine was.
 void printSummary() {
     const auto rate = [](const char* name) {
         const auto it = rates().find(name);
         return it == rates().end() ? 0.0 : it->second;
     };
-    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-    const double ours = rate("imvaro_every_core");
-    const std::string vipsMany = "vips_" + std::to_string(kVipsProcesses) + "_processes";
-    std::printf("batch: every core %.2f files/s, one lane %.2f files/s, vips one process %.2f, "
-                "vips %d processes %.2f\n",
-                ours, rate("imvaro_one_lane"), rate("vips_1_processes"), kVipsProcesses,
-                rate(vipsMany.c_str()));
-    std::printf("batch: every core / vips one process %.2f (goal >= 2.5), / vips %d processes "
-                "%.2f (goal >= 1.2)\n",
-                ratio(ours, rate("vips_1_processes")), kVipsProcesses,
-                ratio(ours, rate(vipsMany.c_str())));
+    const double ours = rate("imvaro");
+    const double vips = rate("vips");
+    std::printf("batch: one file at a time %.2f files/s, vips one process %.2f files/s, "
+                "ratio %.2f\n",
+                ours, vips, vips > 0 ? ours / vips : 0.0);
 }
 
 std::string loadAverage() {

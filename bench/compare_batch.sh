@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# The many-files case: the batch window's run over 96 files against
-# vipsthumbnail on the same files, in one run of bench_batch (fit the longer
-# side to 1600 px, JPEG quality 85): one lane, every core, vipsthumbnail in
-# one process for all files and in four processes side by side. Prints
+# The many-files case: the batch window's run over 96 files, one file at a
+# time, against vipsthumbnail in one process on the same files, in one run
+# of bench_batch (fit the longer side to 1600 px, JPEG quality 85). Prints
 # files/s with CPU seconds beside wall time, checks every output (there,
-# 1600 px on its long side), the ratios, the machine's load and vips's
+# 1600 px on its long side), the ratio, the machine's load and vips's
 # thread count.
 #   bench/compare_batch.sh [JPEG ...]
 # Inputs: the large photos of the mate-backgrounds package when installed

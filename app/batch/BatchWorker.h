@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace BatchWorker {
 
@@ -81,24 +80,6 @@ struct Result {
 // WriteFailed when no output results or anything throws, else Converted.
 // Never throws.
 Outcome processJob(const Job& job);
-
-// The most memory the job's conversion holds, from its source's header
-// (PictureStuff::conversionNeeds at the job's size rule).
-std::int64_t needsOf(const Job& job);
-
-// The memory this machine has for the process: the least of its physical
-// memory and controlGroupMemoryLimit("/").
-std::int64_t machineMemory();
-
-// The least memory limit set on this process's control groups, or nothing
-// when none is set: memory.max and memory.high of cgroup v2 and
-// memory.limit_in_bytes of cgroup v1 (its memory controller), of the
-// process's own group and of every group above it up to the root its mount
-// shows. The groups are found as the kernel tells them, read under `root`
-// ("/" for this machine; a test gives a folder laid out alike):
-// proc/self/cgroup names the process's groups, proc/self/mountinfo where
-// each hierarchy is mounted and which part of it the mount shows.
-std::optional<std::int64_t> controlGroupMemoryLimit(const QString& root);
 
 // Runs processJob on a shell worker and calls deliver with the result on
 // that worker's thread (deliver posts to the main thread). The file in hand

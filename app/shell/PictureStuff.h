@@ -187,15 +187,6 @@ renderFromFile(const FolderItem& file, std::int64_t mode, std::int64_t scale,
                const WatermarkSettings& watermark,
                imvaro::picture::FilterThread filter = imvaro::picture::FilterThread::Own);
 
-// The most memory renderFromFile and the export after it hold for the file
-// at that size rule, in bytes, worked out from its header alone (a few
-// kilobytes read; no decode): the decode plan's output, with a turned copy
-// and the encoder's share, and what the decode holds beside it (for a
-// progressive JPEG every coefficient of the picture, for the usual reading
-// the whole picture and the file). 0 for a file that is no picture we read,
-// which is refused after its header.
-std::int64_t conversionNeeds(const FolderItem& file, std::int64_t mode, std::int64_t scale);
-
 // renderFromFile, then ExportRendered; Failed (false) when the file was not read.
 imvaro::PublishResult ExportFromFile(const FolderItem& source, const FolderItem& target,
                                      const ExportPlan& plan,

@@ -632,7 +632,7 @@ QImage resampledRows(JpegRows& rows, const RowColour& colour, JpegScale scale, Q
                         double(stored.height()) * scale.num / scale.denom);
     RowResampler resampler(rows.size(), size, false, extent);
     if (!resampler.ok()) return {};
-    // The batch keeps to one thread per file: its lanes fill every core.
+    // Bands only beside a filter thread: Decoder keeps the whole decode on this one.
     if (thread == FilterThread::Own && rows.readyForBands())
         return judged(rows, decodeInBands(rows, colour, resampler) ? resampler.take() : QImage());
     const bool decoded = thread == FilterThread::Own

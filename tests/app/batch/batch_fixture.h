@@ -95,7 +95,7 @@ private:
 };
 
 // Holds the reading of the files a test names until it opens the gate, so
-// that a test knows which files are with the workers. Installed before a run
+// that a test knows which file is with the worker. Installed before a run
 // starts; the fixture opens it and waits for the workers before removing it.
 class ReadingGate {
 public:
@@ -154,7 +154,6 @@ protected:
             if (beforeJob) beforeJob(settingsAsked);
             return settings;
         });
-        controller->set_lanes(lanes);
         controller->set_gok(BatchRules::statusMark(12, BatchRules::kGoodMarkColor));
         controller->set_gbad(BatchRules::statusMark(12, BatchRules::kBadMarkColor));
         controller->events.RunDone = [this](std::int64_t good, std::int64_t bad) {
@@ -199,8 +198,6 @@ protected:
     BatchWorker::Settings settings;
     std::unique_ptr<BatchController> controller;
     std::optional<ReadingGate> gate;
-    // One file at a time unless a test sets more before makeController.
-    int lanes = 1;
     int settingsAsked = 0;
     std::function<void(int job)> beforeJob;
     QStringList summaries;

@@ -1,8 +1,8 @@
 // Runs of the batch controller and worker over real files in a temporary
 // folder: outcomes, marks and messages per row, output sizes, the summary
 // text, a second run with overwriting off, cancel, errors of the file layer,
-// links at the output, preserved dates, a run into its sources' folder (in
-// place) and names that are not UTF-8.
+// links at the output and among the sources, preserved dates, a run into
+// its sources' folder (in place) and names that are not UTF-8.
 #include "app/shell/PictureStuff.h"
 #include "platform/picture/jpeg_rows.h"
 #include "platform/picture/limits.h"
@@ -113,8 +113,7 @@ TEST_F(BatchRunTest, SecondRunWithOverwritingOffRefusesEveryEarlierOutput) {
 // overwriting off the first writes a.jpg and the second is refused; with
 // overwriting on the second replaces it, so a.jpg holds a.gif's conversion
 // (a.png's, listed the other way round): list order decides. An a.jpg that was there before the run
-// is kept by both with overwriting off. Compared byte for byte with each source converted alone,
-// one file at a time and six at once alike.
+// is kept by both with overwriting off. Compared byte for byte with each source converted alone.
 TEST_F(BatchRunTest, SameOutputNameFromTwoSources) {
     const QString png = writePicture("in/a.png", {40, 30});
     const QString gif = writePicture("in/other/a.gif", {20, 10});
@@ -146,33 +145,30 @@ TEST_F(BatchRunTest, SameOutputNameFromTwoSources) {
     };
     int n = 0;
     for (const auto& c : cases) {
-        for (const int count : {1, 6}) {
-            SCOPED_TRACE(testing::Message() << "overwrite " << c.overwrite << " older " << c.older
-                                            << " gif first " << c.gifFirst << " lanes " << count);
-            const QString folder = QString("out%1").arg(n++);
-            ASSERT_TRUE(QDir().mkpath(mDir.file(folder)));
-            if (c.older) writeFile(folder + "/a.jpg", old);
-            list.rows.clear();
-            summaries.clear();
-            list.add(c.gifFirst ? gif : png);
-            list.add(c.gifFirst ? png : gif);
-            settings.destination = FolderItem(mDir.file(folder));
-            settings.overwrite = c.overwrite;
-            lanes = count;
-            makeController();
-            ASSERT_TRUE(runToEnd());
-            EXPECT_EQ(messageOf(png), c.pngMessage);
-            EXPECT_EQ(messageOf(gif), c.gifMessage);
-            EXPECT_EQ(markedGood(png), c.pngMessage.isEmpty());
-            EXPECT_EQ(markedGood(gif), c.gifMessage.isEmpty());
-            const QByteArray written = testsupport::readAll(mDir.file(folder + "/a.jpg"));
-            EXPECT_EQ(QCryptographicHash::hash(written, QCryptographicHash::Md5),
-                      QCryptographicHash::hash(c.written, QCryptographicHash::Md5));
-            const int good = c.pngMessage.isEmpty() + c.gifMessage.isEmpty();
-            EXPECT_EQ(summaries, QStringList{summary(good, 2 - good)});
-            EXPECT_EQ(QDir(mDir.file(folder)).entryList(QDir::Files | QDir::Hidden),
-                      QStringList{"a.jpg"});
-        }
+        SCOPED_TRACE(testing::Message() << "overwrite " << c.overwrite << " older " << c.older
+                                        << " gif first " << c.gifFirst);
+        const QString folder = QString("out%1").arg(n++);
+        ASSERT_TRUE(QDir().mkpath(mDir.file(folder)));
+        if (c.older) writeFile(folder + "/a.jpg", old);
+        list.rows.clear();
+        summaries.clear();
+        list.add(c.gifFirst ? gif : png);
+        list.add(c.gifFirst ? png : gif);
+        settings.destination = FolderItem(mDir.file(folder));
+        settings.overwrite = c.overwrite;
+        makeController();
+        ASSERT_TRUE(runToEnd());
+        EXPECT_EQ(messageOf(png), c.pngMessage);
+        EXPECT_EQ(messageOf(gif), c.gifMessage);
+        EXPECT_EQ(markedGood(png), c.pngMessage.isEmpty());
+        EXPECT_EQ(markedGood(gif), c.gifMessage.isEmpty());
+        const QByteArray written = testsupport::readAll(mDir.file(folder + "/a.jpg"));
+        EXPECT_EQ(QCryptographicHash::hash(written, QCryptographicHash::Md5),
+                  QCryptographicHash::hash(c.written, QCryptographicHash::Md5));
+        const int good = c.pngMessage.isEmpty() + c.gifMessage.isEmpty();
+        EXPECT_EQ(summaries, QStringList{summary(good, 2 - good)});
+        EXPECT_EQ(QDir(mDir.file(folder)).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"a.jpg"});
     }
 }
 
@@ -204,21 +200,19 @@ TEST_F(BatchRunTest, ScaleByPercentIntoTheSourcesFolder) {
 // run is refused in either order (Pic.png before Pic.jpg, b.jpg before
 // b.png), red and counted, and that source is then converted in place
 // itself. With overwriting off every row whose output is there is refused.
-// One file at a time and six at once agree.
 TEST_F(BatchRunTest, ARunIntoItsSourcesFolderConvertsEachSourceInPlace) {
     const struct {
         bool overwrite;
         bool throughLink; // the destination is a link to the sources' folder
-        int lanes;
-    } cases[] = {{true, false, 1}, {true, true, 1}, {true, false, 6}, {false, false, 1}};
+    } cases[] = {{true, false}, {true, true}, {false, false}};
     const QStringList inPlace = {"Garden.jpg", "Aqua.jpg", "Pic.jpg", "b.jpg"};
     const QStringList refused = {"Pic.png", "b.png"}; // their outputs are other sources
     const QDateTime date(QDate(2009, 7, 8), QTime(9, 10, 11, 120), QTimeZone::utc());
     settings.preserveDate = true;
     int n = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "overwrite " << c.overwrite << " link " << c.throughLink
-                                        << " lanes " << c.lanes);
+        SCOPED_TRACE(testing::Message()
+                     << "overwrite " << c.overwrite << " link " << c.throughLink);
         const QString folder = QString("in%1").arg(n);
         const QString copies = QString("copies%1").arg(n);
         const QString reference = QString("reference%1").arg(n++);
@@ -243,7 +237,6 @@ TEST_F(BatchRunTest, ARunIntoItsSourcesFolderConvertsEachSourceInPlace) {
         settings.destination = FolderItem(mDir.file(reference));
         ASSERT_TRUE(QDir().mkpath(mDir.file(reference)));
         settings.overwrite = false;
-        lanes = 1;
         makeController();
         ASSERT_TRUE(runToEnd());
 
@@ -260,7 +253,6 @@ TEST_F(BatchRunTest, ARunIntoItsSourcesFolderConvertsEachSourceInPlace) {
         }
         settings.destination = FolderItem(destination);
         settings.overwrite = c.overwrite;
-        lanes = c.lanes;
         makeController();
         ASSERT_TRUE(runToEnd());
         const QString in = mDir.file(folder) + "/";
@@ -294,39 +286,29 @@ TEST_F(BatchRunTest, ARunIntoItsSourcesFolderConvertsEachSourceInPlace) {
 
 // A source listed twice in a run into its own folder is converted in place
 // once: the second row finds a source the run has converted and is refused,
-// so no picture is scaled and compressed twice, on one lane and on six.
+// so no picture is scaled and compressed twice.
 TEST_F(BatchRunTest, ASourceListedTwiceIsConvertedInPlaceOnce) {
-    for (const int count : {1, 6}) {
-        SCOPED_TRACE(count);
-        const QString folder = QString("in%1").arg(count);
-        const QString source = writePicture(folder + "/x.jpg", {900, 600});
-        const QString copy = writePicture(QString("copy%1/x.jpg").arg(count), {900, 600});
-        // What one conversion gives.
-        list.rows.clear();
-        list.add(copy);
-        settings.overwrite = false;
-        lanes = 1;
-        makeController();
-        ASSERT_TRUE(runToEnd());
-        const QByteArray once = testsupport::readAll(output("x.jpg"));
-        ASSERT_FALSE(once.isEmpty());
-        ASSERT_TRUE(QFile::remove(output("x.jpg")));
+    const QString source = writePicture("in/x.jpg", {900, 600});
+    const QString copy = writePicture("copy/x.jpg", {900, 600});
+    // What one conversion gives.
+    list.add(copy);
+    makeController();
+    ASSERT_TRUE(runToEnd());
+    const QByteArray once = testsupport::readAll(output("x.jpg"));
+    ASSERT_FALSE(once.isEmpty());
 
-        list.rows.clear();
-        summaries.clear();
-        list.add(source);
-        list.add(source);
-        settings.destination = FolderItem(mDir.file(folder));
-        settings.overwrite = true;
-        lanes = count;
-        makeController();
-        ASSERT_TRUE(runToEnd());
-        EXPECT_EQ(list.rows[0].cellTag.value_or("<none>"), "");
-        EXPECT_EQ(list.rows[1].cellTag.value_or("<none>"), kExists);
-        EXPECT_EQ(testsupport::readAll(source), once);
-        EXPECT_EQ(summaries, QStringList{summary(1, 1)});
-        settings.destination = FolderItem(mDir.file("out"));
-    }
+    list.rows.clear();
+    summaries.clear();
+    list.add(source);
+    list.add(source);
+    settings.destination = FolderItem(mDir.file("in"));
+    settings.overwrite = true;
+    makeController();
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(list.rows[0].cellTag.value_or("<none>"), "");
+    EXPECT_EQ(list.rows[1].cellTag.value_or("<none>"), kExists);
+    EXPECT_EQ(testsupport::readAll(source), once);
+    EXPECT_EQ(summaries, QStringList{summary(1, 1)});
 }
 
 // Rows added during a run join its sources: the destination's file, dropped
@@ -351,6 +333,44 @@ TEST_F(BatchRunTest, SourcesAddedDuringARunAreNeverWrittenOver) {
     EXPECT_NE(testsupport::readAll(there), thereBytes);
     EXPECT_EQ(sizeOf(there), QSize(60, 40)); // its own picture, not b.png's
     EXPECT_EQ(summaries, QStringList{summary(2, 1)});
+}
+
+// A source that is a link to an earlier row's output: files are told apart
+// by identity, not by their paths. With an older output there, it is a
+// source of the run and is never replaced, and the link converts it; with
+// none, the link is converted from what the earlier row wrote. A later row
+// of that output name never replaces it: through the link it is the file
+// another row lists.
+TEST_F(BatchRunTest, ALinkToAnEarlierRowsOutputIsThatFile) {
+    for (const bool olderOutput : {true, false}) {
+        SCOPED_TRACE(olderOutput ? "an older output" : "no output yet");
+        const QString root = olderOutput ? "old" : "new";
+        const QString a = writePicture(root + "/src/a.jpg", {900, 600});
+        if (olderOutput) writePicture(root + "/dest/a.jpg", {300, 150});
+        QDir().mkpath(mDir.file(root + "/dest"));
+        const QString link = mDir.file(root + "/src/l.jpg");
+        ASSERT_TRUE(QFile::link("../dest/a.jpg", link));
+        const QString later = writePicture(root + "/src2/a.png", {200, 100});
+        list.rows.clear();
+        summaries.clear();
+        list.add(a);
+        list.add(link);
+        list.add(later);
+        settings.destination = FolderItem(mDir.file(root + "/dest"));
+        settings.overwrite = true;
+        makeController();
+        ASSERT_TRUE(runToEnd());
+        EXPECT_EQ(messageOf(a), olderOutput ? kExists : "");
+        EXPECT_EQ(sizeOf(mDir.file(root + "/dest/a.jpg")),
+                  olderOutput ? QSize(300, 150) : QSize(640, 426));
+        // The link is converted from what dest/a.jpg held when it was read.
+        EXPECT_EQ(messageOf(link), "");
+        EXPECT_TRUE(markedGood(link));
+        EXPECT_EQ(messageOf(later), kExists);
+        EXPECT_EQ(sizeOf(mDir.file(root + "/dest/l.jpg")),
+                  olderOutput ? QSize(300, 150) : QSize(640, 426));
+        EXPECT_EQ(summaries, QStringList{olderOutput ? summary(1, 2) : summary(2, 1)});
+    }
 }
 
 // Output names keep the bytes of names that are not UTF-8, so sources whose

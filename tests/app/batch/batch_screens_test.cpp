@@ -179,7 +179,6 @@ TEST_P(BatchScreens, RunMarkedAndSummary) {
     // idle again, the rows after it keep the first run's marks.
     window->LBFiles->ClearSelections();
     window->CBOverwrite->setChecked(true);
-    window->Thread1->set_lanes(1);
     gate.emplace([](const FolderItem& file) { return file.name() == "sunset.png"; });
     QTest::mouseClick(window->PBProcess, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate->held() == 1; }, testsupport::kHangGuardMs));

@@ -114,7 +114,6 @@ TEST_F(BatchThreadsTest, RowsRemovedAndAppendedOnTheGrid) {
             addRow(path);
     };
     BatchController run(files, [this] { return settings; });
-    run.set_lanes(1);
     run.set_gok(BatchRules::statusMark(12, BatchRules::kGoodMarkColor));
     run.set_gbad(BatchRules::statusMark(12, BatchRules::kBadMarkColor));
     QStringList done;
@@ -228,7 +227,7 @@ TEST_F(BatchThreadsTest, TwoWindowsWritingTheSameNamesNeverBothSucceed) {
 
 // With overwriting on, the destination is swapped for a link to the
 // sources' folder, or to another folder holding files of the outputs'
-// names, after four files are handed out and before any is written: every
+// names, after the first file is handed out and before it is written: every
 // output still goes into the folder chosen, opened as the run began (now
 // moved), replacing the older exports there, and no file of the link's
 // target is replaced.
@@ -249,20 +248,18 @@ TEST_F(BatchThreadsTest, DestinationSwappedForALinkMidRun) {
         }
         settings.destination = FolderItem(mDir.file(out));
         settings.overwrite = true;
-        lanes = 4;
         makeController();
-        // The first four jobs wait here, handed out, until the folder is swapped.
+        // The first job waits here, handed out, until the folder is swapped.
         std::vector<std::pair<BatchWorker::Job, BatchWorker::Deliver>> held;
         bool swapped = false;
         controller->set_runner({[&](BatchWorker::Job job, BatchWorker::Deliver deliver) {
-                                    if (swapped)
-                                        BatchWorker::start(std::move(job), std::move(deliver));
-                                    else
-                                        held.emplace_back(std::move(job), std::move(deliver));
-                                },
-                                {}});
+            if (swapped)
+                BatchWorker::start(std::move(job), std::move(deliver));
+            else
+                held.emplace_back(std::move(job), std::move(deliver));
+        }});
         ASSERT_TRUE(controller->Start());
-        ASSERT_EQ(held.size(), 4U);
+        ASSERT_EQ(held.size(), 1U);
         ASSERT_TRUE(QDir(mDir.path()).rename(out, out + "-old"));
         ASSERT_TRUE(QFile::link(mDir.file((toSources ? "in" : "other") + tag), mDir.file(out)));
         swapped = true;

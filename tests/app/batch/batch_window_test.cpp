@@ -287,9 +287,8 @@ TEST_F(BatchWindowTest, CancelReturnsTheWindowToItsIdleState) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }, testsupport::kHangGuardMs));
     EXPECT_EQ(window->bad(), 30);
 
-    // Four files at once; the reading of every file from 05 on waits for the
-    // test, so four are with the workers when the run is stopped.
-    window->Thread1->set_lanes(4);
+    // The reading of every file from 05 on waits for the test, so 05 is with
+    // the worker when the run is stopped.
     struct Stop {
         const char* how;
         std::function<void()> act;
@@ -305,10 +304,10 @@ TEST_F(BatchWindowTest, CancelReturnsTheWindowToItsIdleState) {
         gate.emplace([&](const FolderItem& file) { return file.name() >= "05.png"; });
         QTest::mouseClick(window->PBProcess, Qt::LeftButton);
         ASSERT_EQ(window->PBCancel->text(), "Cancel");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->good() == 5 && gate->held() == 4; },
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->good() == 5 && gate->held() == 1; },
                                     testsupport::kHangGuardMs));
         stop.act();
-        EXPECT_TRUE(window->Thread1->Running()); // until the four are in
+        EXPECT_TRUE(window->Thread1->Running()); // until 05 is in
         gate->open();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Thread1->Running(); },
                                     testsupport::kHangGuardMs));
@@ -328,7 +327,7 @@ TEST_F(BatchWindowTest, CancelReturnsTheWindowToItsIdleState) {
             }
         }
         EXPECT_EQ(green, window->good());
-        EXPECT_EQ(green, 9);
+        EXPECT_EQ(green, 6);
         // The next run starts afresh: the first one's outputs were still there.
         gate.reset();
         window->CBOverwrite->setChecked(false);
@@ -345,8 +344,8 @@ TEST_F(BatchWindowTest, CancelReturnsTheWindowToItsIdleState) {
     EXPECT_TRUE(alive.isNull());
 }
 
-// Closing the window during a run waits for no file: the files being
-// written are finished whole, no further file is started, no summary comes.
+// Closing the window during a run waits for no file: the file being written
+// is finished whole, no further file is started, no summary comes.
 TEST_F(BatchWindowTest, ClosingTheWindowDuringARunCancelsIt) {
     storePresets({preset("Web", 1, 640, 85)});
     batchProc* window = openWindow();
@@ -355,10 +354,9 @@ TEST_F(BatchWindowTest, ClosingTheWindowDuringARunCancelsIt) {
         paths << writePicture(QString("in/%1.png").arg(i, 2, 10, QChar('0')), {24, 16});
     dropFiles(window, paths);
     window->DestinationFolder = FolderItem(mDir.file("out"));
-    window->Thread1->set_lanes(4);
     gate.emplace([&](const FolderItem& file) { return file.name() >= "02.png"; });
     window->PBProcess_Action();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->good() == 2 && gate->held() == 4; },
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->good() == 2 && gate->held() == 1; },
                                 testsupport::kHangGuardMs));
     QPointer<batchProc> alive(window);
     window->close();
@@ -370,7 +368,7 @@ TEST_F(BatchWindowTest, ClosingTheWindowDuringARunCancelsIt) {
     EXPECT_TRUE(messages.isEmpty());
     for (int i = 0; i < 30; ++i) {
         const QString out = output(QString("%1.jpg").arg(i, 2, 10, QChar('0')));
-        if (i < 6)
+        if (i < 3)
             EXPECT_EQ(sizeOf(out), QSize(24, 16)) << i;
         else
             EXPECT_FALSE(QFileInfo::exists(out)) << i;
@@ -537,7 +535,6 @@ TEST_F(BatchWindowTest, KeysOfTheWindow) {
 
     // Return on the list presses Process; Escape stops the run it started.
     window->DestinationFolder = FolderItem(mDir.file("out"));
-    window->Thread1->set_lanes(1);
     gate.emplace([](const FolderItem&) { return true; });
     dropFiles(window, {writePicture("in/held.png"), writePicture("in/after.jpg"),
                        writePicture("in/last.jpg")});
