@@ -58,6 +58,25 @@ TEST_F(PictureReading, CameraPictureTaggedSixStandsUp) {
     EXPECT_EQ(AsCGImageThumb(file).size(), QSize(90, 120));
 }
 
+// Sampling factors TurboJPEG has no name for (4:1:0) are a JPEG like any
+// other: read upright by the first decoder, thumbnail included (the editor
+// lists only files that give one), and converted upright from the file.
+TEST_F(PictureReading, UnusualSamplingIsReadUprightWithAThumbnail) {
+    const QImage stored = quadrantPicture(240, 160);
+    const FolderItem file =
+        write("410.jpg", withApp1(jpegWithLumaSampling(stored, 4, 2), exifPayload(6)));
+    const QImage full = GetAsCorrectedPicture(file);
+    ASSERT_EQ(full.size(), QSize(160, 240));
+    EXPECT_EQ(cornersOf(full), expectedCorners(6));
+    const QImage thumb = AsCGImageThumb(file);
+    ASSERT_EQ(thumb.size(), QSize(80, 120));
+    EXPECT_EQ(cornersOf(thumb), expectedCorners(6));
+    const FileRender converted = renderFromFile(file, 1, 120, {});
+    ASSERT_TRUE(converted.read);
+    ASSERT_EQ(converted.rendered.size(), QSize(80, 120));
+    EXPECT_EQ(cornersOf(converted.rendered), expectedCorners(6));
+}
+
 // A camera's embedded preview stands for the picture when it has the
 // picture's proportions and is large enough; padded or tiny ones do not.
 TEST_F(PictureReading, ThumbnailUsesAFittingEmbeddedPreview) {
