@@ -387,10 +387,18 @@ TEST_F(PictureReading, PicturesWithNoDataAfterTheirHeadersAreUnreadable) {
     const qsizetype data = sos + 2 + ((uchar(jpeg[sos + 2]) << 8) | uchar(jpeg[sos + 3]));
     const QByteArray gif = magickEncoded(quadrantPicture(64, 48), "GIF");
     const qsizetype descriptor = gif.indexOf(',');
+    // A red 10 × 10 GIF, its image descriptor's width and height as given.
+    const auto redGif = [](const char* width, const char* height) {
+        return QByteArray::fromHex(QByteArray("4749463839610a000a00f00000ff000000000021f904000000"
+                                              "00002c00000000") +
+                                   width + height + "000208848fa9cbed0f632b003b");
+    };
     const std::pair<const char*, QByteArray> refused[] = {
         {"headers.jpg", jpeg.left(data)},
         {"headers-and-end.jpg", jpeg.left(data) + "\xFF\xD9"},
         {"headers.gif", gif.left(descriptor + 11)},
+        {"no-width.gif", redGif("0000", "0a00")},
+        {"no-height.gif", redGif("0a00", "0000")},
     };
     for (const auto& [name, bytes] : refused) {
         SCOPED_TRACE(name);
@@ -400,6 +408,8 @@ TEST_F(PictureReading, PicturesWithNoDataAfterTheirHeadersAreUnreadable) {
         EXPECT_TRUE(AsNSImage(file).isNull());
         EXPECT_TRUE(asGMImage(file).isNull());
     }
+    EXPECT_EQ(GetAsCorrectedPicture(write("red.gif", redGif("0a00", "0a00"))).size(),
+              QSize(10, 10));
     EXPECT_EQ(GetAsCorrectedPicture(write("cut.jpg", jpeg.left(data + 300))).size(), QSize(64, 48));
     EXPECT_EQ(AsCGImageThumb(write("cut.jpg", jpeg.left(data + 300))).size(), QSize(64, 48));
 }
