@@ -57,12 +57,16 @@ bool succeeded(int status, void* handle) {
 
 std::optional<JpegHeader> headerWith(void* handle, QByteArrayView bytes) {
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    if (tjDecompressHeader3(handle, bytesOf(bytes), static_cast<unsigned long>(bytes.size()),
-                            &width, &height, &subsampling, &colorspace) != 0)
-        return std::nullopt;
+    const int status =
+        tjDecompressHeader3(handle, bytesOf(bytes), static_cast<unsigned long>(bytes.size()),
+                            &width, &height, &subsampling, &colorspace);
     // A stream of tables only (or one cut off before its frame header)
     // "succeeds" without a size.
     if (width < 1 || height < 1) return std::nullopt;
+    // TurboJPEG fails a header whose sampling factors it has no name for
+    // (4:1:0, say: subsampling -1) once libjpeg has parsed it whole; it
+    // decodes such a file as any other, and so does the row decoder.
+    if (status != 0 && (subsampling >= 0 || colorspace < 0)) return std::nullopt;
     JpegHeader header;
     header.size = QSize(width, height);
     header.cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;

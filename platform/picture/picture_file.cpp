@@ -636,6 +636,8 @@ bool gifHasImageData(QByteArrayView b) {
             if (!skipSubBlocks(b, pos)) return false;
         } else if (block == 0x2C) { // an image descriptor
             if (pos + 10 > b.size()) return false;
+            // A first image of no width or height holds no pixel either.
+            if (le16(b, pos + 5) == 0 || le16(b, pos + 7) == 0) return false;
             const std::uint64_t local = byteAt(b, pos + 9);
             pos += 10;
             if (local & 0x80) pos += qsizetype(3) << ((local & 7) + 1);

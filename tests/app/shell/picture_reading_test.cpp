@@ -58,6 +58,25 @@ TEST_F(PictureReading, CameraPictureTaggedSixStandsUp) {
     EXPECT_EQ(AsCGImageThumb(file).size(), QSize(90, 120));
 }
 
+// Sampling factors TurboJPEG has no name for (4:1:0) are a JPEG like any
+// other: read upright by the first decoder, thumbnail included (the editor
+// lists only files that give one), and converted upright from the file.
+TEST_F(PictureReading, UnusualSamplingIsReadUprightWithAThumbnail) {
+    const QImage stored = quadrantPicture(240, 160);
+    const FolderItem file =
+        write("410.jpg", withApp1(jpegWithLumaSampling(stored, 4, 2), exifPayload(6)));
+    const QImage full = GetAsCorrectedPicture(file);
+    ASSERT_EQ(full.size(), QSize(160, 240));
+    EXPECT_EQ(cornersOf(full), expectedCorners(6));
+    const QImage thumb = AsCGImageThumb(file);
+    ASSERT_EQ(thumb.size(), QSize(80, 120));
+    EXPECT_EQ(cornersOf(thumb), expectedCorners(6));
+    const FileRender converted = renderFromFile(file, 1, 120, {});
+    ASSERT_TRUE(converted.read);
+    ASSERT_EQ(converted.rendered.size(), QSize(80, 120));
+    EXPECT_EQ(cornersOf(converted.rendered), expectedCorners(6));
+}
+
 // A camera's embedded preview stands for the picture when it has the
 // picture's proportions and is large enough; padded or tiny ones do not.
 TEST_F(PictureReading, ThumbnailUsesAFittingEmbeddedPreview) {
@@ -368,10 +387,18 @@ TEST_F(PictureReading, PicturesWithNoDataAfterTheirHeadersAreUnreadable) {
     const qsizetype data = sos + 2 + ((uchar(jpeg[sos + 2]) << 8) | uchar(jpeg[sos + 3]));
     const QByteArray gif = magickEncoded(quadrantPicture(64, 48), "GIF");
     const qsizetype descriptor = gif.indexOf(',');
+    // A red 10 × 10 GIF, its image descriptor's width and height as given.
+    const auto redGif = [](const char* width, const char* height) {
+        return QByteArray::fromHex(QByteArray("4749463839610a000a00f00000ff000000000021f904000000"
+                                              "00002c00000000") +
+                                   width + height + "000208848fa9cbed0f632b003b");
+    };
     const std::pair<const char*, QByteArray> refused[] = {
         {"headers.jpg", jpeg.left(data)},
         {"headers-and-end.jpg", jpeg.left(data) + "\xFF\xD9"},
         {"headers.gif", gif.left(descriptor + 11)},
+        {"no-width.gif", redGif("0000", "0a00")},
+        {"no-height.gif", redGif("0a00", "0000")},
     };
     for (const auto& [name, bytes] : refused) {
         SCOPED_TRACE(name);
@@ -381,6 +408,8 @@ TEST_F(PictureReading, PicturesWithNoDataAfterTheirHeadersAreUnreadable) {
         EXPECT_TRUE(AsNSImage(file).isNull());
         EXPECT_TRUE(asGMImage(file).isNull());
     }
+    EXPECT_EQ(GetAsCorrectedPicture(write("red.gif", redGif("0a00", "0a00"))).size(),
+              QSize(10, 10));
     EXPECT_EQ(GetAsCorrectedPicture(write("cut.jpg", jpeg.left(data + 300))).size(), QSize(64, 48));
     EXPECT_EQ(AsCGImageThumb(write("cut.jpg", jpeg.left(data + 300))).size(), QSize(64, 48));
 }

@@ -285,6 +285,22 @@ inline QByteArray jpegWithScript(const QImage& picture, std::vector<jpeg_scan_in
         [&source](int y) { return const_cast<JSAMPROW>(source.constScanLine(y)); });
 }
 
+// A baseline JPEG made by libjpeg with these sampling factors for luma (the
+// chroma at 1 × 1), quality 90: 4 × 2 is 4:1:0, which TurboJPEG has no name
+// for.
+inline QByteArray jpegWithLumaSampling(const QImage& picture, int h, int v) {
+    const QImage source = picture.convertToFormat(QImage::Format_RGB32);
+    return compressJpeg(
+        source.width(), source.height(),
+        QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB,
+        [h, v](jpeg_compress_struct& info) {
+            jpeg_set_quality(&info, 90, TRUE);
+            info.comp_info[0].h_samp_factor = h;
+            info.comp_info[0].v_samp_factor = v;
+        },
+        [&source](int y) { return const_cast<JSAMPROW>(source.constScanLine(y)); });
+}
+
 // libjpeg's own scan script of exactly `scans` scans over the components:
 // each component's DC in four steps of successive approximation, then single
 // AC coefficients, component by component, in four steps each, as far as the
