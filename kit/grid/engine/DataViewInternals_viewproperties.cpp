@@ -38,9 +38,11 @@ void DataViewInternals::set_iFocusedCell(const Pair& cell) {
 
 i64 DataViewInternals::iListIndex() {
     assertMainThread("DataViewInternals::iListIndex");
-    const std::vector<i64> rows = iDataSource()->SelectedRows(false);
-    if (rows.empty()) return -1;
-    return *std::min_element(rows.begin(), rows.end());
+    // The lowest selected row there is: an entry whose row is gone is
+    // listed as -1, and first.
+    for (const i64 row : iDataSource()->SelectedRows(false))
+        if (row >= 0) return row;
+    return -1;
 }
 
 void DataViewInternals::set_iListIndex(i64 row) {

@@ -351,7 +351,8 @@ public:
     // One pair per selected cell, in no particular order.
     std::vector<Pair> SelectedCells() const;
     // Ascending, without repeats; withDescendants adds every descendant of a
-    // selected row, hidden ones included.
+    // selected row, hidden ones included. Entries whose row is gone are
+    // listed once as -1 (first), without descendants.
     std::vector<std::int64_t> SelectedRows(bool withDescendants) const;
     // The larger of the two selections' entry counts.
     std::int64_t SelectionCount() const;
@@ -373,7 +374,8 @@ public:
     // Answers the new index of the topmost dropped row, -1 when nothing was done.
     std::int64_t InsertPickedUpRowsAt(std::int64_t row, bool reparent);
     // Removes the picked-up rows (and their subtrees) with everything stored
-    // under them, as RemoveRow does. Only for a move another grid accepted.
+    // under them, as RemoveRow does, except their row selection: those
+    // entries stay and SelectedRows lists them as -1.
     void RemovePickedUpRows();
     // The argument is accepted and ignored (the engine passes it on).
     void CancelRowPickup(bool unused);
@@ -460,7 +462,9 @@ private:
     // Removes the rows and, in a hierarchical source, their subtrees, with
     // everything stored under them; fromRows false keeps the identifiers in
     // Rows (virtual mode).
-    void removeRowsWithSubtrees(const std::vector<std::uint32_t>& roots, bool fromRows);
+    // keepRowSelection leaves their entries in dSelectedRows.
+    void removeRowsWithSubtrees(const std::vector<std::uint32_t>& roots, bool fromRows,
+                                bool keepRowSelection = false);
     // The identifiers of roots and, with withChildren, their subtrees, roots
     // first, each once (in seen), and the lowest index among them. A removal
     // takes them with withChildren iHierarchical.
@@ -474,7 +478,7 @@ private:
     // identifiers): key by key for a few rows, one sweep of each store for
     // many.
     void purgeRows(const std::vector<std::uint32_t>& ids, const FlatSet<std::uint32_t>& doomed,
-                   bool fromRows);
+                   bool fromRows, bool keepRowSelection);
     // A reused identifier after the counter wrapped must not inherit what a
     // removed row left in the stores that removal does not purge.
     void purgeLeftovers(std::uint32_t id);

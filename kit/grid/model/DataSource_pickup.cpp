@@ -157,11 +157,12 @@ std::int64_t DataSource::InsertPickedUpRowsAt(std::int64_t row, bool reparent) {
 void DataSource::RemovePickedUpRows() {
     assertMainThread("DataSource::RemovePickedUpRows");
     // Purged like RemoveRow, subtrees included: the rows went to another
-    // grid, and nothing of them may linger (their selection least of all).
-    // They were hidden, so the total height already excludes them. The
-    // pick-up's lists stay as they are; the next pick-up empties them.
+    // grid. Their row selection entries stay (listed as row -1 until the
+    // selection is cleared). They were hidden, so the total height already
+    // excludes them. The pick-up's lists stay as they are; the next pick-up
+    // empties them.
     const std::vector<std::uint32_t> ids = PickedUpRows;
-    removeRowsWithSubtrees(ids, true);
+    removeRowsWithSubtrees(ids, true, true);
 }
 
 void DataSource::CancelRowPickup(bool) {

@@ -246,7 +246,8 @@ void purgeStore(Map& store, std::size_t keyCount, const Doomed& doomed, const Ea
 } // namespace
 
 void DataSource::purgeRows(const std::vector<std::uint32_t>& ids,
-                           const FlatSet<std::uint32_t>& doomed, bool fromRows) {
+                           const FlatSet<std::uint32_t>& doomed, bool fromRows,
+                           bool keepRowSelection) {
     const std::int64_t columns = ColumnCount();
     // Only the keys of the present columns go, as a key-by-key removal
     // would make them.
@@ -293,7 +294,7 @@ void DataSource::purgeRows(const std::vector<std::uint32_t>& ids,
     };
     purgeRowStore(dRowTags);
     purgeRowStore(dRowPictures);
-    purgeRowStore(dSelectedRows);
+    if (!keepRowSelection) purgeRowStore(dSelectedRows);
     purgeRowStore(dFolderRows);
     purgeRowStore(dShowHideRows);
     purgeRowStore(dRowsWithCellHeight);
@@ -342,7 +343,8 @@ DataSource::TakenRows DataSource::rowsTakenWith(const std::vector<std::uint32_t>
     return taken;
 }
 
-void DataSource::removeRowsWithSubtrees(const std::vector<std::uint32_t>& roots, bool fromRows) {
+void DataSource::removeRowsWithSubtrees(const std::vector<std::uint32_t>& roots, bool fromRows,
+                                        bool keepRowSelection) {
     // Everything is found by identifier first and removed afterwards, so no
     // index is read after another removal has shifted the rows.
     const TakenRows taken = rowsTakenWith(roots, iHierarchical);
@@ -351,7 +353,7 @@ void DataSource::removeRowsWithSubtrees(const std::vector<std::uint32_t>& roots,
     const std::int64_t firstIndex = taken.firstIndex;
     if (doomed.empty()) return;
     const std::int64_t singleIndex = doomed.size() == 1 ? RowByID(doomed.front()) : -1;
-    purgeRows(doomed, seen, fromRows);
+    purgeRows(doomed, seen, fromRows, keepRowSelection);
     if (!fromRows) return;
     if (singleIndex >= 0)
         Rows.erase(Rows.begin() + std::ptrdiff_t(singleIndex));

@@ -108,18 +108,29 @@ std::vector<Pair> DataSource::SelectedCells() const {
 }
 
 std::vector<std::int64_t> DataSource::SelectedRows(bool withDescendants) const {
+    // An entry whose row has left the order (rows taken out after a move to
+    // another grid keep their entries) is listed as row -1, once however
+    // many there are, and first; it adds no descendants.
     std::vector<std::int64_t> selected;
     selected.reserve(dSelectedRows.size());
-    for (const auto entry : dSelectedRows)
-        // An entry whose row has left the order names no row.
-        if (const std::int64_t row = RowByID(entry.key); row >= 0) selected.push_back(row);
+    bool gone = false;
+    for (const auto entry : dSelectedRows) {
+        if (const std::int64_t row = RowByID(entry.key); row >= 0)
+            selected.push_back(row);
+        else
+            gone = true;
+    }
     std::sort(selected.begin(), selected.end());
-    if (!withDescendants) return selected;
+    if (!withDescendants) {
+        if (gone) selected.insert(selected.begin(), -1);
+        return selected;
+    }
     // Descendants follow their row directly, hidden ones included, so a
     // selected row inside an earlier one's block adds nothing new: each
     // block is counted once, however deep the selected folders nest.
     std::vector<std::int64_t> rows;
-    rows.reserve(selected.size());
+    rows.reserve(selected.size() + 1);
+    if (gone) rows.push_back(-1);
     const std::int64_t last = std::int64_t(Rows.size()) - 1;
     std::int64_t covered = -1;
     for (const std::int64_t row : selected) {

@@ -82,7 +82,9 @@ void DataViewInternals::pasteText(const QString& text) {
         // selection text lists them: the anchor and the walk are positions.
         cells = iSelectedCells();
     } else {
+        // A selected row that is gone (listed as -1) is no place to paste.
         rows = iSelectedRows();
+        std::erase_if(rows, [](i64 row) { return row < 0; });
     }
     const PasteAnchor anchor =
         pasteAnchor(mCellSelectionMode, cells, rows, source.Count(), source.ColumnCount());

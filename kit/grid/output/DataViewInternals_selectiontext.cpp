@@ -97,7 +97,10 @@ QString DataViewInternals::SelectionAsText() {
         }
         return out;
     }
-    return rowLines(source, source.SelectedRows(false));
+    // A selected row that is gone (listed as -1) gives no line.
+    std::vector<i64> rows = source.SelectedRows(false);
+    std::erase_if(rows, [](i64 row) { return row < 0; });
+    return rowLines(source, rows);
 }
 
 QString DataViewInternals::rowLines(DataSource& source, const std::vector<i64>& rows) {

@@ -287,6 +287,41 @@ TEST_F(HoldAndHover, TheHoldStartsADragOfTheSelectedRows) {
     EXPECT_TRUE(dragged.empty()) << "no clicked cell: nothing";
 }
 
+TEST_F(HoldAndHover, AHoldDragsAndLiftsOnlyTheSelectedRowsThatAreThere) {
+    // Rows 1 and 2 went to another grid; their selection entries stay (-1).
+    source()->set_Selected(1, true);
+    source()->set_Selected(2, true);
+    source()->pickUpSelectedRows();
+    source()->RemovePickedUpRows();
+    grid->reset_rowtops(0);
+    source()->set_Selected(2, true); // r4
+    ASSERT_EQ(source()->SelectedRows(true), (std::vector<i64>{-1, 2}));
+
+    grid->mEnableDrag = true;
+    std::vector<i64> listed, carried;
+    QString text;
+    grid->events.DragRows = [&](QMimeData* item, const std::vector<i64>& rows, bool&) {
+        listed = rows;
+        carried = grid->DraggingRows;
+        text = item->text();
+        return false;
+    };
+    grid->LastClickedCell = Pair{2, 0};
+    grid->HandleTimer_HoldingMouse(grid->HoldingTimer.get());
+    EXPECT_EQ(listed, (std::vector<i64>{-1, 2})) << "the selected rows as listed";
+    EXPECT_EQ(carried, std::vector<i64>{2});
+    EXPECT_EQ(text, QStringLiteral("r4c0\tr4c1"));
+
+    grid->mEnableDrag = false;
+    grid->mEnableDragReorder = true;
+    grid->LastClickedCell = Pair{2, 0};
+    grid->HandleTimer_HoldingMouse(grid->HoldingTimer.get());
+    EXPECT_EQ(grid->DraggingRows, std::vector<i64>{2});
+    for (i64 r = 0; r < source()->Count(); ++r)
+        EXPECT_EQ(source()->RowHidden(r, false), r == 2) << "row " << r;
+    source()->CancelRowPickup(true);
+}
+
 TEST_F(HoldAndHover, WithReorderOnlyTheRowsAreLiftedInTheList) {
     grid->mEnableDragReorder = true;
     grid->mSortColumn = 1;

@@ -202,8 +202,10 @@ TEST(DataSourcePickup, TakingRowsOutRemovesThemWithEverythingStoredUnderThem) {
     ds.RemovePickedUpRows();
     EXPECT_EQ(firstColumn(ds), (std::vector<std::string>{"A", "E"}));
     EXPECT_EQ(ds.TotalRowsHeight(), 40);
-    EXPECT_EQ(ds.SelectedRows(true), std::vector<std::int64_t>{}) << "no entry is left as -1";
-    EXPECT_EQ(ds.SelectionCount(), 1) << "only the cell of E remains selected";
+    EXPECT_EQ(ds.SelectedRows(true), std::vector<std::int64_t>{-1})
+        << "the row entries stay, listed once as -1";
+    EXPECT_EQ(ds.SelectionCount(), 3) << "B, C and D's entries; of the cells only E's";
+    EXPECT_EQ(ds.SelectedCells().size(), 1u) << "C's cell went with C";
     EXPECT_TRUE(ds.Selected(1, 0));
     EXPECT_EQ(DataSourceInspector::cellValueCount(ds), 2u);
     ds.CancelRowPickup(true);

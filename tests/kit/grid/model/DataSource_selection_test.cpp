@@ -106,6 +106,41 @@ TEST(DataSourceSelection, SelectedRowsListEachRowOnceAscendingWithOrWithoutDesce
     EXPECT_EQ(ds.SelectionCount(), 5) << "the larger count, not the sum";
 }
 
+TEST(DataSourceSelection, EntriesOfRowsTakenOutStayAndAreListedOnceAsMinusOne) {
+    // F > G > g, all expanded, then x and y; x and y go to another grid.
+    DataSource ds;
+    ds.AddColumn("name");
+    addOutline(ds, {"F +", "  G +", "    g", "x", "y"});
+    ds.iHierarchical = true;
+    ds.set_Selected(3, true);
+    ds.set_Selected(4, true);
+    ds.pickUpSelectedRows();
+    ds.RemovePickedUpRows();
+    ASSERT_EQ(firstColumn(ds), (std::vector<std::string>{"F", "G", "g"}));
+    EXPECT_EQ(ds.SelectedRows(false), std::vector<std::int64_t>{-1}) << "two entries, one -1";
+    EXPECT_EQ(ds.SelectedRows(true), std::vector<std::int64_t>{-1});
+    EXPECT_EQ(ds.SelectionCount(), 2) << "the entries stay";
+
+    ds.set_Selected(1, true);
+    EXPECT_EQ(ds.SelectedRows(false), (std::vector<std::int64_t>{-1, 1}));
+    EXPECT_EQ(ds.SelectedRows(true), (std::vector<std::int64_t>{-1, 1, 2}))
+        << "-1 first, adding no descendants; G adds g";
+    EXPECT_EQ(ds.SelectionCount(), 3);
+
+    // The model's own readers of the list pass over the -1.
+    ds.pickUpSelectedRows();
+    EXPECT_EQ(hiddenFlags(ds), (std::vector<bool>{false, true, true}));
+    ds.CancelRowPickup(true);
+    EXPECT_EQ(hiddenFlags(ds), (std::vector<bool>{false, false, false}));
+    ds.CollapseSelectedRows();
+    EXPECT_TRUE(ds.RowExpanded(0));
+    EXPECT_FALSE(ds.RowExpanded(1));
+
+    ds.ClearSelections();
+    EXPECT_TRUE(ds.SelectedRows(true).empty());
+    EXPECT_EQ(ds.SelectionCount(), 0);
+}
+
 TEST(DataSourceSelection, ClearingEmptiesBothSelectionsOnly) {
     DataSource ds;
     fillTable(ds, 2, 3);

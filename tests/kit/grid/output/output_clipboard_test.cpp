@@ -497,3 +497,73 @@ TEST_F(Clipboard, AHandlerThatRemovesRowsDuringAPasteIsSurvived) {
     EXPECT_EQ(grid->iSelCount(), 0);
     EXPECT_TRUE(settle());
 }
+
+TEST_F(Clipboard, ASelectedRowThatIsGoneIsListedButNeitherCopiedNorPastedIntoNorCut) {
+    // Rows 1 and 2 were selected and moved to another grid; their entries
+    // stay and are listed as -1. With or without a row selected there.
+    struct Case {
+        const char* what;
+        bool liveRow; // r3, at index 1 once r1 and r2 are gone
+        std::vector<i64> listed;
+        i64 listIndex;
+        QString text;
+        std::vector<QStringList> afterPaste;
+        std::vector<QStringList> afterCut;
+    } cases[] = {
+        {"only gone rows",
+         false,
+         {-1},
+         -1,
+         QString(),
+         {{"r0c0", "r0c1"}, {"r3c0", "r3c1"}, {"r4c0", "r4c1"}, {"p", "q"}, {"r", "s"}},
+         {{"r0c0", "r0c1"}, {"r3c0", "r3c1"}, {"r4c0", "r4c1"}}},
+        {"a gone row and r3",
+         true,
+         {-1, 1},
+         1,
+         QStringLiteral("r3c0\tr3c1"),
+         {{"r0c0", "r0c1"}, {"p", "q"}, {"r", "s"}},
+         {{"r0c0", "r0c1"}, {"r4c0", "r4c1"}}},
+    };
+    fill(0, 2);
+    const auto setUpRows = [&](const Case& c) {
+        source()->DeleteAllRows();
+        for (i64 r = 0; r < 5; ++r)
+            source()->AddRow(gridtest::rowTexts(r, 2));
+        source()->set_Selected(1, true);
+        source()->set_Selected(2, true);
+        source()->pickUpSelectedRows();
+        source()->RemovePickedUpRows();
+        if (c.liveRow) grid->set_iSelected(1, true);
+        grid->reset_rowtops(0);
+    };
+    const auto texts = [&] {
+        std::vector<QStringList> out;
+        for (i64 r = 0; r < source()->Count(); ++r)
+            out.push_back(rowTexts(r));
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setUpRows(c);
+        EXPECT_EQ(grid->iSelectedRows(), c.listed);
+        EXPECT_EQ(grid->iSelCount(), c.liveRow ? 3 : 2) << "the gone entries count";
+        EXPECT_EQ(grid->iListIndex(), c.listIndex);
+        EXPECT_EQ(grid->SelectionAsText(), c.text) << "no line for a gone row";
+
+        setClipboard(QStringLiteral("p\tq\r\nr\ts"));
+        grid->iPaste();
+        EXPECT_EQ(texts(), c.afterPaste) << "pasted as if the gone rows were not selected";
+
+        setUpRows(c);
+        QGuiApplication::clipboard()->clear();
+        grid->iCut();
+        EXPECT_EQ(clipboardText(), c.text);
+        EXPECT_EQ(texts(), c.afterCut);
+
+        setUpRows(c);
+        grid->iClearSelections();
+        EXPECT_TRUE(grid->iSelectedRows().empty());
+        EXPECT_EQ(grid->iSelCount(), 0);
+    }
+}
