@@ -44,8 +44,7 @@ void prefaddpicturevalue(const QString& key, const QImage& value);
 QString prefgetstringvalue(const QString& key, const QString& defaultValue);
 bool prefgetbooleanvalue(const QString& key, bool defaultValue);
 // A picture is read with a picture file's guards (header, size caps, the
-// JPEG scan limit) and at most maxPixels; one refused reads as none, its
-// reason noted for an open imvaro::picture::ReadTroubleNotes scope.
+// JPEG scan limit) and at most maxPixels; one refused reads as none.
 QImage prefgetpicturevalue(const QString& key,
                            std::int64_t maxPixels = imvaro::picture::kMaxPixels);
 

@@ -6,7 +6,6 @@
 
 #include "platform/core/logging.h"
 #include "platform/picture/limits.h"
-#include "platform/picture/read_trouble.h"
 
 #include <QSysInfo>
 #include <algorithm>
@@ -46,13 +45,9 @@ const unsigned char* bytesOf(QByteArrayView bytes) {
 }
 
 // TurboJPEG returns -1 for warnings too (a file cut short, corrupt data);
-// the picture is complete as far as the data went, so only errors count,
-// and a warning notes the file as damaged for whoever loads it.
+// the picture is complete as far as the data went, so only errors count.
 bool succeeded(int status, void* handle) {
-    if (status == 0) return true;
-    const bool warning = tjGetErrorCode(handle) == TJERR_WARNING;
-    noteReadTrouble(ReadTrouble::Damaged);
-    return warning;
+    return status == 0 || tjGetErrorCode(handle) == TJERR_WARNING;
 }
 
 std::optional<JpegHeader> headerWith(void* handle, QByteArrayView bytes) {

@@ -6,7 +6,6 @@
 
 #include "platform/core/logging.h"
 #include "platform/picture/limits.h"
-#include "platform/picture/read_trouble.h"
 
 #include <algorithm>
 #include <array>
@@ -58,7 +57,6 @@ public:
         // O_NONBLOCK: a FIFO or device named like a picture never blocks the
         // open; fstat then refuses it.
         mFd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (mFd < 0) mOpenError = errno;
         if (mFd >= 0 && ::fstat(mFd, &mOpened) == 0 && S_ISREG(mOpened.st_mode))
             mSize = mOpened.st_size;
     }
@@ -69,8 +67,6 @@ public:
     FileSource& operator=(const FileSource&) = delete;
 
     bool isRegularFile() const { return mSize >= 0; }
-    // errno of a failed open, else 0.
-    int openError() const { return mOpenError; }
     std::int64_t size() const override { return std::max<std::int64_t>(0, mSize); }
 
     QByteArray read(std::int64_t offset, std::int64_t length) override {
@@ -109,7 +105,6 @@ public:
 
 private:
     int mFd = -1;
-    int mOpenError = 0;
     std::int64_t mSize = -1;
     struct stat mOpened = {};
 };
@@ -575,30 +570,6 @@ std::optional<PictureHeader> sniff(Reader& r) {
     return tgaHeader(h);
 }
 
-// A signature that only a picture of a format we read begins with (formats
-// known by weaker tests are left out): a file that starts so but gives no
-// header is a damaged picture, not some other kind of file.
-bool startsLikeAPicture(QByteArrayView h) {
-    return startsWith(h, "\xFF\xD8", 2) || startsWith(h, "\x89PNG\r\n\x1A\n", 8) ||
-           startsWith(h, "\x8AMNG\r\n\x1A\n", 8) || startsWith(h, "GIF87a", 6) ||
-           startsWith(h, "GIF89a", 6) || startsWith(h, "II*\0", 4) || startsWith(h, "MM\0*", 4) ||
-           startsWith(h, "II+\0", 4) || startsWith(h, "MM\0+", 4) ||
-           (startsWith(h, "RIFF", 4) && h.size() >= 12 && h.sliced(8, 4) == "WEBP") ||
-           startsWith(h, "icns", 4) || startsWith(h, "/* XPM */", 9);
-}
-
-// What a refused file is noted as, from why the checks refused it.
-ReadTrouble troubleOfRefusal(const FileSource& source, const std::optional<PictureHeader>& header,
-                             bool knownSignature) {
-    if (!source.isRegularFile()) {
-        const int error = source.openError();
-        if (error == EACCES || error == EPERM) return ReadTrouble::NoPermission;
-        return error == 0 ? ReadTrouble::NotAPicture : ReadTrouble::Unreadable;
-    }
-    if (!header) return knownSignature ? ReadTrouble::Damaged : ReadTrouble::NotAPicture;
-    return ReadTrouble::TooLarge;
-}
-
 // ---- Picture data -------------------------------------------------------------
 
 bool jpegHasScanData(QByteArrayView bytes) {
@@ -659,22 +630,6 @@ bool fileSizeAllowed(std::int64_t fileBytes, std::int64_t width, std::int64_t he
     return fileBytes <= kFileBytesPerPixel * width * height + kFileAllowance;
 }
 
-namespace {
-
-// sniffPicture, also telling whether the file starts like a picture of ours.
-std::optional<PictureHeader> sniffWithSignature(ByteSource& source, bool& knownSignature) {
-    try {
-        Reader reader(source);
-        knownSignature = startsLikeAPicture(reader.head());
-        return sniff(reader);
-    } catch (...) {
-        logCaughtFailure(lcPicture, "sniffPicture");
-        return std::nullopt;
-    }
-}
-
-} // namespace
-
 std::optional<PictureHeader> sniffPicture(ByteSource& source) {
     try {
         Reader reader(source);
@@ -688,16 +643,6 @@ std::optional<PictureHeader> sniffPicture(ByteSource& source) {
 std::optional<PictureHeader> sniffPicture(QByteArrayView bytes) {
     MemorySource source(bytes);
     return sniffPicture(source);
-}
-
-bool jpegEndsAfterItsScan(QByteArrayView bytes) {
-    MemorySource source(bytes);
-    const JpegWalk walk =
-        walkJpeg([&source](std::int64_t at, std::int64_t n) { return source.read(at, n); }, true);
-    if (walk.scan < 0 || walk.scan >= bytes.size()) return false;
-    // Entropy-coded data stuffs every 0xFF it holds with a 0x00 or a restart
-    // number, so the first FF D9 after the scan header is the end of image.
-    return bytes.sliced(qsizetype(walk.scan)).indexOf(QByteArrayView("\xFF\xD9", 2)) >= 0;
 }
 
 namespace {
@@ -1085,32 +1030,27 @@ namespace {
 // What sniffing an open file found.
 struct Sniffed {
     std::optional<PictureHeader> header;
-    bool knownSignature = false;
 };
 
 Sniffed sniffOpened(FileSource& source) {
     Sniffed out;
-    if (source.isRegularFile()) out.header = sniffWithSignature(source, out.knownSignature);
+    if (source.isRegularFile()) out.header = sniffPicture(source);
     return out;
 }
 
-// Why the bytes of a picture whose header passed are refused, or None. A
+// Whether the bytes of a picture whose header passed are read. A
 // JPEG beyond the scan limit is refused here, before any reader: the JPEG
 // readers would refuse it, and another reader of the fall-through (Qt's,
 // which has no limit) would spend minutes on it. So is an MNG with a JNG
 // beyond it, which only Qt's reader (libmng) reads, and an MNG whose first
-// frame asks more than the caps or kMaxMngWork of libmng (too large), or
-// holds a chunk whose work is not counted (no picture we read): libmng
-// would allocate, or replay, whatever it asks.
-ReadTrouble refusalOfData(QByteArrayView bytes, const PictureHeader& header) {
-    if (!hasPictureData(header.format, bytes)) return ReadTrouble::Damaged;
-    if (header.format == PictureFormat::Jpeg)
-        return jpegScansWithinLimit(bytes) ? ReadTrouble::None : ReadTrouble::Damaged;
-    if (header.format != PictureFormat::Mng) return ReadTrouble::None;
-    const MngDemand demand = mngDemand(bytes);
-    if (!demand.withinScanLimit) return ReadTrouble::Damaged;
-    if (!demand.countable) return ReadTrouble::NotAPicture;
-    return demand.allowed() ? ReadTrouble::None : ReadTrouble::TooLarge;
+// frame asks more than the caps or kMaxMngWork of libmng, or holds a chunk
+// whose work is not counted: libmng would allocate, or replay, whatever it
+// asks.
+bool dataAllowed(QByteArrayView bytes, const PictureHeader& header) {
+    if (!hasPictureData(header.format, bytes)) return false;
+    if (header.format == PictureFormat::Jpeg) return jpegScansWithinLimit(bytes);
+    if (header.format != PictureFormat::Mng) return true;
+    return mngDemand(bytes).allowed();
 }
 
 // Whether a file of that size with that header is read at all: the caps,
@@ -1199,25 +1139,19 @@ void skipTextChunksOf(QByteArray& bytes, PictureFormat format) {
     }
 }
 
-// The bytes of a picture whose header passed, or a null result with the
-// refusal noted.
+// The bytes of a picture whose header passed, or a null result.
 PictureFile withPictureData(QByteArray bytes, const PictureHeader& header) {
-    const ReadTrouble refusal = refusalOfData(bytes, header);
-    if (refusal == ReadTrouble::None) {
-        skipTextChunksOf(bytes, header.format);
-        return {std::move(bytes), header};
-    }
-    noteReadTrouble(refusal);
-    return {};
+    if (!dataAllowed(bytes, header)) return {};
+    skipTextChunksOf(bytes, header.format);
+    return {std::move(bytes), header};
 }
 
-// readPictureFile's checks, notes and read over an open file, sniffed.
+// readPictureFile's checks and read over an open file, sniffed.
 PictureFile readOpened(FileSource& source, const Sniffed& sniffed) {
     const std::optional<PictureHeader>& header = sniffed.header;
     if (source.isRegularFile() && header && headerAllowed(source.size(), *header))
         // What the size said and no more: the file may grow meanwhile.
         return withPictureData(source.read(0, source.size()), *header);
-    noteReadTrouble(troubleOfRefusal(source, header, sniffed.knownSignature));
     return {};
 }
 
@@ -1234,7 +1168,6 @@ void holdRead(const QByteArray& path, const PictureFile& read) {
 } // namespace
 
 void judgeDamaged() {
-    noteReadTrouble(ReadTrouble::Damaged);
     if (OnePictureRead::State* once = tOneRead) {
         once->damaged = true;
         once->result = PictureFile{};
@@ -1275,13 +1208,9 @@ PictureFile readPictureFile(const imvaro::FolderItem& file) {
 PictureFile checkPictureBytes(QByteArray bytes) {
     try {
         MemorySource source(bytes);
-        bool knownSignature = false;
-        const std::optional<PictureHeader> header = sniffWithSignature(source, knownSignature);
+        const std::optional<PictureHeader> header = sniffPicture(source);
         if (header && headerAllowed(bytes.size(), *header))
             return withPictureData(std::move(bytes), *header);
-        noteReadTrouble(header           ? ReadTrouble::TooLarge
-                        : knownSignature ? ReadTrouble::Damaged
-                                         : ReadTrouble::NotAPicture);
     } catch (...) {
         logCaughtFailure(lcPicture, "checkPictureBytes");
     }
@@ -1374,10 +1303,7 @@ PictureFile PictureFileStream::readWhole() {
             s.source = std::make_unique<FileSource>(s.path);
             s.sniffed = sniffOpened(*s.source);
         }
-        if (s.tooManyScans)
-            noteReadTrouble(ReadTrouble::Damaged);
-        else
-            out = readOpened(*s.source, s.sniffed);
+        if (!s.tooManyScans) out = readOpened(*s.source, s.sniffed);
     } catch (...) {
         logCaughtFailure(lcPicture, "PictureFileStream::readWhole");
         out = {};

@@ -81,7 +81,7 @@ std::optional<PictureHeader> sniffPicture(QByteArrayView bytes);
 
 // The header of a regular file (sniffPicture over at most kHeaderBytes and
 // a few small reads), or nothing: for what a decode of it will hold, known
-// before it is read. Notes nothing.
+// before it is read.
 std::optional<PictureHeader> readPictureHeader(const imvaro::FolderItem& file);
 
 // False for a JPEG with no scan data after its headers and a GIF with no
@@ -89,10 +89,6 @@ std::optional<PictureHeader> readPictureHeader(const imvaro::FolderItem& file);
 // size. A file cut short inside its scan data has some and is true, as is
 // every other format (its decoder decides).
 bool hasPictureData(PictureFormat format, QByteArrayView bytes);
-
-// True when a JPEG's data runs to an end-of-image marker after its first
-// scan; false for one cut short (looked for without decoding, in one pass).
-bool jpegEndsAfterItsScan(QByteArrayView bytes);
 
 // True when a JPEG has at most kMaxJpegScans scans (limits.h), counted as a
 // decoder finds them: start-of-scan markers up to the end of image, scan
@@ -138,11 +134,9 @@ struct PictureFile {
 
 // The whole file when its header passes the checks above and it holds picture
 // data; a null result otherwise, and for anything but a regular file. Opened
-// by the path's own bytes. A refusal is noted (read_trouble.h): no
-// permission, not a picture, damaged (a known signature without a header,
-// no picture data, or a JPEG, or a JPEG inside an MNG, beyond the scan
-// limit), too large (an MNG's layers or their work too, mngDemand); an MNG
-// with a chunk the walk cannot count is not a picture we read. The text
+// by the path's own bytes. Refused too: a JPEG, or a JPEG inside an MNG,
+// beyond the scan limit, an MNG whose layers or their work are beyond the
+// caps (mngDemand), and an MNG with a chunk the walk cannot count. The text
 // chunks of every PNG the bytes hold (a PNG's, an MNG's, an icon's entries)
 // come back renamed to a type every reader skips, so none expands them.
 // Inside a OnePictureRead scope for the same file, later calls on this
@@ -151,8 +145,8 @@ PictureFile readPictureFile(const imvaro::FolderItem& file);
 
 // readPictureFile's checks over bytes already in memory (a picture kept in
 // the preferences): the header, the caps with the bytes' count as the file
-// size, picture data, the JPEG scan limit, an MNG's layers; refusals are
-// noted the same way, and text chunks renamed the same way.
+// size, picture data, the JPEG scan limit, an MNG's layers; text chunks
+// renamed the same way.
 // The bytes come back with their header, or a null result.
 PictureFile checkPictureBytes(QByteArray bytes);
 
@@ -175,10 +169,10 @@ private:
 
 // A JPEG decoder has read the file's data and failed on it (JpegRows::
 // damaged): the file of this thread's innermost OnePictureRead scope is
-// damaged, noted so (read_trouble.h), and from now on readPictureFile and
-// PictureFileStream::readWhole answer nothing for it in that scope, so no
-// other reader of the fall-through decodes it again. Outside a scope only
-// the note is made. Call it only for the scope's own file's bytes.
+// damaged, and from now on readPictureFile and PictureFileStream::readWhole
+// answer nothing for it in that scope, so no other reader of the
+// fall-through decodes it again. Outside a scope it does nothing. Call it
+// only for the scope's own file's bytes.
 void judgeDamaged();
 // True once judgeDamaged was called inside this thread's innermost scope.
 bool judgedDamaged();

@@ -12,7 +12,6 @@
 #include "platform/picture/limits.h"
 #include "platform/picture/magick_module.h"
 #include "platform/picture/picture_file.h"
-#include "platform/picture/read_trouble.h"
 #include "platform/picture/resample.h"
 
 #include <QBuffer>
@@ -248,10 +247,7 @@ QByteArray readFileBytes(const imvaro::FolderItem& file) {
 QImage readPictureBytes(const QByteArray& bytes, std::int64_t maxPixels) {
     const PictureFile checked = checkPictureBytes(bytes);
     if (checked.isNull()) return {};
-    if (checked.header.width * checked.header.height > maxPixels) {
-        noteReadTrouble(ReadTrouble::TooLarge);
-        return {};
-    }
+    if (checked.header.width * checked.header.height > maxPixels) return {};
     // The reading order's first two decoders: TurboJPEG for JPEG content,
     // then Qt's reader.
     if (looksLikeJpeg(checked.bytes))
@@ -338,7 +334,6 @@ QImage decodeWhole(JpegRows& rows) {
         if (got <= 0) return judged(rows, {});
         y += got;
     }
-    if (rows.warned()) noteReadTrouble(ReadTrouble::Damaged);
     return picture;
 }
 
@@ -403,10 +398,6 @@ DecodedPicture readJpeg(const QByteArray& bytes, int maxSide) {
         JpegExif exif = readJpegExif(bytes);
         out.orientation = exif.orientation;
         out.picture = embeddedPreview(exif.thumbnail, header->size, maxSide);
-        // The camera's preview skips the decode that would find a picture
-        // cut short; the end marker tells it without decoding.
-        if (!out.picture.isNull() && !jpegEndsAfterItsScan(bytes))
-            noteReadTrouble(ReadTrouble::Damaged);
         if (out.picture.isNull()) out.picture = decodeJpegScaled(bytes, maxSide);
         if (out.picture.isNull()) return {};
         if (out.picture.format() != QImage::Format_RGB32)
@@ -455,7 +446,6 @@ template <typename Take> bool decodeStrips(JpegRows& rows, const RowColour& colo
         take(strip, y, got);
         y += got;
     }
-    if (rows.warned()) noteReadTrouble(ReadTrouble::Damaged);
     return true;
 }
 
@@ -589,7 +579,6 @@ bool decodeBesideTheFilter(JpegRows& rows, const RowColour& colour, RowResampler
     handOver.close();
     filtering.join();
     if (filterFailure) std::rethrow_exception(filterFailure);
-    if (decoded && rows.warned()) noteReadTrouble(ReadTrouble::Damaged);
     return decoded;
 }
 
@@ -616,9 +605,7 @@ bool decodeInBands(JpegRows& rows, const RowColour& colour, RowResampler& resamp
             }
             return true;
         });
-    const bool whole = rows.endBands() && made;
-    if (whole && rows.warned()) noteReadTrouble(ReadTrouble::Damaged);
-    return whole;
+    return rows.endBands() && made;
 }
 
 // The started rows resampled to the size over the picture's exact extent at
@@ -846,11 +833,7 @@ bool qtReadsTga(const QByteArray& bytes) {
 // footer) through GraphicsMagick's coder, fitted to maxSide as Qt's are.
 DecodedPicture tgaThroughMagick(const QByteArray& bytes, int maxSide) {
     DecodedPicture out = decodeWithMagick(bytes, QStringLiteral("TGA"));
-    if (out.picture.isNull()) {
-        // Without the module nothing is read, and nothing is known of the file.
-        if (!DecodeStop::stopNow() && magickModule()) noteReadTrouble(ReadTrouble::Damaged);
-        return {};
-    }
+    if (out.picture.isNull()) return {};
     if (maxSide > 0 && std::max(out.picture.width(), out.picture.height()) > maxSide)
         out.picture = out.picture.scaled(fittedInto(out.picture.size(), maxSide),
                                          Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -879,11 +862,8 @@ DecodedPicture readWithQt(const QByteArray& bytes, int maxSide) {
         // allocation limit set at start-up is the guard.
         const QSize stored = reader.size();
         if (stored.isValid() && !fits(stored)) return {};
-        // Within the caps, but not for this reader: too large, not damaged.
-        if (stored.isValid() && !qtHolds(stored, reader.imageFormat(), reader.format())) {
-            noteReadTrouble(ReadTrouble::TooLarge);
-            return {};
-        }
+        // Within the caps, but more than this reader holds: not decoded.
+        if (stored.isValid() && !qtHolds(stored, reader.imageFormat(), reader.format())) return {};
         const bool shrink =
             maxSide > 0 && stored.isValid() && std::max(stored.width(), stored.height()) > maxSide;
         if (shrink && reader.supportsOption(QImageIOHandler::ScaledSize))
@@ -891,10 +871,6 @@ DecodedPicture readWithQt(const QByteArray& bytes, int maxSide) {
         QImage picture = reader.read();
         if (stoppable && DecodeStop::cutShort()) return {};
         if (picture.isNull() && tga) return tgaThroughMagick(bytes, maxSide);
-        if (picture.isNull())
-            noteReadTrouble(reader.error() == QImageReader::UnsupportedFormatError
-                                ? ReadTrouble::NotAPicture
-                                : ReadTrouble::Damaged);
         if (picture.isNull() || !fits(picture.size())) return {};
         if (maxSide > 0 && std::max(picture.width(), picture.height()) > maxSide)
             picture = picture.scaled(fittedInto(picture.size(), maxSide), Qt::IgnoreAspectRatio,

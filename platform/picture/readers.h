@@ -41,8 +41,7 @@ QByteArray readFileBytes(const imvaro::FolderItem& file);
 // file's guards: checkPictureBytes (header, caps, picture data, the JPEG
 // scan limit), a declared size above maxPixels refused as too large, then
 // TurboJPEG for JPEG content and Qt's reader for the rest. As stored, with
-// no orientation applied; null when refused or undecodable, the reason
-// noted (read_trouble.h).
+// no orientation applied; null when refused or undecodable.
 QImage readPictureBytes(const QByteArray& bytes, std::int64_t maxPixels = kMaxPixels);
 
 struct DecodedPicture {

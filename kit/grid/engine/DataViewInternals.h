@@ -1511,6 +1511,16 @@ public:
     bool printPages(QPainter& g, const std::vector<i64>& columns, const std::vector<i64>& widths,
                     bool printHeading, bool everyPage, bool drawBackground, bool exposeAllText,
                     i64 width, i64 height, const std::function<bool()>& newPage);
+    // The columns a page prints (none given: every column), their widths
+    // (computed for width / scale unless one is given per column) and the
+    // page scale; no scale when none can be found.
+    struct PrintColumns {
+        std::vector<i64> columns;
+        std::vector<i64> widths;
+        std::optional<double> scale;
+    };
+    PrintColumns printColumns(std::vector<i64> columns, std::vector<i64> widths, i64 width,
+                              double scale);
     // A printed row's height: measured from its contents with all text
     // shown (once per run of pages, for the columns and widths of the run),
     // else as stored.

@@ -16,7 +16,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
-#include <numeric>
 
 namespace TamrinDataView::Internal {
 
@@ -44,19 +43,11 @@ void DataViewInternals::handle_pdfPrinterPaint(QPainter& g) {
 }
 
 double DataViewInternals::pdfPagesAtLeast(const PDF_Info_TMN& info, i64 pageHeight) {
-    // The columns, widths and scale iPrintPage takes for the record.
-    std::vector<i64> columns = info.Columns;
-    const bool givenColumns = !columns.empty();
-    if (!givenColumns) {
-        columns.resize(std::size_t(iColumnCount()));
-        std::iota(columns.begin(), columns.end(), i64(0));
-    }
-    std::vector<i64> widths = info.Widths;
-    if (!(givenColumns && widths.size() == columns.size()))
-        widths = Calculate_ColumnWidths(columns, info.Width);
-    const double total = std::accumulate(widths.begin(), widths.end(), 0.0,
-                                         [](double sum, i64 w) { return sum + double(w); });
-    const std::optional<double> fitted = printPageScale(1.0, double(info.Width), total);
+    // Laid out as iPrintPage lays out the record's pages.
+    const PrintColumns laid = printColumns(info.Columns, info.Widths, info.Width, 1.0);
+    const std::vector<i64>& columns = laid.columns;
+    const std::vector<i64>& widths = laid.widths;
+    const std::optional<double>& fitted = laid.scale;
     if (!fitted || pageHeight <= 0) return 1.0; // no row is laid out: one page
     // A page holds at most its height of rows (a row cut at its foot goes
     // on over the next), whatever the heading takes.

@@ -50,21 +50,10 @@ double DataViewInternals::iPrintPage(QPainter& g, double startRow, std::vector<i
     const QSizeF page = logicalSize(g);
     if (width == 0) width = imvaro::toInt64Saturating(page.width());
     if (height == 0) height = imvaro::toInt64Saturating(page.height());
-    const bool givenColumns = !columns.empty();
-    if (!givenColumns) {
-        columns.resize(std::size_t(source.ColumnCount()));
-        std::iota(columns.begin(), columns.end(), i64(0));
-    }
-    const bool scaleUsable = std::isfinite(scale) && scale > 0.0;
-    if (!(givenColumns && widths.size() == columns.size()) && scaleUsable)
-        widths = Calculate_ColumnWidths(columns, imvaro::toInt64Saturating(double(width) / scale));
-    // Summed in doubles: the widths may be any numbers.
-    const double total = widths.size() == columns.size()
-                             ? std::accumulate(widths.begin(), widths.end(), 0.0,
-                                               [](double sum, i64 w) { return sum + double(w); })
-                             : 0.0;
-    const std::optional<double> fitted =
-        scaleUsable ? printPageScale(scale, double(width), total) : std::nullopt;
+    PrintColumns laid = printColumns(std::move(columns), std::move(widths), width, scale);
+    columns = std::move(laid.columns);
+    widths = std::move(laid.widths);
+    const std::optional<double> fitted = laid.scale;
     if (!fitted || height <= 0) {
         // No page can be laid out: no rows, and the caller sees no progress.
         raise(events.PrintCellBorders, records);
@@ -188,6 +177,27 @@ double DataViewInternals::iPrintPage(QPainter& g, double startRow, std::vector<i
     if (!mPrintingPages) endPrintedWalks();
     if (!mPrintingPages && !EngineClosed()) Refresh();
     return rows.next;
+}
+
+DataViewInternals::PrintColumns DataViewInternals::printColumns(std::vector<i64> columns,
+                                                                std::vector<i64> widths, i64 width,
+                                                                double scale) {
+    const bool givenColumns = !columns.empty();
+    if (!givenColumns) {
+        columns.resize(std::size_t(iColumnCount()));
+        std::iota(columns.begin(), columns.end(), i64(0));
+    }
+    const bool scaleUsable = std::isfinite(scale) && scale > 0.0;
+    if (!(givenColumns && widths.size() == columns.size()) && scaleUsable)
+        widths = Calculate_ColumnWidths(columns, imvaro::toInt64Saturating(double(width) / scale));
+    // Summed in doubles: the widths may be any numbers.
+    const double total = widths.size() == columns.size()
+                             ? std::accumulate(widths.begin(), widths.end(), 0.0,
+                                               [](double sum, i64 w) { return sum + double(w); })
+                             : 0.0;
+    std::optional<double> fitted =
+        scaleUsable ? printPageScale(scale, double(width), total) : std::nullopt;
+    return {std::move(columns), std::move(widths), fitted};
 }
 
 i64 DataViewInternals::iPrintHeight(bool exposeAllText, std::vector<i64> columns, i64 width) {

@@ -87,7 +87,6 @@ struct DataViewInternals::PrintedTextWalk {
     QFont font;
     double width = 0.0;
     i64 wrapMode = 0;
-    i64 alignment = 0;
     int dpi = 0;
     // the first line's baseline below its top (−1: not yet known),
     double firstAscent = -1.0;
@@ -100,10 +99,10 @@ struct DataViewInternals::PrintedTextWalk {
     double resumeTop = 0.0;
     // the text's width on one line, up to the width (−1: not yet known).
     double oneLine = -1.0;
-    bool same(const QString& t, const QFont& f, double w, i64 wr, i64 a, int d) const {
+    bool same(const QString& t, const QFont& f, double w, i64 wr, int d) const {
         // The held text cannot change in place: one with its units is it.
         return text.constData() == t.constData() && text.size() == t.size() && font == f &&
-               width == w && wrapMode == wr && alignment == a && dpi == d;
+               width == w && wrapMode == wr && dpi == d;
     }
 };
 
@@ -126,7 +125,7 @@ void DataViewInternals::printWrapped(QPainter& g, const QString& text, const QFo
     // a short text walks afresh on each page and pushes no long one out.
     std::shared_ptr<PrintedTextWalk> kept;
     for (auto it = mPrintedTextWalks.begin(); it != mPrintedTextWalks.end(); ++it) {
-        if (!(*it)->same(text, font, width, wrapMode, alignment, dpi)) continue;
+        if (!(*it)->same(text, font, width, wrapMode, dpi)) continue;
         kept = *it;
         mPrintedTextWalks.erase(it);
         break;
@@ -137,7 +136,6 @@ void DataViewInternals::printWrapped(QPainter& g, const QString& text, const QFo
             .font = font,
             .width = width,
             .wrapMode = wrapMode,
-            .alignment = alignment,
             .dpi = dpi,
         });
     }

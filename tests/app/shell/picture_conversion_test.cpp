@@ -8,7 +8,6 @@
 #include "platform/picture/limits.h"
 #include "platform/picture/orientation.h"
 #include "platform/picture/picture_file.h"
-#include "platform/picture/read_trouble.h"
 #include "platform/picture/readers.h"
 #include "tests/platform/picture/picture_fixtures.h"
 #include "tests/support/fixtures.h"
@@ -196,11 +195,9 @@ TEST_F(PictureConversionFiles, ALargeJpegBeyondTheScanLimitIsRefusedBeforeAnySca
 
     const std::int64_t scansBefore = pic::jpegScansBegun();
     const std::int64_t bytesBefore = pic::pictureFileBytesRead();
-    pic::ReadTroubleNotes notes;
     const FileRender refused = renderFromFile(many, 1, 1600, {});
     EXPECT_FALSE(refused.read);
     EXPECT_FALSE(refused.stopped);
-    EXPECT_EQ(notes.trouble(), pic::ReadTrouble::Damaged);
     EXPECT_EQ(pic::jpegScansBegun(), scansBefore);
     EXPECT_LT(pic::pictureFileBytesRead() - bytesBefore, 2 * manyBytes.size());
     EXPECT_FALSE(ExportFromFile(many, out, plan, std::nullopt));
@@ -267,16 +264,13 @@ TEST_F(PictureConversionFiles, TheStreamedConversionIsTheHeldOne) {
         }
         const FolderItem streamedOut(dir.file(QString(c.name) + "-s.jpg"));
         const FolderItem heldOut(dir.file(QString(c.name) + "-h.jpg"));
-        const auto convert = [&](const FolderItem& out, pic::ReadTrouble& trouble) {
-            const pic::ReadTroubleNotes notes;
+        const auto convert = [&](const FolderItem& out) {
             const FileRender render = renderFromFile(file, 1, 330, watermark);
             EXPECT_EQ(ExportFromFile(file, out, plan, std::nullopt), render.read);
-            trouble = notes.trouble();
             return render;
         };
-        pic::ReadTrouble streamedTrouble{}, heldTrouble{};
         const std::int64_t before = pic::pictureFileBytesRead();
-        const FileRender streamed = convert(streamedOut, streamedTrouble);
+        const FileRender streamed = convert(streamedOut);
         // Streamed, each of the two calls reads the file twice, its scans
         // counted and then decoded; falling back, once more whole for the
         // usual reading.
@@ -287,11 +281,10 @@ TEST_F(PictureConversionFiles, TheStreamedConversionIsTheHeldOne) {
             const pic::OnePictureRead once(file);
             ASSERT_FALSE(pic::readPictureFile(file).isNull());
             EXPECT_FALSE(pic::PictureFileStream(file).streams());
-            held = convert(heldOut, heldTrouble);
+            held = convert(heldOut);
         }
         EXPECT_EQ(streamed.read, held.read);
         EXPECT_EQ(streamed.rendered, held.rendered);
-        EXPECT_EQ(streamedTrouble, heldTrouble);
         EXPECT_EQ(testsupport::readAll(streamedOut.path()), testsupport::readAll(heldOut.path()));
     }
 }
@@ -449,21 +442,17 @@ TEST_F(PictureConversionFiles, AJpegThatFailsLateIsDecodedOnceAndIsDamaged) {
     const auto decodedOnce = [](std::int64_t scans) { return scans >= 49 && scans <= 50; };
 
     {
-        pic::ReadTroubleNotes notes;
         const std::int64_t scans = pic::jpegScansBegun();
         const FileRender render = renderFromFile(file, 1, 100, {});
         EXPECT_FALSE(render.read);
         EXPECT_FALSE(render.stopped);
-        EXPECT_EQ(notes.trouble(), pic::ReadTrouble::Damaged);
         EXPECT_PRED1(decodedOnce, pic::jpegScansBegun() - scans);
         EXPECT_EQ(counted.cg + counted.ns + counted.gm + counted.rotate, 0);
     }
     {
         // The main window's drop and the shown entry's export read it so.
-        pic::ReadTroubleNotes notes;
         const std::int64_t scans = pic::jpegScansBegun();
         EXPECT_TRUE(GetAsCorrectedPicture(file).isNull());
-        EXPECT_EQ(notes.trouble(), pic::ReadTrouble::Damaged);
         EXPECT_PRED1(decodedOnce, pic::jpegScansBegun() - scans);
         EXPECT_EQ(counted.cg, 1);
         EXPECT_EQ(counted.ns + counted.gm + counted.rotate, 0);
@@ -527,31 +516,29 @@ TEST_F(PictureConversionFiles, AJngInsideAnMngIsHeldToTheScanLimit) {
     const struct {
         const char* name;
         QByteArray mng;
-        pic::ReadTrouble trouble;
+        bool read;
     } cases[] = {
         {"sequential", picturefixtures::mngWithJng(picturefixtures::jpegOf(photo), side, false),
-         pic::ReadTrouble::None},
+         true},
         {"a scan per component",
          picturefixtures::mngWithJng(picturefixtures::jpegWithComponentScans(photo), side, false),
-         pic::ReadTrouble::None},
+         true},
         {"progressive of 40 scans",
          picturefixtures::mngWithJng(picturefixtures::flatJpegWithScans(128, 40), side, true),
-         pic::ReadTrouble::None},
+         true},
         {"progressive of 600 scans",
          picturefixtures::mngWithJng(picturefixtures::flatJpegWithScans(128, 600), side, true),
-         pic::ReadTrouble::Damaged},
+         false},
     };
     const ExportPlan plan;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const bool read = c.trouble == pic::ReadTrouble::None;
+        const bool read = c.read;
         const FolderItem file = write(QString(c.name) + ".mng", c.mng);
         {
-            pic::ReadTroubleNotes notes;
             const FileRender render = renderFromFile(file, 0, 100, {});
             EXPECT_EQ(render.read, read);
             EXPECT_FALSE(render.stopped);
-            EXPECT_EQ(notes.trouble(), c.trouble);
             if (read) {
                 EXPECT_EQ(render.rendered.size(), side);
             }

@@ -8,7 +8,6 @@
 #include "app/shell/PictureStuff.h"
 #include "platform/core/bands.h"
 #include "platform/picture/picture_file.h"
-#include "platform/picture/read_trouble.h"
 #include "platform/picture/readers.h"
 #include "tests/platform/picture/picture_fixtures.h"
 #include "tests/support/fixtures.h"
@@ -70,15 +69,12 @@ TEST(PictureConversionThreads, TheFilterBesideTheDecodeGivesTheSameBytes) {
         // Whole (1/1) and 1/2 decodes.
         for (const std::int64_t side : {900, 440}) {
             SCOPED_TRACE(testing::Message() << c.name << " to " << side);
-            pic::ReadTrouble trouble[2]{};
             FileRender render[2];
             QByteArray written[2];
             const pic::FilterThread threads[2] = {pic::FilterThread::Decoder,
                                                   pic::FilterThread::Own};
             for (int i = 0; i < 2; ++i) {
-                const pic::ReadTroubleNotes notes;
                 render[i] = renderFromFile(file, 1, side, {}, threads[i]);
-                trouble[i] = notes.trouble();
                 ExportPlan plan;
                 const FolderItem out(
                     dir.file(QString("%1-%2-%3.jpg").arg(c.name).arg(side).arg(i)));
@@ -91,7 +87,6 @@ TEST(PictureConversionThreads, TheFilterBesideTheDecodeGivesTheSameBytes) {
             EXPECT_EQ(render[0].read, std::string(c.name) != "failing");
             EXPECT_EQ(render[1].read, render[0].read);
             EXPECT_EQ(render[1].rendered, render[0].rendered);
-            EXPECT_EQ(trouble[1], trouble[0]);
             EXPECT_EQ(written[0].isEmpty(), !render[0].read);
             EXPECT_EQ(written[1], written[0]);
         }

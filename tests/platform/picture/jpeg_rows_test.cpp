@@ -6,7 +6,6 @@
 #include "platform/picture/jpeg_rows.h"
 #include "platform/picture/orientation.h"
 #include "platform/picture/picture_file.h"
-#include "platform/picture/read_trouble.h"
 #include "platform/picture/readers.h"
 #include "platform/picture/resample.h"
 #include "tests/platform/picture/picture_fixtures.h"
@@ -123,15 +122,13 @@ TEST(JpegRows, ResampledReadIsTheResampledDecode) {
         for (const QSize size : {QSize(97, 61), QSize(400, 300)})
             EXPECT_EQ(readJpegResampled(bytes, scale, size), resampleLanczos3(whole, size));
     }
-    // Damage is noted as the whole decode notes it.
+    // A file cut short decodes as far as its data goes, as the whole decode does.
     const QByteArray cut = bytes.left(bytes.size() * 2 / 3);
-    const ReadTroubleNotes scope;
     EXPECT_FALSE(readJpegResampled(cut, JpegScale{1, 2}, QSize(50, 40)).isNull());
-    EXPECT_EQ(scope.trouble(), ReadTrouble::Damaged);
 }
 
-// Streamed from the file, in pieces, a decode gives the pixels and notes
-// the decode of the file's bytes gives: baseline and progressive, turned and
+// Streamed from the file, in pieces, a decode gives the pixels the decode
+// of the file's bytes gives: baseline and progressive, turned and
 // with a profile, whole and cut short, and with a grey profile, which takes
 // the whole picture at the scale.
 TEST(JpegRows, AStreamedFileDecodesAsItsBytes) {
@@ -160,13 +157,10 @@ TEST(JpegRows, AStreamedFileDecodesAsItsBytes) {
         ASSERT_TRUE(stream.streams());
         for (const JpegScale scale : {JpegScale{1, 2}, JpegScale{3, 8}, JpegScale{1, 1}}) {
             const QSize size(201, 150);
-            const ReadTroubleNotes fromBytes;
             const QImage held = readJpegResampled(c.bytes, scale, size);
-            const ReadTroubleNotes fromFile;
             const QImage streamed = readJpegResampled(stream, scale, size);
             ASSERT_FALSE(held.isNull());
             EXPECT_EQ(streamed, held);
-            EXPECT_EQ(fromFile.trouble(), fromBytes.trouble());
         }
     }
 }

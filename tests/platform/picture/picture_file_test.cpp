@@ -3,7 +3,6 @@
 // headers, and what reading a file costs in bytes.
 #include "platform/picture/limits.h"
 #include "platform/picture/picture_file.h"
-#include "platform/picture/read_trouble.h"
 #include "platform/picture/readers.h"
 #include "tests/platform/picture/picture_fixtures.h"
 #include "tests/support/fixtures.h"
@@ -176,10 +175,8 @@ TEST(PictureFile, AJpegBeyondTheScanLimitIsReadByNoReader) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(jpegScansWithinLimit(c.bytes), c.read);
-        const ReadTroubleNotes notes;
         const PictureFile read = readPictureFile(FolderItem(dir.write("scans.jpg", c.bytes)));
         EXPECT_EQ(read.isNull(), !c.read);
-        EXPECT_EQ(notes.trouble(), c.read ? ReadTrouble::None : ReadTrouble::Damaged);
     }
     EXPECT_FALSE(decodeJpeg(atLimit).isNull());
 }
@@ -187,8 +184,7 @@ TEST(PictureFile, AJpegBeyondTheScanLimitIsReadByNoReader) {
 // Inside an MNG each JNG's colour and alpha data are walked as one JPEG
 // each, whatever chunks they are split over, up to the end of the first
 // frame. Sequential and progressive data are read; data beyond the scan
-// limit is refused as damaged, by the read and the check of held bytes
-// alike.
+// limit is refused, by the read and the check of held bytes alike.
 TEST(PictureFile, TheJpegOfAJngInsideAnMngIsHeldToTheScanLimit) {
     const testsupport::TempDir dir;
     const QImage picture = quadrantPicture(48, 40);
@@ -234,11 +230,11 @@ TEST(PictureFile, TheJpegOfAJngInsideAnMngIsHeldToTheScanLimit) {
     };
     const QByteArray sequential = jng(baseline);
     ASSERT_GT(sequential.size() - 150, sequential.indexOf("\xFF\xDA"));
-    constexpr ReadTrouble kRead = ReadTrouble::None;
+    constexpr bool kRead = true, kRefused = false;
     const struct {
         const char* label;
         QByteArray bytes;
-        ReadTrouble trouble;
+        bool read;
     } cases[] = {
         {"sequential", sequential, kRead},
         {"sequential over many chunks", jng(baseline, 100), kRead},
@@ -253,30 +249,23 @@ TEST(PictureFile, TheJpegOfAJngInsideAnMngIsHeldToTheScanLimit) {
         {"progressive scans in a sequential frame", jng(markedSequential), kRead},
         {"sequential with a progressive alpha", withAlpha(baseline, fewScans), kRead},
         {"progressive, cut short inside its data", jng(beyond).left(4000), kRead},
-        {"beyond", jng(beyond), ReadTrouble::Damaged},
-        {"beyond over many chunks", jng(beyond, 500), ReadTrouble::Damaged},
-        {"beyond in its alpha", asAlpha(jng(beyond, 500)), ReadTrouble::Damaged},
-        {"beyond, its IEND cut off", jng(beyond).left(jng(beyond).size() - 24),
-         ReadTrouble::Damaged},
+        {"beyond", jng(beyond), kRefused},
+        {"beyond over many chunks", jng(beyond, 500), kRefused},
+        {"beyond in its alpha", asAlpha(jng(beyond, 500)), kRefused},
+        {"beyond, its IEND cut off", jng(beyond).left(jng(beyond).size() - 24), kRefused},
         // Beyond the limit answers for the file when its reader decodes it ...
         {"progressive, then beyond, at delay 0", atDelayZero(twoJngs(jng(fewScans), jng(beyond))),
-         ReadTrouble::Damaged},
+         kRefused},
         // ... and not in a frame after the first, which Qt's reader never decodes.
         {"progressive, then beyond in the next frame", twoJngs(jng(fewScans), jng(beyond)), kRead},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         ASSERT_FALSE(c.bytes.isEmpty());
-        EXPECT_EQ(mngDemand(c.bytes).withinScanLimit, c.trouble != ReadTrouble::Damaged);
-        {
-            const ReadTroubleNotes notes;
-            const PictureFile read = readPictureFile(FolderItem(dir.write("jng.mng", c.bytes)));
-            EXPECT_EQ(read.isNull(), c.trouble != kRead);
-            EXPECT_EQ(notes.trouble(), c.trouble);
-        }
-        const ReadTroubleNotes notes;
-        EXPECT_EQ(checkPictureBytes(c.bytes).isNull(), c.trouble != kRead);
-        EXPECT_EQ(notes.trouble(), c.trouble);
+        EXPECT_EQ(mngDemand(c.bytes).withinScanLimit, c.read);
+        const PictureFile read = readPictureFile(FolderItem(dir.write("jng.mng", c.bytes)));
+        EXPECT_EQ(read.isNull(), !c.read);
+        EXPECT_EQ(checkPictureBytes(c.bytes).isNull(), !c.read);
     }
 }
 
@@ -301,21 +290,21 @@ TEST(PictureFile, AnMngIsCheckedByWhatItsFirstFrameAsks) {
         loopChunk(0, 0x7FFFFFFF) + loopChunk(1, 0x7FFFFFFF) + layer64 + endlChunk(1) + endlChunk(0);
     const QByteArray hidden = pngChunk("DEFI", QByteArray("\0\x01\x01", 3));
     const QByteArray show = pngChunk("SHOW", QByteArray("\0\x01", 2));
-    constexpr ReadTrouble kRead = ReadTrouble::None, kTooLarge = ReadTrouble::TooLarge;
+    constexpr bool kRead = true, kRefused = false;
     const struct {
         const char* label;
         QByteArray bytes;
-        ReadTrouble trouble;
+        bool read;
     } cases[] = {
         {"one layer", mngOf(canvas, layer64), kRead},
         // width × height × 4 past 32 bits: libmng wrote past its buffer.
-        {"a layer past the caps", mngOf({16, 16}, declaredLayer(32768, 32769)), kTooLarge},
+        {"a layer past the caps", mngOf({16, 16}, declaredLayer(32768, 32769)), kRefused},
         {"a layer of the caps on a canvas of one pixel", mngOf({1, 1}, declaredLayer(16384, 16384)),
-         kTooLarge},
+         kRefused},
         {"a layer past the caps after the first frame",
          mngOf(canvas, layer64 + declaredLayer(32768, 32769)), kRead},
         {"600 layers of 512² at delay 0", mngOf({512, 512}, framChunk(1, 0) + manyLayers),
-         kTooLarge},
+         kRefused},
         {"600 layers of 512², one a frame", mngOf({512, 512}, manyLayers), kRead},
         // As GraphicsMagick and ImageMagick write an animation: repeated for
         // ever with a delay, a global palette, a layer placed.
@@ -325,43 +314,36 @@ TEST(PictureFile, AnMngIsCheckedByWhatItsFirstFrameAsks) {
                                pngChunk("DEFI", QByteArray("\0\0\0\0\0\0\0\5\0\0\0\5", 12)) +
                                manyLayers),
          kRead},
-        {"a loop of 10 million at delay 0", mngOf(canvas, framChunk(1, 0) + aLoopAround),
-         kTooLarge},
-        {"nested loops at delay 0", mngOf(canvas, framChunk(1, 0) + nestedLoops), kTooLarge},
+        {"a loop of 10 million at delay 0", mngOf(canvas, framChunk(1, 0) + aLoopAround), kRefused},
+        {"nested loops at delay 0", mngOf(canvas, framChunk(1, 0) + nestedLoops), kRefused},
         {"nested loops, one layer a frame", mngOf(canvas, nestedLoops), kRead},
         {"an empty loop of 2³¹ − 1 at delay 0",
          mngOf(canvas, framChunk(1, 0) + layer64 + loopChunk(0, 0x7FFFFFFF) + endlChunk(0)),
-         kTooLarge},
+         kRefused},
         // Mode 3: a frame holds every layer up to the next FRAM.
-        {"a loop in a frame of mode 3", mngOf(canvas, framChunk(3, 10) + aLoopAround), kTooLarge},
+        {"a loop in a frame of mode 3", mngOf(canvas, framChunk(3, 10) + aLoopAround), kRefused},
         {"a loop of frames of mode 3",
          mngOf(canvas, framChunk(3, 10) + loopChunk(0, 10'000'000) + layer64 + framChunk(0, 10) +
                            endlChunk(0)),
          kRead},
         // A hidden layer shows no frame: the loop is counted whole.
-        {"a loop of hidden layers", mngOf(canvas, hidden + aLoopAround), kTooLarge},
+        {"a loop of hidden layers", mngOf(canvas, hidden + aLoopAround), kRefused},
         {"a SHOW before the first frame ends", mngOf(canvas, framChunk(1, 0) + layer64 + show),
-         ReadTrouble::NotAPicture},
+         kRefused},
         {"a SHOW after it", mngOf(canvas, layer64 + show), kRead},
         // Pixels times scans: 1000² × 400 past the bound, a few scans within it.
         {"a progressive JNG of many scans",
-         mngOf({1000, 1000}, jngLayer(manyScans, {1000, 1000}, true)), kTooLarge},
+         mngOf({1000, 1000}, jngLayer(manyScans, {1000, 1000}, true)), kRefused},
         {"a progressive JNG of few scans",
          mngOf({1000, 1000}, jngLayer(fewScans, {1000, 1000}, true)), kRead},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         ASSERT_FALSE(c.bytes.isEmpty());
-        EXPECT_EQ(mngDemand(c.bytes).allowed(), c.trouble == kRead);
-        {
-            const ReadTroubleNotes notes;
-            const PictureFile read = readPictureFile(FolderItem(dir.write("layers.mng", c.bytes)));
-            EXPECT_EQ(read.isNull(), c.trouble != kRead);
-            EXPECT_EQ(notes.trouble(), c.trouble);
-        }
-        const ReadTroubleNotes notes;
-        EXPECT_EQ(checkPictureBytes(c.bytes).isNull(), c.trouble != kRead);
-        EXPECT_EQ(notes.trouble(), c.trouble);
+        EXPECT_EQ(mngDemand(c.bytes).allowed(), c.read);
+        const PictureFile read = readPictureFile(FolderItem(dir.write("layers.mng", c.bytes)));
+        EXPECT_EQ(read.isNull(), !c.read);
+        EXPECT_EQ(checkPictureBytes(c.bytes).isNull(), !c.read);
     }
     // The header tells what the reader holds of the layers (the batch's
     // budget), from small reads of the file alone.
@@ -414,10 +396,8 @@ TEST(PictureFile, IconsAreSizedByTheirEntries) {
         ASSERT_TRUE(header.has_value());
         EXPECT_EQ(header->width, c.width);
         EXPECT_EQ(header->height, c.height);
-        const ReadTroubleNotes notes;
         const bool within = sizeAllowed(c.width, c.height);
         EXPECT_EQ(readPictureFile(FolderItem(dir.write("icon", c.bytes))).isNull(), !within);
-        EXPECT_EQ(notes.trouble(), within ? ReadTrouble::None : ReadTrouble::TooLarge);
     }
 }
 
@@ -582,12 +562,9 @@ TEST(PictureFileStream, AJpegStreamsFromItsHead) {
         const FolderItem f(dir.write(other.name, other.bytes));
         PictureFileStream stream(f);
         EXPECT_FALSE(stream.streams());
-        const ReadTroubleNotes notes;
         const PictureFile whole = stream.readWhole();
         EXPECT_EQ(whole.bytes, other.read ? other.bytes : QByteArray());
-        const ReadTroubleNotes again;
         EXPECT_EQ(readPictureFile(f).bytes, whole.bytes);
-        EXPECT_EQ(notes.trouble(), again.trouble()); // the same refusal, if any
     }
     PictureFileStream missing(FolderItem(dir.file("missing.jpg")));
     EXPECT_FALSE(missing.streams());

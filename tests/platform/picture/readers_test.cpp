@@ -6,7 +6,6 @@
 #include "platform/picture/magick_module.h"
 #include "platform/picture/orientation.h"
 #include "platform/picture/picture_file.h"
-#include "platform/picture/read_trouble.h"
 #include "platform/picture/readers.h"
 #include "tests/platform/picture/picture_fixtures.h"
 #include "tests/support/fixtures.h"
@@ -103,7 +102,6 @@ TEST(QtReader, ReadsEveryKindOfTga) {
         SCOPED_TRACE(c.what);
         const QByteArray tga = tgaOf(picture, c.kind, c.depth, c.descriptor, c.footer);
         ASSERT_EQ(sniffPicture(tga)->format, PictureFormat::Tga);
-        const ReadTroubleNotes notes;
         const DecodedPicture read = readWithQt(tga);
         ASSERT_EQ(read.picture.size(), picture.size());
         EXPECT_LE(read.orientation.value_or(-1), 1);
@@ -114,7 +112,6 @@ TEST(QtReader, ReadsEveryKindOfTga) {
             EXPECT_EQ(cornersOf(read.picture), expectedCorners(1));
         }
         EXPECT_EQ(readWithQt(tga, 20).picture.size(), QSize(20, 15));
-        EXPECT_EQ(notes.trouble(), ReadTrouble::None);
     }
 }
 
@@ -162,21 +159,13 @@ QByteArray gifDeclaring(int width, int height) {
     return gif;
 }
 
-// A GIF within the caps that Qt's GIF reader will not take (16384 x 16384) is
-// too large for it, not damaged, and refused before it is decoded.
-TEST(QtReader, AGifBeyondQtsGifReaderIsTooLargeNotDamaged) {
+// A GIF within the caps that Qt's GIF reader will not take (16384 x 16384)
+// reads as nothing.
+TEST(QtReader, AGifBeyondQtsGifReaderReadsAsNothing) {
     const QByteArray atTheCap = gifDeclaring(16384, 16384);
     ASSERT_TRUE(checkPictureBytes(atTheCap).bytes.size());
-    {
-        const ReadTroubleNotes notes;
-        EXPECT_TRUE(readWithQt(atTheCap).picture.isNull());
-        EXPECT_EQ(notes.trouble(), ReadTrouble::TooLarge);
-    }
-    {
-        const ReadTroubleNotes notes;
-        EXPECT_TRUE(readPictureBytes(atTheCap).isNull());
-        EXPECT_EQ(notes.trouble(), ReadTrouble::TooLarge);
-    }
+    EXPECT_TRUE(readWithQt(atTheCap).picture.isNull());
+    EXPECT_TRUE(readPictureBytes(atTheCap).isNull());
     EXPECT_EQ(readWithQt(gifDeclaring(64, 48)).picture.size(), QSize(64, 48));
 }
 
@@ -266,35 +255,28 @@ TEST(QtReader, ReadsJngsAndStopsAtAnyRead) {
 
 // Bytes held in memory are read with a file's guards: refused before any
 // decoder for too many scans, a size beyond the caps or the caller's most
-// pixels, or no picture at all, each noted; otherwise decoded as stored.
+// pixels, or no picture at all; otherwise decoded as stored.
 TEST(PictureBytes, AreReadWithAFilesGuards) {
     const QImage picture = quadrantPicture(24, 16);
     const struct {
         const char* what;
         QByteArray bytes;
         std::int64_t maxPixels;
-        ReadTrouble trouble;
     } refused[] = {
-        {"too many scans", jpegWithScans(picture, kMaxJpegScans + 1), kMaxPixels,
-         ReadTrouble::Damaged},
-        {"beyond the caps", oversizedPng(), kMaxPixels, ReadTrouble::TooLarge},
-        {"beyond the caller's most", qtEncoded(picture, "png"), 24 * 16 - 1, ReadTrouble::TooLarge},
-        {"no picture", QByteArray(3000, 'q'), kMaxPixels, ReadTrouble::NotAPicture},
-        {"nothing", QByteArray(), kMaxPixels, ReadTrouble::NotAPicture},
-        {"cut in its header", qtEncoded(picture, "png").left(20), kMaxPixels, ReadTrouble::Damaged},
+        {"too many scans", jpegWithScans(picture, kMaxJpegScans + 1), kMaxPixels},
+        {"beyond the caps", oversizedPng(), kMaxPixels},
+        {"beyond the caller's most", qtEncoded(picture, "png"), 24 * 16 - 1},
+        {"no picture", QByteArray(3000, 'q'), kMaxPixels},
+        {"nothing", QByteArray(), kMaxPixels},
+        {"cut in its header", qtEncoded(picture, "png").left(20), kMaxPixels},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.what);
-        const ReadTroubleNotes notes;
         EXPECT_TRUE(readPictureBytes(c.bytes, c.maxPixels).isNull());
-        EXPECT_EQ(notes.trouble(), c.trouble);
     }
     for (const QByteArray& bytes : {jpegWithScans(picture, kMaxJpegScans),
-                                    qtEncoded(picture, "png"), qtEncoded(picture, "bmp")}) {
-        const ReadTroubleNotes notes;
+                                    qtEncoded(picture, "png"), qtEncoded(picture, "bmp")})
         EXPECT_EQ(readPictureBytes(bytes, 24 * 16).size(), picture.size());
-        EXPECT_EQ(notes.trouble(), ReadTrouble::None);
-    }
 }
 
 TEST(Magick, CoderComesFromTheExtensionOnly) {
@@ -495,11 +477,10 @@ TEST(FileBytes, OnlyRegularPictureFilesAreRead) {
     EXPECT_TRUE(readFileBytes(FolderItem("/dev/zero")).isEmpty());
 }
 
-// Why a file gave no picture, or gave one from damaged data, as the readers
-// note it for the loader: the header's refusals and the decoders' warnings,
-// also where the thumbnail comes from the camera's preview and skips the
-// decode.
-TEST(ReadTroubles, ReadersNoteRefusalsAndDamagedData) {
+// A thumbnail of a file cut short in its data is what its data gives, also
+// where it comes from the camera's preview; a file refused by its header
+// gives none.
+TEST(Thumbnails, DamagedFilesGiveOneRefusedFilesNone) {
     const testsupport::TempDir dir;
     const QByteArray jpeg = jpegOf(quadrantPicture(600, 400));
     const QByteArray previewed =
@@ -509,39 +490,25 @@ TEST(ReadTroubles, ReadersNoteRefusalsAndDamagedData) {
     struct Case {
         const char* name;
         QByteArray bytes;
-        ReadTrouble trouble;
         bool decodes;
     };
     const Case cases[] = {
-        {"good.jpg", jpeg, ReadTrouble::None, true},
-        {"cut.jpg", jpeg.left(jpeg.size() * 2 / 3), ReadTrouble::Damaged, true},
-        {"previewed.jpg", previewed, ReadTrouble::None, true},
-        {"previewed-cut.jpg", previewed.left(previewed.size() - jpeg.size() / 3),
-         ReadTrouble::Damaged, true},
-        {"headers-only.jpg", jpeg.left(20), ReadTrouble::Damaged, false},
-        {"text.jpg", "Not a picture, whatever its name says.", ReadTrouble::NotAPicture, false},
-        {"huge.png", hugePng, ReadTrouble::TooLarge, false},
+        {"good.jpg", jpeg, true},
+        {"cut.jpg", jpeg.left(jpeg.size() * 2 / 3), true},
+        {"previewed.jpg", previewed, true},
+        {"previewed-cut.jpg", previewed.left(previewed.size() - jpeg.size() / 3), true},
+        {"headers-only.jpg", jpeg.left(20), false},
+        {"text.jpg", "Not a picture, whatever its name says.", false},
+        {"huge.png", hugePng, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const imvaro::FolderItem file(dir.write(c.name, c.bytes));
-        const ReadTroubleNotes notes;
         const QByteArray bytes = readFileBytes(file);
         const QImage thumbnail =
             (looksLikeJpeg(bytes) ? readJpeg(bytes, 120) : readWithQt(bytes, 120)).picture;
         EXPECT_EQ(!thumbnail.isNull(), c.decodes);
-        EXPECT_EQ(notes.trouble(), c.trouble);
     }
-    // Outside a scope nothing is kept; a scope notes the first trouble only.
-    noteReadTrouble(ReadTrouble::Damaged);
-    const ReadTroubleNotes notes;
-    EXPECT_EQ(notes.trouble(), ReadTrouble::None);
-    noteReadTrouble(ReadTrouble::TooLarge);
-    noteReadTrouble(ReadTrouble::Damaged);
-    EXPECT_EQ(notes.trouble(), ReadTrouble::TooLarge);
-    EXPECT_TRUE(jpegEndsAfterItsScan(jpeg));
-    EXPECT_TRUE(jpegEndsAfterItsScan(jpeg + "trailing bytes"));
-    EXPECT_FALSE(jpegEndsAfterItsScan(jpeg.left(jpeg.size() - 2)));
 }
 
 } // namespace
