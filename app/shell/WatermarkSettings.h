@@ -7,7 +7,7 @@
 #include <cstdint>
 
 // The largest watermark picture taken, in pixels: it is held for the whole
-// run and drawn onto every render and export, counted by no memory budget.
+// run and drawn onto every render and export.
 // 64 megapixels (256 MiB at four bytes a pixel) leaves room for an overlay
 // as large as a camera's photos.
 inline constexpr std::int64_t kMaxWatermarkPixels = std::int64_t(8192) * 8192;

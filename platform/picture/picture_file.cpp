@@ -238,34 +238,10 @@ std::optional<PictureHeader> jpegHeader(Reader& r) {
     const JpegWalk walk =
         walkJpeg([&r](std::int64_t at, std::int64_t n) { return r.at(at, n); }, false);
     if (walk.frame < 0) return std::nullopt;
-    // Marker, length, precision, height, width, the component count, then
-    // three bytes a component: its identifier, sampling, table.
-    const QByteArray f = r.at(walk.frame, 10 + 3 * 4);
+    // Marker, length, precision, height, width.
+    const QByteArray f = r.at(walk.frame, 9);
     if (f.size() < 9) return std::nullopt;
-    std::optional<PictureHeader> header = sized(PictureFormat::Jpeg, be16(f, 7), be16(f, 5));
-    if (!header || f.size() < 10) return header;
-    const std::uint64_t marker = byteAt(f, 1);
-    // SOF2 and SOF10: progressive, Huffman or arithmetic coded.
-    header->progressive = marker == 0xC2 || marker == 0xCA;
-    header->components = int(byteAt(f, 9));
-    const int listed = std::min<int>(header->components, int((f.size() - 10) / 3));
-    std::int64_t hMax = 1, vMax = 1;
-    for (int c = 0; c < listed; ++c) {
-        hMax = std::max<std::int64_t>(hMax, std::int64_t(byteAt(f, 11 + 3 * c) >> 4));
-        vMax = std::max<std::int64_t>(vMax, std::int64_t(byteAt(f, 11 + 3 * c) & 15));
-    }
-    if (!header->progressive) return header;
-    constexpr std::int64_t kBlockBytes = 64 * 2;
-    const auto blocks = [](std::int64_t side, std::int64_t sampling, std::int64_t most) {
-        return ((side * std::max<std::int64_t>(1, sampling) + most - 1) / most + 7) / 8;
-    };
-    for (int c = 0; c < listed; ++c) {
-        const std::uint64_t sampling = byteAt(f, 11 + 3 * c);
-        header->coefficientBytes += blocks(header->width, std::int64_t(sampling >> 4), hMax) *
-                                    blocks(header->height, std::int64_t(sampling & 15), vMax) *
-                                    kBlockBytes;
-    }
-    return header;
+    return sized(PictureFormat::Jpeg, be16(f, 7), be16(f, 5));
 }
 
 // The length of a JPEG's head: its segments up to the end of the first
@@ -322,7 +298,7 @@ std::optional<PictureHeader> tiffHeader(Reader& r) {
         std::min<std::uint64_t>(unsignedAt(c, 0, countBytes, big), std::uint64_t(kMaxTiffEntries)));
     const QByteArray entries =
         r.at(std::int64_t(directory) + countBytes, std::int64_t(count) * entryBytes);
-    std::uint64_t width = 0, height = 0, bits = 0;
+    std::uint64_t width = 0, height = 0;
     for (qsizetype e = 0; e + entryBytes <= entries.size(); e += entryBytes) {
         const std::uint64_t tag = unsignedAt(entries, e, 2, big);
         const std::uint64_t type = unsignedAt(entries, e + 2, 2, big);
@@ -336,24 +312,9 @@ std::optional<PictureHeader> tiffHeader(Reader& r) {
             v = unsignedAt(entries, value, 8, big);
         if (tag == 256) width = v;
         if (tag == 257) height = v;
-        if (tag == 258 && type == 3) {
-            // BitsPerSample, one a channel: the first, held in the entry
-            // when they fit there, else where the entry points.
-            const std::uint64_t count = unsignedAt(entries, e + 4, bigTiff ? 8 : 4, big);
-            const std::uint64_t room = bigTiff ? 4 : 2;
-            if (count <= room) {
-                bits = v;
-            } else {
-                const QByteArray first =
-                    r.at(std::int64_t(unsignedAt(entries, value, bigTiff ? 8 : 4, big)), 2);
-                if (first.size() == 2) bits = unsignedAt(first, 0, 2, big);
-            }
-        }
-        if (width && height && bits) break;
+        if (width && height) break;
     }
-    std::optional<PictureHeader> header = sized(PictureFormat::Tiff, width, height);
-    if (header && bits) header->sampleBits = int(std::min<std::uint64_t>(bits, 64));
-    return header;
+    return sized(PictureFormat::Tiff, width, height);
 }
 
 // ---- Text formats ----------------------------------------------------------
@@ -544,9 +505,7 @@ std::optional<PictureHeader> sniff(Reader& r) {
     if (startsWith(h, "\xFF\xD8", 2)) return jpegHeader(r);
     if (startsWith(h, "\x89PNG\r\n\x1A\n", 8)) {
         if (h.size() < 24 || QByteArrayView(h).sliced(12, 4) != "IHDR") return std::nullopt;
-        std::optional<PictureHeader> png = sized(PictureFormat::Png, be32(h, 16), be32(h, 20));
-        if (png && h.size() > 24) png->sampleBits = int(byteAt(h, 24));
-        return png;
+        return sized(PictureFormat::Png, be32(h, 16), be32(h, 20));
     }
     if (startsWith(h, "\x8AMNG\r\n\x1A\n", 8)) return mngHeader(r);
     if (startsWith(h, "GIF87a", 6) || startsWith(h, "GIF89a", 6)) {
@@ -855,7 +814,7 @@ template <typename Chunks> MngDemand walkMng(Chunks& chunks, bool scans) {
     bool firstLayer = true;
     // The layer being read: from its header to its IEND.
     bool inLayer = false, jng = false;
-    std::int64_t layerPixels = 0, pixelBytes = 4;
+    std::int64_t layerPixels = 0;
     QByteArray colour, alpha;
     const auto passes = [&](QByteArray& stream) -> std::int64_t {
         if (stream.isEmpty()) return 0;
@@ -865,8 +824,8 @@ template <typename Chunks> MngDemand walkMng(Chunks& chunks, bool scans) {
         if (!walk.withinLimit) out.withinScanLimit = false;
         return walk.onePass ? 1 : std::max(1, walk.scans);
     };
-    // A layer's work and what is held of it, at its IEND (or where the file
-    // ends inside it: libmng decodes what there is).
+    // A layer's work, at its IEND (or where the file ends inside it: libmng
+    // decodes what there is).
     const auto closeLayer = [&] {
         inLayer = false;
         const std::int64_t layerPasses =
@@ -874,7 +833,6 @@ template <typename Chunks> MngDemand walkMng(Chunks& chunks, bool scans) {
         // Every layer after the first is drawn over the canvas made anew.
         const std::int64_t decoded = times(layerPixels, layerPasses);
         addWork(firstLayer ? decoded : plus(decoded, canvas), plus(decoded, canvas));
-        out.layerBytes = plus(out.layerBytes, times(layerPixels, pixelBytes));
         firstLayer = false;
     };
     for (std::int64_t pos = kSignatureBytes; pos + 8 <= chunks.size();) {
@@ -912,12 +870,6 @@ template <typename Chunks> MngDemand walkMng(Chunks& chunks, bool scans) {
             inLayer = true;
             jng = type == "JHDR";
             layerPixels = std::int64_t(width * height);
-            // JHDR: colour type, sample depth, compression, interlace (8:
-            // progressive, whose decode holds every coefficient, two bytes
-            // each for three components).
-            const int depth = int(byteAt(data, jng ? 9 : 8));
-            pixelBytes = depth > 8 ? 8 : 4;
-            if (jng && byteAt(data, 11) == 8) pixelBytes += 6;
         } else if (type == "LOOP") {
             if (data.isEmpty()) continue;
             const std::int64_t count = data.size() >= 5 ? std::int64_t(be32(data, 1)) : 1;
@@ -981,7 +933,6 @@ std::optional<PictureHeader> mngHeader(Reader& r) {
     if (!header) return header;
     SourceWindow chunks(r.source());
     const MngDemand demand = walkMng(chunks, false);
-    header->layerBytes = demand.layerBytes;
     header->layersAllowed = demand.layersWithinCaps && demand.work <= kMaxMngWork;
     return header;
 }
@@ -1177,17 +1128,6 @@ void judgeDamaged() {
 bool judgedDamaged() {
     const OnePictureRead::State* once = tOneRead;
     return once && once->damaged;
-}
-
-std::optional<PictureHeader> readPictureHeader(const imvaro::FolderItem& file) {
-    if (file.isNull()) return std::nullopt;
-    try {
-        FileSource source(file.nativePath());
-        return sniffOpened(source).header;
-    } catch (...) {
-        logCaughtFailure(lcPicture, "readPictureHeader");
-        return std::nullopt;
-    }
 }
 
 PictureFile readPictureFile(const imvaro::FolderItem& file) {

@@ -28,22 +28,10 @@ struct PictureHeader {
     PictureFormat format = PictureFormat::Jpeg;
     std::int64_t width = 0;
     std::int64_t height = 0;
-    // A JPEG's frame: progressive (its decoder holds every coefficient of
-    // the picture until the last scan), its component count, and the bytes
-    // those coefficients take, two a coefficient at each component's
-    // sampling (0 for a sequential file).
-    bool progressive = false;
-    int components = 0;
-    std::int64_t coefficientBytes = 0;
     // An MNG's layers as its reader decodes them up to the end of its first
-    // frame (mngDemand): the bytes it holds of them beside the canvas of the
-    // size above, and false when one is beyond the caps or their work beyond
-    // kMaxMngWork (refused as too large, unread).
-    std::int64_t layerBytes = 0;
+    // frame (mngDemand): false when one is beyond the caps or their work
+    // beyond kMaxMngWork (refused as too large, unread).
     bool layersAllowed = true;
-    // Bits a channel as stored, where the header tells (a PNG's bit depth, a
-    // TIFF's first BitsPerSample); 8 otherwise.
-    int sampleBits = 8;
 };
 
 // Largest file read at all.
@@ -79,11 +67,6 @@ public:
 std::optional<PictureHeader> sniffPicture(ByteSource& source);
 std::optional<PictureHeader> sniffPicture(QByteArrayView bytes);
 
-// The header of a regular file (sniffPicture over at most kHeaderBytes and
-// a few small reads), or nothing: for what a decode of it will hold, known
-// before it is read.
-std::optional<PictureHeader> readPictureHeader(const imvaro::FolderItem& file);
-
 // False for a JPEG with no scan data after its headers and a GIF with no
 // image data: such a file is no picture, not a grey one of the declared
 // size. A file cut short inside its scan data has some and is true, as is
@@ -117,9 +100,6 @@ struct MngDemand {
     // scans for a progressive JNG), the canvas again for every layer after
     // the first, and kMngChunkWork for every chunk handled. Saturates.
     std::int64_t work = 0;
-    // What libmng holds of the layers, each layer of the file once (a loop
-    // replays the ones it holds).
-    std::int64_t layerBytes = 0;
     bool allowed() const {
         return withinScanLimit && layersWithinCaps && countable && work <= kMaxMngWork;
     }

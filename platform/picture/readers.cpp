@@ -753,15 +753,6 @@ bool qtHolds(QSize stored, QImage::Format decoded, const QByteArray& handler) {
     return lineBytes * stored.height() <= std::int64_t(kQtAllocationLimitMiB) << 20;
 }
 
-std::int64_t decodingBytesPerPixel(const PictureHeader& header) {
-    if (header.format == PictureFormat::Gif && header.width * header.height > kQtGifMostPixels)
-        return kMagickBytesPerPixel;
-    // Qt's formats of 16 bits a channel, and of 32-bit floats.
-    if (header.sampleBits > 16) return 16;
-    if (header.sampleBits > 8) return 8;
-    return 4;
-}
-
 int orientationFromQt(QImageIOHandler::Transformations transformation) {
     using T = QImageIOHandler;
     switch (int(transformation)) {

@@ -104,13 +104,6 @@ inline constexpr std::int64_t kQtGifMostPixels = std::int64_t(16384) * 16384 - 1
 // decoding: every picture within the caps of up to 16 bits a channel fits.
 bool qtHolds(QSize stored, QImage::Format decoded, const QByteArray& handler);
 
-// Bytes a pixel that decoding a file of this header holds besides the
-// pipeline's picture of four: four for most; eight for 16 bits a channel
-// (Qt's 64-bit formats) and sixteen for more; GraphicsMagick's
-// kMagickBytesPerPixel for a GIF beyond Qt's GIF reader. For the batch's
-// memory budget.
-std::int64_t decodingBytesPerPixel(const PictureHeader& header);
-
 // The EXIF value of one of Qt's eight transformation combinations.
 int orientationFromQt(QImageIOHandler::Transformations transformation);
 

@@ -345,19 +345,11 @@ TEST(PictureFile, AnMngIsCheckedByWhatItsFirstFrameAsks) {
         EXPECT_EQ(read.isNull(), !c.read);
         EXPECT_EQ(checkPictureBytes(c.bytes).isNull(), !c.read);
     }
-    // The header tells what the reader holds of the layers (the batch's
-    // budget), from small reads of the file alone.
-    const std::optional<PictureHeader> header = readPictureHeader(
-        FolderItem(dir.write("two.mng", mngOf({1, 1}, framChunk(1, 0) + declaredLayer(300, 200) +
-                                                          declaredLayer(100, 50)))));
-    ASSERT_TRUE(header.has_value());
-    EXPECT_EQ(header->width, 1);
-    EXPECT_EQ(header->layerBytes, (300 * 200 + 100 * 50) * 4);
 }
 
 // Icon files are sized by the pictures they hold: a PNG entry by its own
-// IHDR, whatever the directory says, so the caps and the batch's budget see
-// what their reader decodes.
+// IHDR, whatever the directory says, so the caps see what their reader
+// decodes.
 TEST(PictureFile, IconsAreSizedByTheirEntries) {
     const QByteArray png = qtEncoded(quadrantPicture(20, 10), "png");
     // The PNG with its IHDR declaring that size (its data left as it is).
