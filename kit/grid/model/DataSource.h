@@ -348,7 +348,8 @@ public:
     void set_Selected(std::int64_t row, bool selected);
     bool Selected(std::int64_t row, std::int64_t column) const;
     void set_Selected(std::int64_t row, std::int64_t column, bool selected);
-    // One pair per selected cell, in no particular order.
+    // One pair per selected cell, in no particular order; a part whose row
+    // or column is gone is -1.
     std::vector<Pair> SelectedCells() const;
     // Ascending, without repeats; withDescendants adds every descendant of a
     // selected row, hidden ones included. Entries whose row is gone are
@@ -374,8 +375,8 @@ public:
     // Answers the new index of the topmost dropped row, -1 when nothing was done.
     std::int64_t InsertPickedUpRowsAt(std::int64_t row, bool reparent);
     // Removes the picked-up rows (and their subtrees) with everything stored
-    // under them, as RemoveRow does, except their row selection: those
-    // entries stay and SelectedRows lists them as -1.
+    // under them, as RemoveRow does, except their selection: those entries
+    // stay, SelectedRows lists them as -1 and SelectedCells with row -1.
     void RemovePickedUpRows();
     // The argument is accepted and ignored (the engine passes it on).
     void CancelRowPickup(bool unused);
@@ -462,9 +463,9 @@ private:
     // Removes the rows and, in a hierarchical source, their subtrees, with
     // everything stored under them; fromRows false keeps the identifiers in
     // Rows (virtual mode).
-    // keepRowSelection leaves their entries in dSelectedRows.
+    // keepSelection leaves their entries in dSelectedRows and dSelectedCells.
     void removeRowsWithSubtrees(const std::vector<std::uint32_t>& roots, bool fromRows,
-                                bool keepRowSelection = false);
+                                bool keepSelection = false);
     // The identifiers of roots and, with withChildren, their subtrees, roots
     // first, each once (in seen), and the lowest index among them. A removal
     // takes them with withChildren iHierarchical.
@@ -478,7 +479,7 @@ private:
     // identifiers): key by key for a few rows, one sweep of each store for
     // many.
     void purgeRows(const std::vector<std::uint32_t>& ids, const FlatSet<std::uint32_t>& doomed,
-                   bool fromRows, bool keepRowSelection);
+                   bool fromRows, bool keepSelection);
     // A reused identifier after the counter wrapped must not inherit what a
     // removed row left in the stores that removal does not purge.
     void purgeLeftovers(std::uint32_t id);

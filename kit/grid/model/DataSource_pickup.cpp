@@ -157,8 +157,8 @@ std::int64_t DataSource::InsertPickedUpRowsAt(std::int64_t row, bool reparent) {
 void DataSource::RemovePickedUpRows() {
     assertMainThread("DataSource::RemovePickedUpRows");
     // Purged like RemoveRow, subtrees included: the rows went to another
-    // grid. Their row selection entries stay (listed as row -1 until the
-    // selection is cleared). They were hidden, so the total height already
+    // grid. Their selection entries, rows and cells, stay (listed with row
+    // -1 until the selection is cleared). They were hidden, so the total height already
     // excludes them. The pick-up's lists stay as they are; the next pick-up
     // empties them.
     const std::vector<std::uint32_t> ids = PickedUpRows;

@@ -247,7 +247,7 @@ void purgeStore(Map& store, std::size_t keyCount, const Doomed& doomed, const Ea
 
 void DataSource::purgeRows(const std::vector<std::uint32_t>& ids,
                            const FlatSet<std::uint32_t>& doomed, bool fromRows,
-                           bool keepRowSelection) {
+                           bool keepSelection) {
     const std::int64_t columns = ColumnCount();
     // Only the keys of the present columns go, as a key-by-key removal
     // would make them.
@@ -282,7 +282,7 @@ void DataSource::purgeRows(const std::vector<std::uint32_t>& ids,
     purgeCells(dCellTypes);
     purgeCells(dCellVals);
     purgeCells(dCellHeights);
-    purgeCells(dSelectedCells);
+    if (!keepSelection) purgeCells(dSelectedCells);
 
     const auto rowDoomed = [&](std::uint32_t key) { return doomed.contains(key); };
     const auto eachRow = [&](const auto& erase) {
@@ -294,7 +294,7 @@ void DataSource::purgeRows(const std::vector<std::uint32_t>& ids,
     };
     purgeRowStore(dRowTags);
     purgeRowStore(dRowPictures);
-    if (!keepRowSelection) purgeRowStore(dSelectedRows);
+    if (!keepSelection) purgeRowStore(dSelectedRows);
     purgeRowStore(dFolderRows);
     purgeRowStore(dShowHideRows);
     purgeRowStore(dRowsWithCellHeight);
@@ -344,7 +344,7 @@ DataSource::TakenRows DataSource::rowsTakenWith(const std::vector<std::uint32_t>
 }
 
 void DataSource::removeRowsWithSubtrees(const std::vector<std::uint32_t>& roots, bool fromRows,
-                                        bool keepRowSelection) {
+                                        bool keepSelection) {
     // Everything is found by identifier first and removed afterwards, so no
     // index is read after another removal has shifted the rows.
     const TakenRows taken = rowsTakenWith(roots, iHierarchical);
@@ -353,7 +353,7 @@ void DataSource::removeRowsWithSubtrees(const std::vector<std::uint32_t>& roots,
     const std::int64_t firstIndex = taken.firstIndex;
     if (doomed.empty()) return;
     const std::int64_t singleIndex = doomed.size() == 1 ? RowByID(doomed.front()) : -1;
-    purgeRows(doomed, seen, fromRows, keepRowSelection);
+    purgeRows(doomed, seen, fromRows, keepSelection);
     if (!fromRows) return;
     if (singleIndex >= 0)
         Rows.erase(Rows.begin() + std::ptrdiff_t(singleIndex));

@@ -81,6 +81,9 @@ void DataViewInternals::pasteText(const QString& text) {
         // The fields are in the order the columns are shown, as the
         // selection text lists them: the anchor and the walk are positions.
         cells = iSelectedCells();
+        // A selected cell whose row or column is gone (listed as -1) is no
+        // place to paste.
+        std::erase_if(cells, [](const Pair& p) { return p.Left < 0 || p.Right < 0; });
     } else {
         // A selected row that is gone (listed as -1) is no place to paste.
         rows = iSelectedRows();

@@ -79,7 +79,10 @@ QString DataViewInternals::SelectionAsText() {
     const i64 columns = source.ColumnCount();
     QString out;
     if (mCellSelectionMode) {
-        const std::vector<Pair> cells = source.SelectedCells();
+        std::vector<Pair> cells = source.SelectedCells();
+        // A selected cell whose row or column is gone (listed as -1) is no
+        // part of the box.
+        std::erase_if(cells, [](const Pair& p) { return p.Left < 0 || p.Right < 0; });
         if (cells.empty()) return {};
         i64 top = source.Count() - 1, left = columns - 1, bottom = 0, right = 0;
         for (const Pair& p : cells) {

@@ -263,6 +263,40 @@ TEST_F(DragStart, ACellDragCarriesTheCellListAndCopies) {
     EXPECT_EQ(source()->Count(), 4) << "a cell drag never removes rows";
 }
 
+// A selected cell of a row taken out after a move is offered to the owner
+// as listed (row -1), but neither carried nor in the text.
+TEST_F(DragStart, ACellDragCarriesOnlyTheSelectedCellsThatAreThere) {
+    grid->mCellSelectionMode = true;
+    open(4, 3);
+    source()->set_Selected(1, 2, true);
+    source()->set_Selected(1, true);
+    source()->pickUpSelectedRows();
+    source()->RemovePickedUpRows();
+    grid->reset_rowtops(0);
+    source()->set_Selected(2, 0, true); // r3c0
+    grid->DraggingRowsImage = QImage(10, 10, QImage::Format_ARGB32_Premultiplied);
+    std::vector<Pair> offered;
+    grid->events.DragCells = [&](QMimeData*, const std::vector<Pair>& cells) {
+        offered = cells;
+        return true;
+    };
+    probe->run = [&](QDrag& drag, Qt::DropActions) {
+        pugi::xml_document d;
+        std::vector<Pair> carried;
+        for (const pugi::xml_node cell : root(*drag.mimeData(), kCellsDragType, d).children("Cell"))
+            carried.push_back(
+                Pair{cell.attribute("row").as_llong(-9), cell.attribute("column").as_llong(-9)});
+        EXPECT_EQ(carried, (std::vector<Pair>{{2, 0}}));
+        EXPECT_EQ(drag.mimeData()->text(), QStringLiteral("r3c0"));
+        return Qt::CopyAction;
+    };
+    const std::vector<Pair> listed = source()->SelectedCells();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_TRUE(grid->doBeginDragItem(false));
+    EXPECT_EQ(probe->runs, 1);
+    EXPECT_EQ(offered, listed) << "the list as it is, the gone cell with row -1";
+}
+
 TEST_F(DragStart, ADropBackOnTheGridMovesTheRowsOnce) {
     open(5, 1);
     pickUp({0});

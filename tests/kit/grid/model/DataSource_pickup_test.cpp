@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace modeltest;
+using TamrinDataView::Pair;
 
 namespace {
 
@@ -204,9 +205,13 @@ TEST(DataSourcePickup, TakingRowsOutRemovesThemWithEverythingStoredUnderThem) {
     EXPECT_EQ(ds.TotalRowsHeight(), 40);
     EXPECT_EQ(ds.SelectedRows(true), std::vector<std::int64_t>{-1})
         << "the row entries stay, listed once as -1";
-    EXPECT_EQ(ds.SelectionCount(), 3) << "B, C and D's entries; of the cells only E's";
-    EXPECT_EQ(ds.SelectedCells().size(), 1u) << "C's cell went with C";
+    EXPECT_EQ(ds.SelectionCount(), 3) << "B, C and D's entries";
+    std::vector<Pair> cells = ds.SelectedCells();
+    std::sort(cells.begin(), cells.end(),
+              [](const Pair& a, const Pair& b) { return a.Left < b.Left; });
+    EXPECT_EQ(cells, (std::vector<Pair>{{-1, 1}, {1, 0}})) << "C's cell stays, with row -1";
     EXPECT_TRUE(ds.Selected(1, 0));
+    EXPECT_FALSE(ds.Selected(1, 1)) << "E does not take C's cell";
     EXPECT_EQ(DataSourceInspector::cellValueCount(ds), 2u);
     ds.CancelRowPickup(true);
     EXPECT_EQ(firstColumn(ds), (std::vector<std::string>{"A", "E"}));

@@ -4,6 +4,7 @@
 // sorts, moves, insertions and removals.
 #include "tests/kit/grid/model/model_fixtures.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -110,16 +111,38 @@ TEST(DataSourceSelection, EntriesOfRowsTakenOutStayAndAreListedOnceAsMinusOne) {
     // F > G > g, all expanded, then x and y; x and y go to another grid.
     DataSource ds;
     ds.AddColumn("name");
+    ds.AddColumn("more");
     addOutline(ds, {"F +", "  G +", "    g", "x", "y"});
     ds.iHierarchical = true;
     ds.set_Selected(3, true);
     ds.set_Selected(4, true);
+    ds.set_Selected(3, 1, true);
+    ds.set_Selected(4, 0, true);
+    ds.set_Selected(4, 1, true);
+    ds.set_Selected(1, 1, true); // G's, which stays
     ds.pickUpSelectedRows();
     ds.RemovePickedUpRows();
     ASSERT_EQ(firstColumn(ds), (std::vector<std::string>{"F", "G", "g"}));
     EXPECT_EQ(ds.SelectedRows(false), std::vector<std::int64_t>{-1}) << "two entries, one -1";
     EXPECT_EQ(ds.SelectedRows(true), std::vector<std::int64_t>{-1});
-    EXPECT_EQ(ds.SelectionCount(), 2) << "the entries stay";
+    const auto cells = [&] {
+        std::vector<Pair> listed = ds.SelectedCells();
+        std::sort(listed.begin(), listed.end(), [](const Pair& a, const Pair& b) {
+            return a.Left != b.Left ? a.Left < b.Left : a.Right < b.Right;
+        });
+        return listed;
+    };
+    EXPECT_EQ(cells(), (std::vector<Pair>{{-1, 0}, {-1, 1}, {-1, 1}, {1, 1}}))
+        << "each cell of a gone row is listed, with row -1";
+    EXPECT_EQ(ds.SelectionCount(), 4) << "the entries stay: four cells, two rows";
+    for (std::int64_t c = 0; c < 2; ++c)
+        EXPECT_EQ(ds.Selected(1, c), c == 1) << "G keeps only its own cell";
+
+    // A column removed after the rows went leaves their cells in it, listed
+    // with column -1; the cells of the rows there go with the column.
+    ds.RemoveColumn(1);
+    EXPECT_EQ(cells(), (std::vector<Pair>{{-1, -1}, {-1, -1}, {-1, 0}}));
+    EXPECT_EQ(ds.SelectionCount(), 3) << "the larger count: the cells'";
 
     ds.set_Selected(1, true);
     EXPECT_EQ(ds.SelectedRows(false), (std::vector<std::int64_t>{-1, 1}));
@@ -138,6 +161,7 @@ TEST(DataSourceSelection, EntriesOfRowsTakenOutStayAndAreListedOnceAsMinusOne) {
 
     ds.ClearSelections();
     EXPECT_TRUE(ds.SelectedRows(true).empty());
+    EXPECT_TRUE(ds.SelectedCells().empty());
     EXPECT_EQ(ds.SelectionCount(), 0);
 }
 

@@ -2,18 +2,24 @@
 // exchange format in both selection modes, what cut empties and removes,
 // where a paste lands, how fields convert, and owners that change the grid
 // while a paste runs.
+#include "kit/grid/model/GridXml.h"
 #include "kit/grid/model/OptionList.h"
 #include "kit/grid/model/Variant.h"
+#include "kit/grid/output/DragPayload.h"
 #include "tests/kit/grid/engine/EngineFixture.h"
 
 #include <QClipboard>
 #include <QDate>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <pugixml.hpp>
 
 using namespace enginetest;
 using TamrinDataView::Pair;
 using TamrinDataView::Variant;
+using TamrinDataView::Internal::DragDocument;
+using TamrinDataView::Internal::parseGridXml;
+using TamrinDataView::Internal::XmlReadStatus;
 
 namespace {
 
@@ -564,6 +570,105 @@ TEST_F(Clipboard, ASelectedRowThatIsGoneIsListedButNeitherCopiedNorPastedIntoNor
         setUpRows(c);
         grid->iClearSelections();
         EXPECT_TRUE(grid->iSelectedRows().empty());
+        EXPECT_EQ(grid->iSelCount(), 0);
+    }
+}
+
+TEST_F(Clipboard,
+       ASelectedCellOfARowThatIsGoneIsListedButNeitherCopiedNorPastedIntoNorCutNorDragged) {
+    // Rows 1 and 2 had selected cells and were moved to another grid; the
+    // cells' entries stay and are listed with row -1. Alone, or beside the
+    // selected cell r3c1, at (1, 1) once r1 and r2 are gone.
+    using Rows = std::vector<QStringList>;
+    const Rows untouched{{"r0c0", "r0c1"}, {"r3c0", "r3c1"}, {"r4c0", "r4c1"}};
+    struct Case {
+        const char* what;
+        std::vector<Pair> goneCells; // before the rows go
+        bool liveCell;
+        QString text;
+        Rows afterPaste;
+        Rows afterCut;
+    } cases[] = {
+        {"one gone cell", {{1, 1}}, false, QString(), untouched, untouched},
+        {"gone cells, one row of them whole",
+         {{1, 0}, {1, 1}, {2, 1}},
+         false,
+         QString(),
+         untouched,
+         untouched},
+        {"gone cells and r3c1",
+         {{1, 0}, {1, 1}, {2, 1}},
+         true,
+         QStringLiteral("r3c1"),
+         {{"r0c0", "r0c1"}, {"r3c0", "p"}, {"r4c0", "r"}},
+         {{"r0c0", "r0c1"}, {"r3c0", ""}, {"r4c0", "r4c1"}}},
+    };
+    grid->mCellSelectionMode = true;
+    fill(0, 2);
+    const auto setUp = [&](const Case& c) {
+        source()->DeleteAllRows();
+        for (i64 r = 0; r < 5; ++r)
+            source()->AddRow(gridtest::rowTexts(r, 2));
+        for (const Pair& cell : c.goneCells)
+            source()->set_Selected(cell.Left, cell.Right, true);
+        source()->set_Selected(1, true);
+        source()->set_Selected(2, true);
+        source()->pickUpSelectedRows();
+        source()->RemovePickedUpRows();
+        if (c.liveCell) grid->set_iSelected(1, 1, true);
+        grid->reset_rowtops(0);
+        ASSERT_TRUE(settle());
+    };
+    const auto texts = [&] {
+        Rows out;
+        for (i64 r = 0; r < source()->Count(); ++r)
+            out.push_back(rowTexts(r));
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setUp(c);
+        const std::vector<Pair> listed = grid->iSelectedCells();
+        EXPECT_EQ(
+            std::count_if(listed.begin(), listed.end(), [](const Pair& p) { return p.Left < 0; }),
+            std::ptrdiff_t(c.goneCells.size()));
+        EXPECT_EQ(grid->iSelCount(), std::max<i64>(i64(listed.size()), 2))
+            << "the gone entries count";
+        EXPECT_EQ(grid->SelectionAsText(), c.text) << "no line and no field for a gone cell";
+
+        // The drag: its cell document and its picture hold the cells there are.
+        const DragDocument drag = dragDocument(*source(), true, {});
+        pugi::xml_document d;
+        ASSERT_EQ(parseGridXml(drag.whole, d), XmlReadStatus::Read);
+        std::vector<Pair> carried;
+        for (const pugi::xml_node cell : d.document_element().children("Cell"))
+            carried.push_back(
+                Pair{cell.attribute("row").as_llong(-9), cell.attribute("column").as_llong(-9)});
+        const std::vector<Pair> there =
+            c.liveCell ? std::vector<Pair>{{1, 1}} : std::vector<Pair>{};
+        EXPECT_EQ(carried, there);
+        grid->Render_DraggingRows(false);
+        if (c.liveCell) {
+            EXPECT_EQ(grid->DraggingRowsImage.width(), source()->Column(1)->WidthActual)
+                << "the one cell's picture";
+            EXPECT_EQ(grid->DraggingRowsImage.height(), source()->RowHeight(1) + 5 + 10);
+        } else {
+            EXPECT_TRUE(grid->DraggingRowsImage.isNull()) << "no cell, no picture";
+        }
+
+        setClipboard(QStringLiteral("p\tq\r\nr\ts"));
+        grid->iPaste();
+        EXPECT_EQ(texts(), c.afterPaste) << "pasted as if the gone cells were not selected";
+
+        setUp(c);
+        setClipboard(QStringLiteral("kept"));
+        grid->iCut();
+        EXPECT_EQ(clipboardText(), c.liveCell ? c.text : QStringLiteral("kept"));
+        EXPECT_EQ(texts(), c.afterCut);
+
+        setUp(c);
+        grid->iClearSelections();
+        EXPECT_TRUE(grid->iSelectedCells().empty());
         EXPECT_EQ(grid->iSelCount(), 0);
     }
 }
