@@ -204,15 +204,11 @@ public:
         // replace (there when the run was planned, or written by an earlier
         // item), else it is published only while its name is free.
         bool replace = false;
-        // Why the run may not write it (it is another of the run's
-        // pictures); empty when it may.
-        QString refusal;
+        // The run may not write it: it is another of the run's pictures.
+        bool refused = false;
         // The entry's own file when the output is that file (converted in
         // place): the one picture of the run it may replace.
         imvaro::FileIdentity own;
-        // For an item refused as another picture's file: the item that
-        // converts that file in place, if one of the run does.
-        std::optional<std::size_t> keptFor;
         // The chosen folder, opened as the run began: the output goes into
         // it whatever its path leads to by then. Null: it could not be
         // opened, and the output is published by its path (and fails).
@@ -222,13 +218,13 @@ public:
         bool shown = false;
         std::optional<QDateTime> creationDate;
     };
-    // What a run hands back: its failures, in list order.
+    // What a run hands back: the names of the files it failed to create,
+    // in list order.
     struct ExportOutcome {
-        std::vector<EditorLogic::ExportFailure> failures;
+        std::vector<QString> failures;
     };
-    // One item of the run: written as planned, or its refusal noted; true
-    // when its output was published.
-    static bool exportOne(const ExportJob& job, const PictureStuff::ExportPlan& plan,
+    // One item of the run: written as planned, or its refusal noted.
+    static void exportOne(const ExportJob& job, const PictureStuff::ExportPlan& plan,
                           const std::shared_ptr<const imvaro::FileIdentitySet>& keep,
                           ExportOutcome& outcome);
     // The Export All pass, on its worker: exports the jobs in order with the
@@ -359,9 +355,6 @@ public:
         std::function<QString()> ChooseFolder;
         std::function<QString(const QString& suggestedName)> ChooseSaveFile;
         std::function<void(const QString& message)> ShowMessage;
-        // Given a message box's text and the detail under it, in place of
-        // the box (before ShowMessage).
-        std::function<void(const QString& message, const QString& detail)> ShowBox;
         // Called on Export All's thread after each item (its index), done or
         // refused, before the next one begins; taken when the run starts.
         std::function<void(std::size_t item)> ExportWritten;
@@ -398,10 +391,11 @@ private:
     void showStatusSheet(bool focus);
     // Open and Load Folder once the dialog has answered: queue, sheet, loader.
     void loadChosen(const QString& path, bool focusSheet);
-    // A message box with the text, and under it the detail; in its place
-    // the ShowBox hook is given both, or the ShowMessage hook the text alone.
-    void MsgBox(const QString& message, const QString& detail = {});
-    void showExportFailures(const std::vector<EditorLogic::ExportFailure>& failures);
+    // A message box with the text; in its place the ShowMessage hook is
+    // given it.
+    void MsgBox(const QString& message);
+    // One "Error Creating File" box for each file name, in order.
+    void showExportFailures(const std::vector<QString>& fileNames);
     // The end of an Export All run, on this thread.
     void saveall_Finished(const statuswindow::Handles& sheet, const ExportOutcome& outcome);
     // The status sheet a pass fills, noted as the sheet its passes use.

@@ -16,7 +16,6 @@
 #include "app/shell/Workers.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/files/FileReplacement.h"
-#include "platform/files/WriteTrouble.h"
 #include "platform/picture/decode_stop.h"
 
 #include <QClipboard>
@@ -28,43 +27,6 @@
 #include <QSlider>
 #include <QTimer>
 #include <algorithm>
-
-using EditorLogic::ExportFailure;
-
-namespace {
-
-// Why an export that failed did, from the error its write noted; a failure
-// before any write is the conversion's.
-QString exportFailureReason(const imvaro::WriteTroubleNotes& notes) {
-    return notes.error() != 0 ? imvaro::writeErrorText(notes.error())
-                              : QStringLiteral("The picture could not be converted.");
-}
-
-// Why Export All keeps a file it was asked to write.
-const QString kKeptSource =
-    QStringLiteral("It is one of the pictures being exported, so it was kept.");
-// Why it was not written when that picture's own item converted it in place.
-const QString kConvertedInPlace = QStringLiteral(
-    "That file is another picture of this export and was converted in place, so this one "
-    "was not written.");
-const QString kKeptNewcomer =
-    QStringLiteral("A file of that name appeared while the export ran, so it was kept.");
-
-// Why a picture the run meant to write was not, from its publishing.
-QString publishFailureReason(imvaro::PublishResult result, const imvaro::WriteTroubleNotes& notes) {
-    switch (result) {
-    case imvaro::PublishResult::Exists:
-        return kKeptNewcomer;
-    case imvaro::PublishResult::Kept:
-        return kKeptSource;
-    case imvaro::PublishResult::Published:
-    case imvaro::PublishResult::Failed:
-        break;
-    }
-    return exportFailureReason(notes);
-}
-
-} // namespace
 
 // ---- Toolbar ------------------------------------------------------------------------------
 
@@ -103,11 +65,9 @@ void Editor::SaveImage() {
     // The plan sizes the entry's own picture, as Export All does: `original`
     // is not always this entry's picture (a fresh window, a paste).
     // The save dialog asked before a file there is replaced.
-    const imvaro::WriteTroubleNotes notes;
     const imvaro::PublishResult result = PictureStuff::ExportImage(
         entry->image(), file, exportPlan(), entry->creationDate, imvaro::Publishing{true, {}});
-    if (result != imvaro::PublishResult::Published)
-        showExportFailures({ExportFailure{file.name(), publishFailureReason(result, notes)}});
+    if (result != imvaro::PublishResult::Published) showExportFailures({file.name()});
 }
 
 void Editor::saveall() {
@@ -160,7 +120,7 @@ void Editor::saveall() {
             const bool inPlace = output.exists() && sameFile(output, origin);
             const bool found = output.exists() || claimed.contains(output);
             if (output.exists() && !inPlace && sources->contains(output)) {
-                job.refusal = kKeptSource;
+                job.refused = true;
                 job.write = false;
             } else if (warn && found) {
                 job.write = verifyOverwrite(entry->name);
@@ -177,15 +137,6 @@ void Editor::saveall() {
         job.creationDate = entry->creationDate;
         jobs.push_back(std::move(job));
     }
-    // A refused item's output is another item's own file: that item, when it
-    // is to convert the file in place, says what the box will tell.
-    for (ExportJob& job : jobs) {
-        if (job.refusal.isEmpty()) continue;
-        const imvaro::FileIdentity output(job.output);
-        for (std::size_t j = 0; j < jobs.size(); ++j)
-            if (jobs[j].write && !jobs[j].own.isNull() && sameFile(jobs[j].own, output))
-                job.keptFor = j;
-    }
     mExporting = true;
     // Cancel stops this run alone: a loader pass that shows the same sheet
     // goes on loading every picture.
@@ -199,26 +150,23 @@ void Editor::saveall() {
     });
 }
 
-bool Editor::exportOne(const ExportJob& job, const PictureStuff::ExportPlan& plan,
+void Editor::exportOne(const ExportJob& job, const PictureStuff::ExportPlan& plan,
                        const std::shared_ptr<const imvaro::FileIdentitySet>& keep,
                        ExportOutcome& outcome) {
-    if (!job.refusal.isEmpty()) {
-        outcome.failures.push_back({job.output.name(), job.refusal});
-        return false;
+    if (job.refused) {
+        outcome.failures.push_back(job.output.name());
+        return;
     }
-    if (!job.write) return false;
+    if (!job.write) return;
     // A name that would leave the folder is never written.
     if (job.output.isNull()) {
-        outcome.failures.push_back(
-            {job.name + QStringLiteral(".jpg"),
-             QStringLiteral("The name would put the file outside the chosen folder.")});
-        return false;
+        outcome.failures.push_back(job.name + QStringLiteral(".jpg"));
+        return;
     }
     // Read before the target is replaced: it may be the source itself.
     // What is read here is let go once written: no entry keeps it.
     imvaro::Publishing how{job.replace, keep, job.own};
     how.in = job.folder;
-    const imvaro::WriteTroubleNotes notes;
     imvaro::PublishResult result = imvaro::PublishResult::Failed;
     if (!job.picture.isNull() || job.source.isNull())
         result = PictureStuff::ExportImage(job.picture, job.output, plan, job.creationDate, how);
@@ -229,8 +177,7 @@ bool Editor::exportOne(const ExportJob& job, const PictureStuff::ExportPlan& pla
         result = PictureStuff::ExportFromFile(job.source, job.output, plan, job.creationDate, how);
     // A decode stopped by the run's Cancel wrote nothing and is no failure.
     if (result != imvaro::PublishResult::Published && !imvaro::picture::DecodeStop::cutShort())
-        outcome.failures.push_back({job.output.name(), publishFailureReason(result, notes)});
-    return result == imvaro::PublishResult::Published;
+        outcome.failures.push_back(job.output.name());
 }
 
 void Editor::saveall_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
@@ -242,10 +189,6 @@ void Editor::saveall_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
     EditorIntake::Shared& s = *shared;
     ExportOutcome outcome;
     const std::size_t last = jobs.empty() ? 0 : jobs.size() - 1;
-    std::vector<bool> published(jobs.size(), false);
-    // Refusals whose reason waits on the item converting that file in place:
-    // the failure's index and that item.
-    std::vector<std::pair<std::size_t, std::size_t>> keptFor;
     const auto stopAsked = [&s, &sheet] {
         return s.cancelled.load() || EditorStopKey::held() || sheet.stopRequested();
     };
@@ -260,10 +203,7 @@ void Editor::saveall_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
             SetControlValue(sheet.ProgressBar1, last == 0 ? 0.0 : double(i) / double(last));
             const QVariant text(QStringLiteral("Exporting ") + job.name);
             SetControlValue(sheet.statusText, text);
-            const std::size_t failuresBefore = outcome.failures.size();
-            published[i] = exportOne(job, plan, keep, outcome);
-            if (job.keptFor && outcome.failures.size() > failuresBefore)
-                keptFor.emplace_back(failuresBefore, *job.keptFor);
+            exportOne(job, plan, keep, outcome);
             job.picture = QImage();
             if (imvaro::picture::DecodeStop::cutShort()) break;
             if (afterEach) afterEach(i);
@@ -271,10 +211,6 @@ void Editor::saveall_Run(const std::shared_ptr<EditorIntake::Shared>& shared,
     } catch (...) {
         imvaro::ErrorReport::reportCurrentException("Editor.saveall");
     }
-    // The file was replaced by its own picture's conversion, before or after
-    // this item's turn: the box says so rather than that it was kept.
-    for (const auto& [failure, owner] : keptFor)
-        if (published[owner]) outcome.failures[failure].reason = kConvertedInPlace;
     if (s.cancelled.load()) return;
     s.post([shared, sheet, outcome = std::move(outcome)] {
         Editor* window = shared->owner;
@@ -309,16 +245,12 @@ bool Editor::verifyOverwrite(const QString& name) {
     return box.clickedButton() == overwrite;
 }
 
-void Editor::showExportFailures(const std::vector<ExportFailure>& failures) {
-    for (const ExportFailure& failure : failures)
-        MsgBox(EditorLogic::errorCreatingFile(failure.fileName), failure.reason);
+void Editor::showExportFailures(const std::vector<QString>& fileNames) {
+    for (const QString& fileName : fileNames)
+        MsgBox(EditorLogic::errorCreatingFile(fileName));
 }
 
-void Editor::MsgBox(const QString& message, const QString& detail) {
-    if (events.ShowBox) {
-        events.ShowBox(message, detail);
-        return;
-    }
+void Editor::MsgBox(const QString& message) {
     if (events.ShowMessage) {
         events.ShowMessage(message);
         return;
@@ -326,7 +258,6 @@ void Editor::MsgBox(const QString& message, const QString& detail) {
     QMessageBox box(QMessageBox::NoIcon, QString(), message, QMessageBox::Ok);
     box.setObjectName(QStringLiteral("editorMessage"));
     box.setTextFormat(Qt::PlainText);
-    if (!detail.isEmpty()) box.setInformativeText(detail);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }

@@ -43,13 +43,8 @@ QString sizeLabel(std::int64_t jpegBytes);
 QString dimensionLabel(QSize size);
 // "Loading 3 of 12".
 QString loadingLabel(std::int64_t done, std::int64_t total);
-// A file an export did not create, and why (a sentence).
-struct ExportFailure {
-    QString fileName;
-    QString reason;
-};
-// "Error Creating File x.jpg.": the text of each failure's box, its reason
-// shown under it.
+// "Error Creating File x.jpg.": the text of the box for a file an export
+// did not create.
 QString errorCreatingFile(const QString& fileName);
 
 // ---- Names ----------------------------------------------------------------------

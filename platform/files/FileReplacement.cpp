@@ -15,8 +15,6 @@
 // a folder made later where a removed one had its inode is swept too.
 #include "platform/files/FileReplacement.h"
 
-#include "platform/files/WriteTrouble.h"
-
 #include <QRandomGenerator>
 #include <array>
 #include <atomic>
@@ -217,7 +215,6 @@ bool openNamed(int folder, Temporary& t) {
             // between its making and its lock: then its name is gone, and
             // another is made.
             if (!lockTemporary(fd)) {
-                noteWriteError(errno);
                 ::unlinkat(folder, name.constData(), 0);
                 return false;
             }
@@ -225,12 +222,8 @@ bool openNamed(int folder, Temporary& t) {
             t.name = name;
             return true;
         }
-        if (errno != EEXIST) {
-            noteWriteError(errno);
-            return false;
-        }
+        if (errno != EEXIST) return false;
     }
-    noteWriteError(EEXIST);
     return false;
 }
 
@@ -241,7 +234,6 @@ bool writeAll(int fd, const QByteArray& bytes) {
         const ssize_t n = ::write(fd, p, size_t(left));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) { // a full disk, a file size limit, an I/O error
-            noteWriteError(n < 0 ? errno : ENOSPC);
             return false;
         }
         p += n;
@@ -255,7 +247,6 @@ bool syncToDisk(int fd) {
     do {
         rc = ::fsync(fd);
     } while (rc != 0 && errno == EINTR);
-    if (rc != 0) noteWriteError(errno);
     return rc == 0;
 }
 
@@ -299,10 +290,7 @@ Standing standingFor(int folder, const QByteArray& name, const Publishing& how) 
     Standing s;
     struct stat st = {};
     if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno != ENOENT) {
-            noteWriteError(errno);
-            s.refusal = PublishResult::Failed;
-        }
+        if (errno != ENOENT) s.refusal = PublishResult::Failed;
         return s; // nothing there
     }
     // One of the kept files says so, whichever way it was to be written,
@@ -319,7 +307,6 @@ Standing standingFor(int folder, const QByteArray& name, const Publishing& how) 
         return s;
     }
     if (S_ISDIR(st.st_mode)) {
-        noteWriteError(EISDIR);
         s.refusal = PublishResult::Failed;
         return s;
     }
@@ -357,11 +344,9 @@ Step linkUnnamedHidden(Temporary& t, PublishResult& result) {
         }
         if (error == EEXIST) continue;
         if (cannotLinkUnnamed(error)) return Step::Unsupported;
-        noteWriteError(error);
         result = PublishResult::Failed;
         return Step::Refused;
     }
-    noteWriteError(EEXIST);
     result = PublishResult::Failed;
     return Step::Refused;
 }
@@ -376,14 +361,10 @@ PublishResult renameNoReplace(Temporary& t, const QByteArray& name) {
         return PublishResult::Published;
     }
     if (errno == EEXIST) return PublishResult::Exists;
-    if (errno != EINVAL && errno != ENOSYS) {
-        noteWriteError(errno);
-        return PublishResult::Failed;
-    }
+    if (errno != EINVAL && errno != ENOSYS) return PublishResult::Failed;
     if (::linkat(t.folder, t.name.constData(), t.folder, name.constData(), 0) == 0)
         return PublishResult::Published; // the temporary's own name goes with it
     if (errno == EEXIST) return PublishResult::Exists;
-    noteWriteError(errno);
     return PublishResult::Failed;
 }
 
@@ -419,7 +400,6 @@ Step writeAndPublish(int folder, const QByteArray& name, const QByteArray& bytes
         }
         if (error != 0) {
             if (cannotLinkUnnamed(error)) return Step::Unsupported;
-            noteWriteError(error);
             return Step::Refused;
         }
         result = PublishResult::Published;
@@ -434,10 +414,8 @@ Step writeAndPublish(int folder, const QByteArray& name, const QByteArray& bytes
                 return linked;
         }
         runHook(gBetweenSteps);
-        if (::renameat(folder, t.name.constData(), folder, name.constData()) != 0) {
-            noteWriteError(errno);
+        if (::renameat(folder, t.name.constData(), folder, name.constData()) != 0)
             return Step::Refused;
-        }
         t.release();
         result = PublishResult::Published;
     }
@@ -463,15 +441,9 @@ bool isHiddenTemporaryName(const QByteArray& name) {
 }
 
 std::shared_ptr<const OpenFolder> OpenFolder::open(const FolderItem& folder) {
-    if (folder.isNull()) {
-        noteWriteError(ENOENT);
-        return nullptr;
-    }
+    if (folder.isNull()) return nullptr;
     const int fd = ::open(folder.nativePath().constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        noteWriteError(errno);
-        return nullptr;
-    }
+    if (fd < 0) return nullptr;
     return std::shared_ptr<const OpenFolder>(new OpenFolder(fd));
 }
 
@@ -491,19 +463,13 @@ PublishResult publishFile(const FolderItem& target, const QByteArray& bytes,
     const QByteArray& targetPath = target.nativePath();
     const qsizetype slash = targetPath.lastIndexOf('/');
     const QByteArray name = targetPath.mid(slash + 1);
-    if (name.isEmpty() || name == "." || name == "..") {
-        noteWriteError(EISDIR);
-        return PublishResult::Failed;
-    }
+    if (name.isEmpty() || name == "." || name == "..") return PublishResult::Failed;
     // Every step below is relative to this folder, as it was when opened:
     // the run's, or the target's own now.
     Fd own;
     if (!how.in) {
         own.reset(::open(folderOf(targetPath).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (!own.valid()) {
-            noteWriteError(errno);
-            return PublishResult::Failed;
-        }
+        if (!own.valid()) return PublishResult::Failed;
     }
     const int folder = how.in ? how.in->descriptor() : own.get();
     if (firstPublishingInto(folder)) removeAbandonedTemporaries(folder);

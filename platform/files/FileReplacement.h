@@ -39,7 +39,7 @@ bool isHiddenTemporaryName(const QByteArray& name);
 class OpenFolder {
 public:
     // Null when the folder cannot be opened (missing, not a folder, not
-    // allowed): the error is noted for an open WriteTroubleNotes.
+    // allowed).
     static std::shared_ptr<const OpenFolder> open(const FolderItem& folder);
     ~OpenFolder();
     OpenFolder(const OpenFolder&) = delete;
@@ -103,8 +103,7 @@ struct Publishing {
 // above). A new file gets the
 // permissions of any new file (0666 less the umask). Failed for the nil
 // reference, a target that is a folder, a folder that does not exist, and
-// any other error, which is noted for an open WriteTroubleNotes
-// (WriteTrouble.h). The state of the target is looked at again at the
+// any other error. The state of the target is looked at again at the
 // moment of publishing, so a decision taken earlier never replaces a file
 // that appeared or changed meanwhile. Safe to call from any thread.
 PublishResult publishFile(const FolderItem& target, const QByteArray& bytes, const Publishing& how);

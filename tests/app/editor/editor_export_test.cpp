@@ -68,15 +68,18 @@ protected:
     }
 
     // Answers every modal message box from now on with the buttons named, in
-    // turn, keeping each box's text; the test fails on a box it did not expect.
+    // turn, keeping each box's text and what it shows under it; the test
+    // fails on a box it did not expect.
     void answerEveryBox(const QStringList& buttons) {
         asked.clear();
+        under.clear();
         mAnswerer = std::make_unique<QTimer>();
         mAnswerer->setInterval(5);
         QObject::connect(mAnswerer.get(), &QTimer::timeout, [this, buttons] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible()) return;
             asked << box->text();
+            under << box->informativeText() + box->detailedText();
             const qsizetype i = asked.size() - 1;
             QAbstractButton* button = i < buttons.size() ? buttonNamed(box, buttons[i]) : nullptr;
             EXPECT_TRUE(button) << "unexpected box: " << box->text().toStdString();
@@ -97,6 +100,7 @@ protected:
     testsupport::TempDir mOut;
     QStringList messages;
     QStringList asked; // the boxes' texts, for answerEveryBox
+    QStringList under; // the texts under them
     std::unique_ptr<QTimer> mAnswerer;
 };
 
@@ -221,7 +225,6 @@ TEST_F(EditorExportTest, TwoItemsOfOneNameTheSecondFindsTheFirstsOutput) {
 // named in its box, whichever of them comes first. A file there
 // that is no picture of the run is replaced as the warning says.
 TEST_F(EditorExportTest, ExportAllIntoThePicturesFolderConvertsEachInPlace) {
-    const QString kept = "It is one of the pictures being exported, so it was kept.";
     const QStringList inPlace = {"Aqua.jpg", "Garden.jpg", "a.jpg"};
     const struct {
         const char* label;
@@ -323,13 +326,9 @@ TEST_F(EditorExportTest, ExportAllIntoThePicturesFolderConvertsEachInPlace) {
 
 // Two pictures of one name from two folders, exported into the first one's
 // folder: the first is converted in place, the second may not replace it.
-// Its box names the file and says what happened to it: converted in place by
-// its own picture, whichever comes first, or kept when that one was skipped.
-TEST_F(EditorExportTest, ASameNameItemRefusedBesideAConversionInPlaceSaysSo) {
-    const QString converted =
-        "That file is another picture of this export and was converted in place, so this one "
-        "was not written.";
-    const QString kept = "It is one of the pictures being exported, so it was kept.";
+// Its box names the file, whether the first was converted in place (in
+// either order) or kept when that one was skipped.
+TEST_F(EditorExportTest, ASameNameItemRefusedBesideAConversionInPlaceIsNamedInItsBox) {
     const struct {
         const char* label;
         bool warn;
@@ -350,11 +349,8 @@ TEST_F(EditorExportTest, ASameNameItemRefusedBesideAConversionInPlaceSaysSo) {
         writePicture(f2 + "/x.jpg", {30, 20});
         const QByteArray before = testsupport::readAll(first);
         auto* editor = new Editor;
-        editor->events.ShowMessage = [this](const QString& m) { messages << m; };
         QStringList boxes;
-        editor->events.ShowBox = [&boxes](const QString& text, const QString& detail) {
-            boxes << text + " " + detail;
-        };
+        editor->events.ShowMessage = [&boxes](const QString& m) { boxes << m; };
         editor->handleFile(FolderItem(mDir.file(f1 + "/x.jpg")));
         editor->handleFile(FolderItem(mDir.file(f2 + "/x.jpg")));
         ASSERT_EQ(editor->images.size(), 2U);
@@ -368,8 +364,7 @@ TEST_F(EditorExportTest, ASameNameItemRefusedBesideAConversionInPlaceSaysSo) {
         // The first picture's own conversion, or the file as it was.
         EXPECT_EQ(QImage(first).size(), QSize(60, 40));
         EXPECT_EQ(testsupport::readAll(first) != before, c.replaced);
-        EXPECT_EQ(boxes,
-                  QStringList{"Error Creating File x.jpg. " + (c.replaced ? converted : kept)});
+        EXPECT_EQ(boxes, QStringList{"Error Creating File x.jpg."});
         editor->close();
     }
 }
@@ -563,7 +558,7 @@ TEST_F(EditorExportTest, AFailedWriteIsReportedWithTheFileName) {
     EXPECT_EQ(messages.back(), "Error Creating File chosen.jpg.");
 }
 
-TEST_F(EditorExportTest, FailuresSayWhyAndARunShowsOneBoxForEach) {
+TEST_F(EditorExportTest, EachFailureShowsItsBoxTextAloneAndARunShowsOneBoxForEach) {
     struct Seen {
         int boxes = 0;
         QString text, detail, details;
@@ -578,7 +573,7 @@ TEST_F(EditorExportTest, FailuresSayWhyAndARunShowsOneBoxForEach) {
             box->accept();
         });
     };
-    // Export into a folder that is gone: the old text, and why under it.
+    // Export into a folder that is gone: the text, nothing under it.
     Editor* editor = editorWith({{40, 30}});
     editor->events.ShowMessage = nullptr;
     editor->events.ChooseSaveFile = [this](const QString&) {
@@ -588,7 +583,7 @@ TEST_F(EditorExportTest, FailuresSayWhyAndARunShowsOneBoxForEach) {
     editor->SaveImage();
     EXPECT_EQ(seen.boxes, 1);
     EXPECT_EQ(seen.text, "Error Creating File orient6.jpg.");
-    EXPECT_EQ(seen.detail, "The folder does not exist.");
+    EXPECT_TRUE(seen.detail.isEmpty());
     EXPECT_TRUE(seen.details.isEmpty());
 
     // A target a folder stands in the way of.
@@ -599,25 +594,26 @@ TEST_F(EditorExportTest, FailuresSayWhyAndARunShowsOneBoxForEach) {
     watchBoxes();
     editor->SaveImage();
     EXPECT_EQ(seen.boxes, 2);
-    EXPECT_EQ(seen.detail, "A folder of that name is in the way.");
+    EXPECT_EQ(seen.text, "Error Creating File orient6.jpg.");
+    EXPECT_TRUE(seen.detail.isEmpty());
+    EXPECT_TRUE(seen.details.isEmpty());
 
     // Export All failing on twenty files: one box for each, in list order,
-    // each naming its file, with why under it.
+    // each naming its file.
     addPictures(editor, 19);
     editor->events.ChooseFolder = [this] { return mOut.file("gone"); };
     QStringList boxes;
-    editor->events.ShowBox = [&boxes](const QString& text, const QString& detail) {
-        boxes << text + " | " + detail;
-    };
+    editor->events.ShowMessage = [&boxes](const QString& text) { boxes << text; };
     exportAll(editor);
     settle();
     ASSERT_EQ(boxes.size(), 20);
-    EXPECT_EQ(boxes.front(), "Error Creating File item0.jpg. | The folder does not exist.");
-    EXPECT_EQ(boxes[14], "Error Creating File p13.jpg. | The folder does not exist.");
-    EXPECT_EQ(boxes.back(), "Error Creating File p18.jpg. | The folder does not exist.");
+    EXPECT_EQ(boxes.front(), "Error Creating File item0.jpg.");
+    EXPECT_EQ(boxes[14], "Error Creating File p13.jpg.");
+    EXPECT_EQ(boxes.back(), "Error Creating File p18.jpg.");
 
-    // Shown as boxes: one after the other, each answered on its own.
-    editor->events.ShowBox = nullptr;
+    // Shown as boxes: one after the other, each answered on its own, each
+    // the text alone.
+    editor->events.ShowMessage = nullptr;
     while (editor->images.size() > 2)
         editor->images.pop_back();
     answerEveryBox({"OK", "OK"});
@@ -626,6 +622,7 @@ TEST_F(EditorExportTest, FailuresSayWhyAndARunShowsOneBoxForEach) {
     mAnswerer.reset();
     EXPECT_EQ(asked,
               QStringList({"Error Creating File item0.jpg.", "Error Creating File p0.jpg."}));
+    EXPECT_EQ(under, QStringList({"", ""}));
 }
 
 TEST_F(EditorExportTest, ExportWritesTheSelectedItemAtItsOwnScale) {

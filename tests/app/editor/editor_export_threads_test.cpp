@@ -23,8 +23,6 @@ namespace {
 
 using imvaro::FolderItem;
 
-const QString kAppeared = "A file of that name appeared while the export ran, so it was kept.";
-
 class EditorExportThreadsTest : public EditorTest {
 protected:
     // Nothing is painted while the run goes on: a large paint hands work to
@@ -59,9 +57,7 @@ TEST_F(EditorExportThreadsTest, FilesThatAppearDuringTheRunAreReplacedOnlyWithou
             editor->add(testsupport::patternImage(40, 30), QString("item%1").arg(i),
                         QDateTime::currentDateTime(), {});
         editor->events.ChooseFolder = [&out] { return out.path(); };
-        editor->events.ShowBox = [this](const QString& m, const QString& why) {
-            messages << m + " " + why;
-        };
+        editor->events.ShowMessage = [this](const QString& m) { messages << m; };
         const QString theirs5 = out.file("item5.jpg"), theirs7 = out.file("item7.jpg");
         // On the run's thread: plain system calls, no Qt file object.
         editor->events.ExportWritten =
@@ -81,8 +77,8 @@ TEST_F(EditorExportThreadsTest, FilesThatAppearDuringTheRunAreReplacedOnlyWithou
         if (warn) {
             EXPECT_EQ(testsupport::readAll(theirs5), "theirs");
             EXPECT_EQ(testsupport::readAll(theirs7), "theirs");
-            EXPECT_EQ(messages, QStringList({"Error Creating File item5.jpg. " + kAppeared,
-                                             "Error Creating File item7.jpg. " + kAppeared}));
+            EXPECT_EQ(messages, QStringList({"Error Creating File item5.jpg.",
+                                             "Error Creating File item7.jpg."}));
         } else {
             EXPECT_EQ(QImage(theirs5).size(), QSize(40, 30));
             EXPECT_EQ(QImage(theirs7).size(), QSize(40, 30));
@@ -124,9 +120,7 @@ TEST_F(EditorExportThreadsTest, ADestinationSwappedForALinkKeepsEveryFileOutside
         editor->handleFile(FolderItem(sources));
         ASSERT_EQ(editor->images.size(), 6U);
         editor->events.ChooseFolder = [out] { return out; };
-        editor->events.ShowBox = [this](const QString& m, const QString& why) {
-            messages << m + " " + why;
-        };
+        editor->events.ShowMessage = [this](const QString& m) { messages << m; };
         const QString moved = out + "-old";
         editor->events.ExportWritten =
             [from = QFile::encodeName(out), to = QFile::encodeName(moved),

@@ -2,7 +2,6 @@
 // that fails part-way, a symbolic link at the target, targets that cannot be,
 // the kept files and a picture's own one, and what a killed writer leaves.
 #include "platform/files/FileReplacement.h"
-#include "platform/files/WriteTrouble.h"
 #include "tests/support/fixtures.h"
 
 #include <QDir>
@@ -68,16 +67,12 @@ TEST(ReplaceFileContents, FailedWriteLeavesTheOldFileAndNoTemporary) {
     const FolderItem existing(dir.write("photo.jpg", "old"));
     const FolderItem fresh(dir.file("new.jpg"));
     bool replacedExisting = true, wroteFresh = true;
-    int error = 0;
     {
         testsupport::FileSizeLimit limit(kLimitBytes);
         ASSERT_TRUE(limit.active());
-        const imvaro::WriteTroubleNotes notes;
         replacedExisting = replaceFileContents(existing, kLargerThanLimit);
-        error = notes.error();
         wroteFresh = replaceFileContents(fresh, kLargerThanLimit);
     }
-    EXPECT_EQ(error, EFBIG); // the write's own error, not the clean-up's
     EXPECT_FALSE(replacedExisting);
     EXPECT_FALSE(wroteFresh);
     EXPECT_EQ(testsupport::readAll(existing.path()), "old");
@@ -104,18 +99,14 @@ TEST(ReplaceFileContents, TargetsThatCannotBeChangeNothing) {
     const struct {
         const char* what;
         FolderItem target;
-        int error; // what the notes hold after it
     } cases[] = {
-        {"nil reference", FolderItem(), 0},
-        {"a folder", FolderItem(dir.file("folder")), EISDIR},
-        {"missing folder", FolderItem(dir.file("missing/photo.jpg")), ENOENT},
-        {"a file as folder", FolderItem(plainFile + "/photo.jpg"), ENOTDIR},
+        {"nil reference", FolderItem()},
+        {"a folder", FolderItem(dir.file("folder"))},
+        {"missing folder", FolderItem(dir.file("missing/photo.jpg"))},
+        {"a file as folder", FolderItem(plainFile + "/photo.jpg")},
     };
-    for (const auto& c : cases) {
-        const imvaro::WriteTroubleNotes notes;
+    for (const auto& c : cases)
         EXPECT_FALSE(replaceFileContents(c.target, "bytes")) << c.what;
-        EXPECT_EQ(notes.error(), c.error) << c.what;
-    }
     EXPECT_EQ(entries(dir.path()), (QStringList{"folder", "plain.txt"}));
     EXPECT_EQ(entries(dir.file("folder")), QStringList{"kept.jpg"});
     EXPECT_EQ(testsupport::readAll(inside), "kept");
@@ -425,30 +416,4 @@ TEST(FileReplacement, TargetsWhoseNamesAreNotUtf8) {
     EXPECT_TRUE(imvaro::replaceFileContents(target, "second"));
     EXPECT_EQ(testsupport::readAllNative(target.nativePath()), "second");
     EXPECT_EQ(target.parent().children().size(), 1u); // no temporary left
-}
-
-TEST(WriteTrouble, ErrorsReadAsReasonsAndNotesStayInTheirScope) {
-    const std::pair<int, const char*> texts[] = {
-        {0, ""},
-        {EACCES, "No permission to write in that folder."},
-        {EROFS, "The disk is read-only."},
-        {ENOSPC, "No space left on the disk."},
-        {ENOENT, "The folder does not exist."},
-        {ENOTDIR, "A file is in the way where a folder should be."},
-        {EISDIR, "A folder of that name is in the way."},
-    };
-    for (const auto& [error, text] : texts)
-        EXPECT_EQ(imvaro::writeErrorText(error).toStdString(), text) << error;
-    EXPECT_FALSE(imvaro::writeErrorText(EIO).isEmpty()); // the system's own text
-
-    // The first error of a scope counts; an inner scope keeps its own.
-    const imvaro::WriteTroubleNotes outer;
-    imvaro::noteWriteError(ENOSPC);
-    {
-        const imvaro::WriteTroubleNotes inner;
-        imvaro::noteWriteError(EACCES);
-        EXPECT_EQ(inner.error(), EACCES);
-    }
-    imvaro::noteWriteError(EIO);
-    EXPECT_EQ(outer.error(), ENOSPC);
 }
