@@ -37,6 +37,18 @@ struct Pair {
     bool operator==(const Pair&) const = default;
 };
 
+// The selection lists name a selected row or cell that is gone with -1
+// (SelectedRows, SelectedCells); these keep only the ones that are there,
+// for callers that take each entry as a position.
+inline std::vector<std::int64_t> rowsThatAreThere(std::vector<std::int64_t> rows) {
+    std::erase_if(rows, [](std::int64_t row) { return row < 0; });
+    return rows;
+}
+inline std::vector<Pair> cellsThatAreThere(std::vector<Pair> cells) {
+    std::erase_if(cells, [](const Pair& p) { return p.Left < 0 || p.Right < 0; });
+    return cells;
+}
+
 // A cell's format overrides: a few named keys ("Bold", "TextSize", ...) with
 // typed values. Keys compare without regard to letter case; the order is the
 // order of first insertion, which is the order the XML writer lists them in.

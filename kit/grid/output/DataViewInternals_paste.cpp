@@ -80,14 +80,10 @@ void DataViewInternals::pasteText(const QString& text) {
     if (mCellSelectionMode) {
         // The fields are in the order the columns are shown, as the
         // selection text lists them: the anchor and the walk are positions.
-        cells = iSelectedCells();
-        // A selected cell whose row or column is gone (listed as -1) is no
-        // place to paste.
-        std::erase_if(cells, [](const Pair& p) { return p.Left < 0 || p.Right < 0; });
+        // A selected cell or row that is gone is no place to paste.
+        cells = cellsThatAreThere(iSelectedCells());
     } else {
-        // A selected row that is gone (listed as -1) is no place to paste.
-        rows = iSelectedRows();
-        std::erase_if(rows, [](i64 row) { return row < 0; });
+        rows = rowsThatAreThere(iSelectedRows());
     }
     const PasteAnchor anchor =
         pasteAnchor(mCellSelectionMode, cells, rows, source.Count(), source.ColumnCount());

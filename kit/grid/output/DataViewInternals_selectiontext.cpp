@@ -79,10 +79,8 @@ QString DataViewInternals::SelectionAsText() {
     const i64 columns = source.ColumnCount();
     QString out;
     if (mCellSelectionMode) {
-        std::vector<Pair> cells = source.SelectedCells();
-        // A selected cell whose row or column is gone (listed as -1) is no
-        // part of the box.
-        std::erase_if(cells, [](const Pair& p) { return p.Left < 0 || p.Right < 0; });
+        // A selected cell that is gone is no part of the box.
+        const std::vector<Pair> cells = cellsThatAreThere(source.SelectedCells());
         if (cells.empty()) return {};
         i64 top = source.Count() - 1, left = columns - 1, bottom = 0, right = 0;
         for (const Pair& p : cells) {
@@ -100,10 +98,8 @@ QString DataViewInternals::SelectionAsText() {
         }
         return out;
     }
-    // A selected row that is gone (listed as -1) gives no line.
-    std::vector<i64> rows = source.SelectedRows(false);
-    std::erase_if(rows, [](i64 row) { return row < 0; });
-    return rowLines(source, rows);
+    // A selected row that is gone gives no line.
+    return rowLines(source, rowsThatAreThere(source.SelectedRows(false)));
 }
 
 QString DataViewInternals::rowLines(DataSource& source, const std::vector<i64>& rows) {

@@ -75,15 +75,11 @@ bool leaveOutParents(const pugi::xml_node& table) {
 
 DragDocument dragDocument(const DataSource& source, bool cellMode,
                           const std::vector<std::int64_t>& rows) {
-    std::vector<Pair> cells;
-    if (cellMode) {
-        // A selected cell whose row or column is gone (listed as -1) is not
-        // carried: its element would be read from a whole column.
-        cells = source.SelectedCells();
-        std::erase_if(cells, [](const Pair& p) { return p.Left < 0 || p.Right < 0; });
-    }
+    // A selected cell that is gone is not carried: its element would be
+    // read from a whole column.
     const std::unique_ptr<pugi::xml_document> document =
-        cellMode ? source.toXML(cells) : source.toXML(rows, false, true, true, false);
+        cellMode ? source.toXML(cellsThatAreThere(source.SelectedCells()))
+                 : source.toXML(rows, false, true, true, false);
     DragDocument out;
     if (!cellMode) {
         out.columnNumbers = columnNumbers(source);

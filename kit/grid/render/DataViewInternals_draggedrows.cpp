@@ -234,10 +234,8 @@ void DataViewInternals::Render_DraggingRows(bool sideShadow) {
         for (const i64 r : rows)
             if (r >= 0 && r < ds->Count() && !iSelected(r)) set_iSelected(r, true);
     } else if (mCellSelectionMode) {
-        std::vector<Pair> cells = ds->SelectedCells();
-        // The cells there are: one whose row or column is gone (listed as
-        // -1) is not dragged.
-        std::erase_if(cells, [](const Pair& p) { return p.Left < 0 || p.Right < 0; });
+        // A selected cell that is gone is not dragged.
+        const std::vector<Pair> cells = cellsThatAreThere(ds->SelectedCells());
         if (cells.size() >= 2) {
             QFont font = TextFontFor(nullptr, QString(), false, false, kTextSize * B);
             const QFontMetricsF metrics(font);

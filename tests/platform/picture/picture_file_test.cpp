@@ -347,6 +347,19 @@ TEST(PictureFile, AnMngIsCheckedByWhatItsFirstFrameAsks) {
     }
 }
 
+// An icon file of one entry whose directory gives width × height (0 for
+// 256) and 32 bits a pixel.
+QByteArray icoOf(const QByteArray& entry, std::uint8_t width, std::uint8_t height) {
+    QByteArray out("\0\0\1\0\1\0", 6);
+    out += char(width);
+    out += char(height);
+    out += QByteArray("\0\0\1\0\x20\0", 6);
+    for (const std::uint32_t v : {std::uint32_t(entry.size()), 22u})
+        for (int i = 0; i < 4; ++i)
+            out += char((v >> (8 * i)) & 0xFF);
+    return out + entry;
+}
+
 // Icon files are sized by the pictures they hold: a PNG entry by its own
 // IHDR, whatever the directory says, so the caps see what their reader
 // decodes.
@@ -358,14 +371,7 @@ TEST(PictureFile, IconsAreSizedByTheirEntries) {
         return png.left(8) + pngChunk("IHDR", ihdr) + png.mid(8 + 25);
     };
     // An icon directory of one entry saying 256 × 256 (size bytes 0).
-    const auto ico = [](const QByteArray& entry) {
-        QByteArray out("\0\0\1\0\1\0", 6);
-        out += QByteArray("\0\0\0\0\1\0\x20\0", 8);
-        for (const std::uint32_t v : {std::uint32_t(entry.size()), 22u})
-            for (int i = 0; i < 4; ++i)
-                out += char((v >> (8 * i)) & 0xFF);
-        return out + entry;
-    };
+    const auto ico = [](const QByteArray& entry) { return icoOf(entry, 0, 0); };
     const auto icns = [](const QByteArray& entry) {
         return QByteArray("icns") + be32Bytes(std::uint32_t(16 + entry.size())) + "ic10" +
                be32Bytes(std::uint32_t(8 + entry.size())) + entry;
@@ -406,14 +412,7 @@ TEST(PictureFile, TextChunksAreNotHandedToTheReaders) {
                              pngChunk("zTXt", QByteArray("Comment\0\0", 9) + text) +
                              pngChunk("iTXt", QByteArray("Note\0\1\0\0\0", 9) + text);
     const QByteArray withTexts = png.left(33) + texts + png.mid(33);
-    const auto ico = [](const QByteArray& entry) {
-        QByteArray out("\0\0\1\0\1\0", 6);
-        out += QByteArray("\x14\x0A\0\0\1\0\x20\0", 8);
-        for (const std::uint32_t v : {std::uint32_t(entry.size()), 22u})
-            for (int i = 0; i < 4; ++i)
-                out += char((v >> (8 * i)) & 0xFF);
-        return out + entry;
-    };
+    const auto ico = [](const QByteArray& entry) { return icoOf(entry, 20, 10); };
     const struct {
         const char* label;
         QByteArray bytes;

@@ -156,15 +156,20 @@ inline bool samePixels(const QImage& a, const QImage& b) {
     return true;
 }
 
-// Peak signal-to-noise ratio of b against a (same size), in dB over R, G, B.
-inline double psnr(const QImage& a, const QImage& b) {
-    double sum = 0;
+// Calls take(d) with each R, G and B difference of b from a (same size).
+template <class Take> void forEachChannelDifference(const QImage& a, const QImage& b, Take take) {
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
             for (const int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)})
-                sum += double(d) * d;
+                take(d);
         }
+}
+
+// Peak signal-to-noise ratio of b against a (same size), in dB over R, G, B.
+inline double psnr(const QImage& a, const QImage& b) {
+    double sum = 0;
+    forEachChannelDifference(a, b, [&sum](int d) { sum += double(d) * d; });
     const double mse = sum / (3.0 * a.width() * a.height());
     return mse == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 / mse);
 }
@@ -172,12 +177,7 @@ inline double psnr(const QImage& a, const QImage& b) {
 // The largest difference of one channel between two pictures of one size.
 inline int largestDifference(const QImage& a, const QImage& b) {
     int largest = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            for (const int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)})
-                largest = std::max(largest, std::abs(d));
-        }
+    forEachChannelDifference(a, b, [&largest](int d) { largest = std::max(largest, std::abs(d)); });
     return largest;
 }
 

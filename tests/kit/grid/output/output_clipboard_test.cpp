@@ -39,6 +39,13 @@ protected:
             out << source()->CellText(row, c);
         return out;
     }
+    // Every row's texts, row by row.
+    std::vector<QStringList> allRowTexts() {
+        std::vector<QStringList> out;
+        for (i64 r = 0; r < source()->Count(); ++r)
+            out.push_back(rowTexts(r));
+        return out;
+    }
     std::vector<std::pair<i64, i64>> changes;
     void recordChanges() {
         grid->events.CellTextChange = [this](i64 r, i64 c) { changes.emplace_back(r, c); };
@@ -543,12 +550,6 @@ TEST_F(Clipboard, ASelectedRowThatIsGoneIsListedButNeitherCopiedNorPastedIntoNor
         if (c.liveRow) grid->set_iSelected(1, true);
         grid->reset_rowtops(0);
     };
-    const auto texts = [&] {
-        std::vector<QStringList> out;
-        for (i64 r = 0; r < source()->Count(); ++r)
-            out.push_back(rowTexts(r));
-        return out;
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         setUpRows(c);
@@ -559,13 +560,13 @@ TEST_F(Clipboard, ASelectedRowThatIsGoneIsListedButNeitherCopiedNorPastedIntoNor
 
         setClipboard(QStringLiteral("p\tq\r\nr\ts"));
         grid->iPaste();
-        EXPECT_EQ(texts(), c.afterPaste) << "pasted as if the gone rows were not selected";
+        EXPECT_EQ(allRowTexts(), c.afterPaste) << "pasted as if the gone rows were not selected";
 
         setUpRows(c);
         QGuiApplication::clipboard()->clear();
         grid->iCut();
         EXPECT_EQ(clipboardText(), c.text);
-        EXPECT_EQ(texts(), c.afterCut);
+        EXPECT_EQ(allRowTexts(), c.afterCut);
 
         setUpRows(c);
         grid->iClearSelections();
@@ -619,12 +620,6 @@ TEST_F(Clipboard,
         grid->reset_rowtops(0);
         ASSERT_TRUE(settle());
     };
-    const auto texts = [&] {
-        Rows out;
-        for (i64 r = 0; r < source()->Count(); ++r)
-            out.push_back(rowTexts(r));
-        return out;
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         setUp(c);
@@ -658,13 +653,13 @@ TEST_F(Clipboard,
 
         setClipboard(QStringLiteral("p\tq\r\nr\ts"));
         grid->iPaste();
-        EXPECT_EQ(texts(), c.afterPaste) << "pasted as if the gone cells were not selected";
+        EXPECT_EQ(allRowTexts(), c.afterPaste) << "pasted as if the gone cells were not selected";
 
         setUp(c);
         setClipboard(QStringLiteral("kept"));
         grid->iCut();
         EXPECT_EQ(clipboardText(), c.liveCell ? c.text : QStringLiteral("kept"));
-        EXPECT_EQ(texts(), c.afterCut);
+        EXPECT_EQ(allRowTexts(), c.afterCut);
 
         setUp(c);
         grid->iClearSelections();
