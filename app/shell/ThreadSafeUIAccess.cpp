@@ -99,6 +99,23 @@ bool windowIsOpen(const QWidget* control) {
     return window && window->isVisible();
 }
 
+// The value with text of its own: a text shared with the caller's copy
+// would have its buffer freed on whichever thread lets go of it last, and
+// the reference count of an implicitly shared text is dropped inside Qt
+// Core, where ThreadSanitizer (and any reader of this code) cannot see the
+// hand-over. A pending value is then the main thread's alone.
+QVariant ownedCopy(const QVariant& value) {
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        return QVariant(QString(text.constData(), text.size()));
+    }
+    if (value.typeId() == QMetaType::QByteArray) {
+        const QByteArray bytes = value.toByteArray();
+        return QVariant(QByteArray(bytes.constData(), bytes.size()));
+    }
+    return value;
+}
+
 // One pass over the pending values, run on the main thread. Each head entry
 // is taken off under the lock and applied after it is released, so a control
 // whose change handler posts again cannot deadlock; a value posted meanwhile
@@ -157,19 +174,20 @@ void applyValue(QWidget* control, const QVariant& value) {
 void SetControlValue(const ControlRef& control, const QVariant& value) {
     const QWidget* target = control.data();
     if (!target) return;
+    QVariant owned = ownedCopy(value);
     bool replaced = false;
     bool schedule = false;
     {
         std::lock_guard guard(gLock);
         for (Setter& pending : Setters) {
             if (pending.Left.data() == target) {
-                pending = Setter{control, value};
+                pending = Setter{control, std::move(owned)};
                 replaced = true;
                 break;
             }
         }
         if (!replaced) {
-            Setters.push_back(Setter{control, value});
+            Setters.push_back(Setter{control, std::move(owned)});
             if (!gApplyScheduled) gApplyScheduled = schedule = true;
         }
     }
